@@ -1,0 +1,16 @@
+#pragma once
+
+#include <wx/frame.h>
+
+class CCanvasWnd;
+
+// The program's top-level window holding the canvas window.
+class CMainFrame : public wxFrame
+{
+public:
+    CMainFrame();
+    CCanvasWnd* GetCanvas() const { return m_canvas; }
+
+private:
+    CCanvasWnd* m_canvas = nullptr; // owned by wx as a child window
+};

@@ -1,0 +1,26 @@
+#include "app/sketchloom_app.h"
+
+#include "app/main_frame.h"
+#include "platform/error_report_wx.h"
+
+#include <cstdlib>
+
+namespace qm {
+
+void PreferX11Backend()
+{
+    setenv("GDK_BACKEND", "x11", /*overwrite=*/0);
+}
+
+} // namespace qm
+
+bool CSketchloomApp::OnInit()
+{
+    if (!wxApp::OnInit())
+        return false;
+    qm::InstallMessageBoxErrorSink();
+    auto* frame = new CMainFrame();
+    SetTopWindow(frame);
+    frame->Show();
+    return true;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <wx/app.h>
+
+// The application: start-up builds the main frame; shut-down is wx's.
+class CSketchloomApp : public wxApp
+{
+public:
+    bool OnInit() override;
+};
+
+namespace qm {
+// GTK on a Wayland desktop: the program draws through GLX, so it asks for
+// the X11 back-end (XWayland) unless the user chose one.
+void PreferX11Backend();
+} // namespace qm

@@ -1,0 +1,84 @@
+#include "bench/bench_ratio.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace qm::bench {
+
+namespace {
+
+struct RatioPair
+{
+    std::string caseName;
+    std::string ours;
+    std::string peer;
+};
+
+std::vector<RatioPair>& pairs()
+{
+    static std::vector<RatioPair> list;
+    return list;
+}
+
+// Console output as usual, plus the per-iteration times of every run so the
+// medians can be taken afterwards whether or not repetitions were asked for.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        benchmark::ConsoleReporter::ReportRuns(runs);
+        for (const auto& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                m_times[run.run_name.function_name + argsOf(run)].push_back(run.GetAdjustedRealTime());
+        }
+    }
+
+    double median(const std::string& name) const
+    {
+        auto it = m_times.find(name);
+        if (it == m_times.end() || it->second.empty())
+            return -1;
+        auto times = it->second;
+        std::sort(times.begin(), times.end());
+        size_t n = times.size();
+        return n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+    }
+
+private:
+    static std::string argsOf(const Run& run)
+    {
+        return run.run_name.args.empty() ? std::string() : "/" + run.run_name.args;
+    }
+    std::map<std::string, std::vector<double>> m_times;
+};
+
+} // namespace
+
+void registerRatio(const std::string& caseName, const std::string& oursBenchmark, const std::string& peerBenchmark)
+{
+    pairs().push_back({caseName, oursBenchmark, peerBenchmark});
+}
+
+} // namespace qm::bench
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    qm::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const auto& pair : qm::bench::pairs()) {
+        double ours = reporter.median(pair.ours);
+        double peer = reporter.median(pair.peer);
+        if (ours > 0 && peer > 0)
+            std::printf("ratio %s: %.2f\n", pair.caseName.c_str(), ours / peer);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Side-by-side comparisons: a benchmark of ours and one of a peer library on
+// the same input. After the table, main prints for each registered pair
+//   ratio <case>: <our median time / peer median time>
+// (below 1 means we are faster).
+
+#include <string>
+
+namespace qm::bench {
+
+void registerRatio(const std::string& caseName, const std::string& oursBenchmark, const std::string& peerBenchmark);
+
+} // namespace qm::bench
+
+#define QM_BENCH_RATIO_CAT2(a, b) a##b
+#define QM_BENCH_RATIO_CAT(a, b) QM_BENCH_RATIO_CAT2(a, b)
+#define QM_BENCH_RATIO(caseName, ours, peer)                                                                         \
+    static const int QM_BENCH_RATIO_CAT(qmRatio_, __LINE__) = (qm::bench::registerRatio(caseName, ours, peer), 0)

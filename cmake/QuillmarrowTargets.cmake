@@ -1,0 +1,18 @@
+# Common compile settings shared by every target of the tree.
+add_library(qm_build_flags INTERFACE)
+target_compile_options(qm_build_flags INTERFACE -Wall -Wextra)
+target_include_directories(qm_build_flags INTERFACE ${PROJECT_SOURCE_DIR})
+
+if(QM_SANITIZE)
+    target_compile_options(qm_build_flags INTERFACE
+        -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(qm_build_flags INTERFACE -fsanitize=address,undefined)
+endif()
+
+# qm_library(<name> SOURCES ... [LINKS ...])
+# One static library per folder; `name` is the folder's target name (qm_geometry, ...).
+function(qm_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_link_libraries(${name} PUBLIC qm_build_flags ${ARG_LINKS})
+endfunction()

@@ -1,0 +1,45 @@
+#pragma once
+// The program folder, its "Data/" folder, and the two file forms kept there:
+// length-prefixed byte blobs ("Data/<name>.dat") and objects stored by their
+// own archive record.
+
+#include "platform/archive.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The executable's folder, without a trailing '/'.
+std::string GetAppDir();
+// GetAppDir() + "/Data/" when that folder can be created and written, else
+// $XDG_DATA_HOME/quillmarrow/Data/ (default ~/.local/share/...). Ends in '/'.
+std::string GetDataDir();
+// GetDataDir() + name + ".tga": the icons of buttons and menus.
+std::string GetDataTgaPath(const std::string& name);
+
+// 1 and the bytes when the blob file exists and reads whole; 0 otherwise
+// (missing, unreadable, or a length field that is negative or runs past the file).
+int ReadDataBlob(const std::string& name, std::vector<uint8_t>& bytes);
+// 1 after writing; 0 after ShowLastError when the file cannot be created.
+int WriteDataBlob(const std::string& name, const void* bytes, int length);
+
+// Runs the serialise function over "Data/<name>.dat". Load: 1, or 0 when the
+// file does not exist or its record is malformed. Save: 1, or 0 when the file
+// cannot be created or written.
+int LoadDataObject(const std::string& name, const std::function<void(qm::Archive&)>& serialize);
+int SaveDataObject(const std::string& name, const std::function<void(qm::Archive&)>& serialize);
+
+template <class T> int LoadDataObject(const std::string& name, T& object)
+{
+    return LoadDataObject(name, [&object](qm::Archive& ar) { object.Serialize(ar); });
+}
+template <class T> int SaveDataObject(const std::string& name, T& object)
+{
+    return SaveDataObject(name, [&object](qm::Archive& ar) { object.Serialize(ar); });
+}
+
+namespace qm {
+// Tests point the program folder somewhere temporary; empty restores /proc/self/exe.
+void SetAppDirOverride(const std::string& folder);
+} // namespace qm

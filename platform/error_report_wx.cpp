@@ -1,0 +1,24 @@
+#include "platform/error_report_wx.h"
+
+#include "platform/error_report.h"
+
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+#include <wx/thread.h>
+
+#include <cstdio>
+
+namespace qm {
+
+void InstallMessageBoxErrorSink()
+{
+    SetErrorSink([](const std::string& message) {
+        if (wxTheApp && wxThread::IsMain()) {
+            wxMessageBox(wxString::FromUTF8(message), wxMessageBoxCaptionStr, wxOK | wxICON_INFORMATION);
+            return;
+        }
+        std::fprintf(stderr, "Quillmarrow: %s\n", message.c_str());
+    });
+}
+
+} // namespace qm

@@ -29,6 +29,7 @@ int main(int argc, char** argv)
         return RUN_ALL_TESTS();
     wxSetAssertHandler(assertToStderr);
     setenv("GDK_BACKEND", "x11", 0);
+    setenv("NO_AT_BRIDGE", "1", 1); // no accessibility bus under Xvfb
     // A plain GUI application object: wx initialises GTK for it, tests drive the rest.
     wxApp::SetInstance(new wxApp);
     wxInitializer init(argc, argv);

@@ -4,11 +4,9 @@
 
 #include <wx/dcbuffer.h>
 
-wxBEGIN_EVENT_TABLE(CCanvasWnd, wxWindow)
-    EVT_PAINT(CCanvasWnd::OnPaint)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(CCanvasWnd, wxWindow) EVT_PAINT(CCanvasWnd::OnPaint) wxEND_EVENT_TABLE()
 
-CCanvasWnd::CCanvasWnd(wxWindow* parent)
+    CCanvasWnd::CCanvasWnd(wxWindow* parent)
     : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE, qm::kCanvasWindowName)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);

@@ -14,5 +14,5 @@ void registerRatio(const std::string& caseName, const std::string& oursBenchmark
 
 #define QM_BENCH_RATIO_CAT2(a, b) a##b
 #define QM_BENCH_RATIO_CAT(a, b) QM_BENCH_RATIO_CAT2(a, b)
-#define QM_BENCH_RATIO(caseName, ours, peer)                                                                         \
+#define QM_BENCH_RATIO(caseName, ours, peer)                                                                           \
     static const int QM_BENCH_RATIO_CAT(qmRatio_, __LINE__) = (qm::bench::registerRatio(caseName, ours, peer), 0)

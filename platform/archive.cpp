@@ -23,8 +23,7 @@ constexpr uint16_t kDwordCountWord = 0xFFFF;
 
 MemoryStream::MemoryStream(const void* data, size_t size)
     : m_bytes(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size)
-{
-}
+{}
 
 size_t MemoryStream::read(void* dst, size_t n)
 {
@@ -48,7 +47,8 @@ std::unique_ptr<FileStream> FileStream::open(const std::string& path, Mode mode)
         return nullptr;
     uint64_t size = 0;
     if (mode == Mode::Read) {
-        struct stat st{};
+        struct stat st
+        {};
         if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
             int saved = errno ? errno : EISDIR;
             std::fclose(file);
@@ -88,8 +88,7 @@ void FileStream::flush()
 
 Archive::Archive(ByteStream& stream, Mode mode)
     : m_stream(stream), m_mode(mode), m_buffer(std::make_unique<uint8_t[]>(kBufferSize))
-{
-}
+{}
 
 Archive::~Archive()
 {

@@ -133,8 +133,7 @@ std::string cp936ToUtf8(std::string_view bytes)
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         // No converter: keep ASCII, mark the rest.
         std::string out;
-        for (char c : bytes)
-            {
+        for (char c : bytes) {
             if (static_cast<unsigned char>(c) < 0x80)
                 out += c;
             else

@@ -4,16 +4,25 @@ namespace qm {
 
 namespace {
 
-constexpr uint32_t kProductVersionMS = 0x00000001; // 0.1
+constexpr uint32_t kProductVersionMS = 0x00000001;                                  // 0.1
 constexpr uint32_t kProductVersionLS = static_cast<uint32_t>(kFormatVersion) << 16; // .62.0
 constexpr uint32_t kFileFlagsMask = 0x3F;
 constexpr uint32_t kFileOsNtWindows32 = 0x00040004;
 constexpr uint32_t kFileTypeApp = 1;
 
 constexpr FixedVersionInfo kExecutableVersion = {
-    kVersionSignature, kVersionStructVersion, kProductVersionMS, kProductVersionLS,
-    kProductVersionMS, kProductVersionLS,     kFileFlagsMask,    0,
-    kFileOsNtWindows32, kFileTypeApp,         0,                 0,
+    kVersionSignature,
+    kVersionStructVersion,
+    kProductVersionMS,
+    kProductVersionLS,
+    kProductVersionMS,
+    kProductVersionLS,
+    kFileFlagsMask,
+    0,
+    kFileOsNtWindows32,
+    kFileTypeApp,
+    0,
+    0,
     0,
 };
 

@@ -5,6 +5,8 @@
 #include "platform/archive.h"
 #include "tests/support/temp_dir.h"
 
+#include "tests/support/byte_fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -18,17 +20,6 @@ namespace {
 // main, so it is removed only after that save, and the save stays out of the
 // build tree.
 qm::test::TempDir g_programDir;
-
-std::vector<uint8_t> floatBytes(std::initializer_list<float> values)
-{
-    std::vector<uint8_t> out;
-    for (float v : values) {
-        const uint32_t u = std::bit_cast<uint32_t>(v);
-        for (int i = 0; i < 4; ++i)
-            out.push_back(static_cast<uint8_t>(u >> (8 * i)));
-    }
-    return out;
-}
 
 CObjectTransform makeTransform(CPointF position, CPointF offset, float rotation, CPointF scale)
 {
@@ -128,7 +119,8 @@ TEST(ObjectTransform, RecordIsFortyFourBytesInRecordOrder)
         ar.flush();
     }
     // position, reserved B, reserved A, scale, rotation, offset
-    EXPECT_EQ(stream.bytes(), floatBytes({1.5f, -2.5f, 9.5f, -10.5f, -7.0f, 8.0f, 0.5f, 2.0f, 33.0f, 3.25f, 4.75f}));
+    EXPECT_EQ(stream.bytes(),
+              qm::test::floatBytes({1.5f, -2.5f, 9.5f, -10.5f, -7.0f, 8.0f, 0.5f, 2.0f, 33.0f, 3.25f, 4.75f}));
     ASSERT_EQ(stream.bytes().size(), 44u);
 
     stream.rewind();
@@ -145,7 +137,7 @@ TEST(ObjectTransform, RecordIsFortyFourBytesInRecordOrder)
 
 TEST(ObjectTransform, ShortRecordIsAFormatError)
 {
-    std::vector<uint8_t> bytes = floatBytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    std::vector<uint8_t> bytes = qm::test::floatBytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     qm::MemoryStream stream(bytes);
     qm::Archive ar(stream, qm::Archive::Mode::Load);
     CObjectTransform t;

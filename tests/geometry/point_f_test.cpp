@@ -2,26 +2,13 @@
 
 #include "platform/archive.h"
 
+#include "tests/support/byte_fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstring>
 #include <vector>
-
-namespace {
-
-std::vector<uint8_t> floatBytes(std::initializer_list<float> values)
-{
-    std::vector<uint8_t> out;
-    for (float v : values) {
-        const uint32_t u = std::bit_cast<uint32_t>(v);
-        for (int i = 0; i < 4; ++i)
-            out.push_back(static_cast<uint8_t>(u >> (8 * i)));
-    }
-    return out;
-}
-
-} // namespace
 
 TEST(PointF, ArithmeticKeepsBothCoordinates)
 {
@@ -74,7 +61,7 @@ TEST(PointF, ArchiveFormIsTwoLittleEndianFloats)
         WriteVector3(ar, CVector3(0.5f, 7.0f, -1.0f));
         ar.flush();
     }
-    EXPECT_EQ(stream.bytes(), floatBytes({1.5f, -2.25f, 0.5f, 7.0f, -1.0f}));
+    EXPECT_EQ(stream.bytes(), qm::test::floatBytes({1.5f, -2.25f, 0.5f, 7.0f, -1.0f}));
 
     stream.rewind();
     qm::Archive ar(stream, qm::Archive::Mode::Load);

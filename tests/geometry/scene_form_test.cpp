@@ -4,6 +4,8 @@
 #include "platform/archive.h"
 #include "tests/support/temp_dir.h"
 
+#include "tests/support/byte_fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -18,17 +20,6 @@ namespace {
 // outlives the view's save at process exit should any test here or beside
 // it have touched the process's view.
 qm::test::TempDir g_programDir;
-
-std::vector<uint8_t> floatBytes(std::initializer_list<float> values)
-{
-    std::vector<uint8_t> out;
-    for (float v : values) {
-        const uint32_t u = std::bit_cast<uint32_t>(v);
-        for (int i = 0; i < 4; ++i)
-            out.push_back(static_cast<uint8_t>(u >> (8 * i)));
-    }
-    return out;
-}
 
 CSceneForm exampleView()
 {
@@ -131,15 +122,15 @@ TEST_F(SceneFormBlob, LoadTakesZoomAndPanOrTheDefaultPan)
     // default pan is (7, 8).
     const Case cases[] = {
         {"no blob", std::nullopt, 1.5f, {7, 8}},
-        {"stored view", floatBytes({3.0f, 9.0f, -40.0f, 25.5f}), 3.0f, {-40, 25.5f}},
-        {"longer blob", floatBytes({0.5f, 1.0f, 2.0f, 3.0f, 99.0f}), 0.5f, {2, 3}},
-        {"short blob", floatBytes({3.0f, 9.0f, -40.0f}), 1.5f, {7, 8}},
+        {"stored view", qm::test::floatBytes({3.0f, 9.0f, -40.0f, 25.5f}), 3.0f, {-40, 25.5f}},
+        {"longer blob", qm::test::floatBytes({0.5f, 1.0f, 2.0f, 3.0f, 99.0f}), 0.5f, {2, 3}},
+        {"short blob", qm::test::floatBytes({3.0f, 9.0f, -40.0f}), 1.5f, {7, 8}},
         {"empty blob", std::vector<uint8_t>{}, 1.5f, {7, 8}},
-        {"NaN zoom", floatBytes({nan, 1.0f, 5.0f, 5.0f}), 1.5f, {7, 8}},
-        {"zero zoom", floatBytes({0.0f, 1.0f, 5.0f, 5.0f}), 1.5f, {7, 8}},
-        {"negative zoom", floatBytes({-2.0f, 1.0f, 5.0f, 5.0f}), 1.5f, {7, 8}},
-        {"infinite zoom", floatBytes({inf, 1.0f, 5.0f, 5.0f}), 1.5f, {7, 8}},
-        {"NaN pan", floatBytes({2.0f, 1.0f, nan, 5.0f}), 1.5f, {7, 8}},
+        {"NaN zoom", qm::test::floatBytes({nan, 1.0f, 5.0f, 5.0f}), 1.5f, {7, 8}},
+        {"zero zoom", qm::test::floatBytes({0.0f, 1.0f, 5.0f, 5.0f}), 1.5f, {7, 8}},
+        {"negative zoom", qm::test::floatBytes({-2.0f, 1.0f, 5.0f, 5.0f}), 1.5f, {7, 8}},
+        {"infinite zoom", qm::test::floatBytes({inf, 1.0f, 5.0f, 5.0f}), 1.5f, {7, 8}},
+        {"NaN pan", qm::test::floatBytes({2.0f, 1.0f, nan, 5.0f}), 1.5f, {7, 8}},
     };
     for (const auto& c : cases) {
         qm::test::TempDir dir;
@@ -166,7 +157,7 @@ TEST_F(SceneFormBlob, SaveWritesZoomRenderScaleAndPan)
 
     std::vector<uint8_t> bytes;
     ASSERT_EQ(ReadDataBlob(qm::kSceneFormBlob, bytes), 1);
-    EXPECT_EQ(bytes, floatBytes({2.0f, 3.0f, 10.0f, 0.0f}));
+    EXPECT_EQ(bytes, qm::test::floatBytes({2.0f, 3.0f, 10.0f, 0.0f}));
 
     CSceneForm back;
     back.Load(CPointF(-1, -1));

@@ -13,6 +13,7 @@
 #include "geometry/point_f.h"
 #include "geometry/point_f_array.h"
 
+#include <cstdint>
 #include <span>
 
 // Whether the renderer clears the frame and whether it is rendering off

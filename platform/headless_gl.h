@@ -4,6 +4,8 @@
 // size. Tests and batch rendering use it; the canvas window has its own
 // context. Creating it makes it current and installs SystemGl() as the
 // current GL seam; destroying it restores the seam that was current before.
+// In a process that also draws through GLX, release the GLX context
+// (glXMakeCurrent(dpy, None, NULL)) before making this one current.
 
 #include <cstdint>
 #include <memory>

@@ -39,9 +39,9 @@ template <typename Emit> void flatten(const CPointF q[4], const Emit& emit)
     subdivide(q[0], q[3], a, b, 0.0f, 1.0f, 0, emit);
 }
 
-void appendCubicTable(const CPointF q[4], int segment, PathSampleArray& samples, PathLengthArray& lengths)
+void appendCubicTable(const CPointF q[4], int segment, qm::PathSampleArray& samples, qm::PathLengthArray& lengths)
 {
-    PathSampleArray cubic;
+    qm::PathSampleArray cubic;
     FlattenBezierSamples(q, cubic);
     const float base = lengths.IsEmpty() ? 0.0f : lengths[lengths.GetSize() - 1].m_length;
     float run = 0.0f;
@@ -64,7 +64,7 @@ void FlattenBezier(const CPointF q[4], CPointFArray& out)
     flatten(q, [&out](const CPointF& p, float) { out.Add(p); });
 }
 
-void FlattenBezierSamples(const CPointF q[4], PathSampleArray& out)
+void FlattenBezierSamples(const CPointF q[4], qm::PathSampleArray& out)
 {
     out.Add(PathSample{q[0], -1, 0.0f});
     flatten(q, [&out](const CPointF& p, float t) { out.Add(PathSample{p, -1, t}); });

@@ -39,17 +39,19 @@ struct PathLength
     float m_t;
 };
 
-class PathSampleArray : public qm::GrowableArray<PathSample>
+namespace qm {
+class PathSampleArray : public GrowableArray<PathSample>
 {};
-class PathLengthArray : public qm::GrowableArray<PathLength>
+class PathLengthArray : public GrowableArray<PathLength>
 {};
+} // namespace qm
 
 // Appends the interior points of the cubic q in increasing parameter order;
 // q[0] and q[3] are left to the caller.
 void FlattenBezier(const CPointF q[4], CPointFArray& out);
 // Appends q[0] (t 0), the interior points with their t and q[3] (t 1), all
 // with segment -1.
-void FlattenBezierSamples(const CPointF q[4], PathSampleArray& out);
+void FlattenBezierSamples(const CPointF q[4], qm::PathSampleArray& out);
 
 class CPathLengthTable
 {
@@ -71,12 +73,12 @@ public:
     // zero; (0, 0, 0, 0) for an empty table.
     qm::Rect GetSampleBounds() const;
 
-    const PathSampleArray& GetSamples() const { return m_samples; }
-    const PathLengthArray& GetLengths() const { return m_lengths; }
+    const qm::PathSampleArray& GetSamples() const { return m_samples; }
+    const qm::PathLengthArray& GetLengths() const { return m_lengths; }
     const CPathNodeArray* GetNodes() const { return m_nodes; }
 
 private:
-    PathSampleArray m_samples;
-    PathLengthArray m_lengths;
+    qm::PathSampleArray m_samples;
+    qm::PathLengthArray m_lengths;
     const CPathNodeArray* m_nodes = nullptr;
 };

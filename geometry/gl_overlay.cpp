@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-RenderFlags g_renderFlags;
+qm::RenderFlags g_renderFlags;
 
 namespace {
 
@@ -100,7 +100,7 @@ void drawAnts(const CPointFArray& points, int dash, unsigned phase, bool closed)
 
 } // namespace
 
-RenderFlags* GetRenderFlags()
+qm::RenderFlags* GetRenderFlags()
 {
     return &g_renderFlags;
 }

@@ -18,15 +18,17 @@
 
 // Whether the renderer clears the frame and whether it is rendering off
 // screen (into buffers, thumbnails and prints).
+namespace qm {
 struct RenderFlags
 {
     int m_clearBackground = 1;
     int m_offscreen = 0;
 };
+} // namespace qm
 
-extern RenderFlags g_renderFlags;
+extern qm::RenderFlags g_renderFlags;
 
-RenderFlags* GetRenderFlags();
+qm::RenderFlags* GetRenderFlags();
 void SetClearBackgroundFlag(int on);
 void SetOffscreenRenderFlag(int on);
 

@@ -55,7 +55,7 @@ TEST(BezierFlatten, StraightCubicGivesItsMidpointAlone)
 TEST(BezierFlatten, SamplesLieOnTheCurveInParameterOrder)
 {
     const CPointF q[4] = {{0, 0}, {40, 120}, {160, -60}, {200, 30}};
-    PathSampleArray samples;
+    qm::PathSampleArray samples;
     FlattenBezierSamples(q, samples);
     ASSERT_GE(samples.GetSize(), 10);
     EXPECT_EQ(samples[0].m_point, q[0]);

@@ -291,7 +291,7 @@ TEST(GlOverlay, BezierPolylineDrawsCompleteSegmentsOnly)
 
 TEST(GlOverlay, RenderFlagsStartClearingOnScreen)
 {
-    RenderFlags* flags = GetRenderFlags();
+    qm::RenderFlags* flags = GetRenderFlags();
     ASSERT_EQ(flags, &g_renderFlags);
     EXPECT_EQ(flags->m_clearBackground, 1);
     EXPECT_EQ(flags->m_offscreen, 0);

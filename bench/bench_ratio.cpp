@@ -33,16 +33,24 @@ public:
     {
         benchmark::ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+            if (run.error_occurred)
+                continue;
+            if (run.run_type == Run::RT_Iteration)
                 m_times[run.run_name.function_name + argsOf(run)].push_back(run.GetAdjustedRealTime());
+            // With --benchmark_report_aggregates_only the single runs never
+            // arrive; the median aggregate stands in for them.
+            else if (run.aggregate_name == "median")
+                m_medians[run.run_name.function_name + argsOf(run)] = run.GetAdjustedRealTime();
         }
     }
 
     double median(const std::string& name) const
     {
         auto it = m_times.find(name);
-        if (it == m_times.end() || it->second.empty())
-            return -1;
+        if (it == m_times.end() || it->second.empty()) {
+            auto agg = m_medians.find(name);
+            return agg == m_medians.end() ? -1 : agg->second;
+        }
         auto times = it->second;
         std::sort(times.begin(), times.end());
         size_t n = times.size();
@@ -55,6 +63,7 @@ private:
         return run.run_name.args.empty() ? std::string() : "/" + run.run_name.args;
     }
     std::map<std::string, std::vector<double>> m_times;
+    std::map<std::string, double> m_medians;
 };
 
 } // namespace

@@ -5,6 +5,8 @@ find_package(Threads REQUIRED)
 
 pkg_check_modules(QM_FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(QM_FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+# Debian's polyclipping.pc carries no usable version: look it up without one.
+pkg_check_modules(QM_POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
 
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS gl aui core base)
 add_library(qm_wx INTERFACE)

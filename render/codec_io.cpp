@@ -1,0 +1,84 @@
+#include "render/codec_io.h"
+
+#include <sys/stat.h>
+
+namespace qm {
+
+bool imageSizeAllowed(int64_t width, int64_t height)
+{
+    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide)
+        return false;
+    return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4u <= kMaxImagePixelBytes;
+}
+
+bool loadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, uint64_t maxBytes)
+{
+    bytes.clear();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    struct stat st
+    {};
+    if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+        std::fclose(file);
+        return false;
+    }
+    uint64_t size = static_cast<uint64_t>(st.st_size);
+    if (size > maxBytes)
+        size = maxBytes;
+    bytes.resize(static_cast<size_t>(size));
+    size_t got = size ? std::fread(bytes.data(), 1, bytes.size(), file) : 0;
+    std::fclose(file);
+    // A file that shrank since fstat is simply shorter; the decoders check
+    // every length against what is really there.
+    bytes.resize(got);
+    return true;
+}
+
+bool isReadOnlyTarget(const std::string& path)
+{
+    struct stat st
+    {};
+    if (stat(path.c_str(), &st) != 0)
+        return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+OutputFile::~OutputFile()
+{
+    if (m_file)
+        std::fclose(m_file);
+}
+
+bool OutputFile::open(const std::string& path)
+{
+    if (isReadOnlyTarget(path))
+        return false;
+    m_file = std::fopen(path.c_str(), "wb");
+    m_failed = m_file == nullptr;
+    return !m_failed;
+}
+
+bool OutputFile::write(const void* data, size_t size)
+{
+    if (!m_file || m_failed)
+        return false;
+    if (size && std::fwrite(data, 1, size, m_file) != size)
+        m_failed = true;
+    return !m_failed;
+}
+
+bool OutputFile::close()
+{
+    if (!m_file)
+        return false;
+    bool ok = !m_failed;
+    if (std::fflush(m_file) != 0)
+        ok = false;
+    if (std::fclose(m_file) != 0)
+        ok = false;
+    m_file = nullptr;
+    return ok;
+}
+
+} // namespace qm

@@ -1,0 +1,57 @@
+#pragma once
+// Pieces shared by the program's own image codecs: the probe result layout,
+// the size limits every decoder applies and whole-file reading and writing.
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace qm {
+
+// What a header probe reports: x origin, y origin, width, height, bits per
+// pixel, compression, 0.
+using ImageInfo = std::array<int32_t, 7>;
+
+// No decoder builds a picture beyond these, whatever a file claims: each side
+// at most 32768 pixels and at most 1 GiB of 32-bit pixels in all.
+constexpr int64_t kMaxImageSide = 32768;
+constexpr uint64_t kMaxImagePixelBytes = uint64_t(1) << 30;
+// Files are read whole into memory; nothing valid within the limits above
+// comes close to this.
+constexpr uint64_t kMaxImageFileBytes = uint64_t(4) << 30;
+
+// True when width x height 32-bit pixels are within the limits (both > 0).
+bool imageSizeAllowed(int64_t width, int64_t height);
+
+// Reads at most maxBytes from the start of a regular file. False when it
+// cannot be opened or read.
+bool loadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, uint64_t maxBytes = kMaxImageFileBytes);
+
+// An existing file whose permission bits allow nobody to write it. Writers
+// refuse such a target even when the process could override the bits.
+bool isReadOnlyTarget(const std::string& path);
+
+// A file written in pieces; every step reports failure, and so does close,
+// since buffered data only reaches the disk there.
+class OutputFile
+{
+public:
+    OutputFile() = default;
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Creates or truncates the file; false for a read-only target.
+    bool open(const std::string& path);
+    bool write(const void* data, size_t size);
+    // Flushes and closes; false when either fails or an earlier write did.
+    bool close();
+
+private:
+    std::FILE* m_file = nullptr;
+    bool m_failed = false;
+};
+
+} // namespace qm

@@ -12,6 +12,8 @@ namespace {
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 constexpr size_t kPaletteEntries = 256;
 constexpr size_t kPaletteEntryBytes = 4;
+// Info headers run to 124 bytes; a larger claim is not believed.
+constexpr uint32_t kMaxInfoHeaderSize = 4096;
 constexpr uint32_t kRleEndOfLine = 0;
 constexpr uint32_t kRleEndOfPicture = 1;
 constexpr uint32_t kRleDelta = 2;
@@ -163,11 +165,21 @@ bool parseBmpHeader(std::span<const uint8_t> file, BmpHeader& h)
     return true;
 }
 
-bool decodeBmp(std::span<const uint8_t> file, std::vector<uint32_t>& pixels, int32_t& outWidth, int32_t& outHeight)
+bool decodeBmp(std::span<const uint8_t> file, std::vector<uint32_t>& pixels, int32_t& width, int32_t& height)
 {
-    pixels.clear();
+    MemoryImageSource source(file.data(), file.size());
+    return decodeBmp(source, pixels, width, height);
+}
+
+namespace {
+
+bool decodeBmpInto(ImageSource& source, std::vector<uint32_t>& pixels, int32_t& outWidth, int32_t& outHeight)
+{
+    std::vector<uint8_t> scratch;
+    size_t got = 0;
+    const uint8_t* p = source.view(0, kBmpHeadersSize, scratch, got);
     BmpHeader h;
-    if (!parseBmpHeader(file, h))
+    if (!parseBmpHeader({p, got}, h))
         return false;
     const int64_t width = h.width;
     const bool topDown = h.height < 0;
@@ -178,9 +190,10 @@ bool decodeBmp(std::span<const uint8_t> file, std::vector<uint32_t>& pixels, int
         return false;
 
     // The palette follows the info header, whose size the file states for
-    // the longer header versions; shorter claims are taken as 40 bytes.
+    // the longer header versions; shorter or absurd claims count as 40 bytes.
     uint64_t pos = kBmpHeadersSize;
-    if (h.infoSize > kBmpInfoHeaderSize && kBmpFileHeaderSize + uint64_t(h.infoSize) <= file.size())
+    if (h.infoSize > kBmpInfoHeaderSize && h.infoSize <= kMaxInfoHeaderSize &&
+        kBmpFileHeaderSize + uint64_t(h.infoSize) <= source.size())
         pos = kBmpFileHeaderSize + h.infoSize;
 
     uint32_t palette[kPaletteEntries];
@@ -192,19 +205,17 @@ bool decodeBmp(std::span<const uint8_t> file, std::vector<uint32_t>& pixels, int
         paletteCount = h.colorsUsed ? h.colorsUsed : (size_t(1) << h.bitCount);
     if (paletteCount > kPaletteEntries)
         return false;
-    if (file.size() - pos < paletteCount * kPaletteEntryBytes)
+    const uint8_t* e = source.view(pos, paletteCount * kPaletteEntryBytes, scratch, got);
+    if (got < paletteCount * kPaletteEntryBytes)
         return false;
-    for (size_t i = 0; i < paletteCount; ++i) {
-        const uint8_t* e = file.data() + pos + i * kPaletteEntryBytes;
+    for (size_t i = 0; i < paletteCount; ++i, e += kPaletteEntryBytes)
         palette[i] = kOpaqueBlack | (uint32_t(e[2]) << 16) | (uint32_t(e[1]) << 8) | e[0];
-    }
     pos += paletteCount * kPaletteEntryBytes;
     // Pixel data starts where the file says when that lies past the palette.
-    if (h.dataOffset > pos && h.dataOffset <= file.size())
+    if (h.dataOffset > pos && h.dataOffset <= source.size())
         pos = h.dataOffset;
+    const uint64_t available = source.size() - pos;
 
-    const uint8_t* data = file.data() + pos;
-    const size_t available = file.size() - pos;
     const bool rle8 = h.bitCount == 8 && h.compression == kBmpCompressionRle8;
     const bool rle4 = h.bitCount == 4 && h.compression == kBmpCompressionRle4;
     const bool runLength = h.compression == kBmpCompressionRle8 || h.compression == kBmpCompressionRle4;
@@ -221,49 +232,65 @@ bool decodeBmp(std::span<const uint8_t> file, std::vector<uint32_t>& pixels, int
     pixels.resize(size_t(width * height));
     uint32_t* out = pixels.data();
     if (rle8 || rle4) {
-        if (!decodeRle(data, available, rle4, palette, out, width, height)) {
-            pixels.clear();
+        const uint8_t* data = source.view(pos, size_t(available), scratch, got);
+        if (!decodeRle(data, got, rle4, palette, out, width, height))
             return false;
-        }
         if (topDown) {
             for (int64_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
                 std::swap_ranges(out + top * width, out + (top + 1) * width, out + bottom * width);
         }
     } else {
-        std::vector<uint8_t> lastRow;
-        for (int64_t row = 0; row < height; ++row) {
-            const uint64_t start = uint64_t(row) * rowBytes;
-            const uint8_t* src = data + start;
-            if (start + rowBytes > available) {
-                // Only 24-bit files get here: missing bytes read as zero.
-                lastRow.assign(rowBytes, 0);
-                if (start < available)
-                    std::memcpy(lastRow.data(), src, available - start);
-                src = lastRow.data();
+        const int64_t rowsPerChunk = std::max<int64_t>(1, int64_t(kImageChunkBytes / rowBytes));
+        for (int64_t first = 0; first < height; first += rowsPerChunk) {
+            const int64_t rows = std::min(rowsPerChunk, height - first);
+            const size_t chunkBytes = size_t(rowBytes) * size_t(rows);
+            const uint8_t* src = source.view(pos + uint64_t(first) * rowBytes, chunkBytes, scratch, got);
+            if (got < chunkBytes) {
+                // Only 24-bit files, or a file that shrank while being read,
+                // get here. Missing bytes of 24-bit rows read as zero.
+                if (!partialRowsAllowed)
+                    return false;
+                if (src != scratch.data())
+                    scratch.assign(src, src + got);
+                scratch.resize(chunkBytes);
+                std::fill(scratch.begin() + long(got), scratch.end(), 0);
+                src = scratch.data();
             }
-            uint32_t* dst = out + (topDown ? height - 1 - row : row) * width;
-            switch (h.bitCount) {
-            case 1:
-                convertMonoRow(src, dst, width, palette);
-                break;
-            case 4:
-                convertNibbleRow(src, dst, width, palette);
-                break;
-            case 8:
-                convertIndexedRow(src, dst, width, palette);
-                break;
-            case 24:
-                convertBgrRow(src, dst, width);
-                break;
-            default:
-                std::memcpy(dst, src, size_t(width) * 4);
-                break;
+            for (int64_t row = first; row < first + rows; ++row, src += rowBytes) {
+                uint32_t* dst = out + (topDown ? height - 1 - row : row) * width;
+                switch (h.bitCount) {
+                case 1:
+                    convertMonoRow(src, dst, width, palette);
+                    break;
+                case 4:
+                    convertNibbleRow(src, dst, width, palette);
+                    break;
+                case 8:
+                    convertIndexedRow(src, dst, width, palette);
+                    break;
+                case 24:
+                    convertBgrRow(src, dst, width);
+                    break;
+                default:
+                    std::memcpy(dst, src, size_t(width) * 4);
+                    break;
+                }
             }
         }
     }
     outWidth = static_cast<int32_t>(width);
     outHeight = static_cast<int32_t>(height);
     return true;
+}
+
+} // namespace
+
+bool decodeBmp(ImageSource& source, std::vector<uint32_t>& pixels, int32_t& width, int32_t& height)
+{
+    if (decodeBmpInto(source, pixels, width, height))
+        return true;
+    std::vector<uint32_t>().swap(pixels);
+    return false;
 }
 
 namespace {
@@ -322,12 +349,12 @@ int ReadBmpHeader(const std::string& path, qm::ImageInfo& info)
 
 int ReadBmp(const std::string& path, std::vector<uint32_t>& pixels, int32_t& width, int32_t& height)
 {
-    std::vector<uint8_t> bytes;
-    if (!qm::loadFileBytes(path, bytes)) {
-        pixels.clear();
+    qm::FileImageSource source;
+    if (!source.open(path)) {
+        std::vector<uint32_t>().swap(pixels);
         return 0;
     }
-    return qm::decodeBmp(bytes, pixels, width, height) ? 1 : 0;
+    return qm::decodeBmp(source, pixels, width, height) ? 1 : 0;
 }
 
 int WriteBmp(const std::string& path, int32_t width, int32_t height, const uint32_t* pixels)

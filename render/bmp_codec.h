@@ -40,8 +40,10 @@ struct BmpHeader
 bool parseBmpHeader(std::span<const uint8_t> file, BmpHeader& header);
 
 // Decodes a whole BMP file held in memory into width x height pixels, rows
-// bottom-up. False (pixels emptied) when the file is refused or damaged.
+// bottom-up. False (pixels emptied and freed) when the file is refused or damaged.
+// A block the caller passes in is reused when it is large enough.
 bool decodeBmp(std::span<const uint8_t> file, std::vector<uint32_t>& pixels, int32_t& width, int32_t& height);
+bool decodeBmp(ImageSource& source, std::vector<uint32_t>& pixels, int32_t& width, int32_t& height);
 
 // The bytes WriteBmp stores: 24 bits, bottom-up rows padded to 4 bytes.
 bool encodeBmp(int32_t width, int32_t height, const uint32_t* pixels, std::vector<uint8_t>& out);

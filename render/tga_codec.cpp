@@ -86,8 +86,17 @@ bool parseTgaHeader(std::span<const uint8_t> file, TgaHeader& h)
 
 bool decodeTga(std::span<const uint8_t> file, uint32_t* target, int32_t width, int32_t height)
 {
+    MemoryImageSource source(file.data(), file.size());
+    return decodeTga(source, target, width, height);
+}
+
+bool decodeTga(ImageSource& source, uint32_t* target, int32_t width, int32_t height)
+{
+    std::vector<uint8_t> scratch;
+    size_t got = 0;
+    const uint8_t* p = source.view(0, kTgaHeaderSize, scratch, got);
     TgaHeader h;
-    if (!target || !parseTgaHeader(file, h))
+    if (!target || !parseTgaHeader({p, got}, h))
         return false;
     if (h.width != width || h.height != height || !imageSizeAllowed(width, height))
         return false;
@@ -103,11 +112,11 @@ bool decodeTga(std::span<const uint8_t> file, uint32_t* target, int32_t width, i
             return false;
         if (uint32_t(h.mapFirstEntry) + h.mapLength > kTableEntries)
             return false;
-        const uint64_t entryBytes = h.mapEntrySize / 8u;
-        const uint64_t mapBytes = entryBytes * h.mapLength;
-        if (pos > file.size() || file.size() - pos < mapBytes)
+        const size_t entryBytes = h.mapEntrySize / 8u;
+        const size_t mapBytes = entryBytes * h.mapLength;
+        const uint8_t* m = source.view(pos, mapBytes, scratch, got);
+        if (got < mapBytes)
             return false;
-        const uint8_t* m = file.data() + pos;
         for (uint32_t i = 0; i < h.mapLength; ++i, m += entryBytes) {
             uint32_t alpha = entryBytes == 4 ? uint32_t(m[3]) << 24 : kOpaqueBlack;
             table[h.mapFirstEntry + i] = alpha | (uint32_t(m[2]) << 16) | (uint32_t(m[1]) << 8) | m[0];
@@ -135,36 +144,44 @@ bool decodeTga(std::span<const uint8_t> file, uint32_t* target, int32_t width, i
     default:
         return false;
     }
-    if (pos > file.size() || (file.size() - pos) / rowBytes < uint64_t(height))
+    if (pos > source.size() || (source.size() - pos) / rowBytes < uint64_t(height))
         return false;
 
-    const uint8_t* src = file.data() + pos;
     const size_t w = static_cast<size_t>(width);
     const bool topDown = (h.descriptor & kTgaDescriptorTopToBottom) != 0;
     const bool mirrored = (h.descriptor & kTgaDescriptorRightToLeft) != 0;
-    for (int32_t row = 0; row < height; ++row, src += rowBytes) {
-        if (h.depth == 1) {
-            // Monochrome rows keep their stored order whatever the descriptor says.
-            convertMonoRow(src, target + w * row, width);
-            continue;
+    const int32_t rowsPerChunk = static_cast<int32_t>(std::max<uint64_t>(1, kImageChunkBytes / rowBytes));
+    for (int32_t first = 0; first < height; first += rowsPerChunk) {
+        const int32_t rows = std::min(rowsPerChunk, height - first);
+        const size_t chunkBytes = size_t(rowBytes) * size_t(rows);
+        const uint8_t* src = source.view(pos + uint64_t(first) * rowBytes, chunkBytes, scratch, got);
+        // Only a file that shrank while being read gets here.
+        if (got < chunkBytes)
+            return false;
+        for (int32_t row = first; row < first + rows; ++row, src += rowBytes) {
+            if (h.depth == 1) {
+                // Monochrome rows keep their stored order whatever the descriptor says.
+                convertMonoRow(src, target + w * row, width);
+                continue;
+            }
+            uint32_t* dst = target + w * static_cast<size_t>(topDown ? row : height - 1 - row);
+            switch (h.depth) {
+            case 8:
+                convertIndexedRow(src, dst, width, table);
+                break;
+            case 16:
+                convert555Row(src, dst, width);
+                break;
+            case 24:
+                convertBgrRow(src, dst, width);
+                break;
+            default:
+                std::memcpy(dst, src, w * 4);
+                break;
+            }
+            if (mirrored)
+                std::reverse(dst, dst + w);
         }
-        uint32_t* dst = target + w * static_cast<size_t>(topDown ? row : height - 1 - row);
-        switch (h.depth) {
-        case 8:
-            convertIndexedRow(src, dst, width, table);
-            break;
-        case 16:
-            convert555Row(src, dst, width);
-            break;
-        case 24:
-            convertBgrRow(src, dst, width);
-            break;
-        default:
-            std::memcpy(dst, src, w * 4);
-            break;
-        }
-        if (mirrored)
-            std::reverse(dst, dst + w);
     }
     return true;
 }
@@ -220,15 +237,10 @@ int ReadTgaHeader(const std::string& path, qm::ImageInfo& info)
 
 int ReadTga(const std::string& path, uint32_t* target, int32_t width, int32_t height)
 {
-    if (!qm::imageSizeAllowed(width, height))
+    qm::FileImageSource source;
+    if (!source.open(path))
         return 0;
-    // Header, ID field, the largest colour map and 32-bit pixels: nothing the
-    // decoder reads lies beyond, so a long tail is never loaded.
-    const uint64_t mostNeeded = qm::kTgaHeaderSize + 255 + 256 * 4 + uint64_t(width) * uint64_t(height) * 4;
-    std::vector<uint8_t> bytes;
-    if (!qm::loadFileBytes(path, bytes, mostNeeded))
-        return 0;
-    return qm::decodeTga(bytes, target, width, height) ? 1 : 0;
+    return qm::decodeTga(source, target, width, height) ? 1 : 0;
 }
 
 int WriteTga(const std::string& path, int32_t xOrigin, int32_t yOrigin, int32_t width, int32_t height,

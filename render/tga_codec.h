@@ -46,7 +46,10 @@ bool parseTgaHeader(std::span<const uint8_t> file, TgaHeader& header);
 // Decodes a whole TGA file held in memory into target, which holds width x
 // height pixels. False, with target untouched, when the file is refused, is
 // short, or its size is not width x height.
+// Only a file that shrinks while it is read can fail after target was
+// written to.
 bool decodeTga(std::span<const uint8_t> file, uint32_t* target, int32_t width, int32_t height);
+bool decodeTga(ImageSource& source, uint32_t* target, int32_t width, int32_t height);
 
 // The bytes WriteTga stores. False when the size cannot be stored.
 bool encodeTga(int32_t xOrigin, int32_t yOrigin, int32_t width, int32_t height, const uint32_t* pixels,

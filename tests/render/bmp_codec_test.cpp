@@ -104,6 +104,43 @@ TEST(BmpCodec, Written24BitFileReadsBackOpaqueAndBottomUp)
     }
 }
 
+TEST(BmpCodec, FileDecodingMatchesMemoryAcrossReadPieces)
+{
+    // Rows are fetched from files in pieces; these pictures span several.
+    qm::test::TempDir dir;
+    struct Case
+    {
+        const char* name;
+        BmpFields fields;
+        size_t dataBytes;
+    };
+    const Case cases[] = {
+        {"24-bit", {.width = 333, .height = 700}, 1000 * 700},
+        {"24-bit cut short mid-picture", {.width = 333, .height = 700}, 1000 * 500 + 7},
+        {"32-bit top-down", {.width = 301, .height = -500, .bitCount = 32}, 301 * 4 * 500},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Bytes data(k.dataBytes);
+        for (size_t i = 0; i < data.size(); ++i)
+            data[i] = static_cast<uint8_t>(i * 131 + (i >> 9));
+        const Bytes file = makeBmp(k.fields, {}, data);
+        qm::test::writeFileBytes(dir.file("big.bmp"), file);
+        const Decoded memory = decode(file);
+        ASSERT_TRUE(memory.ok);
+        std::vector<uint32_t> fromFile;
+        int32_t w = 0, h = 0;
+        ASSERT_EQ(ReadBmp(dir.file("big.bmp"), fromFile, w, h), 1);
+        EXPECT_EQ(fromFile, memory.pixels);
+        if (k.fields.bitCount == 24) {
+            EXPECT_EQ(fromFile[0], 0xFF000000u | data[0] | (data[1] << 8) | (data[2] << 16));
+        } else {
+            EXPECT_EQ(fromFile[size_t(301) * 499],
+                      uint32_t(data[0] | (data[1] << 8) | (data[2] << 16) | (data[3] << 24)));
+        }
+    }
+}
+
 TEST(BmpCodec, ThreeByOnePictureMakesA66ByteFile)
 {
     qm::test::TempDir dir;

@@ -91,6 +91,33 @@ TEST(TgaCodec, WrittenFileReadsBackIdentically)
     EXPECT_EQ(back, picture);
 }
 
+TEST(TgaCodec, FileDecodingMatchesMemoryAcrossReadPieces)
+{
+    // Rows are fetched from files in pieces; this picture spans several.
+    qm::test::TempDir dir;
+    const TgaFields fields{.width = 517, .height = 400, .depth = 24, .descriptor = 0};
+    Bytes pixels(size_t(517) * 400 * 3);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<uint8_t>(i * 131 + (i >> 9));
+    const Bytes file = makeTga(fields, {}, {}, pixels);
+    bool ok = false;
+    const auto memory = decode(file, 517, 400, ok);
+    ASSERT_TRUE(ok);
+    qm::test::writeFileBytes(dir.file("big.tga"), file);
+    std::vector<uint32_t> fromFile(memory.size(), kSentinel);
+    ASSERT_EQ(ReadTga(dir.file("big.tga"), fromFile.data(), 517, 400), 1);
+    EXPECT_EQ(fromFile, memory);
+    // The first stored row is the bottom one.
+    EXPECT_EQ(fromFile[size_t(517) * 399], 0xFF000000u | pixels[0] | (pixels[1] << 8) | (pixels[2] << 16));
+
+    Bytes shorter = file;
+    shorter.pop_back();
+    qm::test::writeFileBytes(dir.file("short.tga"), shorter);
+    std::vector<uint32_t> untouched(memory.size(), kSentinel);
+    EXPECT_EQ(ReadTga(dir.file("short.tga"), untouched.data(), 517, 400), 0);
+    EXPECT_EQ(untouched, std::vector<uint32_t>(memory.size(), kSentinel));
+}
+
 TEST(TgaCodec, DecodesEachDepthAndPlacement)
 {
     // Stored rows of a 2 x 2 picture: (A B) then (C D).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 
 static_assert(std::endian::native == std::endian::little, "pixels are stored as BGRA bytes of little-endian words");
 
@@ -232,7 +233,10 @@ bool decodeBmpInto(ImageSource& source, std::vector<uint32_t>& pixels, int32_t& 
     pixels.resize(size_t(width * height));
     uint32_t* out = pixels.data();
     if (rle8 || rle4) {
-        const uint8_t* data = source.view(pos, size_t(available), scratch, got);
+        // No sensible encoder spends more than two bytes a pixel plus the
+        // line ends; a longer tail is not loaded.
+        const uint64_t mostUseful = 4 * uint64_t(width * height) + 4 * uint64_t(height) + 1024;
+        const uint8_t* data = source.view(pos, size_t(std::min(available, mostUseful)), scratch, got);
         if (!decodeRle(data, got, rle4, palette, out, width, height))
             return false;
         if (topDown) {
@@ -287,8 +291,12 @@ bool decodeBmpInto(ImageSource& source, std::vector<uint32_t>& pixels, int32_t& 
 
 bool decodeBmp(ImageSource& source, std::vector<uint32_t>& pixels, int32_t& width, int32_t& height)
 {
-    if (decodeBmpInto(source, pixels, width, height))
-        return true;
+    try {
+        if (decodeBmpInto(source, pixels, width, height))
+            return true;
+    } catch (const std::bad_alloc&) {
+        // A picture within the limits that memory cannot hold fails like any other.
+    }
     std::vector<uint32_t>().swap(pixels);
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,7 +32,12 @@ bool loadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, uint64_
     uint64_t size = static_cast<uint64_t>(st.st_size);
     if (size > maxBytes)
         size = maxBytes;
-    bytes.resize(static_cast<size_t>(size));
+    try {
+        bytes.resize(static_cast<size_t>(size));
+    } catch (const std::bad_alloc&) {
+        std::fclose(file);
+        return false;
+    }
     size_t got = size ? std::fread(bytes.data(), 1, bytes.size(), file) : 0;
     std::fclose(file);
     // A file that shrank since fstat is simply shorter; the decoders check

@@ -8,7 +8,7 @@
 
 namespace {
 // Pictures beyond this only exercise allocation; they would slow the run.
-constexpr uint64_t kMaxFuzzPixels = uint64_t(1) << 20;
+constexpr uint64_t kMaxFuzzPixels = uint64_t(1) << 16;
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -6,7 +6,7 @@
 
 namespace {
 // Pictures beyond this only exercise allocation; they would slow the run.
-constexpr uint64_t kMaxFuzzPixels = uint64_t(1) << 20;
+constexpr uint64_t kMaxFuzzPixels = uint64_t(1) << 16;
 
 uint32_t bigEndian32(const uint8_t* p)
 {

@@ -9,6 +9,14 @@ if(QM_SANITIZE)
     target_link_options(qm_build_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Fuzzing instruments every library for coverage and the sanitizers; the
+# fuzz targets themselves add libFuzzer's main (tests/fuzz).
+if(QM_FUZZ)
+    target_compile_options(qm_build_flags INTERFACE
+        -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(qm_build_flags INTERFACE -fsanitize=address,undefined)
+endif()
+
 # qm_library(<name> SOURCES ... [LINKS ...])
 # One static library per folder; `name` is the folder's target name (qm_geometry, ...).
 function(qm_library name)

@@ -152,23 +152,87 @@ public:
     }
 
     Archive& operator<<(bool v) = delete; // a flag is an int32: say which
-    Archive& operator<<(uint8_t v) { writeByte(v); return *this; }
-    Archive& operator<<(uint16_t v) { writeWord(v); return *this; }
-    Archive& operator<<(int32_t v) { writeInt32(v); return *this; }
-    Archive& operator<<(uint32_t v) { writeUInt32(v); return *this; }
-    Archive& operator<<(int64_t v) { writeInt64(v); return *this; }
-    Archive& operator<<(float v) { writeFloat(v); return *this; }
-    Archive& operator<<(double v) { writeDouble(v); return *this; }
-    Archive& operator<<(const std::string& v) { writeString(v); return *this; }
+    Archive& operator<<(uint8_t v)
+    {
+        writeByte(v);
+        return *this;
+    }
+    Archive& operator<<(uint16_t v)
+    {
+        writeWord(v);
+        return *this;
+    }
+    Archive& operator<<(int32_t v)
+    {
+        writeInt32(v);
+        return *this;
+    }
+    Archive& operator<<(uint32_t v)
+    {
+        writeUInt32(v);
+        return *this;
+    }
+    Archive& operator<<(int64_t v)
+    {
+        writeInt64(v);
+        return *this;
+    }
+    Archive& operator<<(float v)
+    {
+        writeFloat(v);
+        return *this;
+    }
+    Archive& operator<<(double v)
+    {
+        writeDouble(v);
+        return *this;
+    }
+    Archive& operator<<(const std::string& v)
+    {
+        writeString(v);
+        return *this;
+    }
 
-    Archive& operator>>(uint8_t& v) { v = readByte(); return *this; }
-    Archive& operator>>(uint16_t& v) { v = readWord(); return *this; }
-    Archive& operator>>(int32_t& v) { v = readInt32(); return *this; }
-    Archive& operator>>(uint32_t& v) { v = readUInt32(); return *this; }
-    Archive& operator>>(int64_t& v) { v = readInt64(); return *this; }
-    Archive& operator>>(float& v) { v = readFloat(); return *this; }
-    Archive& operator>>(double& v) { v = readDouble(); return *this; }
-    Archive& operator>>(std::string& v) { v = readString(); return *this; }
+    Archive& operator>>(uint8_t& v)
+    {
+        v = readByte();
+        return *this;
+    }
+    Archive& operator>>(uint16_t& v)
+    {
+        v = readWord();
+        return *this;
+    }
+    Archive& operator>>(int32_t& v)
+    {
+        v = readInt32();
+        return *this;
+    }
+    Archive& operator>>(uint32_t& v)
+    {
+        v = readUInt32();
+        return *this;
+    }
+    Archive& operator>>(int64_t& v)
+    {
+        v = readInt64();
+        return *this;
+    }
+    Archive& operator>>(float& v)
+    {
+        v = readFloat();
+        return *this;
+    }
+    Archive& operator>>(double& v)
+    {
+        v = readDouble();
+        return *this;
+    }
+    Archive& operator>>(std::string& v)
+    {
+        v = readString();
+        return *this;
+    }
 
 private:
     template <class U> void writeLittle(U v)

@@ -8,6 +8,19 @@ pkg_check_modules(QM_FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 # Debian's polyclipping.pc carries no usable version: look it up without one.
 pkg_check_modules(QM_POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
 
+# Image libraries under the image kit (platform/ximage*). giflib ships no
+# pkg-config file on Debian 12.
+pkg_check_modules(QM_PNG REQUIRED IMPORTED_TARGET libpng)
+pkg_check_modules(QM_JPEG REQUIRED IMPORTED_TARGET libjpeg)
+pkg_check_modules(QM_TIFF REQUIRED IMPORTED_TARGET libtiff-4)
+pkg_check_modules(QM_ZLIB REQUIRED IMPORTED_TARGET zlib)
+find_path(QM_GIF_INCLUDE_DIR gif_lib.h REQUIRED)
+find_library(QM_GIF_LIBRARY NAMES gif REQUIRED)
+add_library(qm_image_libs INTERFACE)
+target_include_directories(qm_image_libs SYSTEM INTERFACE ${QM_GIF_INCLUDE_DIR})
+target_link_libraries(qm_image_libs INTERFACE
+    PkgConfig::QM_PNG PkgConfig::QM_JPEG PkgConfig::QM_TIFF PkgConfig::QM_ZLIB ${QM_GIF_LIBRARY})
+
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS gl aui core base)
 add_library(qm_wx INTERFACE)
 target_include_directories(qm_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})

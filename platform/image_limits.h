@@ -1,0 +1,22 @@
+#pragma once
+// Bounds every image decoder applies to sizes read from a file before it
+// allocates anything: a hostile header must not make us allocate gigabytes or
+// overflow a 32-bit product.
+
+#include <cstdint>
+
+namespace qm {
+
+constexpr int64_t kMaxImageSide = 32768;
+// 1 GiB of 32-bit pixels.
+constexpr int64_t kMaxImagePixels = (int64_t(1) << 30) / 4;
+
+// True when a width x height picture is within the bounds above (both sides
+// at least 1).
+constexpr bool imageSizeAllowed(int64_t width, int64_t height)
+{
+    return width >= 1 && height >= 1 && width <= kMaxImageSide && height <= kMaxImageSide &&
+           width * height <= kMaxImagePixels;
+}
+
+} // namespace qm

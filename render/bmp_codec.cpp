@@ -349,7 +349,7 @@ int ReadBmpHeader(const std::string& path, qm::ImageInfo& info)
     const int64_t height = h.height < 0 ? -int64_t(h.height) : int64_t(h.height);
     if (h.width < 0 || h.width > qm::kMaxImageSide || height > qm::kMaxImageSide)
         return 0;
-    if (uint64_t(h.width) * uint64_t(height) * 4u > qm::kMaxImagePixelBytes)
+    if (int64_t(h.width) * height > qm::kMaxImagePixels)
         return 0;
     info = {0, 0, h.width, static_cast<int32_t>(height), h.bitCount, static_cast<int32_t>(h.compression), 0};
     return 1;

@@ -10,13 +10,6 @@
 
 namespace qm {
 
-bool imageSizeAllowed(int64_t width, int64_t height)
-{
-    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide)
-        return false;
-    return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4u <= kMaxImagePixelBytes;
-}
-
 bool loadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, uint64_t maxBytes)
 {
     bytes.clear();

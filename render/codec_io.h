@@ -2,6 +2,8 @@
 // Pieces shared by the program's own image codecs: the probe result layout,
 // the size limits every decoder applies and whole-file reading and writing.
 
+#include "platform/image_limits.h"
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -14,16 +16,9 @@ namespace qm {
 // pixel, compression, 0.
 using ImageInfo = std::array<int32_t, 7>;
 
-// No decoder builds a picture beyond these, whatever a file claims: each side
-// at most 32768 pixels and at most 1 GiB of 32-bit pixels in all.
-constexpr int64_t kMaxImageSide = 32768;
-constexpr uint64_t kMaxImagePixelBytes = uint64_t(1) << 30;
 // Files are read whole into memory; nothing valid within the limits above
 // comes close to this.
 constexpr uint64_t kMaxImageFileBytes = uint64_t(4) << 30;
-
-// True when width x height 32-bit pixels are within the limits (both > 0).
-bool imageSizeAllowed(int64_t width, int64_t height);
 
 // Reads at most maxBytes from the start of a regular file. False when it
 // cannot be opened or read.

@@ -229,7 +229,7 @@ int ReadTgaHeader(const std::string& path, qm::ImageInfo& info)
         return 0;
     if (h.width > qm::kMaxImageSide || h.height > qm::kMaxImageSide)
         return 0;
-    if (uint64_t(h.width) * h.height * 4u > qm::kMaxImagePixelBytes)
+    if (int64_t(h.width) * h.height > qm::kMaxImagePixels)
         return 0;
     info = {h.xOrigin, h.yOrigin, h.width, h.height, h.depth, 0, 0};
     return 1;

@@ -1,6 +1,7 @@
 #include "app/sketchloom_app.h"
 
 #include "app/main_frame.h"
+#include "geometry/path_frame.h"
 #include "platform/error_report_wx.h"
 
 #include <cstdlib>
@@ -19,6 +20,7 @@ bool CSketchloomApp::OnInit()
     if (!wxApp::OnInit())
         return false;
     qm::InstallMessageBoxErrorSink();
+    qm::InstallWxSelectionModifierQuery();
     auto* frame = new CMainFrame();
     SetTopWindow(frame);
     frame->Show();

@@ -55,6 +55,31 @@ public:
         growTo(GetSize() + other.GetSize());
         m_data.insert(m_data.end(), other.m_data.begin(), other.m_data.end());
     }
+    // Inserts count copies of v before index (index == size appends).
+    void InsertAt(int index, const T& v, int count = 1)
+    {
+        if (count <= 0)
+            return;
+        index = std::clamp(index, 0, GetSize());
+        growTo(GetSize() + count);
+        m_data.insert(m_data.begin() + index, static_cast<size_t>(count), v);
+    }
+    // Removes up to count elements from index; indices outside the array remove nothing.
+    void RemoveAt(int index, int count = 1)
+    {
+        if (index < 0 || index >= GetSize() || count <= 0)
+            return;
+        const int last = std::min(GetSize(), index + count);
+        m_data.erase(m_data.begin() + index, m_data.begin() + last);
+    }
+    // Replaces the contents by a copy of other's.
+    void Copy(const GrowableArray& other)
+    {
+        if (this == &other)
+            return;
+        m_data.clear();
+        Append(other);
+    }
     void RemoveAll() { m_data.clear(); }
 
     auto begin() { return m_data.begin(); }

@@ -20,5 +20,7 @@ struct CPathNode
 };
 static_assert(sizeof(CPathNode) == 32, "nodes are 32 bytes in arrays and records");
 
+// Nodes created by growing the array are zero-filled: corners, unselected,
+// every point at (0, 0).
 class CPathNodeArray : public qm::GrowableArray<CPathNode>
 {};

@@ -268,7 +268,7 @@ void CGradientRenderer::Prepare(const CVaryColor& gradient, int width, int heigh
     m_tableBytes = static_cast<int32_t>(m_table.size() * sizeof(uint32_t));
     uint32_t* t = m_table.data();
 
-    int p[kMaxGradientStops];
+    int p[kMaxGradientStops] = {};
     for (int i = 0; i < s.count; ++i)
         p[i] = std::min(static_cast<int>(static_cast<float>(segment) * s.positions[i]), segment);
 

@@ -1,0 +1,82 @@
+#pragma once
+// Mask effects: an 8-bit mask (or a stroke's coverage) becomes a height field
+// (chamfer distance from the edge, or the coverage itself), normalised to
+// 0..1 and shaped by a profile; the heights then light the pixels with up to
+// three lights or pick their colour from a gradient.
+//
+// Pixel buffers passed with a mask must have the mask's width and height;
+// the effects do nothing otherwise.
+
+#include "geometry/point_f.h"
+
+#include <cstdint>
+
+class CMaskBuffer;
+class CPixelBuffer;
+class CLightSetup;
+class CEffectParams5;
+
+// Padding round the mask of the lit effects and the stroke-based fill, and of
+// the distance-based profile effect and fill.
+constexpr int kLightPad = 8;
+constexpr int kProfilePad = 18;
+// Chamfer weight of one orthogonal step.
+constexpr float kChamferOrthogonal = 41.0f;
+// Entries of the profile colour table.
+constexpr int kProfileTableSize = 513;
+
+// One light prepared for shading.
+struct ShadeLight
+{
+    CVector3 position;
+    float red = 0.5f;
+    float green = 0.5f;
+    float blue = 0.5f;
+    float one = 1.0f;
+};
+
+// Lit "3D Style" (kind 2, kept inside the mask), "Drill" (3, inverted heights)
+// and "Emboss" (4) by distance from the mask edge, placed under accumulated.
+// The frame pixels of pixels get their alpha multiplied by the mask.
+void ApplyLightEffect(const CLightSetup& setup, CPixelBuffer& pixels, const CMaskBuffer& mask,
+                      CPixelBuffer& accumulated);
+// The same with heights from the stroke mask's coverage.
+void ApplyPipeLightEffect(const CLightSetup& setup, CPixelBuffer& pixels, const CMaskBuffer& mask,
+                          const CMaskBuffer& stroke, CPixelBuffer& accumulated);
+// Gradient by distance from the edge, placed over accumulated.
+void ApplyProfileEffect(const CEffectParams5& profile, CPixelBuffer& pixels, const CMaskBuffer& mask,
+                        CPixelBuffer& accumulated);
+// Gradient by distance written into the pixels under the mask.
+void ProfileGradientFill(const CEffectParams5& profile, CPixelBuffer& pixels, const CMaskBuffer& mask);
+// Gradient by the stroke's coverage written into the pixels under the mask.
+void ProfileGradientFillFromStroke(const CEffectParams5& profile, CPixelBuffer& pixels, const CMaskBuffer& mask,
+                                   const CMaskBuffer& stroke);
+// The lit image of source into output (no blending, no mask test).
+void ApplyColorEmboss(const CLightSetup& record, const CPixelBuffer& source, const CMaskBuffer& mask,
+                      CPixelBuffer& output);
+
+float SmoothStep(float a, float b, float x);
+float ProfileCircleUp(float x);
+float ProfileCircleDown(float x);
+
+// Two-pass 5 x 5 chamfer distance in place over the cells above 0; order 0
+// sweeps by columns, order 1 by rows. Returns the largest value computed.
+float ChamferDistance(float* map, int width, int height, int order);
+// map = 41 * byte / divisor.
+void MaskToDistanceSeeds(const uint8_t* bytes, float* map, int width, int height, int divisor);
+// Interior cells become the mean of their 3 x 3 block; the border stays.
+void BoxBlurFloat3x3(float* map, int width, int height);
+// 0x00RRGGBB: source lit by count lights seen from eye, with a specular
+// highlight of specularColor (its RGB bytes) raised to exponent.
+uint32_t ShadePixel(uint32_t source, uint32_t specularColor, float exponent, const CVector3& position,
+                    const CVector3& normal, const ShadeLight* lights, int count, const CVector3& eye);
+// Zeroes dst and copies the source rows to column x, row y (clipped).
+void PadMask(const uint8_t* src, uint8_t* dst, int x, int y, int srcWidth, int srcHeight, int dstWidth, int dstHeight);
+
+namespace qm {
+
+// A normalised height h shaped by profile 1 (circle up), 2 (circle down),
+// 3 (smooth step) or any other value (linear).
+float applyProfile(int profile, float h);
+
+} // namespace qm

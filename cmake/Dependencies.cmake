@@ -21,6 +21,8 @@ target_include_directories(qm_image_libs SYSTEM INTERFACE ${QM_GIF_INCLUDE_DIR})
 target_link_libraries(qm_image_libs INTERFACE
     PkgConfig::QM_PNG PkgConfig::QM_JPEG PkgConfig::QM_TIFF PkgConfig::QM_ZLIB ${QM_GIF_LIBRARY})
 
+pkg_check_modules(QM_X11 REQUIRED IMPORTED_TARGET x11)
+
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS gl aui core base)
 add_library(qm_wx INTERFACE)
 target_include_directories(qm_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})

@@ -4,7 +4,10 @@
 #include "geometry/geometry2d.h"
 #include "geometry/path_frame.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -185,4 +188,70 @@ void EllipseToPolygon(const qm::Rect& rect, CPointFArray& out)
             out.Add(p + c);
         out.Add(q[3] + c);
     }
+}
+
+// --- rubber band ---
+
+qm::DragFeedback EllipseRubberBandFeedback(float a0, int pie, float a1, const qm::Rect& band, uint32_t colorRef)
+{
+    qm::DragFeedback f;
+    f.colorRef = colorRef;
+    // A band dragged up or left shows the same shape as one dragged down-right.
+    const qm::Rect rect{std::min(band.left, band.right), std::min(band.top, band.bottom),
+                        std::max(band.left, band.right), std::max(band.top, band.bottom)};
+    const int32_t w = rect.right - rect.left;
+    const int32_t h = rect.bottom - rect.top;
+    if (w <= 1 || h <= 1)
+        return f;
+    const bool full = a0 == 0.0f && a1 == 360.0f;
+    CPointFArray pts;
+    CEllipseArcApprox approx;
+    approx.Build(w / 2, h / 2, a0, a1, pts);
+    const CPointF c(static_cast<float>((rect.left + rect.right) / 2), static_cast<float>((rect.top + rect.bottom) / 2));
+    auto toWindow = [](const CPointF& p) { return qm::Point{qm::truncToInt(p.x), qm::truncToInt(p.y)}; };
+    std::vector<qm::Point> line;
+    line.push_back(toWindow(pts[0] + c));
+    for (int i = 0; 2 * i + 2 < pts.GetSize(); ++i) {
+        CPointF q[4];
+        q[0] = pts[2 * i] + c;
+        q[3] = pts[2 * i + 2] + c;
+        qm::QuadraticToCubic(q[0], pts[2 * i + 1] + c, q[3], q[1], q[2]);
+        CPointFArray inner;
+        FlattenBezier(q, inner);
+        for (const CPointF& p : inner)
+            line.push_back(toWindow(p));
+        line.push_back(toWindow(q[3]));
+    }
+    if (!full) {
+        if (pie)
+            line.push_back(qm::Point{qm::truncToInt(c.x), qm::truncToInt(c.y)});
+        line.push_back(line.front());
+    }
+    f.polylines.push_back(std::move(line));
+    return f;
+}
+
+qm::Rect TrackEllipseRubberBand(qm::Rect& out, float a0, int pie, float a1, qm::Point anchor, qm::DragWindow& wnd,
+                                uint32_t colorRef, int square)
+{
+    qm::Rect r{anchor.x, anchor.y, anchor.x, anchor.y};
+    wnd.showFeedback(EllipseRubberBandFeedback(a0, pie, a1, r, colorRef));
+    {
+        auto session = wnd.startMouseSession(qm::OtherInput::Swallow);
+        qm::MouseEvent ev;
+        while (session->next(ev)) {
+            if (ev.kind == qm::MouseEventKind::LeftUp || ev.kind == qm::MouseEventKind::RightDown)
+                break;
+            if (ev.kind != qm::MouseEventKind::Move)
+                continue;
+            r = qm::Rect{anchor.x, anchor.y, ev.pt.x, ev.pt.y};
+            if (ev.shift() || square) {
+                const int32_t d = ((ev.pt.x + ev.pt.y) - anchor.x - anchor.y) / 2;
+                r = qm::Rect{anchor.x, anchor.y, anchor.x + d, anchor.y + d};
+            }
+            wnd.showFeedback(EllipseRubberBandFeedback(a0, pie, a1, r, colorRef));
+        }
+    }
+    out = r;
+    return r;
 }

@@ -7,11 +7,13 @@
 #include "geometry/int_geometry.h"
 #include "geometry/point_f.h"
 #include "geometry/point_f_array.h"
+#include "platform/mouse_session.h"
 
 #include <cstdint>
 
 class CPathFrame;
 class wxDC;
+class wxWindow;
 
 namespace qm {
 // A span passes when its control point lies this close to the ellipse.
@@ -58,6 +60,19 @@ void EllipseToPolygon(const qm::Rect& rect, CPointFArray& out);
 // The shape as a dotted line in colorRef (0x00BBGGRR). Inverting pens do not
 // exist on every platform: the band is drawn plainly and erased by repainting.
 void DrawEllipseRubberBand(float a0, int pie, float a1, wxDC& dc, const qm::Rect& rect, uint32_t colorRef);
+
+// The rubber band's shape as drag feedback: dotted lines in colorRef, for
+// the rectangle normalised; no lines for a width or height of 1 or less.
+qm::DragFeedback EllipseRubberBandFeedback(float a0, int pie, float a1, const qm::Rect& rect, uint32_t colorRef);
+// Modal drag of the ellipse tool's rectangle from anchor until the left
+// button goes up or the right one down. With Shift held or square set the
+// rectangle is a square whose side follows the mouse's x + y. Returns the
+// last rectangle (also written to out), not normalised; its feedback stays
+// on the window for the caller to repaint.
+qm::Rect TrackEllipseRubberBand(qm::Rect& out, float a0, int pie, float a1, qm::Point anchor, qm::DragWindow& wnd,
+                                uint32_t colorRef, int square);
+qm::Rect TrackEllipseRubberBand(qm::Rect& out, float a0, int pie, float a1, qm::Point anchor, wxWindow* wnd,
+                                uint32_t colorRef, int square);
 
 namespace qm {
 // The quadratic (p, q, p2) as a cubic's two inner control points.

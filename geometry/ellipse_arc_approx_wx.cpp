@@ -1,6 +1,7 @@
 // The ellipse tool's rubber band in a wxDC.
 #include "geometry/dc_draw_wx.h"
 #include "geometry/ellipse_arc_approx.h"
+#include "platform/mouse_session_wx.h"
 
 #include <wx/brush.h>
 #include <wx/dc.h>
@@ -42,4 +43,15 @@ void DrawEllipseRubberBand(float a0, int pie, float a1, wxDC& dc, const qm::Rect
         dc.DrawLine(current.x, current.y, start.x, start.y);
     }
     dc.SetPen(oldPen);
+}
+
+qm::Rect TrackEllipseRubberBand(qm::Rect& out, float a0, int pie, float a1, qm::Point anchor, wxWindow* wnd,
+                                uint32_t colorRef, int square)
+{
+    if (!wnd) {
+        out = qm::Rect{anchor.x, anchor.y, anchor.x, anchor.y};
+        return out;
+    }
+    qm::WxDragWindow window(wnd);
+    return TrackEllipseRubberBand(out, a0, pie, a1, anchor, window, colorRef, square);
 }

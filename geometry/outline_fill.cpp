@@ -66,22 +66,28 @@ bool edgeBefore(const ScanEdge& a, const ScanEdge& b)
     return a.x < b.x || (a.x == b.x && a.slope < b.slope);
 }
 
-// Stable: edges that compare equal keep their order.
+// Stable: edges that compare equal keep their order. Between rebuilds the
+// list stays nearly sorted (new edges arrive at the front), so insertion
+// sort does little work; a list far out of order goes to a merge sort, which
+// keeps the order that insertion sort has kept so far.
 void sortEdges(std::vector<ScanEdge>& v)
 {
-    if (v.size() <= 48) {
-        for (size_t i = 1; i < v.size(); ++i) {
-            const ScanEdge e = v[i];
-            size_t j = i;
-            while (j > 0 && edgeBefore(e, v[j - 1])) {
-                v[j] = v[j - 1];
-                --j;
-            }
-            v[j] = e;
+    size_t budget = 8 * v.size() + 64;
+    for (size_t i = 1; i < v.size(); ++i) {
+        const ScanEdge e = v[i];
+        size_t j = i;
+        while (j > 0 && edgeBefore(e, v[j - 1])) {
+            v[j] = v[j - 1];
+            --j;
         }
-        return;
+        v[j] = e;
+        const size_t moved = i - j;
+        if (moved > budget) {
+            std::stable_sort(v.begin(), v.end(), edgeBefore);
+            return;
+        }
+        budget -= moved;
     }
-    std::stable_sort(v.begin(), v.end(), edgeBefore);
 }
 
 // x + 0.5 truncated, with values far outside the row pinned first so that
@@ -148,6 +154,8 @@ private:
     std::vector<ScanEdge> m_active;
     std::vector<ScanEdge> m_scratch;
     std::vector<uint8_t> m_taken;
+    // The smallest end row among the active edges.
+    int m_nextEnd = std::numeric_limits<int>::max();
 };
 
 // Contours enter the scan one row above their first edge row (less the
@@ -203,6 +211,7 @@ bool Sweep::takeNewEdges(int y)
                 continue;
             for (int r = e.startRow; r < y; ++r)
                 e.x += e.slope;
+            m_nextEnd = std::min(m_nextEnd, e.endRow);
             m_scratch.push_back(e);
         }
     }
@@ -289,18 +298,27 @@ template <typename Sink> void Sweep::run(Sink& sink)
 
         sink.subRow(y, m_active);
 
+        // Edges leave only on the rows where one ends; on the others every
+        // edge just steps on.
         const int nextRow = y + 1;
-        size_t kept = 0;
-        for (size_t i = 0; i < m_active.size(); ++i) {
-            ScanEdge e = m_active[i];
-            if (e.endRow <= nextRow) {
-                resort = true;
-                continue;
+        if (nextRow < m_nextEnd) {
+            for (ScanEdge& e : m_active)
+                e.x += e.slope;
+        } else {
+            size_t kept = 0;
+            m_nextEnd = std::numeric_limits<int>::max();
+            for (size_t i = 0; i < m_active.size(); ++i) {
+                ScanEdge e = m_active[i];
+                if (e.endRow <= nextRow) {
+                    resort = true;
+                    continue;
+                }
+                e.x += e.slope;
+                m_nextEnd = std::min(m_nextEnd, e.endRow);
+                m_active[kept++] = e;
             }
-            e.x += e.slope;
-            m_active[kept++] = e;
+            m_active.resize(kept);
         }
-        m_active.resize(kept);
         std::erase_if(m_live, [&](const LiveContour& lc) { return lc.endRow <= nextRow; });
     }
 }
@@ -351,25 +369,70 @@ inline uint8_t coverageByte(int v)
     return static_cast<uint8_t>(v >= 256 ? 255 : v);
 }
 
-// Prefix sum of the difference array over [from, to) into bytes; the array is
-// left zero.
-void writeCoverageRow(int32_t* diff, uint8_t* out, int from, int to, int shift)
+// The difference array of one pixel row and a bitmap of its non-zero
+// entries: the prefix sum only stops where something changes, and the runs in
+// between are constant bytes.
+class CoverageRow
 {
-    int32_t run = 0;
-    for (int c = from; c < to; ++c) {
-        run += diff[c];
-        diff[c] = 0;
-        out[c] = coverageByte(run >> shift);
+public:
+    explicit CoverageRow(int width)
+        : m_diff(static_cast<size_t>(width) + 2, 0), m_bits((static_cast<size_t>(width) + 2 + 63) / 64, 0)
+    {}
+
+    void add(int c, int v)
+    {
+        m_diff[static_cast<size_t>(c)] += v;
+        m_bits[static_cast<size_t>(c) >> 6] |= uint64_t{1} << (c & 63);
     }
-    diff[to] = 0;
-}
+    void point(int c, int v)
+    {
+        add(c, v);
+        add(c + 1, -v);
+    }
+    void range(int from, int to, int v)
+    {
+        add(from, v);
+        add(to + 1, -v);
+    }
+
+    // Bytes [from, to) of out from the prefix sums (shifted right by shift);
+    // every entry lies in [from, to], and all are left zero.
+    void write(uint8_t* out, int from, int to, int shift)
+    {
+        int32_t run = 0;
+        int pos = from;
+        const size_t lastWord = static_cast<size_t>(to) >> 6;
+        for (size_t w = static_cast<size_t>(from) >> 6; w <= lastWord; ++w) {
+            uint64_t bits = m_bits[w];
+            m_bits[w] = 0;
+            while (bits) {
+                const int c = static_cast<int>(w * 64) + __builtin_ctzll(bits);
+                bits &= bits - 1;
+                if (c >= to)
+                    break;
+                if (c > pos)
+                    std::memset(out + pos, coverageByte(run >> shift), static_cast<size_t>(c - pos));
+                run += m_diff[static_cast<size_t>(c)];
+                m_diff[static_cast<size_t>(c)] = 0;
+                pos = c;
+            }
+        }
+        if (to > pos)
+            std::memset(out + pos, coverageByte(run >> shift), static_cast<size_t>(to - pos));
+        m_diff[static_cast<size_t>(to)] = 0;
+    }
+
+private:
+    std::vector<int32_t> m_diff;
+    std::vector<uint64_t> m_bits;
+};
 
 // ---- FillMask's coverage counting ----------------------------------------------
 
 class CoverageSink
 {
 public:
-    CoverageSink(uint8_t* bytes, int width) : m_bytes(bytes), m_width(width), m_diff(static_cast<size_t>(width) + 2, 0)
+    CoverageSink(uint8_t* bytes, int width) : m_bytes(bytes), m_width(width), m_row(width)
     {
         m_maxX = width * kSub - 1;
     }
@@ -391,16 +454,8 @@ public:
     }
 
 private:
-    void point(int c, int v)
-    {
-        m_diff[static_cast<size_t>(c)] += v;
-        m_diff[static_cast<size_t>(c) + 1] -= v;
-    }
-    void range(int from, int to, int v)
-    {
-        m_diff[static_cast<size_t>(from)] += v;
-        m_diff[static_cast<size_t>(to) + 1] -= v;
-    }
+    void point(int c, int v) { m_row.point(c, v); }
+    void range(int from, int to, int v) { m_row.range(from, to, v); }
 
     void addSpans(bool ordered)
     {
@@ -467,7 +522,7 @@ private:
     {
         const int to = std::min(m_maxCol, m_width);
         if (m_minCol < to)
-            writeCoverageRow(m_diff.data(), m_bytes + static_cast<size_t>(row) * m_width, m_minCol, to, 0);
+            m_row.write(m_bytes + static_cast<size_t>(row) * m_width, m_minCol, to, 0);
         m_minCol = m_width;
         m_maxCol = 0;
     }
@@ -477,7 +532,7 @@ private:
     int m_maxX;
     int m_minCol = std::numeric_limits<int>::max();
     int m_maxCol = 0;
-    std::vector<int32_t> m_diff;
+    CoverageRow m_row;
     std::vector<Span> m_spans;
 };
 
@@ -521,8 +576,7 @@ class WeightedSink
 {
 public:
     WeightedSink(uint8_t* bytes, int width, int height)
-        : m_bytes(bytes), m_width(width), m_height(height), m_diff(static_cast<size_t>(width) + 2, 0),
-          m_kernel(coverageKernel())
+        : m_bytes(bytes), m_width(width), m_height(height), m_row(width), m_kernel(coverageKernel())
     {
         m_maxX = width * kSub - 1;
     }
@@ -549,11 +603,7 @@ public:
     }
 
 private:
-    void point(int c, int v)
-    {
-        m_diff[static_cast<size_t>(c)] += v;
-        m_diff[static_cast<size_t>(c) + 1] -= v;
-    }
+    void point(int c, int v) { m_row.point(c, v); }
 
     void addSpans(int k)
     {
@@ -604,8 +654,7 @@ private:
         }
         for (int c = first; c < fullFrom; ++c)
             partial(c);
-        m_diff[static_cast<size_t>(fullFrom)] += cum[kSub];
-        m_diff[static_cast<size_t>(fullTo) + 1] -= cum[kSub];
+        m_row.range(fullFrom, fullTo, cum[kSub]);
         for (int c = fullTo + 1; c <= last; ++c)
             partial(c);
     }
@@ -617,7 +666,7 @@ private:
         // Every count of the pass lies in from .. to, so the write leaves the
         // difference array clear.
         if (from < to && row < m_height)
-            writeCoverageRow(m_diff.data(), m_bytes + static_cast<size_t>(row) * m_width, from, to, 1);
+            m_row.write(m_bytes + static_cast<size_t>(row) * m_width, from, to, 1);
         m_minCol = m_width;
         m_maxCol = 0;
     }
@@ -628,7 +677,7 @@ private:
     int m_maxX;
     int m_minCol = std::numeric_limits<int>::max();
     int m_maxCol = 0;
-    std::vector<int32_t> m_diff;
+    CoverageRow m_row;
     std::vector<Span> m_spans;
     const CoverageKernel& m_kernel;
 };

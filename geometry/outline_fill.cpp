@@ -1,0 +1,944 @@
+// The anti-aliased scan fill of outline polygons: 16 sub-rows per pixel row,
+// exact spans per sub-row at 1/16 pixel, coverage counted per pixel.
+//
+// The counting rule is kept exactly as masks have always come out of it: a
+// pixel inside a span counts 16 per sub-row, a pixel where spans begin or end
+// counts the length (hi - lo) of the union of the span pieces in it, so a
+// span that runs on into the next pixel counts 15 - lo in the first. The
+// counts are gathered in a difference array (one prefix sum per pixel row),
+// which gives the same bytes as marking cells one by one.
+
+#include "geometry/mask_buffer.h"
+#include "geometry/outline_polygon.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr float kModeZeroSoftness = 0.3f;
+constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kQuadFlatness = 0.2f;
+// Each level quarters the deviation: 16 levels flatten any curve within the
+// coordinate range, and bound the chords of damaged ones.
+constexpr int kQuadMaxDepth = 16;
+// Kernel of the weighted fill: 32 x 32 entries of which rows and columns 0..15 are used.
+constexpr int kKernelSize = 32;
+constexpr int kKernelUsed = 16;
+constexpr int kHalfCell = 8;
+// Orientation passes beyond this many rows are not attempted (bounds that large
+// only come from damaged data).
+constexpr int64_t kMaxScanRows = int64_t{1} << 28;
+
+constexpr int kSub = qm::kSubSamples;
+
+// ---- Edges ----------------------------------------------------------------------
+
+void flattenQuad(const CPointF& s, const CPointF& e, float dx, float dy, int tag, qm::EdgeRows& table, int& top,
+                 int& bottom, int depth)
+{
+    if ((std::fabs(dx) > kQuadFlatness || std::fabs(dy) > kQuadFlatness) && depth < kQuadMaxDepth) {
+        const CPointF mid((s.x + e.x) / 2.0f - dx, (s.y + e.y) / 2.0f - dy);
+        flattenQuad(s, mid, dx / 4.0f, dy / 4.0f, tag, table, top, bottom, depth + 1);
+        flattenQuad(mid, e, dx / 4.0f, dy / 4.0f, tag, table, top, bottom, depth + 1);
+        return;
+    }
+    const int y0 = qm::roundHalfUp(s.y);
+    const int y1 = qm::roundHalfUp(e.y);
+    AddEdge(qm::roundHalfUp(s.x), y0, qm::roundHalfUp(e.x), y1, tag, table);
+    top = std::min({top, y0, y1});
+    bottom = std::max({bottom, y0, y1});
+}
+
+// Quadratic (start, control, end) into chords by halving at the curve's midpoint.
+void FlattenQuadToEdges(const CPointF& s, const CPointF& c, const CPointF& e, int tag, qm::EdgeRows& table, int& top,
+                        int& bottom)
+{
+    const float dx = (s.x + e.x - 2.0f * c.x) / 4.0f;
+    const float dy = (s.y + e.y - 2.0f * c.y) / 4.0f;
+    flattenQuad(s, e, dx, dy, tag, table, top, bottom, 0);
+}
+
+bool edgeBefore(const ScanEdge& a, const ScanEdge& b)
+{
+    return a.x < b.x || (a.x == b.x && a.slope < b.slope);
+}
+
+// Stable: edges that compare equal keep their order. Between rebuilds the
+// list stays nearly sorted (new edges arrive at the front), so insertion
+// sort does little work; a list far out of order goes to a merge sort, which
+// keeps the order that insertion sort has kept so far.
+void sortEdges(std::vector<ScanEdge>& v)
+{
+    size_t budget = 8 * v.size() + 64;
+    for (size_t i = 1; i < v.size(); ++i) {
+        const ScanEdge e = v[i];
+        size_t j = i;
+        while (j > 0 && edgeBefore(e, v[j - 1])) {
+            v[j] = v[j - 1];
+            --j;
+        }
+        v[j] = e;
+        const size_t moved = i - j;
+        if (moved > budget) {
+            std::stable_sort(v.begin(), v.end(), edgeBefore);
+            return;
+        }
+        budget -= moved;
+    }
+}
+
+// x + 0.5 truncated, with values far outside the row pinned first so that
+// the conversion stays defined; inside lo .. hi nothing changes.
+inline int roundColumn(float x, float lo, float hi)
+{
+    float v = x + 0.5f;
+    v = v > lo ? v : lo;
+    v = v < hi ? v : hi;
+    return static_cast<int>(v);
+}
+
+struct Span
+{
+    int xl;
+    int xr;
+};
+
+// ---- The row sweep shared by the fills and the orientation pass -----------------
+
+struct SweepSetup
+{
+    int rows = 0;     // rows of the edge tables (the fill's height in sub-rows)
+    int scanRows = 0; // rows actually scanned
+    int softness = 0;
+    bool soft = false;
+    int lightShift = 0;
+    bool check = false;
+    bool pair = true;
+    bool stopWhenDecided = false;
+};
+
+struct LiveContour
+{
+    int endRow;
+    size_t next;
+    std::vector<ScanEdge> edges;
+};
+
+class Sweep
+{
+public:
+    Sweep(COutlinePolygon& poly, const SweepSetup& setup) : m_poly(poly), m_setup(setup) {}
+
+    template <typename Sink> void run(Sink& sink);
+
+private:
+    void bucket();
+    void activate(int contour, int endRow, int y);
+    bool takeNewEdges(int y);
+    void rebuild();
+
+    COutlinePolygon& m_poly;
+    SweepSetup m_setup;
+    struct Start
+    {
+        int row;
+        int contour;
+        int endRow;
+    };
+    std::vector<Start> m_starts;
+    std::vector<uint8_t> m_flags;
+    std::vector<LiveContour> m_live;
+    std::vector<ScanEdge> m_active;
+    std::vector<ScanEdge> m_scratch;
+    std::vector<uint8_t> m_taken;
+    // The smallest end row among the active edges.
+    int m_nextEnd = std::numeric_limits<int>::max();
+};
+
+// Contours enter the scan one row above their first edge row (less the
+// softness and the upward light shift) and leave one row below their last.
+// Within a row the start list runs from the highest contour index down.
+void Sweep::bucket()
+{
+    const int s = std::max(m_setup.softness, 0);
+    const int b = m_setup.lightShift;
+    const int n = m_poly.GetContourCount();
+    m_starts.clear();
+    for (int j = 0; j < n; ++j) {
+        const OutlineContour& c = m_poly.GetContour(j);
+        const int64_t start = int64_t{c.top} - s + std::min(b, 0) - 1;
+        const int64_t end = int64_t{c.bottom} + s + std::max(b, 0) + 1;
+        if (start >= m_setup.scanRows || end <= 0)
+            continue;
+        // A contour above the first row enters at row 0; its edges are
+        // advanced there as if the rows above had been scanned.
+        m_starts.push_back({static_cast<int>(std::max<int64_t>(start, 0)), j,
+                            static_cast<int>(std::min<int64_t>(end, std::numeric_limits<int>::max()))});
+    }
+    std::stable_sort(m_starts.begin(), m_starts.end(), [](const Start& a, const Start& b) {
+        return a.row < b.row || (a.row == b.row && a.contour > b.contour);
+    });
+}
+
+void Sweep::activate(int contour, int endRow, int y)
+{
+    qm::EdgeRows table = m_setup.soft ? m_poly.MakeSoftEdges(contour, m_setup.rows, m_setup.softness)
+                                      : m_poly.MakeHardEdges(contour, m_setup.rows);
+    if (!m_setup.soft && m_setup.check) {
+        const int middle = m_poly.GetContour(contour).middle;
+        if (middle >= y && middle < m_setup.rows)
+            m_flags[static_cast<size_t>(middle)] = 1;
+    }
+    // Each row's list holds its edges newest first.
+    std::reverse(table.edges.begin(), table.edges.end());
+    std::stable_sort(table.edges.begin(), table.edges.end(),
+                     [](const ScanEdge& a, const ScanEdge& b) { return a.startRow < b.startRow; });
+    m_live.push_back({endRow, 0, std::move(table.edges)});
+}
+
+// The new edges of row y go in front of the active list: the lists of the
+// contours in the order they entered, each newest edge first.
+bool Sweep::takeNewEdges(int y)
+{
+    m_scratch.clear();
+    for (LiveContour& lc : m_live) {
+        while (lc.next < lc.edges.size() && lc.edges[lc.next].startRow <= y) {
+            ScanEdge e = lc.edges[lc.next++];
+            if (e.endRow <= y)
+                continue;
+            for (int r = e.startRow; r < y; ++r)
+                e.x += e.slope;
+            m_nextEnd = std::min(m_nextEnd, e.endRow);
+            m_scratch.push_back(e);
+        }
+    }
+    if (m_scratch.empty())
+        return false;
+    m_scratch.insert(m_scratch.end(), m_active.begin(), m_active.end());
+    m_active.swap(m_scratch);
+    return true;
+}
+
+// Sorted by x (then slope); each edge pairs with the first later free edge of
+// the other direction, or the first later free edge when there is none. The
+// direction rule lets nested contours of one orientation cover their union
+// and keeps holes of the other orientation empty.
+void Sweep::rebuild()
+{
+    sortEdges(m_active);
+    const size_t n = m_active.size();
+    m_taken.assign(n, 0);
+    m_scratch.clear();
+    bool lone = false;
+    ScanEdge loneEdge{};
+    for (size_t i = 0; i < n; ++i) {
+        if (m_taken[i])
+            continue;
+        m_taken[i] = 1;
+        size_t partner = n, firstFree = n;
+        for (size_t k = i + 1; k < n; ++k) {
+            if (m_taken[k])
+                continue;
+            if (firstFree == n)
+                firstFree = k;
+            if (m_active[k].direction != m_active[i].direction) {
+                partner = k;
+                break;
+            }
+        }
+        if (partner == n)
+            partner = firstFree;
+        if (partner == n) {
+            // Only from an open contour: it stays active but spans nothing.
+            lone = true;
+            loneEdge = m_active[i];
+            continue;
+        }
+        m_taken[partner] = 1;
+        m_scratch.push_back(m_active[i]);
+        m_scratch.push_back(m_active[partner]);
+    }
+    if (lone)
+        m_scratch.push_back(loneEdge);
+    m_active.swap(m_scratch);
+}
+
+template <typename Sink> void Sweep::run(Sink& sink)
+{
+    bucket();
+    if (m_setup.check)
+        m_flags.assign(static_cast<size_t>(std::max(m_setup.rows, 0)), 0);
+    const int contours = m_poly.GetContourCount();
+    size_t si = 0;
+    bool resort = true;
+    for (int y = 0; y < m_setup.scanRows; ++y) {
+        if (si == m_starts.size() && m_live.empty() && m_active.empty()) {
+            // Nothing left to scan: let the sink finish its rows.
+            sink.skipTo(y, m_setup.scanRows);
+            break;
+        }
+        while (si < m_starts.size() && m_starts[si].row == y) {
+            activate(m_starts[si].contour, m_starts[si].endRow, y);
+            ++si;
+        }
+        if (m_setup.stopWhenDecided && m_poly.GetDecidedCount() >= contours)
+            break;
+        if (takeNewEdges(y))
+            resort = true;
+        if (resort && m_setup.pair) {
+            rebuild();
+            resort = false;
+        }
+        if (m_setup.check && m_flags[static_cast<size_t>(y)] && !CheckOrientation(m_poly, m_active) &&
+            y < m_setup.rows - 1)
+            m_flags[static_cast<size_t>(y) + 1] = 1;
+
+        sink.subRow(y, m_active);
+
+        // Edges leave only on the rows where one ends; on the others every
+        // edge just steps on.
+        const int nextRow = y + 1;
+        if (nextRow < m_nextEnd) {
+            for (ScanEdge& e : m_active)
+                e.x += e.slope;
+        } else {
+            size_t kept = 0;
+            m_nextEnd = std::numeric_limits<int>::max();
+            for (size_t i = 0; i < m_active.size(); ++i) {
+                ScanEdge e = m_active[i];
+                if (e.endRow <= nextRow) {
+                    resort = true;
+                    continue;
+                }
+                e.x += e.slope;
+                m_nextEnd = std::min(m_nextEnd, e.endRow);
+                m_active[kept++] = e;
+            }
+            m_active.resize(kept);
+        }
+        std::erase_if(m_live, [&](const LiveContour& lc) { return lc.endRow <= nextRow; });
+    }
+}
+
+struct NoSink
+{
+    void subRow(int, const std::vector<ScanEdge>&) {}
+    void skipTo(int, int) {}
+};
+
+// Spans of one sub-row from the paired active list, left end first, clipped
+// to columns 0 .. maxX. Returns whether they come sorted and apart.
+bool collectSpans(const std::vector<ScanEdge>& active, int maxX, std::vector<Span>& spans)
+{
+    spans.clear();
+    const float lo = -static_cast<float>(kSub);
+    const float hi = static_cast<float>(maxX) + kSub;
+    bool ordered = true;
+    int prevRight = std::numeric_limits<int>::min();
+    const size_t pairs = active.size() / 2;
+    for (size_t p = 0; p < pairs; ++p) {
+        int xl = roundColumn(active[2 * p].x, lo, hi);
+        int xr = roundColumn(active[2 * p + 1].x, lo, hi);
+        if (xr < xl)
+            std::swap(xl, xr);
+        if (xr < 0 || xl > maxX)
+            continue;
+        xl = std::max(xl, 0);
+        xr = std::min(xr, maxX);
+        if (xl <= prevRight)
+            ordered = false;
+        prevRight = xr;
+        spans.push_back({xl, xr});
+    }
+    return ordered;
+}
+
+void sortSpans(std::vector<Span>& spans)
+{
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.xl < b.xl; });
+}
+
+// (v > 127 ? v - 1 : v), 255 from 256 on: a full pixel row of 256 gives 255
+// and half of it, 128, gives 127.
+inline uint8_t coverageByte(int v)
+{
+    v -= v > 127;
+    return static_cast<uint8_t>(v >= 256 ? 255 : v);
+}
+
+// The difference array of one pixel row and a bitmap of its non-zero
+// entries: the prefix sum only stops where something changes, and the runs in
+// between are constant bytes.
+class CoverageRow
+{
+public:
+    explicit CoverageRow(int width)
+        : m_diff(static_cast<size_t>(width) + 2, 0), m_bits((static_cast<size_t>(width) + 2 + 63) / 64, 0)
+    {}
+
+    void add(int c, int v)
+    {
+        m_diff[static_cast<size_t>(c)] += v;
+        m_bits[static_cast<size_t>(c) >> 6] |= uint64_t{1} << (c & 63);
+    }
+    void point(int c, int v)
+    {
+        add(c, v);
+        add(c + 1, -v);
+    }
+    void range(int from, int to, int v)
+    {
+        add(from, v);
+        add(to + 1, -v);
+    }
+
+    // Bytes [from, to) of out from the prefix sums (shifted right by shift);
+    // every entry lies in [from, to], and all are left zero.
+    void write(uint8_t* out, int from, int to, int shift)
+    {
+        int32_t run = 0;
+        int pos = from;
+        const size_t lastWord = static_cast<size_t>(to) >> 6;
+        for (size_t w = static_cast<size_t>(from) >> 6; w <= lastWord; ++w) {
+            uint64_t bits = m_bits[w];
+            m_bits[w] = 0;
+            while (bits) {
+                const int c = static_cast<int>(w * 64) + __builtin_ctzll(bits);
+                bits &= bits - 1;
+                if (c >= to)
+                    break;
+                if (c > pos)
+                    std::memset(out + pos, coverageByte(run >> shift), static_cast<size_t>(c - pos));
+                run += m_diff[static_cast<size_t>(c)];
+                m_diff[static_cast<size_t>(c)] = 0;
+                pos = c;
+            }
+        }
+        if (to > pos)
+            std::memset(out + pos, coverageByte(run >> shift), static_cast<size_t>(to - pos));
+        m_diff[static_cast<size_t>(to)] = 0;
+    }
+
+private:
+    std::vector<int32_t> m_diff;
+    std::vector<uint64_t> m_bits;
+};
+
+// ---- FillMask's coverage counting ----------------------------------------------
+
+class CoverageSink
+{
+public:
+    CoverageSink(uint8_t* bytes, int width) : m_bytes(bytes), m_width(width), m_row(width)
+    {
+        m_maxX = width * kSub - 1;
+    }
+
+    void subRow(int y, const std::vector<ScanEdge>& active)
+    {
+        const bool ordered = collectSpans(active, m_maxX, m_spans);
+        if (!m_spans.empty())
+            addSpans(ordered);
+        if ((y & (kSub - 1)) == kSub - 1)
+            flush(y / kSub);
+    }
+
+    void skipTo(int y, int end)
+    {
+        // Rows already begun still get written; later rows are untouched.
+        if ((y & (kSub - 1)) != 0 && y < end)
+            flush(y / kSub);
+    }
+
+private:
+    void point(int c, int v) { m_row.point(c, v); }
+    void range(int from, int to, int v) { m_row.range(from, to, v); }
+
+    void addSpans(bool ordered)
+    {
+        m_minCol = std::min(m_minCol, m_spans.front().xl / kSub);
+        for (const Span& s : m_spans) {
+            m_minCol = std::min(m_minCol, s.xl / kSub);
+            m_maxCol = std::max(m_maxCol, s.xr / kSub + 1);
+        }
+        if (ordered) {
+            // Spans apart from each other: each counts on its own.
+            for (const Span& s : m_spans) {
+                const int cl = s.xl / kSub, cr = s.xr / kSub;
+                if (cl == cr) {
+                    point(cl, s.xr - s.xl);
+                    continue;
+                }
+                point(cl, kSub - 1 - (s.xl & (kSub - 1)));
+                if (cl + 1 <= cr - 1)
+                    range(cl + 1, cr - 1, kSub);
+                point(cr, s.xr & (kSub - 1));
+            }
+            return;
+        }
+        // Spans that overlap or touch merge: where they meet, a pixel counts
+        // the union of their pieces, and it is full (16) only when one span
+        // runs through it.
+        sortSpans(m_spans);
+        int a = m_spans.front().xl, b = m_spans.front().xr;
+        int fullEnd = -1;
+        for (const Span& s : m_spans) {
+            if (s.xl > b) {
+                addRun(a, b);
+                a = s.xl;
+                b = s.xr;
+            } else {
+                b = std::max(b, s.xr);
+            }
+            const int from = std::max(s.xl / kSub + 1, fullEnd + 1);
+            const int to = s.xr / kSub - 1;
+            if (from <= to) {
+                range(from, to, 1);
+                fullEnd = to;
+            }
+        }
+        addRun(a, b);
+    }
+
+    // A merged run counts (hi - lo) in its end pixels and 15 inside; the
+    // pixels some single span crosses got their 16th count above.
+    void addRun(int a, int b)
+    {
+        const int ca = a / kSub, cb = b / kSub;
+        if (ca == cb) {
+            point(ca, b - a);
+            return;
+        }
+        point(ca, kSub - 1 - (a & (kSub - 1)));
+        if (ca + 1 <= cb - 1)
+            range(ca + 1, cb - 1, kSub - 1);
+        point(cb, b & (kSub - 1));
+    }
+
+    void flush(int row)
+    {
+        const int to = std::min(m_maxCol, m_width);
+        if (m_minCol < to)
+            m_row.write(m_bytes + static_cast<size_t>(row) * m_width, m_minCol, to, 0);
+        m_minCol = m_width;
+        m_maxCol = 0;
+    }
+
+    uint8_t* m_bytes;
+    int m_width;
+    int m_maxX;
+    int m_minCol = std::numeric_limits<int>::max();
+    int m_maxCol = 0;
+    CoverageRow m_row;
+    std::vector<Span> m_spans;
+};
+
+// ---- FillMaskWeighted's kernel counting ------------------------------------------
+
+struct CoverageKernel
+{
+    // cum[r][i]: K[r][0] + ... + K[r][i - 1].
+    int32_t cum[kKernelUsed][kKernelUsed + 1];
+};
+
+const CoverageKernel& coverageKernel()
+{
+    static const CoverageKernel table = [] {
+        int32_t k[kKernelSize][kKernelSize] = {};
+        auto fill = [&](int row, int from, int to, int v) {
+            for (int c = from; c <= to; ++c)
+                k[row][c] = v;
+        };
+        for (int r : {0, 15})
+            fill(r, 4, 11, 2);
+        for (int r : {1, 14})
+            fill(r, 2, 13, 2);
+        for (int r : {2, 3, 12, 13})
+            fill(r, 1, 14, 2);
+        for (int r = 4; r <= 11; ++r) {
+            fill(r, 0, 3, 2);
+            fill(r, 4, 11, 3);
+            fill(r, 12, 15, 2);
+        }
+        CoverageKernel t{};
+        for (int r = 0; r < kKernelUsed; ++r)
+            for (int i = 0; i < kKernelUsed; ++i)
+                t.cum[r][i + 1] = t.cum[r][i] + k[r][i];
+        return t;
+    }();
+    return table;
+}
+
+class WeightedSink
+{
+public:
+    WeightedSink(uint8_t* bytes, int width, int height)
+        : m_bytes(bytes), m_width(width), m_height(height), m_row(width), m_kernel(coverageKernel())
+    {
+        m_maxX = width * kSub - 1;
+    }
+
+    // The first pass holds sub-rows 0..7 (kernel rows 0..7) and makes pixel
+    // row 0; pass p >= 1 holds sub-rows 16p - 8 .. 16p + 7 for pixel row p.
+    void subRow(int y, const std::vector<ScanEdge>& active)
+    {
+        const int k = y < kHalfCell ? y : (y - kHalfCell) % kSub;
+        collectSpans(active, m_maxX, m_spans);
+        if (!m_spans.empty())
+            addSpans(k);
+        if (y == kHalfCell - 1 || (y >= kHalfCell && k == kSub - 1))
+            flush(y < kHalfCell ? 0 : (y - kHalfCell) / kSub + 1);
+    }
+
+    void skipTo(int y, int end)
+    {
+        if (y >= end)
+            return;
+        const bool passStart = y == kHalfCell || (y > kHalfCell && (y - kHalfCell) % kSub == 0) || y == 0;
+        if (!passStart)
+            flush(y < kHalfCell ? 0 : (y - kHalfCell) / kSub + 1);
+    }
+
+private:
+    void point(int c, int v) { m_row.point(c, v); }
+
+    void addSpans(int k)
+    {
+        for (const Span& s : m_spans) {
+            // A span touches the cells (xl - 8) / 16 .. (xr - 8) / 16 + 1.
+            m_minCol = std::min(m_minCol, (s.xl - kHalfCell) / kSub);
+            m_maxCol = std::max(m_maxCol, (s.xr - kHalfCell) / kSub + 2);
+        }
+        // The kernel counts every covered sub-sample once: the union of the
+        // spans matters, not how they overlap.
+        bool ordered = true;
+        for (size_t i = 1; i < m_spans.size(); ++i)
+            ordered = ordered && m_spans[i].xl > m_spans[i - 1].xr + 1;
+        if (!ordered)
+            sortSpans(m_spans);
+        int a = m_spans.front().xl, b = m_spans.front().xr;
+        for (size_t i = 1; i < m_spans.size(); ++i) {
+            const Span& s = m_spans[i];
+            if (s.xl > b + 1) {
+                addRun(k, a, b);
+                a = s.xl;
+                b = s.xr;
+            } else {
+                b = std::max(b, s.xr);
+            }
+        }
+        addRun(k, a, b);
+    }
+
+    // Cell c's window is sub-samples 16c - 8 .. 16c + 7.
+    void addRun(int k, int a, int b)
+    {
+        const int32_t* cum = m_kernel.cum[k];
+        const int first = (a + kHalfCell) / kSub;
+        const int last = std::min((b + kHalfCell) / kSub, m_width - 1);
+        const int fullFrom = (a + kHalfCell + kSub - 1) / kSub;
+        const int fullTo = b >= kHalfCell - 1 ? std::min((b - kHalfCell + 1) / kSub, last) : -1;
+        auto partial = [&](int c) {
+            const int w0 = c * kSub - kHalfCell;
+            const int lo = std::max(a, w0) - w0;
+            const int hi = std::min(b, w0 + kSub - 1) - w0;
+            point(c, cum[hi + 1] - cum[lo]);
+        };
+        if (fullFrom > fullTo) {
+            for (int c = first; c <= last; ++c)
+                partial(c);
+            return;
+        }
+        for (int c = first; c < fullFrom; ++c)
+            partial(c);
+        m_row.range(fullFrom, fullTo, cum[kSub]);
+        for (int c = fullTo + 1; c <= last; ++c)
+            partial(c);
+    }
+
+    void flush(int row)
+    {
+        const int from = std::max(m_minCol, 0);
+        const int to = std::min(m_maxCol, m_width);
+        // Every count of the pass lies in from .. to, so the write leaves the
+        // difference array clear.
+        if (from < to && row < m_height)
+            m_row.write(m_bytes + static_cast<size_t>(row) * m_width, from, to, 1);
+        m_minCol = m_width;
+        m_maxCol = 0;
+    }
+
+    uint8_t* m_bytes;
+    int m_width;
+    int m_height;
+    int m_maxX;
+    int m_minCol = std::numeric_limits<int>::max();
+    int m_maxCol = 0;
+    CoverageRow m_row;
+    std::vector<Span> m_spans;
+    const CoverageKernel& m_kernel;
+};
+
+// ---- FillMaskPixels ---------------------------------------------------------------
+
+class PixelSink
+{
+public:
+    PixelSink(uint8_t* bytes, int width) : m_bytes(bytes), m_width(width) {}
+
+    void subRow(int y, const std::vector<ScanEdge>& active)
+    {
+        collectSpans(active, m_width - 1, m_spans);
+        uint8_t* row = m_bytes + static_cast<size_t>(y) * m_width;
+        for (const Span& s : m_spans)
+            std::memset(row + s.xl, 255, static_cast<size_t>(s.xr - s.xl + 1));
+    }
+    void skipTo(int, int) {}
+
+private:
+    uint8_t* m_bytes;
+    int m_width;
+    std::vector<Span> m_spans;
+};
+
+int lightShift(float depth, float angle)
+{
+    if (!(depth > 0.0f))
+        return 0;
+    return qm::truncToInt(std::sin(angle * kDegreesToRadians) * depth + 0.5f);
+}
+
+} // namespace
+
+// ---- Edges of one contour ---------------------------------------------------------
+
+void AddEdge(int x0, int y0, int x1, int y1, int tag, qm::EdgeRows& table)
+{
+    if (y0 == y1)
+        return;
+    ScanEdge e;
+    if (y0 < y1) {
+        e.startRow = y0;
+        e.endRow = y1;
+        e.x = static_cast<float>(x0);
+        e.direction = 1;
+    } else {
+        e.startRow = y1;
+        e.endRow = y0;
+        e.x = static_cast<float>(x1);
+        e.direction = 0;
+    }
+    // Rows the scan never reaches hold nothing.
+    if (e.endRow <= 0 || e.startRow >= table.rows)
+        return;
+    e.slope = static_cast<float>(int64_t{x1} - x0) / static_cast<float>(int64_t{y1} - y0);
+    e.tag = tag;
+    table.edges.push_back(e);
+}
+
+qm::EdgeRows COutlinePolygon::MakeHardEdges(int contour, int rows)
+{
+    qm::EdgeRows table;
+    table.rows = rows;
+    if (contour < 0 || contour >= GetContourCount())
+        return table;
+    OutlineContour& c = GetContour(contour);
+    if (!c.data)
+        return table;
+    CPointF cur = qm::contourStart(*c.data);
+    int top = qm::roundHalfUp(cur.y);
+    int bottom = top;
+    qm::ContourRecordReader reader(c.data.get());
+    qm::ContourRecord rec;
+    while (reader.next(rec)) {
+        if (rec.type == qm::kOutlineQuadRecord && rec.count >= 2) {
+            for (int j = 0; j + 1 < rec.count; ++j) {
+                const CPointF ctrl = rec.point(j);
+                const CPointF next = rec.point(j + 1);
+                const CPointF end =
+                    j + 2 < rec.count ? CPointF((ctrl.x + next.x) / 2.0f, (ctrl.y + next.y) / 2.0f) : next;
+                FlattenQuadToEdges(cur, ctrl, end, contour, table, top, bottom);
+                cur = end;
+            }
+        } else {
+            // A quadratic run of one point is the straight piece to it.
+            for (int i = 0; i < rec.count; ++i) {
+                const CPointF q = rec.point(i);
+                const int y1 = qm::roundHalfUp(q.y);
+                AddEdge(qm::roundHalfUp(cur.x), qm::roundHalfUp(cur.y), qm::roundHalfUp(q.x), y1, contour, table);
+                top = std::min(top, y1);
+                bottom = std::max(bottom, y1);
+                cur = q;
+            }
+        }
+    }
+    c.middle = static_cast<int32_t>((int64_t{top} + bottom) / 2);
+    return table;
+}
+
+// ---- Orientation --------------------------------------------------------------------
+
+int CheckOrientation(COutlinePolygon& polygon, const std::vector<ScanEdge>& active)
+{
+    if (active.empty())
+        return 1;
+    if (active.size() % 2 != 0)
+        return 0;
+    std::vector<ScanEdge> sorted(active);
+    std::stable_sort(sorted.begin(), sorted.end(), edgeBefore);
+    const int contours = polygon.GetContourCount();
+    std::vector<int> lastOf(static_cast<size_t>(contours), -1);
+    for (size_t i = 0; i < sorted.size(); ++i)
+        if (sorted[i].tag >= 0 && sorted[i].tag < contours)
+            lastOf[static_cast<size_t>(sorted[i].tag)] = static_cast<int>(i);
+    int w = 0;
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        const ScanEdge& e = sorted[i];
+        w += e.direction == 1 ? -1 : 1;
+        if (e.tag < 0 || e.tag >= contours)
+            continue;
+        OutlineContour& c = polygon.GetContour(e.tag);
+        if (c.orientation != 0)
+            continue;
+        if (sorted[static_cast<size_t>(lastOf[static_cast<size_t>(e.tag)])].direction == e.direction)
+            return 0;
+        if ((i > 0 && sorted[i - 1].x == e.x) || (i + 1 < sorted.size() && sorted[i + 1].x == e.x))
+            return 0;
+        const int wanted = ((w != 0 && e.direction == 0) || (w == 0 && e.direction == 1)) ? 2 : 1;
+        if (polygon.GetOrientation() == 0)
+            polygon.SetOrientationField(wanted);
+        else if (polygon.GetOrientation() != wanted)
+            polygon.ReverseContour(e.tag);
+        c.orientation = polygon.GetOrientation();
+        polygon.SetDecidedCount(polygon.GetDecidedCount() + 1);
+    }
+    return 1;
+}
+
+void COutlinePolygon::NormalizeOrientation()
+{
+    if (m_orientation != 0)
+        return;
+    if (m_bounds.right < m_bounds.left || m_bounds.bottom < m_bounds.top)
+        return;
+    float mx = 0.0f, my = 0.0f;
+    const bool moved = m_bounds.left <= 0 || m_bounds.top <= 0;
+    if (moved) {
+        mx = static_cast<float>(1 - int64_t{m_bounds.left});
+        my = static_cast<float>(1 - int64_t{m_bounds.top});
+        Offset(mx, my);
+    }
+    const int64_t rows = (int64_t{m_bounds.bottom} + 1) * kSub;
+    if (rows > 0 && rows <= kMaxScanRows) {
+        m_decided = 0;
+        SweepSetup setup;
+        setup.rows = static_cast<int>(rows);
+        setup.scanRows = setup.rows;
+        setup.check = true;
+        setup.pair = false;
+        setup.stopWhenDecided = true;
+        NoSink sink;
+        Sweep(*this, setup).run(sink);
+    }
+    if (moved)
+        Offset(-mx, -my);
+}
+
+// ---- The fills ------------------------------------------------------------------------
+
+void COutlinePolygon::FillMask(CMaskBuffer& mask, int mode, float softness, float bevelDepth, float lightAngle,
+                               int checkOrientation)
+{
+    const int w = mask.m_width, h = mask.m_height;
+    SetBounds(0, 0, w, h);
+    uint8_t* bytes = mask.Data();
+    if (!bytes || w <= 0 || h <= 0 || int64_t{h} * kSub > kMaxScanRows)
+        return;
+    const float s = mode == 0 ? softness + kModeZeroSoftness : softness;
+    if (s > 0.0f)
+        NormalizeOrientation();
+    const float scaled = s * static_cast<float>(kSub);
+    const float depth = bevelDepth * static_cast<float>(kSub);
+    SweepSetup setup;
+    setup.rows = h * kSub;
+    // Pixel rows 0 .. h - 2: the last row of the mask is never written.
+    setup.scanRows = (h - 1) * kSub;
+    setup.soft = scaled > 0.0f;
+    setup.softness = std::max(qm::truncToInt(scaled), 0);
+    setup.lightShift = lightShift(depth, lightAngle);
+    setup.check = checkOrientation != 0 && m_decided == 0;
+    CoverageSink sink(bytes, w);
+    Sweep(*this, setup).run(sink);
+    if (mode == 2)
+        Sharpen3x3(bytes, w, h);
+}
+
+void COutlinePolygon::FillMaskWeighted(CMaskBuffer& mask, float softness, float bevelDepth, float lightAngle,
+                                       int checkOrientation)
+{
+    const int w = mask.m_width, h = mask.m_height;
+    SetBounds(0, 0, w, h);
+    uint8_t* bytes = mask.Data();
+    if (!bytes || w <= 0 || h <= 1 || int64_t{h} * kSub > kMaxScanRows)
+        return;
+    if (softness > 0.0f)
+        NormalizeOrientation();
+    const float scaled = softness * static_cast<float>(kSub);
+    const float depth = bevelDepth * static_cast<float>(kSub);
+    SweepSetup setup;
+    setup.rows = h * kSub;
+    // Pixel row h - 2 ends at sub-row 16h - 25; later passes are never written.
+    setup.scanRows = h * kSub - 3 * kHalfCell;
+    setup.soft = scaled > 0.0f;
+    setup.softness = std::max(qm::truncToInt(scaled), 0);
+    setup.lightShift = lightShift(depth, lightAngle);
+    setup.check = checkOrientation != 0 && m_decided == 0;
+    WeightedSink sink(bytes, w, h);
+    Sweep(*this, setup).run(sink);
+}
+
+void COutlinePolygon::FillMaskPixels(CMaskBuffer& mask, float softness, float bevelDepth, float lightAngle,
+                                     int checkOrientation)
+{
+    const int w = mask.m_width, h = mask.m_height;
+    SetBounds(0, 0, w, h);
+    uint8_t* bytes = mask.Data();
+    if (!bytes || w <= 0 || h <= 0)
+        return;
+    SweepSetup setup;
+    setup.rows = h;
+    setup.scanRows = h;
+    setup.softness = std::max(qm::truncToInt(softness), 0);
+    setup.soft = setup.softness > 0;
+    setup.lightShift = lightShift(bevelDepth, lightAngle);
+    setup.check = checkOrientation != 0 && m_decided == 0;
+    PixelSink sink(bytes, w);
+    Sweep(*this, setup).run(sink);
+}
+
+void Sharpen3x3(uint8_t* bytes, int width, int height)
+{
+    if (!bytes || width <= 0 || height <= 0)
+        return;
+    // In place and in scan order: the upper and left neighbours are already
+    // sharpened when a pixel is computed.
+    auto at = [&](int x, int y) -> int {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return 0;
+        return bytes[static_cast<size_t>(y) * width + x];
+    };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            int sum = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (dx != 0 || dy != 0)
+                        sum += at(x + dx, y + dy);
+            const int v = (15 * at(x, y) - sum) / 7;
+            bytes[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(std::clamp(v, 0, 255));
+        }
+    }
+}

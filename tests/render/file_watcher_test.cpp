@@ -121,8 +121,14 @@ TEST_F(FileWatcher, ChangeThatKeepsTheWriteTimeIsNotReported)
     WatchFile(path, &m_window, 0);
     WatchFile(marker, &m_window, 0);
 
-    // An unchanged copy saved over the file, its time kept.
-    writeFileBytes(path, {1, 2, 3});
+    // An unchanged copy with the same time moved over the file in one step
+    // (written in place, the file would show a new time for a moment), and
+    // the time set again to the value it has.
+    TempDir staging;
+    const std::string copy = staging.file("wood.tga");
+    writeFileBytes(copy, {1, 2, 3});
+    setModified(copy, 1000000);
+    std::filesystem::rename(copy, path);
     setModified(path, 1000000);
     // Changes are handled in order: once the marker's change is reported,
     // the first one has been looked at.

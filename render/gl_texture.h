@@ -125,6 +125,8 @@ private:
     std::vector<uint32_t> m_tileNames;
     // Block rectangles of the tiles, as laid out at the last tiled upload.
     std::vector<qm::Rect> m_tileRects;
+    // Their texture sizes.
+    std::vector<qm::Size> m_tileTextureSizes;
     int m_mipmap = 1;
     int m_ownerContext = 0;
 };

@@ -51,27 +51,15 @@ void setFilters(int mipmap)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
 }
 
-// Unpacking straight out of a larger block: the same pixels a packed copy
-// would hold, without the copy.
-class UnpackWindow
+// The pixels of rect out of a block of sourceWidth pixels a row, packed into
+// rows of dstWidth pixels.
+void copyBlock(uint32_t* dst, int dstWidth, const uint32_t* src, int sourceWidth, const qm::Rect& rect)
 {
-public:
-    UnpackWindow(int rowLength, int skipPixels, int skipRows)
-    {
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
-        glPixelStorei(GL_UNPACK_SKIP_PIXELS, skipPixels);
-        glPixelStorei(GL_UNPACK_SKIP_ROWS, skipRows);
-    }
-    ~UnpackWindow()
-    {
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    }
-    UnpackWindow(const UnpackWindow&) = delete;
-    UnpackWindow& operator=(const UnpackWindow&) = delete;
-};
+    const size_t rowBytes = static_cast<size_t>(rect.width()) * sizeof(uint32_t);
+    for (int y = rect.top; y < rect.bottom; ++y)
+        std::memcpy(dst + static_cast<size_t>(y - rect.top) * dstWidth,
+                    src + static_cast<size_t>(y) * sourceWidth + rect.left, rowBytes);
+}
 
 qm::Rect intersect(const qm::Rect& a, const qm::Rect& b)
 {
@@ -79,13 +67,9 @@ qm::Rect intersect(const qm::Rect& a, const qm::Rect& b)
                     std::min(a.bottom, b.bottom)};
 }
 
-} // namespace
-
-uint32_t CreateGLTexture(const uint32_t* pixels, qm::Size size, int mipmap)
+// Fills the bound texture as CreateGLTexture describes.
+void specifyTexture(const uint32_t* pixels, qm::Size size, int mipmap)
 {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
     if (mipmap) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         // Not a mipmap filter: the levels are built but not sampled.
@@ -95,6 +79,16 @@ uint32_t CreateGLTexture(const uint32_t* pixels, qm::Size size, int mipmap)
         setFilters(0);
         glTexImage2D(GL_TEXTURE_2D, 0, kInternalFormat, size.width, size.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
     }
+}
+
+} // namespace
+
+uint32_t CreateGLTexture(const uint32_t* pixels, qm::Size size, int mipmap)
+{
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    specifyTexture(pixels, size, mipmap);
     return name;
 }
 
@@ -143,20 +137,11 @@ int CGLTexture::Upload(const uint32_t* pixels, int left, int top, int right, int
         } else {
             glEnable(GL_TEXTURE_2D);
             glBindTexture(GL_TEXTURE_2D, m_name);
-            // The rule CopyRectForTexture applies, unpacked in place.
             qm::Rect rect = m_updateRect;
-            rect.left = std::max(rect.left, 0);
-            rect.top = std::max(rect.top, 0);
-            rect.right = std::min(rect.right, w);
-            rect.bottom = std::min(rect.bottom, h);
-            if (!rect.isEmpty()) {
-                const qm::Size ts = TextureSizeFor(qm::Size{w, h}, npot && !m_mipmap);
-                const int dx = (ts.width - w) / 2;
-                const int dy = (ts.height - h) / 2;
-                UnpackWindow window(w, rect.left, rect.top);
-                glTexSubImage2D(GL_TEXTURE_2D, 0, rect.left + dx, rect.top + dy, rect.width(), rect.height(), GL_BGRA,
-                                GL_UNSIGNED_BYTE, pixels);
-            }
+            const std::unique_ptr<uint32_t[]> block = CopyRectForTexture(pixels, w, h, npot && !m_mipmap, rect);
+            if (block)
+                glTexSubImage2D(GL_TEXTURE_2D, 0, rect.left, rect.top, rect.width(), rect.height(), GL_BGRA,
+                                GL_UNSIGNED_BYTE, block.get());
         }
         if (m_textureSize.width > qm::kMipmapSideLimit || m_textureSize.height > qm::kMipmapSideLimit)
             m_mipmap = 0;
@@ -170,6 +155,7 @@ int CGLTexture::Upload(const uint32_t* pixels, int left, int top, int right, int
 
 int CGLTexture::UploadPixelBuffer(const CPixelBuffer& buffer)
 {
+    const int previousOwner = m_ownerContext;
     m_ownerContext = currentContextIndex();
     probeNpotSupport();
     const int w = buffer.Width();
@@ -184,6 +170,11 @@ int CGLTexture::UploadPixelBuffer(const CPixelBuffer& buffer)
         return 1;
     }
     m_updateRect = qm::Rect{};
+    // Same tiles again (a canvas re-sent whole): the names are re-specified
+    // in place, which spares the driver freeing and allocating their storage.
+    std::vector<uint32_t> reusable;
+    if (m_ownerContext == previousOwner && sameTiles && m_tileRects == qm::textureTiles(w, h, maxSide))
+        reusable.swap(m_tileNames);
     DeleteTextures();
     if (w > maxSide || h > maxSide)
         m_mipmap = 0;
@@ -192,31 +183,53 @@ int CGLTexture::UploadPixelBuffer(const CPixelBuffer& buffer)
         return 1;
 
     m_tileRects = qm::textureTiles(w, h, maxSide);
+    // Mipmapped tiles keep power-of-two sizes (the mipmap builder would
+    // rescale any other size), and tiles above the mipmap limit get none.
+    for (const qm::Rect& tile : m_tileRects) {
+        const qm::Size ts = TextureSizeFor(qm::Size{tile.width(), tile.height()}, npot && !m_mipmap);
+        if (ts.width > qm::kMipmapSideLimit || ts.height > qm::kMipmapSideLimit)
+            m_mipmap = 0;
+    }
     m_tileNames.reserve(m_tileRects.size());
-    std::vector<uint32_t> block;
+    m_tileTextureSizes.reserve(m_tileRects.size());
+    // Every texel is written below (pixels or zero border): no clearing first.
+    size_t blockSize = 0;
+    for (const qm::Rect& tile : m_tileRects) {
+        const qm::Size ts = TextureSizeFor(qm::Size{tile.width(), tile.height()}, npot && !m_mipmap);
+        blockSize = std::max(blockSize, static_cast<size_t>(ts.width) * ts.height);
+    }
+    std::unique_ptr<uint32_t[]> block;
     for (const qm::Rect& tile : m_tileRects) {
         const qm::Size tileSize{tile.width(), tile.height()};
-        const qm::Size ts = TextureSizeFor(tileSize, npot);
-        glEnable(GL_TEXTURE_2D);
-        if (ts == tileSize && !m_mipmap) {
-            // The tile fills its texture: upload straight from the buffer.
-            GLuint name = 0;
-            glGenTextures(1, &name);
-            glBindTexture(GL_TEXTURE_2D, name);
-            setFilters(0);
-            UnpackWindow window(w, tile.left, tile.top);
-            glTexImage2D(GL_TEXTURE_2D, 0, kInternalFormat, ts.width, ts.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
-            m_tileNames.push_back(name);
-            continue;
+        const qm::Size ts = TextureSizeFor(tileSize, npot && !m_mipmap);
+        const uint32_t* texels = pixels + static_cast<size_t>(tile.top) * w;
+        // A tile as wide as the buffer that fills its texture is already
+        // packed in the buffer; others go through a packed copy.
+        if (!(ts == tileSize && tile.left == 0 && tile.right == w)) {
+            if (!block)
+                block = std::make_unique_for_overwrite<uint32_t[]>(blockSize);
+            uint32_t* packed = block.get();
+            copyBlock(packed, ts.width, pixels, w, tile);
+            if (ts.width > tileSize.width)
+                for (int y = 0; y < tileSize.height; ++y)
+                    std::fill_n(packed + static_cast<size_t>(y) * ts.width + tileSize.width, ts.width - tileSize.width,
+                                0u);
+            std::fill(packed + static_cast<size_t>(tileSize.height) * ts.width,
+                      packed + static_cast<size_t>(ts.height) * ts.width, 0u);
+            texels = packed;
         }
-        block.assign(static_cast<size_t>(ts.width) * ts.height, 0u);
-        for (int y = 0; y < tileSize.height; ++y)
-            std::memcpy(block.data() + static_cast<size_t>(y) * ts.width,
-                        pixels + static_cast<size_t>(tile.top + y) * w + tile.left,
-                        static_cast<size_t>(tileSize.width) * sizeof(uint32_t));
-        m_tileNames.push_back(CreateGLTexture(block.data(), ts, m_mipmap));
+        glEnable(GL_TEXTURE_2D);
+        const size_t index = m_tileNames.size();
+        if (index < reusable.size()) {
+            glBindTexture(GL_TEXTURE_2D, reusable[index]);
+            specifyTexture(texels, ts, m_mipmap);
+            m_tileNames.push_back(reusable[index]);
+        } else {
+            m_tileNames.push_back(CreateGLTexture(texels, ts, m_mipmap));
+        }
+        m_tileTextureSizes.push_back(ts);
     }
-    m_textureSize = TextureSizeFor(qm::Size{m_tileRects[0].width(), m_tileRects[0].height()}, npot);
+    m_textureSize = m_tileTextureSizes.front();
     return 1;
 }
 
@@ -226,28 +239,29 @@ void CGLTexture::updateTiles(const CPixelBuffer& buffer)
     const uint32_t* pixels = buffer.Data();
     if (!pixels)
         return;
-    for (size_t i = 0; i < m_tileRects.size() && i < m_tileNames.size(); ++i) {
+    std::vector<uint32_t> block;
+    for (size_t i = 0; i < m_tileNames.size(); ++i) {
         const qm::Rect& tile = m_tileRects[i];
         const qm::Rect part = intersect(tile, m_updateRect);
         if (part.isEmpty())
             continue;
+        block.resize(static_cast<size_t>(part.width()) * part.height());
+        copyBlock(block.data(), part.width(), pixels, w, part);
         glBindTexture(GL_TEXTURE_2D, m_tileNames[i]);
         setFilters(m_mipmap);
-        UnpackWindow window(w, part.left, part.top);
         glTexSubImage2D(GL_TEXTURE_2D, 0, part.left - tile.left, part.top - tile.top, part.width(), part.height(),
-                        GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+                        GL_BGRA, GL_UNSIGNED_BYTE, block.data());
     }
 }
 
 void CGLTexture::DrawTiled(int alpha, const CMatrix3* transform)
 {
-    const int npot = qm::npotSupport() == 1;
     // B, G, R, A: white with the given alpha.
     const uint8_t color[4] = {255, 255, 255, static_cast<uint8_t>(alpha)};
     glEnable(GL_TEXTURE_2D);
-    for (size_t i = 0; i < m_tileRects.size() && i < m_tileNames.size(); ++i) {
+    for (size_t i = 0; i < m_tileNames.size(); ++i) {
         const qm::Rect& tile = m_tileRects[i];
-        const qm::Size ts = TextureSizeFor(qm::Size{tile.width(), tile.height()}, npot);
+        const qm::Size ts = m_tileTextureSizes[i];
         glBindTexture(GL_TEXTURE_2D, m_tileNames[i]);
         setFilters(m_mipmap);
         CTexturedQuad quad;
@@ -266,7 +280,6 @@ void CGLTexture::DrawTiled(int alpha, const CMatrix3* transform)
 
 void CGLTexture::DrawTiledPerspective(const CVector3& projection)
 {
-    const int npot = qm::npotSupport() == 1;
     const int maxSide = qm::maxTextureSize();
     const int steps = static_cast<int>(static_cast<float>(maxSide) / 2.0f + 1.0f);
     const float cell = static_cast<float>(maxSide) / static_cast<float>(std::max(steps - 1, 1));
@@ -284,9 +297,9 @@ void CGLTexture::DrawTiledPerspective(const CVector3& projection)
 
     glEnable(GL_TEXTURE_2D);
     glColor4ub(255, 255, 255, 255);
-    for (size_t i = 0; i < m_tileRects.size() && i < m_tileNames.size(); ++i) {
+    for (size_t i = 0; i < m_tileNames.size(); ++i) {
         const qm::Rect& tile = m_tileRects[i];
-        const qm::Size ts = TextureSizeFor(qm::Size{tile.width(), tile.height()}, npot);
+        const qm::Size ts = m_tileTextureSizes[i];
         glBindTexture(GL_TEXTURE_2D, m_tileNames[i]);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
@@ -335,4 +348,5 @@ void CGLTexture::DeleteTextures()
     }
     m_tileNames.clear();
     m_tileRects.clear();
+    m_tileTextureSizes.clear();
 }

@@ -1,21 +1,72 @@
 #include "app/canvas_wnd.h"
 
 #include "app/app_ids.h"
+#include "platform/gl_surface.h"
+#include "platform/gl_surface_wx.h"
+#include "render/gl_renderer.h"
 
-#include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
 
-wxBEGIN_EVENT_TABLE(CCanvasWnd, wxWindow) EVT_PAINT(CCanvasWnd::OnPaint) wxEND_EVENT_TABLE()
+namespace {
+
+// The picture's background until a scene supplies the project's.
+constexpr uint32_t kDefaultPictureBackground = 0xFFFFFFFFu;
+
+} // namespace
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(CCanvasWnd, wxGLCanvas)
+    EVT_PAINT(CCanvasWnd::OnPaint)
+wxEND_EVENT_TABLE()
+    // clang-format on
 
     CCanvasWnd::CCanvasWnd(wxWindow* parent)
-    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE, qm::kCanvasWindowName)
+    : wxGLCanvas(parent, qm::CanvasGlAttributes(), wxID_ANY, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE,
+                 qm::kCanvasWindowName)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
 }
 
+CCanvasWnd::~CCanvasWnd()
+{
+    if (GetCurrentRenderer() == m_renderer.get())
+        SetCurrentRenderer(nullptr);
+}
+
+void CCanvasWnd::ensureRenderer()
+{
+    if (m_renderer || m_rendererFailed || !IsShownOnScreen())
+        return;
+    auto renderer = std::make_unique<CGLRenderer>();
+    renderer->Create(qm::CreateWxGlSurface(this), kDefaultPictureBackground);
+    // A renderer without a context would report again on every paint.
+    if (!renderer->IsCreated()) {
+        m_rendererFailed = true;
+        return;
+    }
+    m_renderer = std::move(renderer);
+    if (!GetCurrentRenderer())
+        SetCurrentRenderer(m_renderer.get());
+}
+
+bool CCanvasWnd::RenderFrame()
+{
+    ensureRenderer();
+    if (!m_renderer)
+        return false;
+    int width = 0;
+    int height = 0;
+    m_renderer->GetSurface()->clientSize(width, height);
+    // No scene lays out a picture yet: the whole window is the picture.
+    m_renderer->SetTargetRect(qm::Rect{0, 0, width, height});
+    m_renderer->MakeCurrent(0);
+    m_renderer->SetupView(width, height, -1, -1, 0);
+    return true;
+}
+
 void CCanvasWnd::OnPaint(wxPaintEvent&)
 {
-    wxAutoBufferedPaintDC dc(this);
-    // The workspace grey around the (not yet drawn) picture.
-    dc.SetBackground(wxBrush(wxColour(128, 128, 128)));
-    dc.Clear();
+    wxPaintDC dc(this);
+    if (RenderFrame())
+        m_renderer->FinishAndSwap();
 }

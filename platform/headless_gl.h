@@ -29,6 +29,10 @@ public:
     bool create(int width, int height, std::string* error = nullptr);
     bool isValid() const;
     bool makeCurrent();
+    // Leaves no EGL context current on the calling thread.
+    void releaseCurrent();
+    // GL name of the framebuffer object it draws into (0 when not valid).
+    uint32_t framebuffer() const;
 
     int width() const { return m_width; }
     int height() const { return m_height; }

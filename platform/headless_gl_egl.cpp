@@ -144,6 +144,17 @@ bool HeadlessGlContext::makeCurrent()
     return true;
 }
 
+void HeadlessGlContext::releaseCurrent()
+{
+    if (m_state && m_state->display != EGL_NO_DISPLAY)
+        eglMakeCurrent(m_state->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
+uint32_t HeadlessGlContext::framebuffer() const
+{
+    return isValid() ? m_state->framebuffer : 0;
+}
+
 std::vector<uint32_t> HeadlessGlContext::readPixels() const
 {
     std::vector<uint32_t> pixels;

@@ -1,0 +1,90 @@
+#pragma once
+// Off-screen rendering of an image of any size through the hidden surface:
+// the image is split into overlapping tiles, the caller draws the whole scene
+// in image coordinates once per tile with a projection that shows only that
+// tile, and every tile's inner part is read back into one pixel buffer.
+//
+//   CTileRenderer tiles(&buffer, clearArgb, 1);
+//   do {
+//       tiles.BeginTile();
+//       ... draw ...
+//   } while (tiles.EndTile());
+//
+// The hidden context must be current (CGLRenderer::MakeCurrent(1)). The
+// clear colour and flip flag are process-wide: never interleave two.
+
+#include <cstdint>
+#include <memory>
+
+class CPixelBuffer;
+
+namespace qm {
+
+constexpr int kTileBorder = 10;
+constexpr int kTileRowsBottomToTop = 113;
+constexpr int kTileRowsTopToBottom = 112;
+
+// The tiling of one pass; the GL calls live with CTileRenderer.
+struct TileContext
+{
+    int imageWidth = 0;
+    int imageHeight = 0;
+    uint32_t* imageBuffer = nullptr;
+    int tileWidth = 256;
+    int tileHeight = 256;
+    int innerWidth = 256;
+    int innerHeight = 256;
+    int border = 0;
+    int perspective = 0;
+    double left = 0.0;
+    double right = 0.0;
+    double bottom = 0.0;
+    double top = 0.0;
+    double nearDist = 0.0;
+    double farDist = 0.0;
+    int rowOrder = kTileRowsBottomToTop;
+    int rows = 0;
+    int columns = 0;
+    int currentTile = -1;
+    int currentTileWidth = 0;
+    int currentTileHeight = 0;
+    int currentRow = 0;
+    int currentColumn = 0;
+    int savedViewport[4] = {0, 0, 0, 0};
+};
+
+struct TileProjection
+{
+    double left = 0.0;
+    double right = 0.0;
+    double bottom = 0.0;
+    double top = 0.0;
+};
+
+// Grid set-up of the first tile: inner sizes, rows and columns, current tile 0.
+void beginTiling(TileContext& ctx);
+// Row, column and size of the current tile, and the projection showing it.
+TileProjection layoutCurrentTile(TileContext& ctx);
+
+} // namespace qm
+
+class CTileRenderer
+{
+public:
+    // A null buffer leaves the renderer without a context: every call does
+    // nothing and EndTile returns 0.
+    CTileRenderer(CPixelBuffer* buffer, uint32_t clearArgb, int flip);
+    ~CTileRenderer();
+    CTileRenderer(const CTileRenderer&) = delete;
+    CTileRenderer& operator=(const CTileRenderer&) = delete;
+
+    // Viewport and projection of the next tile, then a clear.
+    void BeginTile();
+    // Reads the tile back; nonzero while tiles remain.
+    int EndTile();
+
+    const qm::TileContext* GetContext() const { return m_context.get(); }
+
+private:
+    std::unique_ptr<qm::TileContext> m_context;
+};

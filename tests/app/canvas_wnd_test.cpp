@@ -1,0 +1,124 @@
+// The program's canvas under a real display: the renderer is created by the
+// first paint and the frame shows the transparency checkerboard. Screenshots
+// of the back buffer and of the screen are kept and their paths printed.
+#include "app/canvas_wnd.h"
+#include "app/main_frame.h"
+#include "platform/ximage.h"
+#include "render/gl_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <wx/app.h>
+#include <wx/utils.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kRgb = 0x00FFFFFFu;
+constexpr uint32_t kCheckerGreyRgb = 0xD4D4D4u;
+constexpr uint32_t kWhiteRgb = 0xFFFFFFu;
+
+std::filesystem::path screenshotFolder()
+{
+    const char* home = std::getenv("HOME");
+    std::filesystem::path folder = home ? std::filesystem::path(home) : std::filesystem::temp_directory_path();
+    folder /= "screenshots";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// Counts the cells of a w x h checkerboard of the given cell size whose
+// centre pixel has the wrong colour; pixelAt(x, y) gives 0xRRGGBB.
+template <typename PixelAt> int wrongCells(int width, int height, int cell, PixelAt pixelAt, int& cells)
+{
+    const int nx = qm::checkerCellCount(width, cell);
+    const int ny = qm::checkerCellCount(height, cell);
+    int wrong = 0;
+    cells = nx * ny;
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            const int x =
+                static_cast<int>((qm::checkerEdge(0, width, nx, i) + qm::checkerEdge(0, width, nx, i + 1)) / 2);
+            const int y =
+                static_cast<int>((qm::checkerEdge(0, height, ny, j) + qm::checkerEdge(0, height, ny, j + 1)) / 2);
+            const uint32_t expected = (i + j) % 2 == 0 ? kCheckerGreyRgb : kWhiteRgb;
+            if (pixelAt(x, y) != expected)
+                ++wrong;
+        }
+    return wrong;
+}
+
+TEST(CanvasWnd, ShowsTheCheckerboardThroughTheRenderer)
+{
+    auto* frame = new CMainFrame();
+    frame->Show();
+    CCanvasWnd* canvas = frame->GetCanvas();
+    for (int i = 0; i < 300 && !canvas->GetRenderer(); ++i) {
+        wxYield();
+        wxMilliSleep(10);
+    }
+    ASSERT_NE(canvas->GetRenderer(), nullptr) << "the first paint creates the renderer";
+    EXPECT_GE(qm::maxTextureSize(), 1024);
+
+    // The frame as painted, read from the back buffer before the swap.
+    ASSERT_TRUE(canvas->RenderFrame());
+    glFinish();
+    const wxSize size = canvas->GetClientSize() * canvas->GetContentScaleFactor();
+    const int w = size.x;
+    const int h = size.y;
+    ASSERT_GT(w, 100);
+    ASSERT_GT(h, 100);
+    std::vector<uint32_t> bottomUp(static_cast<size_t>(w) * h);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<uint32_t> topDown(bottomUp.size());
+    for (int y = 0; y < h; ++y)
+        std::copy_n(&bottomUp[static_cast<size_t>(h - 1 - y) * w], w, &topDown[static_cast<size_t>(y) * w]);
+    canvas->GetRenderer()->FinishAndSwap();
+
+    int cells = 0;
+    const int cell = canvas->GetRenderer()->GetCheckerCell();
+    EXPECT_EQ(wrongCells(
+                  w, h, cell, [&](int x, int y) { return topDown[static_cast<size_t>(y) * w + x] & kRgb; }, cells),
+              0)
+        << "of " << cells << " cells";
+    EXPECT_GT(cells, 100);
+
+    CxImage backBuffer;
+    ASSERT_TRUE(backBuffer.CreateFromBgra32(w, h, reinterpret_cast<const uint8_t*>(topDown.data())));
+    const std::filesystem::path backPath = screenshotFolder() / "canvas-back-buffer.png";
+    ASSERT_TRUE(backBuffer.Save(backPath.c_str(), qm::kImageFormatPng)) << backBuffer.GetLastError();
+    std::printf("canvas back buffer saved to %s\n", backPath.c_str());
+
+    // What reached the screen, when ImageMagick is there to take it.
+    const std::filesystem::path screenPath = screenshotFolder() / "canvas-screen.png";
+    std::filesystem::remove(screenPath);
+    wxYield();
+    const std::string command = "import -window root '" + screenPath.string() + "' 2>/dev/null";
+    if (std::system(command.c_str()) == 0 && std::filesystem::exists(screenPath)) {
+        std::printf("screen saved to %s\n", screenPath.c_str());
+        CxImage screen;
+        ASSERT_TRUE(screen.Load(screenPath.c_str(), qm::kImageFormatPng)) << screen.GetLastError();
+        const wxPoint origin = canvas->ClientToScreen(wxPoint(0, 0));
+        auto screenAt = [&](int x, int y) {
+            const qm::RgbQuad c = screen.GetPixelColor(origin.x + x, screen.GetHeight() - 1 - (origin.y + y));
+            return static_cast<uint32_t>(c.rgbRed) << 16 | static_cast<uint32_t>(c.rgbGreen) << 8 | c.rgbBlue;
+        };
+        EXPECT_EQ(wrongCells(w, h, cell, screenAt, cells), 0) << "on screen, of " << cells << " cells";
+    } else {
+        std::printf("ImageMagick import not available: no screen capture\n");
+    }
+
+    frame->Destroy();
+    wxYield();
+}
+
+} // namespace

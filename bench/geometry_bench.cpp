@@ -1,11 +1,14 @@
+#include "geometry/compound_shape.h"
 #include "geometry/mask_buffer.h"
 #include "geometry/matrix3.h"
 #include "geometry/outline_trace.h"
 #include "geometry/polygon_boolean.h"
+#include "geometry/segment_cell_grid.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -114,5 +117,74 @@ void BM_TraceThenUnite(benchmark::State& state)
     state.counters["trace_points"] = static_cast<double>(points);
 }
 BENCHMARK(BM_TraceThenUnite)->Unit(benchmark::kMillisecond);
+
+// A wavy closed outline of n cubic nodes around the centre of a 2000 x 2000
+// mask: the polygon build (cubics to quadratics) and the fill together.
+void addStar(CCompoundShape& shape, int n)
+{
+    auto sp = std::make_unique<CSubPath>();
+    CPathNodeArray& nodes = sp->EnsureNodes();
+    const float step = 6.2831853f / static_cast<float>(n);
+    for (int i = 0; i < n; ++i) {
+        const float a = step * static_cast<float>(i);
+        const float r = 900.0f - 60.0f * static_cast<float>(i % 2);
+        CPathNode node{};
+        node.m_anchor = CPointF(1000.0f + r * std::cos(a), 1000.0f + r * std::sin(a));
+        // Controls along the tangent, a third of the way to the neighbours.
+        const CPointF t(-std::sin(a) * r * step / 3.0f, std::cos(a) * r * step / 3.0f);
+        node.m_inControl = CPointF(node.m_anchor.x - t.x, node.m_anchor.y - t.y);
+        node.m_outControl = CPointF(node.m_anchor.x + t.x, node.m_anchor.y + t.y);
+        nodes.Add(node);
+    }
+    shape.GetSubPaths().Add(std::move(sp));
+}
+
+void BM_CompoundShapeRenderMask(benchmark::State& state)
+{
+    CCompoundShape shape;
+    addStar(shape, static_cast<int>(state.range(0)));
+    CMaskBuffer mask(0, 0, 2000, 2000);
+    for (auto _ : state) {
+        mask.Fill(0);
+        shape.RenderMask(mask, 1, 0.0f, 0.0f, 0.0f);
+        benchmark::DoNotOptimize(mask.Data());
+    }
+}
+BENCHMARK(BM_CompoundShapeRenderMask)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_CompoundShapeBuildPolygon(benchmark::State& state)
+{
+    CCompoundShape shape;
+    addStar(shape, static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(shape.BuildOutlinePolygon());
+}
+BENCHMARK(BM_CompoundShapeBuildPolygon)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// A closed outline of straight pieces in pixels (a zigzag ring) listed into
+// the per-pixel cells of the pipe decoration with band 4.
+void BM_RasterizeSegmentCells(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    COutlinePolygon poly;
+    const float step = 6.2831853f / static_cast<float>(n);
+    qm::ContourBuilder b(CPointF(900.0f, 500.0f));
+    for (int i = 1; i < n; ++i) {
+        const float a = step * static_cast<float>(i);
+        const float r = 400.0f - 6.0f * static_cast<float>(i % 2);
+        b.lineTo(CPointF(500.0f + r * std::cos(a), 500.0f + r * std::sin(a)));
+    }
+    poly.AddContour(b.close().build());
+    for (auto _ : state) {
+        SegmentCellGrid grid;
+        grid.Reset(qm::Rect{0, 0, 1000, 1000});
+        poly.RasterizeSegmentCells(grid, 4);
+        benchmark::DoNotOptimize(grid.heads.data());
+        state.PauseTiming();
+        FreeCoverageCells(grid);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RasterizeSegmentCells)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -361,37 +361,40 @@ void COutlinePolygon::SetOrientation(int value)
 
 // ---- Segment table --------------------------------------------------------------
 
+void qm::contourSegments(const OutlineContour& contour, std::vector<OutlineSegment>& out)
+{
+    out.clear();
+    if (!contour.data)
+        return;
+    CPointF cur = qm::contourStart(*contour.data);
+    qm::ContourRecordReader reader(contour.data.get());
+    qm::ContourRecord r;
+    while (reader.next(r)) {
+        if (r.type == qm::kOutlineQuadRecord) {
+            for (int j = 0; j + 1 < r.count; ++j) {
+                const CPointF ctrl = r.point(j);
+                const CPointF end = j + 2 < r.count ? (ctrl + r.point(j + 1)) / 2.0f : r.point(r.count - 1);
+                out.push_back({2, cur, ctrl, end});
+                cur = end;
+            }
+            if (r.count > 0)
+                cur = r.point(r.count - 1);
+        } else {
+            for (int j = 0; j < r.count; ++j) {
+                const CPointF q = r.point(j);
+                out.push_back({1, cur, q, CPointF(0.0f, 0.0f)});
+                cur = q;
+            }
+        }
+    }
+}
+
 void COutlinePolygon::BuildSegmentTable()
 {
     FreeSegmentTable();
     m_segments.resize(m_contours.size());
-    for (size_t ci = 0; ci < m_contours.size(); ++ci) {
-        const OutlineContour& c = m_contours[ci];
-        if (!c.data)
-            continue;
-        std::vector<OutlineSegment>& out = m_segments[ci];
-        CPointF cur = qm::contourStart(*c.data);
-        qm::ContourRecordReader reader(c.data.get());
-        qm::ContourRecord r;
-        while (reader.next(r)) {
-            if (r.type == qm::kOutlineQuadRecord) {
-                for (int j = 0; j + 1 < r.count; ++j) {
-                    const CPointF ctrl = r.point(j);
-                    const CPointF end = j + 2 < r.count ? (ctrl + r.point(j + 1)) / 2.0f : r.point(r.count - 1);
-                    out.push_back({2, cur, ctrl, end});
-                    cur = end;
-                }
-                if (r.count > 0)
-                    cur = r.point(r.count - 1);
-            } else {
-                for (int j = 0; j < r.count; ++j) {
-                    const CPointF q = r.point(j);
-                    out.push_back({1, cur, q, CPointF(0.0f, 0.0f)});
-                    cur = q;
-                }
-            }
-        }
-    }
+    for (size_t ci = 0; ci < m_contours.size(); ++ci)
+        qm::contourSegments(m_contours[ci], m_segments[ci]);
     m_hasSegments = true;
 }
 

@@ -16,6 +16,7 @@ class CMatrix3;
 class CPointFArray;
 class CTrapezoidWarp;
 class wxDC;
+struct SegmentCellGrid;
 
 namespace qm {
 class OutlineWarp;
@@ -160,13 +161,19 @@ struct EdgeRows
     std::vector<ScanEdge> edges;
 };
 
-// An entry of the per-pixel segment lists of the distance queries.
+// An entry of the per-pixel segment lists of the distance queries. The
+// indices are 32-bit: a long stroke easily has more than 32767 pieces in one
+// contour, and the entries are never stored.
 struct SegmentCellEntry
 {
-    int16_t contour;
-    int16_t segment;
+    int32_t contour;
+    int32_t segment;
     SegmentCellEntry* next;
 };
+
+// The pieces of one contour in segment-table order: one per point of a line
+// record, count - 1 per quadratic record (midpoint rule).
+void contourSegments(const OutlineContour& contour, std::vector<OutlineSegment>& out);
 
 } // namespace qm
 
@@ -199,6 +206,13 @@ public:
     virtual void SetOrientation(int value);
     virtual void Offset(float dx, float dy);
     virtual void Transform(const CMatrix3& m);
+    // The contour grown by softness and extruded along the light vector of
+    // depth and angle; every swept part takes a new pair identifier from
+    // *pairCounter (tag of its edges) so that the fill pairs its crossings.
+    virtual qm::EdgeRows MakeSoftBevelEdges(int contour, int rows, int softness, int depth, int angle,
+                                            int* pairCounter);
+    // The contour extruded along the light vector (no softness).
+    virtual qm::EdgeRows MakeBevelEdges(int contour, int rows, int depth, int angle, int* pairCounter);
     virtual qm::EdgeRows MakeSoftEdges(int contour, int rows, int softness);
     virtual qm::EdgeRows MakeHardEdges(int contour, int rows);
 
@@ -222,6 +236,10 @@ public:
     // Distance from (x, y) to the entry's segment, the nearest point in
     // nearest; -1 when the table lacks the entry or no nearest point exists.
     float DistanceToEdge(int x, int y, const qm::SegmentCellEntry& entry, CPointF& nearest) const;
+    // Lists every piece in the grid cells within band pixels of it. The
+    // polygon must already be in pixels with the grid's top-left cell at
+    // (0, 0); cells outside the grid are never touched.
+    void RasterizeSegmentCells(SegmentCellGrid& grid, int band);
 
     int GetContourCount() const { return static_cast<int>(m_contours.size()); }
     OutlineContour& GetContour(int i) { return m_contours[static_cast<size_t>(i)]; }
@@ -257,6 +275,17 @@ void AddArcEdges(qm::EdgeRows& table, const CPointF& centre, float radius, const
                  int side, int tag);
 // 0 when the piece is shorter than 1e-6 (out0 and out1 untouched).
 int OffsetSegment(const CPointF& p0, const CPointF& p1, CPointF& out0, CPointF& out1, float distance, int side);
+
+// The bevel generators' pieces.
+// De Casteljau split of the quadratic q[0], q[1], q[2] at t.
+void SplitQuadBezier(const CPointF q[3], float t, CPointF first[3], CPointF second[3]);
+// The point of the circle whose tangent is parallel to (vx, vy) and whose
+// radius crosses the chord chord[0]-chord[1] strictly inside; 0 when neither
+// of the two candidates does.
+int FindTangentPoint(const CPointF& centre, float radius, const CPointF chord[2], float vx, float vy, CPointF& out);
+// The region swept by the quadratic part p0, p1, p2 moved along (dx, dy).
+void AddCurveSweep(const CPointF& p0, const CPointF& p1, const CPointF& p2, int dx, int dy, qm::EdgeRows& table,
+                   int id);
 
 class COffsetCurveMaker
 {

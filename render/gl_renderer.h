@@ -13,7 +13,6 @@
 
 class CGLTexture;
 class CMaskBuffer;
-class CPathNodeArray;
 
 namespace qm {
 
@@ -156,7 +155,3 @@ void SetCurrentRenderer(CGLRenderer* renderer);
 void DrawTexturedQuad(const qm::Rect& rect, const CGLTexture& texture);
 // Grey and white cells stretched to fill the rectangle exactly, grey first.
 void DrawCheckerboard(const qm::Rect& rect, int cell);
-// The path as one closed shape, hard-edged, blurred by a box of half-width
-// featherRadius, cut to rect; a new mask the caller owns, or null for a path
-// without nodes. Defined with the compound shape it rasterises through.
-CMaskBuffer* RasterizeFeatheredPath(const CPathNodeArray& path, const qm::Rect& rect, int featherRadius);

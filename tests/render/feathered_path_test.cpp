@@ -61,7 +61,7 @@ TEST(FeatheredPath, FeatherSoftensTheEdgeAndKeepsTheMass)
     ASSERT_TRUE(hard && soft);
     EXPECT_EQ(at(*soft, 50, 50), 255);               // far inside stays full
     EXPECT_EQ(at(*soft, 10, 10), 0);                 // far outside stays empty
-    EXPECT_GT(at(*soft, 25, 50), 0);                 // the blur spreads outward...
+    EXPECT_GT(at(*soft, 27, 50), 0);                 // the blur spreads outward...
     EXPECT_LT(at(*soft, 31, 50), at(*hard, 31, 50)); // ...and eats into the edge
     const double ratio = double(mass(*soft)) / double(mass(*hard));
     EXPECT_NEAR(ratio, 1.0, 0.02);

@@ -139,6 +139,7 @@ private:
     void activate(int contour, int endRow, int y);
     bool takeNewEdges(int y);
     void rebuild();
+    void sortActive();
 
     COutlinePolygon& m_poly;
     SweepSetup m_setup;
@@ -153,6 +154,8 @@ private:
     std::vector<LiveContour> m_live;
     std::vector<ScanEdge> m_active;
     std::vector<ScanEdge> m_scratch;
+    // Edges that arrived since the last rebuild (paired lists only).
+    std::vector<ScanEdge> m_fresh;
     std::vector<uint8_t> m_taken;
     // The smallest end row among the active edges.
     int m_nextEnd = std::numeric_limits<int>::max();
@@ -212,7 +215,7 @@ bool Sweep::takeNewEdges(int y)
 {
     if (y < m_liveStart)
         return false;
-    m_scratch.clear();
+    m_fresh.clear();
     m_liveStart = std::numeric_limits<int>::max();
     for (LiveContour& lc : m_live) {
         while (lc.next < lc.edges.size() && lc.edges[lc.next].startRow <= y) {
@@ -222,16 +225,37 @@ bool Sweep::takeNewEdges(int y)
             for (int r = e.startRow; r < y; ++r)
                 e.x += e.slope;
             m_nextEnd = std::min(m_nextEnd, e.endRow);
-            m_scratch.push_back(e);
+            m_fresh.push_back(e);
         }
         if (lc.next < lc.edges.size())
             m_liveStart = std::min(m_liveStart, lc.edges[lc.next].startRow);
     }
-    if (m_scratch.empty())
+    if (m_fresh.empty())
         return false;
-    m_scratch.insert(m_scratch.end(), m_active.begin(), m_active.end());
-    m_active.swap(m_scratch);
+    // Paired lists merge the new edges in when they are rebuilt.
+    if (!m_setup.pair) {
+        m_fresh.insert(m_fresh.end(), m_active.begin(), m_active.end());
+        m_active.swap(m_fresh);
+        m_fresh.clear();
+    }
     return true;
+}
+
+// The new edges in front of the active list, sorted stably: the same as
+// sorting the old list (which edges that crossed leave slightly out of order)
+// and the new edges each on their own, then merging them with the new edges
+// first among equals.
+void Sweep::sortActive()
+{
+    if (!std::is_sorted(m_active.begin(), m_active.end(), edgeBefore))
+        sortEdges(m_active);
+    if (m_fresh.empty())
+        return;
+    sortEdges(m_fresh);
+    m_scratch.resize(m_fresh.size() + m_active.size());
+    std::merge(m_fresh.begin(), m_fresh.end(), m_active.begin(), m_active.end(), m_scratch.begin(), edgeBefore);
+    m_active.swap(m_scratch);
+    m_fresh.clear();
 }
 
 // Sorted by x (then slope); each edge pairs with the first later free edge of
@@ -240,25 +264,41 @@ bool Sweep::takeNewEdges(int y)
 // and keeps holes of the other orientation empty.
 void Sweep::rebuild()
 {
-    sortEdges(m_active);
+    sortActive();
     const size_t n = m_active.size();
+    // Neighbours of alternating direction (the usual case) pair off in
+    // order, which leaves the list as it is.
+    {
+        const ScanEdge* a = m_active.data();
+        bool alternating = true;
+        for (size_t i = 0; i + 1 < n && alternating; i += 2)
+            alternating = a[i].direction != a[i + 1].direction;
+        if (alternating)
+            return;
+    }
     m_taken.assign(n, 0);
     m_scratch.clear();
     bool lone = false;
     ScanEdge loneEdge{};
+    uint8_t* taken = m_taken.data();
+    const ScanEdge* a = m_active.data();
     for (size_t i = 0; i < n; ++i) {
-        if (m_taken[i])
+        if (taken[i])
             continue;
-        m_taken[i] = 1;
+        taken[i] = 1;
         size_t partner = n, firstFree = n;
-        for (size_t k = i + 1; k < n; ++k) {
-            if (m_taken[k])
-                continue;
-            if (firstFree == n)
-                firstFree = k;
-            if (m_active[k].direction != m_active[i].direction) {
-                partner = k;
-                break;
+        if (i + 1 < n && !taken[i + 1] && a[i + 1].direction != a[i].direction) {
+            partner = i + 1;
+        } else {
+            for (size_t k = i + 1; k < n; ++k) {
+                if (taken[k])
+                    continue;
+                if (firstFree == n)
+                    firstFree = k;
+                if (a[k].direction != a[i].direction) {
+                    partner = k;
+                    break;
+                }
             }
         }
         if (partner == n)
@@ -269,9 +309,9 @@ void Sweep::rebuild()
             loneEdge = m_active[i];
             continue;
         }
-        m_taken[partner] = 1;
-        m_scratch.push_back(m_active[i]);
-        m_scratch.push_back(m_active[partner]);
+        taken[partner] = 1;
+        m_scratch.push_back(a[i]);
+        m_scratch.push_back(a[partner]);
     }
     if (lone)
         m_scratch.push_back(loneEdge);

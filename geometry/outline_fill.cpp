@@ -157,6 +157,7 @@ private:
     // Edges that arrived since the last rebuild (paired lists only).
     std::vector<ScanEdge> m_fresh;
     std::vector<uint8_t> m_taken;
+    std::vector<uint32_t> m_byDirection[2];
     // The smallest end row among the active edges.
     int m_nextEnd = std::numeric_limits<int>::max();
     // No live contour has an edge starting before this row, and none ends
@@ -277,32 +278,39 @@ void Sweep::rebuild()
             return;
     }
     m_taken.assign(n, 0);
-    m_scratch.clear();
+    m_scratch.resize(n);
+    ScanEdge* out = m_scratch.data();
     bool lone = false;
     ScanEdge loneEdge{};
     uint8_t* taken = m_taken.data();
     const ScanEdge* a = m_active.data();
+    // The free edges of each direction in order: the first free edge after i
+    // of either direction sits at the front of its queue once the taken ones
+    // are skipped, so runs of one direction (overlapping contours) cost no
+    // rescans.
+    m_byDirection[0].resize(n);
+    m_byDirection[1].resize(n);
+    uint32_t* queue[2] = {m_byDirection[0].data(), m_byDirection[1].data()};
+    size_t count[2] = {0, 0};
+    for (size_t k = 0; k < n; ++k) {
+        const int d = a[k].direction != 0;
+        queue[d][count[d]++] = static_cast<uint32_t>(k);
+    }
+    size_t head[2] = {0, 0};
+    auto firstFree = [&](int d) -> size_t {
+        while (head[d] < count[d] && taken[queue[d][head[d]]])
+            ++head[d];
+        return head[d] < count[d] ? queue[d][head[d]] : n;
+    };
     for (size_t i = 0; i < n; ++i) {
         if (taken[i])
             continue;
         taken[i] = 1;
-        size_t partner = n, firstFree = n;
-        if (i + 1 < n && !taken[i + 1] && a[i + 1].direction != a[i].direction) {
-            partner = i + 1;
-        } else {
-            for (size_t k = i + 1; k < n; ++k) {
-                if (taken[k])
-                    continue;
-                if (firstFree == n)
-                    firstFree = k;
-                if (a[k].direction != a[i].direction) {
-                    partner = k;
-                    break;
-                }
-            }
-        }
+        // Directions are 0 or 1.
+        const int d = a[i].direction != 0;
+        size_t partner = firstFree(1 - d);
         if (partner == n)
-            partner = firstFree;
+            partner = firstFree(d);
         if (partner == n) {
             // Only from an open contour: it stays active but spans nothing.
             lone = true;
@@ -310,11 +318,11 @@ void Sweep::rebuild()
             continue;
         }
         taken[partner] = 1;
-        m_scratch.push_back(a[i]);
-        m_scratch.push_back(a[partner]);
+        *out++ = a[i];
+        *out++ = a[partner];
     }
     if (lone)
-        m_scratch.push_back(loneEdge);
+        *out++ = loneEdge;
     m_active.swap(m_scratch);
 }
 

@@ -139,6 +139,7 @@ private:
     void activate(int contour, int endRow, int y);
     bool takeNewEdges(int y);
     void rebuild();
+    void sortActive();
 
     COutlinePolygon& m_poly;
     SweepSetup m_setup;
@@ -153,9 +154,16 @@ private:
     std::vector<LiveContour> m_live;
     std::vector<ScanEdge> m_active;
     std::vector<ScanEdge> m_scratch;
+    // Edges that arrived since the last rebuild (paired lists only).
+    std::vector<ScanEdge> m_fresh;
     std::vector<uint8_t> m_taken;
+    std::vector<uint32_t> m_byDirection[2];
     // The smallest end row among the active edges.
     int m_nextEnd = std::numeric_limits<int>::max();
+    // No live contour has an edge starting before this row, and none ends
+    // before m_liveEnd (either may be lower than that: they only bound).
+    int m_liveStart = std::numeric_limits<int>::max();
+    int m_liveEnd = std::numeric_limits<int>::max();
 };
 
 // Contours enter the scan one row above their first edge row (less the
@@ -196,6 +204,9 @@ void Sweep::activate(int contour, int endRow, int y)
     std::reverse(table.edges.begin(), table.edges.end());
     std::stable_sort(table.edges.begin(), table.edges.end(),
                      [](const ScanEdge& a, const ScanEdge& b) { return a.startRow < b.startRow; });
+    if (!table.edges.empty())
+        m_liveStart = std::min(m_liveStart, table.edges.front().startRow);
+    m_liveEnd = std::min(m_liveEnd, endRow);
     m_live.push_back({endRow, 0, std::move(table.edges)});
 }
 
@@ -203,7 +214,10 @@ void Sweep::activate(int contour, int endRow, int y)
 // contours in the order they entered, each newest edge first.
 bool Sweep::takeNewEdges(int y)
 {
-    m_scratch.clear();
+    if (y < m_liveStart)
+        return false;
+    m_fresh.clear();
+    m_liveStart = std::numeric_limits<int>::max();
     for (LiveContour& lc : m_live) {
         while (lc.next < lc.edges.size() && lc.edges[lc.next].startRow <= y) {
             ScanEdge e = lc.edges[lc.next++];
@@ -212,14 +226,37 @@ bool Sweep::takeNewEdges(int y)
             for (int r = e.startRow; r < y; ++r)
                 e.x += e.slope;
             m_nextEnd = std::min(m_nextEnd, e.endRow);
-            m_scratch.push_back(e);
+            m_fresh.push_back(e);
         }
+        if (lc.next < lc.edges.size())
+            m_liveStart = std::min(m_liveStart, lc.edges[lc.next].startRow);
     }
-    if (m_scratch.empty())
+    if (m_fresh.empty())
         return false;
-    m_scratch.insert(m_scratch.end(), m_active.begin(), m_active.end());
-    m_active.swap(m_scratch);
+    // Paired lists merge the new edges in when they are rebuilt.
+    if (!m_setup.pair) {
+        m_fresh.insert(m_fresh.end(), m_active.begin(), m_active.end());
+        m_active.swap(m_fresh);
+        m_fresh.clear();
+    }
     return true;
+}
+
+// The new edges in front of the active list, sorted stably: the same as
+// sorting the old list (which edges that crossed leave slightly out of order)
+// and the new edges each on their own, then merging them with the new edges
+// first among equals.
+void Sweep::sortActive()
+{
+    if (!std::is_sorted(m_active.begin(), m_active.end(), edgeBefore))
+        sortEdges(m_active);
+    if (m_fresh.empty())
+        return;
+    sortEdges(m_fresh);
+    m_scratch.resize(m_fresh.size() + m_active.size());
+    std::merge(m_fresh.begin(), m_fresh.end(), m_active.begin(), m_active.end(), m_scratch.begin(), edgeBefore);
+    m_active.swap(m_scratch);
+    m_fresh.clear();
 }
 
 // Sorted by x (then slope); each edge pairs with the first later free edge of
@@ -228,41 +265,64 @@ bool Sweep::takeNewEdges(int y)
 // and keeps holes of the other orientation empty.
 void Sweep::rebuild()
 {
-    sortEdges(m_active);
+    sortActive();
     const size_t n = m_active.size();
+    // Neighbours of alternating direction (the usual case) pair off in
+    // order, which leaves the list as it is.
+    {
+        const ScanEdge* a = m_active.data();
+        bool alternating = true;
+        for (size_t i = 0; i + 1 < n && alternating; i += 2)
+            alternating = a[i].direction != a[i + 1].direction;
+        if (alternating)
+            return;
+    }
     m_taken.assign(n, 0);
-    m_scratch.clear();
+    m_scratch.resize(n);
+    ScanEdge* out = m_scratch.data();
     bool lone = false;
     ScanEdge loneEdge{};
+    uint8_t* taken = m_taken.data();
+    const ScanEdge* a = m_active.data();
+    // The free edges of each direction in order: the first free edge after i
+    // of either direction sits at the front of its queue once the taken ones
+    // are skipped, so runs of one direction (overlapping contours) cost no
+    // rescans.
+    m_byDirection[0].resize(n);
+    m_byDirection[1].resize(n);
+    uint32_t* queue[2] = {m_byDirection[0].data(), m_byDirection[1].data()};
+    size_t count[2] = {0, 0};
+    for (size_t k = 0; k < n; ++k) {
+        const int d = a[k].direction != 0;
+        queue[d][count[d]++] = static_cast<uint32_t>(k);
+    }
+    size_t head[2] = {0, 0};
+    auto firstFree = [&](int d) -> size_t {
+        while (head[d] < count[d] && taken[queue[d][head[d]]])
+            ++head[d];
+        return head[d] < count[d] ? queue[d][head[d]] : n;
+    };
     for (size_t i = 0; i < n; ++i) {
-        if (m_taken[i])
+        if (taken[i])
             continue;
-        m_taken[i] = 1;
-        size_t partner = n, firstFree = n;
-        for (size_t k = i + 1; k < n; ++k) {
-            if (m_taken[k])
-                continue;
-            if (firstFree == n)
-                firstFree = k;
-            if (m_active[k].direction != m_active[i].direction) {
-                partner = k;
-                break;
-            }
-        }
+        taken[i] = 1;
+        // Directions are 0 or 1.
+        const int d = a[i].direction != 0;
+        size_t partner = firstFree(1 - d);
         if (partner == n)
-            partner = firstFree;
+            partner = firstFree(d);
         if (partner == n) {
             // Only from an open contour: it stays active but spans nothing.
             lone = true;
             loneEdge = m_active[i];
             continue;
         }
-        m_taken[partner] = 1;
-        m_scratch.push_back(m_active[i]);
-        m_scratch.push_back(m_active[partner]);
+        taken[partner] = 1;
+        *out++ = a[i];
+        *out++ = a[partner];
     }
     if (lone)
-        m_scratch.push_back(loneEdge);
+        *out++ = loneEdge;
     m_active.swap(m_scratch);
 }
 
@@ -274,7 +334,7 @@ template <typename Sink> void Sweep::run(Sink& sink)
     const int contours = m_poly.GetContourCount();
     size_t si = 0;
     bool resort = true;
-    for (int y = 0; y < m_setup.scanRows; ++y) {
+    for (int y = 0; y < m_setup.scanRows;) {
         if (si == m_starts.size() && m_live.empty() && m_active.empty()) {
             // Nothing left to scan: let the sink finish its rows.
             sink.skipTo(y, m_setup.scanRows);
@@ -295,6 +355,20 @@ template <typename Sink> void Sweep::run(Sink& sink)
         if (m_setup.check && m_flags[static_cast<size_t>(y)] && !CheckOrientation(m_poly, m_active) &&
             y < m_setup.rows - 1)
             m_flags[static_cast<size_t>(y) + 1] = 1;
+
+        // Rows on which nothing arrives or leaves go to the sink in one run,
+        // each followed by the step of every edge.
+        if (!m_setup.check) {
+            int last = std::min(m_setup.scanRows, m_nextEnd - 1);
+            last = std::min({last, m_liveStart, m_liveEnd - 1});
+            if (si < m_starts.size())
+                last = std::min(last, m_starts[si].row);
+            if (last - y > 1) {
+                sink.subRows(y, last - y, m_active);
+                y = last;
+                continue;
+            }
+        }
 
         sink.subRow(y, m_active);
 
@@ -319,13 +393,30 @@ template <typename Sink> void Sweep::run(Sink& sink)
             }
             m_active.resize(kept);
         }
-        std::erase_if(m_live, [&](const LiveContour& lc) { return lc.endRow <= nextRow; });
+        if (nextRow >= m_liveEnd) {
+            std::erase_if(m_live, [&](const LiveContour& lc) { return lc.endRow <= nextRow; });
+            m_liveEnd = std::numeric_limits<int>::max();
+            for (const LiveContour& lc : m_live)
+                m_liveEnd = std::min(m_liveEnd, lc.endRow);
+        }
+        y = nextRow;
+    }
+}
+
+// Rows y .. y + n - 1 one at a time, each followed by the step of every edge.
+template <typename Sink> void subRowsOneByOne(Sink& sink, int y, int n, std::vector<ScanEdge>& active)
+{
+    for (int k = 0; k < n; ++k) {
+        sink.subRow(y + k, active);
+        for (ScanEdge& e : active)
+            e.x += e.slope;
     }
 }
 
 struct NoSink
 {
     void subRow(int, const std::vector<ScanEdge>&) {}
+    void subRows(int y, int n, std::vector<ScanEdge>& active) { subRowsOneByOne(*this, y, n, active); }
     void skipTo(int, int) {}
 };
 
@@ -369,30 +460,54 @@ inline uint8_t coverageByte(int v)
     return static_cast<uint8_t>(v >= 256 ? 255 : v);
 }
 
+// n bytes of value v: short runs (the edge pixels of a span) with a few
+// overlapping stores instead of a call.
+inline void fillBytes(uint8_t* out, uint8_t v, size_t n)
+{
+    if (n >= 16) {
+        std::memset(out, v, n);
+        return;
+    }
+    const uint64_t p = uint64_t{v} * 0x0101010101010101ull;
+    if (n >= 8) {
+        std::memcpy(out, &p, 8);
+        std::memcpy(out + n - 8, &p, 8);
+    } else if (n >= 4) {
+        std::memcpy(out, &p, 4);
+        std::memcpy(out + n - 4, &p, 4);
+    } else if (n > 0) {
+        out[0] = v;
+        out[n / 2] = v;
+        out[n - 1] = v;
+    }
+}
+
 // The difference array of one pixel row and a bitmap of its non-zero
 // entries: the prefix sum only stops where something changes, and the runs in
-// between are constant bytes.
+// between are constant bytes. Bit c marks entries c and c + 1, so that a span
+// end, which changes two neighbouring entries, sets one bit.
 class CoverageRow
 {
 public:
     explicit CoverageRow(int width)
-        : m_diff(static_cast<size_t>(width) + 2, 0), m_bits((static_cast<size_t>(width) + 2 + 63) / 64, 0)
+        : m_diff(static_cast<size_t>(width) + 3, 0), m_bits((static_cast<size_t>(width) + 3 + 63) / 64, 0)
     {}
 
-    void add(int c, int v)
+    void mark(int c) { m_bits[static_cast<size_t>(c) >> 6] |= uint64_t{1} << (c & 63); }
+    void add2(int c, int v0, int v1)
     {
-        m_diff[static_cast<size_t>(c)] += v;
-        m_bits[static_cast<size_t>(c) >> 6] |= uint64_t{1} << (c & 63);
+        int32_t* d = m_diff.data() + c;
+        d[0] += v0;
+        d[1] += v1;
+        mark(c);
     }
-    void point(int c, int v)
-    {
-        add(c, v);
-        add(c + 1, -v);
-    }
+    void point(int c, int v) { add2(c, v, -v); }
     void range(int from, int to, int v)
     {
-        add(from, v);
-        add(to + 1, -v);
+        m_diff[static_cast<size_t>(from)] += v;
+        mark(from);
+        m_diff[static_cast<size_t>(to) + 1] -= v;
+        mark(to + 1);
     }
 
     // Bytes [from, to) of out from the prefix sums (shifted right by shift);
@@ -401,25 +516,33 @@ public:
     {
         int32_t run = 0;
         int pos = from;
+        int32_t* diff = m_diff.data();
         const size_t lastWord = static_cast<size_t>(to) >> 6;
+        uint64_t carry = 0;
         for (size_t w = static_cast<size_t>(from) >> 6; w <= lastWord; ++w) {
-            uint64_t bits = m_bits[w];
+            const uint64_t word = m_bits[w];
             m_bits[w] = 0;
+            uint64_t bits = word | (word << 1) | carry;
+            carry = word >> 63;
             while (bits) {
                 const int c = static_cast<int>(w * 64) + __builtin_ctzll(bits);
                 bits &= bits - 1;
                 if (c >= to)
                     break;
+                const int32_t d = diff[c];
+                if (d == 0)
+                    continue;
                 if (c > pos)
-                    std::memset(out + pos, coverageByte(run >> shift), static_cast<size_t>(c - pos));
-                run += m_diff[static_cast<size_t>(c)];
-                m_diff[static_cast<size_t>(c)] = 0;
+                    fillBytes(out + pos, coverageByte(run >> shift), static_cast<size_t>(c - pos));
+                run += d;
+                diff[c] = 0;
                 pos = c;
             }
         }
         if (to > pos)
-            std::memset(out + pos, coverageByte(run >> shift), static_cast<size_t>(to - pos));
-        m_diff[static_cast<size_t>(to)] = 0;
+            fillBytes(out + pos, coverageByte(run >> shift), static_cast<size_t>(to - pos));
+        diff[to] = 0;
+        diff[to + 1] = 0;
     }
 
 private:
@@ -439,11 +562,27 @@ public:
 
     void subRow(int y, const std::vector<ScanEdge>& active)
     {
-        const bool ordered = collectSpans(active, m_maxX, m_spans);
-        if (!m_spans.empty())
-            addSpans(ordered);
+        const size_t pairs = active.size() / 2;
+        if (pairs != 0)
+            addPairs<false>(const_cast<ScanEdge*>(active.data()), pairs);
         if ((y & (kSub - 1)) == kSub - 1)
             flush(y / kSub);
+    }
+
+    void subRows(int y, int n, std::vector<ScanEdge>& active)
+    {
+        ScanEdge* e = active.data();
+        const size_t pairs = active.size() / 2;
+        // A lone edge (from an open contour) spans nothing but still steps.
+        ScanEdge* lone = active.size() % 2 != 0 ? &active.back() : nullptr;
+        for (const int end = y + n; y < end; ++y) {
+            if (pairs != 0)
+                addPairs<true>(e, pairs);
+            if (lone)
+                lone->x += lone->slope;
+            if ((y & (kSub - 1)) == kSub - 1)
+                flush(y / kSub);
+        }
     }
 
     void skipTo(int y, int end)
@@ -457,35 +596,82 @@ private:
     void point(int c, int v) { m_row.point(c, v); }
     void range(int from, int to, int v) { m_row.range(from, to, v); }
 
-    void addSpans(bool ordered)
+    // A span [xl, xr] counts 15 - lo in its first pixel, 16 inside and hi
+    // in its last, or xr - xl when it starts and ends in one pixel: its left
+    // end adds (15 - lo, lo + 1) to the differences at cl and cl + 1, its
+    // right end (hi - 16, -hi) at cr and cr + 1, and a single pixel one more.
+    void addSpan(int xl, int xr, int sign)
     {
-        m_minCol = std::min(m_minCol, m_spans.front().xl / kSub);
-        for (const Span& s : m_spans) {
-            m_minCol = std::min(m_minCol, s.xl / kSub);
-            m_maxCol = std::max(m_maxCol, s.xr / kSub + 1);
-        }
-        if (ordered) {
-            // Spans apart from each other: each counts on its own.
-            for (const Span& s : m_spans) {
-                const int cl = s.xl / kSub, cr = s.xr / kSub;
-                if (cl == cr) {
-                    point(cl, s.xr - s.xl);
-                    continue;
-                }
-                point(cl, kSub - 1 - (s.xl & (kSub - 1)));
-                if (cl + 1 <= cr - 1)
-                    range(cl + 1, cr - 1, kSub);
-                point(cr, s.xr & (kSub - 1));
+        const int cl = xl >> 4, cr = xr >> 4;
+        const int l = xl & (kSub - 1), h = xr & (kSub - 1);
+        const int same = cl == cr;
+        m_row.add2(cl, sign * (kSub - 1 - l + same), sign * (l + 1 - same));
+        m_row.add2(cr, sign * (h - kSub), sign * -h);
+    }
+
+    // The spans of one sub-row, clipped to the mask (and with Step, every
+    // edge stepped on to the next sub-row). Spans that come sorted and apart
+    // (the usual case) count each on its own, straight away; the others are
+    // taken back and merged.
+    template <bool Step> void addPairs(ScanEdge* e, size_t pairs)
+    {
+        if (m_spans.size() < pairs)
+            m_spans.resize(pairs);
+        Span* spans = m_spans.data();
+        const int maxX = m_maxX;
+        const float lo = -static_cast<float>(kSub);
+        const float hi = static_cast<float>(maxX) + kSub;
+        size_t n = 0;
+        bool ordered = true;
+        int prevRight = -1;
+        for (size_t p = 0; p < pairs; ++p) {
+            const float xa = e[2 * p].x, xb = e[2 * p + 1].x;
+            if constexpr (Step) {
+                e[2 * p].x = xa + e[2 * p].slope;
+                e[2 * p + 1].x = xb + e[2 * p + 1].slope;
             }
+            int xl = roundColumn(xa, lo, hi);
+            int xr = roundColumn(xb, lo, hi);
+            if (xr < xl)
+                std::swap(xl, xr);
+            if (xr < 0 || xl > maxX)
+                continue;
+            xl = std::max(xl, 0);
+            xr = std::min(xr, maxX);
+            spans[n++] = {xl, xr};
+            if (xl <= prevRight && ordered) {
+                ordered = false;
+                for (size_t i = 0; i + 1 < n; ++i)
+                    addSpan(spans[i].xl, spans[i].xr, -1);
+            }
+            prevRight = xr;
+            if (ordered)
+                addSpan(xl, xr, 1);
+        }
+        if (n == 0)
             return;
+        if (!ordered) {
+            addMerged(spans, n);
+            return;
+        }
+        m_minCol = std::min(m_minCol, spans[0].xl >> 4);
+        m_maxCol = std::max(m_maxCol, (spans[n - 1].xr >> 4) + 1);
+    }
+
+    void addMerged(Span* spans, size_t n)
+    {
+        for (size_t i = 0; i < n; ++i) {
+            m_minCol = std::min(m_minCol, spans[i].xl / kSub);
+            m_maxCol = std::max(m_maxCol, spans[i].xr / kSub + 1);
         }
         // Spans that overlap or touch merge: where they meet, a pixel counts
         // the union of their pieces, and it is full (16) only when one span
         // runs through it.
-        sortSpans(m_spans);
-        int a = m_spans.front().xl, b = m_spans.front().xr;
+        std::sort(spans, spans + n, [](const Span& a, const Span& b) { return a.xl < b.xl; });
+        int a = spans[0].xl, b = spans[0].xr;
         int fullEnd = -1;
-        for (const Span& s : m_spans) {
+        for (size_t i = 0; i < n; ++i) {
+            const Span& s = spans[i];
             if (s.xl > b) {
                 addRun(a, b);
                 a = s.xl;
@@ -592,6 +778,7 @@ public:
         if (y == kHalfCell - 1 || (y >= kHalfCell && k == kSub - 1))
             flush(y < kHalfCell ? 0 : (y - kHalfCell) / kSub + 1);
     }
+    void subRows(int y, int n, std::vector<ScanEdge>& active) { subRowsOneByOne(*this, y, n, active); }
 
     void skipTo(int y, int end)
     {
@@ -696,6 +883,7 @@ public:
         for (const Span& s : m_spans)
             std::memset(row + s.xl, 255, static_cast<size_t>(s.xr - s.xl + 1));
     }
+    void subRows(int y, int n, std::vector<ScanEdge>& active) { subRowsOneByOne(*this, y, n, active); }
     void skipTo(int, int) {}
 
 private:

@@ -214,12 +214,14 @@ public:
     }
 
 private:
-    static constexpr int kCacheSize = 1024;
+    // Holds the cells of a few rows of pixels at the smallest usual scale,
+    // so the next row finds its cells again.
+    static constexpr int kCacheSize = 4096;
 
     const CellPoints& points(int cx, int cy)
     {
         const uint32_t key = (static_cast<uint32_t>(cx) * 73856093u) ^ (static_cast<uint32_t>(cy) * 19349663u);
-        CellPoints& entry = m_cache[(key ^ (key >> 10)) & (kCacheSize - 1)];
+        CellPoints& entry = m_cache[(key ^ (key >> 12)) & (kCacheSize - 1)];
         if (!entry.valid || entry.cx != cx || entry.cy != cy)
             computeCell(m_effect, m_counts, cx, cy, entry);
         return entry;
@@ -266,6 +268,8 @@ struct ScratchLine
 
 // GL draws no smoothed line thinner than one pixel.
 constexpr float kMinLineWidth = 1.0f;
+// Rows drawn together: a band of values stays in the cache.
+constexpr int kScratchBandRows = 32;
 // More lines than this would take minutes: the density is far beyond its slider.
 constexpr double kMaxScratchLines = 4.0e6;
 
@@ -277,7 +281,9 @@ inline int floorIndex(float v, int lo, int hi)
         return lo; // NaN too
     if (!(v < static_cast<float>(hi)))
         return hi;
-    return static_cast<int>(std::floor(v));
+    // floor without a library call (no SSE4.1 rounding in the base ISA).
+    const int whole = static_cast<int>(v);
+    return whole - (v < static_cast<float>(whole) ? 1 : 0);
 }
 
 // Overlap of the pixel [c - 0.5, c + 0.5] with [lo, hi].
@@ -287,9 +293,12 @@ inline float overlap(float c, float lo, float hi)
 }
 
 // Draws one anti-aliased line into the value rows rowBegin..rowEnd (values
-// holds those rows only): each
-// pixel's coverage is the box-filtered overlap across and along the line; the
-// value is laid over what is there as GL blends ONE, ONE_MINUS_SRC_ALPHA.
+// holds those rows only): each pixel's coverage is the box-filtered overlap
+// across and along the line; the value is laid over what is there as GL
+// blends ONE, ONE_MINUS_SRC_ALPHA.
+//
+// The line is walked along its major axis; on each step only the two or
+// three pixels across it are visited, their distances updated by addition.
 void drawScratch(const ScratchLine& line, float halfWidth, float level, float* values, int width, int rowBegin,
                  int rowEnd)
 {
@@ -302,43 +311,59 @@ void drawScratch(const ScratchLine& line, float halfWidth, float level, float* v
     const float uy = dy / length;
     const float alpha = level / 255.0f;
     const float reach = halfWidth + 1.0f;
+    // A pixel is touched only when its centre is nearer the line than this.
+    const float cross = halfWidth + 0.5f;
     const int x0 = floorIndex(std::min(line.ax, line.bx) - reach, 0, width);
     const int x1 = floorIndex(std::max(line.ax, line.bx) + reach, -1, width - 1);
     const int y0 = floorIndex(line.minY() - reach, rowBegin, rowEnd);
     const int y1 = floorIndex(line.maxY() + reach, rowBegin - 1, rowEnd - 1);
     if (x0 > x1 || y0 > y1)
         return;
-    const auto plot = [&](int x, int y) {
-        const float px = static_cast<float>(x) + 0.5f - line.ax;
-        const float py = static_cast<float>(y) + 0.5f - line.ay;
-        const float along = px * ux + py * uy;
-        const float across = std::fabs(px * uy - py * ux);
-        const float cover = overlap(across, -halfWidth, halfWidth) * overlap(along, 0.0f, length);
-        if (cover > 0.0f) {
-            float& v = values[static_cast<size_t>(y - rowBegin) * width + x];
-            v = level * cover + v * (1.0f - alpha * cover);
-        }
+
+    const auto blend = [&](float& v, float across, float along) {
+        // Without a branch: a cover of 0 leaves v exactly as it was.
+        const float cover = overlap(std::fabs(across), -halfWidth, halfWidth) * overlap(along, 0.0f, length);
+        v = level * cover + v * (1.0f - alpha * cover);
     };
-    // Walk the major axis; on each step only the few pixels across the line.
     if (std::fabs(dx) >= std::fabs(dy)) {
         const float slope = dy / dx;
-        const float span = reach * length / std::fabs(dx) + 1.0f;
-        for (int x = x0; x <= x1; ++x) {
-            const float yc = line.ay + (static_cast<float>(x) + 0.5f - line.ax) * slope;
-            const int ya = floorIndex(yc - span, y0, y1 + 1);
+        const float span = cross * length / std::fabs(dx);
+        // Only the columns where the line passes through the band's rows.
+        int xa0 = x0;
+        int xa1 = x1;
+        if (slope != 0.0f) {
+            const float t0 = (static_cast<float>(rowBegin) - span - line.ay) / slope + line.ax;
+            const float t1 = (static_cast<float>(rowEnd) + span - line.ay) / slope + line.ax;
+            xa0 = floorIndex(std::min(t0, t1) - 1.0f, x0, x1 + 1);
+            xa1 = floorIndex(std::max(t0, t1) + 1.0f, x0 - 1, x1);
+        }
+        for (int x = xa0; x <= xa1; ++x) {
+            // Pixel centres within span of the line's centre on this column.
+            const float px = static_cast<float>(x) + 0.5f - line.ax;
+            const float yc = line.ay + px * slope - 0.5f;
+            const int ya = floorIndex(yc - span, y0 - 1, y1) + 1;
             const int yb = floorIndex(yc + span, y0 - 1, y1);
-            for (int y = ya; y <= yb; ++y)
-                plot(x, y);
+            const float py = static_cast<float>(ya) + 0.5f - line.ay;
+            float along = px * ux + py * uy;
+            float across = px * uy - py * ux;
+            float* v = values + static_cast<size_t>(ya - rowBegin) * width + x;
+            for (int y = ya; y <= yb; ++y, v += width, along += uy, across -= ux)
+                blend(*v, across, along);
         }
     } else {
         const float slope = dx / dy;
-        const float span = reach * length / std::fabs(dy) + 1.0f;
+        const float span = cross * length / std::fabs(dy);
         for (int y = y0; y <= y1; ++y) {
-            const float xc = line.ax + (static_cast<float>(y) + 0.5f - line.ay) * slope;
-            const int xa = floorIndex(xc - span, x0, x1 + 1);
+            const float py = static_cast<float>(y) + 0.5f - line.ay;
+            const float xc = line.ax + py * slope - 0.5f;
+            const int xa = floorIndex(xc - span, x0 - 1, x1) + 1;
             const int xb = floorIndex(xc + span, x0 - 1, x1);
-            for (int x = xa; x <= xb; ++x)
-                plot(x, y);
+            const float px = static_cast<float>(xa) + 0.5f - line.ax;
+            float along = px * ux + py * uy;
+            float across = px * uy - py * ux;
+            float* v = values + static_cast<size_t>(y - rowBegin) * width + xa;
+            for (int x = xa; x <= xb; ++x, ++v, along += ux, across += uy)
+                blend(*v, across, along);
         }
     }
 }
@@ -570,25 +595,33 @@ void ApplyScaratch(const CScaratchEffect& e, ClassicRand& rand, uint32_t* pixels
     if (level <= 0.0f)
         return;
 
-    // Each band of rows draws every line that reaches it, in order, so each
-    // pixel sees the same blends whatever the split.
+    // The rows are drawn in narrow bands that stay in the cache; each band
+    // draws every line that reaches it, in order, so each pixel sees the same
+    // blends whatever the split and the thread count.
+    const int bands = (height + kScratchBandRows - 1) / kScratchBandRows;
     const int count = rowThreadCount(static_cast<long>(width) * height, threads);
-    parallelRows(height, count, [&](int rowBegin, int rowEnd) {
-        std::vector<float> values(static_cast<size_t>(rowEnd - rowBegin) * width, 0.0f);
+    parallelRows(bands, count, [&](int bandBegin, int bandEnd) {
+        std::vector<float> values(static_cast<size_t>(kScratchBandRows) * width);
         const float reach = halfWidth + 1.0f;
-        for (const ScratchLine& line : lines) {
-            if (line.maxY() + reach < static_cast<float>(rowBegin) || line.minY() - reach >= static_cast<float>(rowEnd))
-                continue;
-            drawScratch(line, halfWidth, level, values.data(), width, rowBegin, rowEnd);
-        }
-        for (int i = rowBegin; i < rowEnd; ++i) {
-            uint32_t* row = pixels + static_cast<ptrdiff_t>(i) * stride;
-            const float* v = values.data() + static_cast<size_t>(i - rowBegin) * width;
-            for (int j = 0; j < width; ++j) {
-                // The read-back byte: rounded to the nearest level.
-                const int k = static_cast<int>(std::min(v[j], 255.0f) + 0.5f);
-                if (k > 0)
-                    row[j] = AddToColour(row[j], static_cast<float>(k));
+        for (int band = bandBegin; band < bandEnd; ++band) {
+            const int rowBegin = band * kScratchBandRows;
+            const int rowEnd = std::min(height, rowBegin + kScratchBandRows);
+            std::fill(values.begin(), values.end(), 0.0f);
+            for (const ScratchLine& line : lines) {
+                if (line.maxY() + reach < static_cast<float>(rowBegin) ||
+                    line.minY() - reach >= static_cast<float>(rowEnd))
+                    continue;
+                drawScratch(line, halfWidth, level, values.data(), width, rowBegin, rowEnd);
+            }
+            for (int i = rowBegin; i < rowEnd; ++i) {
+                uint32_t* row = pixels + static_cast<ptrdiff_t>(i) * stride;
+                const float* v = values.data() + static_cast<size_t>(i - rowBegin) * width;
+                for (int j = 0; j < width; ++j) {
+                    // The read-back byte: rounded to the nearest level.
+                    const int k = static_cast<int>(std::min(v[j], 255.0f) + 0.5f);
+                    if (k > 0)
+                        row[j] = AddToColour(row[j], static_cast<float>(k));
+                }
             }
         }
     });

@@ -1,0 +1,48 @@
+#pragma once
+// Splits the rows of an image operation over a few threads. Only for work
+// whose rows are independent, so the result is the same for any split.
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+namespace qm {
+
+// Below this many pixels the threads cost more than they save.
+constexpr long kParallelMinPixels = 64 * 1024;
+
+// Thread count for an image of the given pixel count: 1 when small, else the
+// hardware's count (at most 16). threads > 0 asks for that many.
+inline int rowThreadCount(long pixels, int threads = 0)
+{
+    if (threads > 0)
+        return threads;
+    if (pixels < kParallelMinPixels)
+        return 1;
+    const unsigned hw = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(hw, 1u, 16u));
+}
+
+// Calls body(rowBegin, rowEnd) over contiguous bands covering 0..height.
+template <class Body> void parallelRows(int height, int threads, Body&& body)
+{
+    threads = std::clamp(threads, 1, std::max(height, 1));
+    if (threads <= 1) {
+        body(0, height);
+        return;
+    }
+    std::vector<std::thread> workers;
+    workers.reserve(static_cast<size_t>(threads - 1));
+    const int band = (height + threads - 1) / threads;
+    for (int t = 1; t < threads; ++t) {
+        const int begin = t * band;
+        const int end = std::min(height, begin + band);
+        if (begin < end)
+            workers.emplace_back([&body, begin, end] { body(begin, end); });
+    }
+    body(0, std::min(height, band));
+    for (auto& worker : workers)
+        worker.join();
+}
+
+} // namespace qm

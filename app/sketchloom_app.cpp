@@ -3,6 +3,7 @@
 #include "app/main_frame.h"
 #include "geometry/path_frame.h"
 #include "platform/error_report_wx.h"
+#include "render/effects/effect_pages_wx.h"
 
 #include <cstdlib>
 
@@ -21,6 +22,7 @@ bool CSketchloomApp::OnInit()
         return false;
     qm::InstallMessageBoxErrorSink();
     qm::InstallWxSelectionModifierQuery();
+    qm::InstallTextureEffectPages();
     auto* frame = new CMainFrame();
     SetTopWindow(frame);
     frame->Show();

@@ -86,8 +86,7 @@ bool resolve(const FontRequest& request, Resolved& out)
         return false;
     if (!request.face.empty())
         FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(request.face.c_str()));
-    FcPatternAddInteger(pattern.get(), FC_WEIGHT,
-                        FcWeightFromOpenType(std::clamp(request.weight, 1, 1000)));
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(std::clamp(request.weight, 1, 1000)));
     FcPatternAddInteger(pattern.get(), FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern.get(), FC_OUTLINE, FcTrue);
     FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
@@ -256,7 +255,8 @@ void convertOutline(const FT_Outline& outline, std::vector<NativeContour>& out)
             count = n - 1;
         } else {
             const FixedPoint a = fixed(last), b = fixed(first);
-            start = FixedPoint{static_cast<int32_t>((int64_t{a.x} + b.x) / 2), static_cast<int32_t>((int64_t{a.y} + b.y) / 2)};
+            start = FixedPoint{static_cast<int32_t>((int64_t{a.x} + b.x) / 2),
+                               static_cast<int32_t>((int64_t{a.y} + b.y) / 2)};
             from = 0;
             count = n;
         }

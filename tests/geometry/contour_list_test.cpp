@@ -74,8 +74,8 @@ TEST(ContourSet, RecordCountsMatchTheBytesWritten)
         int records;
     };
     const Case cases[] = {
-        {"o", 1},      {"oooo", 1},    {"co", 1},     {"coco", 2},   {"ococo", 3},
-        {"occocco", 3}, {"ooccoo", 3}, {"cccco", 1},  {"ocoo", 3},   {"oocccoc", 3},
+        {"o", 1},       {"oooo", 1},   {"co", 1},    {"coco", 2}, {"ococo", 3},
+        {"occocco", 3}, {"ooccoo", 3}, {"cccco", 1}, {"ocoo", 3}, {"oocccoc", 3},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CountContourRecords(contourOf(c.flags)), c.records) << c.flags;
@@ -88,8 +88,9 @@ TEST(ContourSet, RecordCountsMatchTheBytesWritten)
         CContour contour;
         const int n = 1 + static_cast<int>(rng() % 40);
         for (int i = 0; i < n; ++i)
-            contour.Add(CContourPoint(0, static_cast<int32_t>(rng() % 3 == 0 ? 0 : rng() % 3),
-                                      CPointF(static_cast<float>(rng() % 1000) / 8.0f, static_cast<float>(rng() % 500))));
+            contour.Add(
+                CContourPoint(0, static_cast<int32_t>(rng() % 3 == 0 ? 0 : rng() % 3),
+                              CPointF(static_cast<float>(rng() % 1000) / 8.0f, static_cast<float>(rng() % 500))));
         CContourList list;
         list.Add(contour);
         COutlinePolygon poly;
@@ -143,7 +144,8 @@ TEST(ContourSet, EmptyContoursAreLeftOutAndTrailingControlsClosed)
     recs = recordsOf(poly.GetContour(2));
     ASSERT_EQ(recs.size(), 1u);
     ASSERT_EQ(recs[0].points.size(), 4u);
-    const CPointF mid((list[3][2].m_point.x + list[3][0].m_point.x) / 2, (list[3][2].m_point.y + list[3][0].m_point.y) / 2);
+    const CPointF mid((list[3][2].m_point.x + list[3][0].m_point.x) / 2,
+                      (list[3][2].m_point.y + list[3][0].m_point.y) / 2);
     EXPECT_EQ(recs[0].points[3], mid);
 
     // Bounds cover the points only (the empty contour adds no origin).
@@ -163,7 +165,8 @@ TEST(ContourSet, PolygonToPointsAndBackIsByteIdentical)
 {
     const CPointF run[] = {{40, 10}, {50, 30}, {30, 40}};
     COutlinePolygon poly;
-    poly.AddContour(qm::ContourBuilder(CPointF(0.5f, 0.25f)).lineTo({10, 0}).lineTo({12, 3}).quadRun(run, 3).close().build());
+    poly.AddContour(
+        qm::ContourBuilder(CPointF(0.5f, 0.25f)).lineTo({10, 0}).lineTo({12, 3}).quadRun(run, 3).close().build());
     poly.AddContour(qm::ContourBuilder(CPointF(1, 1)).quadRun(run, 3).lineTo({1, 1}).build());
     CContourList list;
     poly.ToContourSet(list);

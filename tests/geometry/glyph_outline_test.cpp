@@ -167,16 +167,26 @@ TEST(GlyphOutline, OpenContoursGetAClosingRecordAndTwistsAreUndone)
     qm::NativeContour spline = lineContour(fx(0, 0), {fx(10, 0), fx(0, 10)});
     spline.curves.push_back({qm::kNativeQSpline, {fx(10, 10), fx(0, 0)}});
     const Case cases[] = {
-        {"closed: no extra record", lineContour(fx(0, 0), {fx(10, 0), fx(10, 10), fx(0, 0)}),
-         {{10, 0}, {10, -10}, {0, 0}}, {0, 0}, 1},
-        {"open: a one-point line back to the start", lineContour(fx(0, 0), {fx(10, 0), fx(10, 10)}),
-         {{10, 0}, {10, -10}, {0, 0}}, {0, 0}, 2},
+        {"closed: no extra record",
+         lineContour(fx(0, 0), {fx(10, 0), fx(10, 10), fx(0, 0)}),
+         {{10, 0}, {10, -10}, {0, 0}},
+         {0, 0},
+         1},
+        {"open: a one-point line back to the start",
+         lineContour(fx(0, 0), {fx(10, 0), fx(10, 10)}),
+         {{10, 0}, {10, -10}, {0, 0}},
+         {0, 0},
+         2},
         {"crossing pieces: two points swapped back",
          lineContour(fx(0, 0), {fx(10, 0), fx(0, 10), fx(10, 10), fx(0, 0)}),
-         {{10, 0}, {10, -10}, {0, -10}, {0, 0}}, {0, 0}, 1},
+         {{10, 0}, {10, -10}, {0, -10}, {0, 0}},
+         {0, 0},
+         1},
         {"a swap of the last point moves the start",
          lineContour(fx(0, 0), {fx(0, 10), fx(10, 0), fx(10, 10), fx(5, 15), fx(0, 0)}),
-         {{0, 0}, {10, 0}, {10, -10}, {5, -15}, {0, -10}}, {0, -10}, 1},
+         {{0, 0}, {10, 0}, {10, -10}, {5, -15}, {0, -10}},
+         {0, -10},
+         1},
         {"spline points are never swapped", spline, {{10, 0}, {0, -10}, {10, -10}, {0, 0}}, {0, 0}, 2},
     };
     for (const Case& c : cases) {

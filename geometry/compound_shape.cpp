@@ -443,6 +443,13 @@ void CCompoundShape::BuildFromOutlinePolygon(std::unique_ptr<COutlinePolygon> po
     GetBounds();
 }
 
+void CCompoundShape::BuildFromContours(const CContourList& list)
+{
+    auto polygon = std::make_unique<COutlinePolygon>();
+    polygon->FromContourSet(list);
+    BuildFromOutlinePolygon(std::move(polygon));
+}
+
 std::unique_ptr<CCompoundShape> CCompoundShape::MakeClosedOutline() const
 {
     auto out = std::make_unique<CCompoundShape>();

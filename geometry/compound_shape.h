@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class CContourList;
 class CMaskBuffer;
 class CMatrix3;
 class CPathFrame;
@@ -70,6 +71,9 @@ public:
     // polygon as the cached outline. The contour-set front end of the glyph
     // code (BuildFromContours) hands its polygon here.
     void BuildFromOutlinePolygon(std::unique_ptr<COutlinePolygon> polygon);
+    // The same from the point form of figure text: a new outline polygon
+    // and one sub-path per contour.
+    void BuildFromContours(const CContourList& list);
 
     // A new shape in which every sub-path runs forward and back again.
     std::unique_ptr<CCompoundShape> MakeClosedOutline() const;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class CContourList;
 class CMaskBuffer;
 class CMatrix3;
 class CPointFArray;
@@ -228,6 +229,15 @@ public:
     void RecomputeExtents();
     void WarpTrapezoid(const CTrapezoidWarp& warp);
     void WarpPoints(const qm::OutlineWarp& warp);
+
+    // Replaces the contours by those of the point form. Each contour is
+    // closed on its last point (the block's start point); contours without
+    // points are left out, and a contour that ends in control points has its
+    // run closed on its first on-curve point.
+    void FromContourSet(const CContourList& list);
+    // Every record point of every contour in order (start points left out);
+    // the points of a quadratic record but its last one are control points.
+    void ToContourSet(CContourList& out) const;
 
     void BuildSegmentTable();
     void FreeSegmentTable();

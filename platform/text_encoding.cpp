@@ -169,4 +169,21 @@ std::string legacyBytesToUtf8(std::string_view bytes)
     return cp936ToUtf8(bytes);
 }
 
+char32_t legacyCodeToCodePoint(uint32_t code)
+{
+    if (code < 0x80)
+        return code;
+    if (code > 0xFFFF)
+        return kReplacement;
+    const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    const std::string_view legacy = code > 0xFF ? std::string_view(bytes, 2) : std::string_view(bytes + 1, 1);
+    const std::u16string units = utf8ToUtf16(cp936ToUtf8(legacy));
+    // One character must come out of the code, never a pair of them.
+    if (units.size() == 1 && !(units[0] >= 0xD800 && units[0] <= 0xDFFF))
+        return units[0];
+    if (units.size() == 2 && units[0] >= 0xD800 && units[0] < 0xDC00 && units[1] >= 0xDC00 && units[1] <= 0xDFFF)
+        return 0x10000 + ((static_cast<char32_t>(units[0]) - 0xD800) << 10) + (units[1] - 0xDC00);
+    return kReplacement;
+}
+
 } // namespace qm

@@ -19,5 +19,9 @@ std::string utf16ToUtf8(std::u16string_view utf16);
 std::string cp936ToUtf8(std::string_view bytes);
 // A stored single-byte string: UTF-8 when valid, else CP936.
 std::string legacyBytesToUtf8(std::string_view bytes);
+// The Unicode character a legacy character code names: codes below 0x80
+// are themselves, a double-byte code (lead byte x 256 + trail byte) is
+// CP936's character for the two bytes; U+FFFD when CP936 has none.
+char32_t legacyCodeToCodePoint(uint32_t code);
 
 } // namespace qm

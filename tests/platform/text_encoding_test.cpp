@@ -36,4 +36,17 @@ TEST(TextEncoding, LegacyCodeMapsToItsUnicodeCharacter)
     // The legacy code 0xA3A8 is the full-width left parenthesis U+FF08.
     EXPECT_EQ(qm::legacyBytesToUtf8("\xA3\xA8"), "\xEF\xBC\x88");
     EXPECT_EQ(qm::legacyBytesToUtf8("caf\xC3\xA9"), "caf\xC3\xA9"); // valid UTF-8 stays
+
+    // The same as one character code, the way text layout names characters.
+    struct Case
+    {
+        uint32_t code;
+        char32_t want;
+    };
+    const Case cases[] = {
+        {'A', U'A'},    {0xA3A8, 0xFF08}, {0xA3A9, 0xFF09}, {0xA1B0, 0x201C},     {0xB0A1, 0x554A},
+        {0x0041, U'A'}, {0xA3, 0xFFFD},   {0x1234, 0xFFFD}, {0x12345678, 0xFFFD},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qm::legacyCodeToCodePoint(c.code), c.want) << std::hex << c.code;
 }

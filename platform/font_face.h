@@ -1,0 +1,146 @@
+#pragma once
+// The font engine: outline faces found through fontconfig and read with
+// FreeType, sized and styled with the meanings the program's font requests
+// carry (a negative height is the em height in pixels, a positive one the
+// cell height; a non-zero width is the average character width), with bold
+// and italic made up when the family lacks them. Glyphs come out as closed
+// contours of straight runs and quadratic B-spline runs in 16.16 fixed
+// pixels with y pointing up; cubic (CFF) outlines are split into quadratics
+// so that every outline font serves.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qm {
+
+// Weights of font requests (the OpenType scale).
+constexpr int kFontWeightNormal = 400;
+// From this weight on a request asks for bold; a face lighter than it is
+// emboldened.
+constexpr int kFontWeightBoldFrom = 600;
+// The cell height of a request with height 0.
+constexpr int kDefaultCellHeight = 16;
+// Em sizes are clamped to this many pixels so that 16.16 outline
+// coordinates stay inside 32 bits.
+constexpr double kMaxEmPixels = 8192.0;
+// x += kItalicShear * y for a made-up italic.
+constexpr double kItalicShear = 0.2;
+// A made-up bold widens strokes by em / kBoldStrengthDivisor.
+constexpr int kBoldStrengthDivisor = 24;
+// Largest distance, in pixels, between a cubic and the quadratics that
+// replace it.
+constexpr double kCubicTolerance = 0.02;
+constexpr int kMaxQuadsPerCubic = 32;
+
+// Native outline record types.
+constexpr int kNativeLine = 1;
+constexpr int kNativeQSpline = 2;
+
+struct FontRequest
+{
+    // Family name; an unknown name gets fontconfig's nearest family.
+    std::string face;
+    int height = 0;
+    int width = 0;
+    int weight = kFontWeightNormal;
+    bool italic = false;
+
+    bool operator==(const FontRequest&) const = default;
+};
+
+// A 16.16 fixed point and the engine's 2 x 2 glyph matrix (x' = eM11 x +
+// eM21 y, y' = eM12 x + eM22 y, y up), all 16.16.
+struct FixedPoint
+{
+    int32_t x = 0;
+    int32_t y = 0;
+    bool operator==(const FixedPoint&) const = default;
+};
+struct FixedMatrix
+{
+    int32_t eM11 = 0x10000;
+    int32_t eM12 = 0;
+    int32_t eM21 = 0;
+    int32_t eM22 = 0x10000;
+};
+
+// One run of a contour: a line record's points are joined by straight
+// pieces; a quadratic B-spline record holds control points with an implied
+// on-curve point between each two, and ends on the curve.
+struct NativeCurve
+{
+    int type = kNativeLine;
+    std::vector<FixedPoint> points;
+};
+// The last point of the last record is the start point: contours come closed.
+struct NativeContour
+{
+    FixedPoint start;
+    std::vector<NativeCurve> curves;
+};
+struct NativeGlyph
+{
+    std::vector<NativeContour> contours;
+    // The pen's move to the next character, whole pixels, y up.
+    int cellIncX = 0;
+    int cellIncY = 0;
+};
+
+struct FontMetrics
+{
+    int ascent = 0;
+    int descent = 0;
+    // Average character width (pixels).
+    int avgCharWidth = 0;
+    double emPixels = 0.0;
+};
+
+// A character's width in three parts: the space before its ink (A), the ink
+// (B) and the space after it (C), in pixels.
+struct AbcWidths
+{
+    float a = 0.0f;
+    float b = 0.0f;
+    float c = 0.0f;
+};
+
+class FontFace
+{
+public:
+    // The face for a request, shared with earlier requests that asked the
+    // same; null when fontconfig finds no outline font at all.
+    static std::shared_ptr<FontFace> open(const FontRequest& request);
+    // Forgets the shared faces (faces in use stay alive with their users).
+    static void clearCache();
+
+    ~FontFace();
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
+
+    const FontMetrics& metrics() const;
+    const std::string& family() const;
+    const std::string& file() const;
+    bool isCff() const;
+    bool syntheticBold() const;
+    bool syntheticItalic() const;
+
+    // The character's outline through the matrix. False when the face
+    // cannot load the glyph or the glyph has no contours (out is then
+    // empty apart from the advance).
+    bool glyphOutline(char32_t ch, const FixedMatrix& matrix, NativeGlyph& out);
+    bool abcWidths(char32_t ch, AbcWidths& out);
+
+    struct Impl;
+
+private:
+    explicit FontFace(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_impl;
+};
+
+// The first family names of the installed TrueType and CFF outline fonts,
+// each once, in fontconfig's listing order.
+std::vector<std::string> listOutlineFamilies();
+
+} // namespace qm

@@ -5,6 +5,8 @@
 #include "platform/archive.h"
 #include "platform/version_record.h"
 
+#include "tests/support/contour_records.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,26 +41,6 @@ CSubPath* addSubPath(CCompoundShape& shape, const std::vector<CPathNode>& nodes,
 void addRect(CCompoundShape& shape, float l, float t, float r, float b)
 {
     addSubPath(shape, {node(l, t), node(r, t), node(r, b), node(l, b)}, 1);
-}
-
-struct Rec
-{
-    int type;
-    std::vector<CPointF> points;
-};
-
-std::vector<Rec> records(const OutlineContourData& d)
-{
-    std::vector<Rec> out;
-    qm::ContourRecordReader reader(&d);
-    qm::ContourRecord r;
-    while (reader.next(r)) {
-        Rec rec{r.type, {}};
-        for (int i = 0; i < r.count; ++i)
-            rec.points.push_back(r.point(i));
-        out.push_back(rec);
-    }
-    return out;
 }
 
 std::vector<uint8_t> bytesOf(const CMaskBuffer& m)
@@ -257,7 +239,7 @@ TEST(CompoundShape, ContoursOfSubPaths)
     ASSERT_TRUE(closed);
     EXPECT_EQ(closed->startX, 16.0f);
     EXPECT_EQ(closed->startY, 32.0f);
-    const std::vector<Rec> r = records(*closed);
+    const std::vector<qm::test::ContourRec> r = qm::test::contourRecords(*closed);
     ASSERT_EQ(r.size(), 4u);
     const CPointF corners[] = {{176, 32}, {176, 192}, {16, 192}, {16, 32}};
     for (size_t i = 0; i < 4; ++i) {
@@ -269,7 +251,7 @@ TEST(CompoundShape, ContoursOfSubPaths)
 
     // Open with two nodes: there and back.
     CSubPath* stroke = addSubPath(shape, {node(0, 0), node(4, 3)}, 0, 2.0f);
-    const std::vector<Rec> o = records(*SubPathToContour(shape, *stroke));
+    const std::vector<qm::test::ContourRec> o = qm::test::contourRecords(*SubPathToContour(shape, *stroke));
     ASSERT_EQ(o.size(), 2u);
     EXPECT_EQ(o[0].points[0], CPointF(64, 48));
     EXPECT_EQ(o[1].points[0], CPointF(0, 0));
@@ -280,7 +262,7 @@ TEST(CompoundShape, ContoursOfSubPaths)
     b.m_inControl = CPointF(100, 55);
     CSubPath* arch = addSubPath(shape, {a, b}, 0);
     const qm::ContourDataPtr archData = SubPathToContour(shape, *arch);
-    const std::vector<Rec> q = records(*archData);
+    const std::vector<qm::test::ContourRec> q = qm::test::contourRecords(*archData);
     ASSERT_GE(q.size(), 4u);
     EXPECT_EQ(q.front().type, 2);
     EXPECT_EQ(q.back().type, 2);

@@ -3,6 +3,8 @@
 #include "geometry/outline_polygon.h"
 #include "platform/archive.h"
 
+#include "tests/support/contour_records.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,26 +12,6 @@
 #include <vector>
 
 namespace {
-
-struct Rec
-{
-    int type;
-    std::vector<CPointF> points;
-};
-
-std::vector<Rec> recordsOf(const OutlineContour& c)
-{
-    std::vector<Rec> out;
-    qm::ContourRecordReader reader(c.data.get());
-    qm::ContourRecord r;
-    while (reader.next(r)) {
-        Rec rec{r.type, {}};
-        for (int i = 0; i < r.count; ++i)
-            rec.points.push_back(r.point(i));
-        out.push_back(rec);
-    }
-    return out;
-}
 
 // Flags 'o' on the outline, 'c' control; points numbered along x.
 CContour contourOf(const char* flags)
@@ -52,7 +34,7 @@ TEST(ContourSet, RunsSplitIntoLineAndQuadraticRecords)
     COutlinePolygon poly;
     poly.FromContourSet(list);
     ASSERT_EQ(poly.GetContourCount(), 1);
-    const std::vector<Rec> recs = recordsOf(poly.GetContour(0));
+    const std::vector<qm::test::ContourRec> recs = qm::test::contourRecords(poly.GetContour(0));
     ASSERT_EQ(recs.size(), 3u);
     EXPECT_EQ(recs[0].type, 1);
     EXPECT_EQ(recs[0].points.size(), 1u);
@@ -100,10 +82,10 @@ TEST(ContourSet, RecordCountsMatchTheBytesWritten)
         const int records = CountContourRecords(contour);
         const int closing = contour[n - 1].IsControl() ? 1 : 0;
         EXPECT_EQ(oc.data->size, 12 + 4 * records + 8 * (n + closing));
-        const std::vector<Rec> recs = recordsOf(oc);
+        const std::vector<qm::test::ContourRec> recs = qm::test::contourRecords(oc);
         ASSERT_EQ(static_cast<int>(recs.size()), records);
         // Quadratic records end on the curve; the block ends on its start.
-        for (const Rec& r : recs)
+        for (const qm::test::ContourRec& r : recs)
             EXPECT_GE(r.points.size(), 1u);
         EXPECT_EQ(recs.back().points.back(), qm::contourStart(*oc.data));
 
@@ -133,7 +115,7 @@ TEST(ContourSet, EmptyContoursAreLeftOutAndTrailingControlsClosed)
     ASSERT_EQ(poly.GetContourCount(), 3);
 
     // The trailing run ends on the first on-curve point, which the block starts from.
-    std::vector<Rec> recs = recordsOf(poly.GetContour(0));
+    std::vector<qm::test::ContourRec> recs = qm::test::contourRecords(poly.GetContour(0));
     ASSERT_EQ(recs.size(), 2u);
     ASSERT_EQ(recs[1].type, 2);
     ASSERT_EQ(recs[1].points.size(), 3u);
@@ -141,7 +123,7 @@ TEST(ContourSet, EmptyContoursAreLeftOutAndTrailingControlsClosed)
     EXPECT_EQ(qm::contourStart(*poly.GetContour(0).data), list[1][0].m_point);
 
     // Control points only: the run closes where its implied on-curve point lies.
-    recs = recordsOf(poly.GetContour(2));
+    recs = qm::test::contourRecords(poly.GetContour(2));
     ASSERT_EQ(recs.size(), 1u);
     ASSERT_EQ(recs[0].points.size(), 4u);
     const CPointF mid((list[3][2].m_point.x + list[3][0].m_point.x) / 2,

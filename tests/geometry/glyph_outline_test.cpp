@@ -8,6 +8,8 @@
 #include "platform/font.h"
 #include "platform/ximage.h"
 
+#include "tests/support/contour_records.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,26 +17,6 @@
 #include <vector>
 
 namespace {
-
-struct Rec
-{
-    int type;
-    std::vector<CPointF> points;
-};
-
-std::vector<Rec> recordsOf(const OutlineContour& c)
-{
-    std::vector<Rec> out;
-    qm::ContourRecordReader reader(c.data.get());
-    qm::ContourRecord r;
-    while (reader.next(r)) {
-        Rec rec{r.type, {}};
-        for (int i = 0; i < r.count; ++i)
-            rec.points.push_back(r.point(i));
-        out.push_back(rec);
-    }
-    return out;
-}
 
 CFont makeFont(const char* face, int height, int weight = 400)
 {
@@ -99,7 +81,7 @@ TEST(GlyphOutline, LetterOHasTwoClosedContoursInItsCell)
     ASSERT_EQ(BuildGlyphOutlines(poly, 'O', &font, cell, 0), 1);
     ASSERT_EQ(poly.GetContourCount(), 2);
     for (int i = 0; i < 2; ++i) {
-        const std::vector<Rec> recs = recordsOf(poly.GetContour(i));
+        const std::vector<qm::test::ContourRec> recs = qm::test::contourRecords(poly.GetContour(i));
         ASSERT_FALSE(recs.empty());
         EXPECT_EQ(recs.back().points.back(), qm::contourStart(*poly.GetContour(i).data));
         // The outline comes closed from the engine: no extra closing record.
@@ -134,7 +116,8 @@ TEST(GlyphOutline, RotatedGlyphIsTurnedAQuarter)
     ASSERT_EQ(BuildGlyphOutlines(turned, 'I', &font, cellTurned, 1), 1);
     ASSERT_EQ(upright.GetContourCount(), turned.GetContourCount());
     for (int c = 0; c < upright.GetContourCount(); ++c) {
-        const std::vector<Rec> a = recordsOf(upright.GetContour(c)), b = recordsOf(turned.GetContour(c));
+        const std::vector<qm::test::ContourRec> a = qm::test::contourRecords(upright.GetContour(c)),
+                                                b = qm::test::contourRecords(turned.GetContour(c));
         ASSERT_EQ(a.size(), b.size());
         for (size_t r = 0; r < a.size(); ++r) {
             ASSERT_EQ(a[r].type, b[r].type);
@@ -193,10 +176,10 @@ TEST(GlyphOutline, OpenContoursGetAClosingRecordAndTwistsAreUndone)
         COutlinePolygon poly;
         qm::glyphContoursToPolygon({c.contour}, poly);
         ASSERT_EQ(poly.GetContourCount(), 1) << c.what;
-        const std::vector<Rec> recs = recordsOf(poly.GetContour(0));
+        const std::vector<qm::test::ContourRec> recs = qm::test::contourRecords(poly.GetContour(0));
         EXPECT_EQ(static_cast<int>(recs.size()), c.records) << c.what;
         std::vector<CPointF> all;
-        for (const Rec& r : recs)
+        for (const qm::test::ContourRec& r : recs)
             all.insert(all.end(), r.points.begin(), r.points.end());
         EXPECT_EQ(all.size(), c.points.size()) << c.what;
         for (size_t i = 0; i < std::min(all.size(), c.points.size()); ++i)

@@ -227,9 +227,9 @@ void ShadeRoundLight(const CEffectParams7& tube, const COutlinePolygon& outline,
             float l = 1.0f, z = 0.0f, ux = 0.0f, uy = 0.0f;
             bool found = false;
             float best = 0.0f;
-            CPointF nearest;
+            CPointF nearest(0.0f, 0.0f);
             for (const qm::SegmentCellEntry* e = cells.Cell(x, y); e; e = e->next) {
-                CPointF q;
+                CPointF q(0.0f, 0.0f);
                 const float dist = outline.DistanceToEdge(x, y, *e, q);
                 if (dist < 0.0f)
                     continue;

@@ -3,7 +3,9 @@
 #include "geometry/blur.h"
 #include "geometry/data_folder.h"
 #include "geometry/mask_buffer.h"
+#include "geometry/outline_polygon.h"
 #include "geometry/pixel_buffer.h"
+#include "geometry/segment_cell_grid.h"
 #include "render/decorations/decoration_texture.h"
 #include "render/decorations/effect_params.h"
 #include "render/image_file.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <vector>
 
@@ -321,4 +324,45 @@ TEST_F(DecorationTexture, UnreadableTextureReportsOnce)
         EXPECT_FALSE(LoadDecorationTexture(path, 0.0f, kTextureKindMaterial, 1.0f, 0));
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], path + "cound not read!");
+}
+
+TEST(DecorationRaster, TubeLightShadesByDistanceToTheOutline)
+{
+    // A straight piece along row 6 of a 12 x 16 rectangle, listed in the
+    // cells within 4 pixels of it.
+    COutlinePolygon poly;
+    poly.AddContour(qm::ContourBuilder(CPointF(-50, 6)).lineTo({60, 6}).build());
+    if (!poly.HasSegmentTable())
+        poly.BuildSegmentTable();
+    SegmentCellGrid grid;
+    grid.Reset({0, 0, 12, 16});
+    poly.RasterizeSegmentCells(grid, 4);
+
+    CEffectParams7 tube;
+    tube.m_reach = 4.0f;
+    CMaskBuffer mask = maskOf(12, 16, 255);
+    mask.Data()[8 * 12 + 1] = 0; // skipped
+    mask.Data()[8 * 12 + 2] = 128;
+    CPixelBuffer decoration = pixelsOf(12, 16, 0xff808080u);
+    CPixelBuffer accumulated = pixelsOf(12, 16, 0);
+    ShadeRoundLight(tube, poly, grid, mask, decoration, accumulated);
+
+    struct Probe
+    {
+        int x, y;
+        float l, uy; // normal (0, l * uy, sqrt(1 - l * l))
+        int alpha;
+    };
+    const Probe probes[] = {{5, 6, 0.0f, 0.0f, 255}, {5, 8, 0.5f, 1.0f, 255},  {5, 4, 0.5f, -1.0f, 255},
+                            {5, 0, 1.0f, 0.0f, 255}, {5, 13, 1.0f, 0.0f, 255}, {2, 8, 0.5f, 1.0f, 128}};
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+        const float z = std::sqrt(1.0f - p.l * p.l);
+        const CVector3 point(static_cast<float>(p.x - 6), static_cast<float>(p.y - 8), z * 4.0f);
+        const uint32_t shaded = tube.m_light.Shade(point, CVector3(0.0f, p.l * p.uy, z), 0xff808080u);
+        const uint32_t expected = (shaded & 0x00FFFFFFu) | static_cast<uint32_t>(p.alpha) << 24;
+        EXPECT_EQ(accumulated.Data()[p.y * 12 + p.x], expected);
+    }
+    EXPECT_EQ(accumulated.Data()[8 * 12 + 1], 0u);
+    FreeCoverageCells(grid);
 }

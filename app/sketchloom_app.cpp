@@ -4,6 +4,7 @@
 #include "geometry/path_frame.h"
 #include "platform/error_report_wx.h"
 #include "render/effects/effect_pages_wx.h"
+#include "render/image_read_report_wx.h"
 
 #include <cstdlib>
 
@@ -21,6 +22,7 @@ bool CSketchloomApp::OnInit()
     if (!wxApp::OnInit())
         return false;
     qm::InstallMessageBoxErrorSink();
+    qm::installDeferredImageReportSink();
     qm::InstallWxSelectionModifierQuery();
     qm::InstallTextureEffectPages();
     auto* frame = new CMainFrame();

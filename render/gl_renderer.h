@@ -13,6 +13,8 @@
 
 class CGLTexture;
 class CMaskBuffer;
+class CMaterial;
+class CPixelBuffer;
 
 namespace qm {
 
@@ -130,6 +132,11 @@ public:
     qm::GlSurface* GetSurface() const { return m_surface.get(); }
     // Whether Create got a context it could make current.
     bool IsCreated() const { return m_created; }
+
+    // Fills target with the fill style on the processor (defined with the
+    // fill, render/decorations/material_fill.cpp; link qm_render_material).
+    void FillWithMaterial(CMaterial& material, CPixelBuffer& target, int smooth, const CMaskBuffer* shapeMask,
+                          const CMaskBuffer* stroke);
 
 private:
     std::unique_ptr<qm::GlSurface> m_surface;

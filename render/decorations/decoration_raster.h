@@ -1,0 +1,103 @@
+#pragma once
+// Pixel-level passes of the decoration renderer over one rectangle: the
+// relief map and its two shadings, the stacking rule that puts a decoration
+// under what is already drawn, the tube light, texture modulation and alpha
+// masking by grey textures, and two mask smoothers. Masks and pixel buffers
+// handed to one call share the rectangle unless a comment says otherwise;
+// calls whose buffers do not fit do nothing.
+
+#include "geometry/int_geometry.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+class CBevelParams;
+class CEffectParams7;
+class CMaskBuffer;
+class CPixelBuffer;
+class COutlinePolygon;
+struct SegmentCellGrid;
+
+// Relief value that leaves a pixel as it is.
+constexpr uint8_t kReliefFlat = 127;
+constexpr uint8_t kReliefUntouched = 255;
+
+// Relief map of the bevel over the rectangle (width x height bytes), or null
+// when the record's kind is 0 or its height is 0.
+std::unique_ptr<uint8_t[]> MakeReliefMap(const CBevelParams& bevel, const uint8_t* mask, const qm::Rect& rect);
+
+// Lightens (relief above 127) or darkens (below) by colour, then stacks the
+// decoration under accumulated.
+void ShadeRelief(CPixelBuffer& decoration, const CMaskBuffer& mask, const uint8_t* relief, uint32_t color,
+                 CPixelBuffer& accumulated);
+// Adds colour by the relief, then stacks.
+void ShadeReliefBright(CPixelBuffer& decoration, const CMaskBuffer& mask, const uint8_t* relief, uint32_t color,
+                       CPixelBuffer& accumulated);
+// Decoration alpha scaled by the mask, then placed under accumulated.
+void CompositeUnder(const CMaskBuffer& mask, CPixelBuffer& decoration, CPixelBuffer& accumulated);
+
+// Tube light: every pixel lit as a round pipe by the distance to the nearest
+// outline piece listed for it in the cell grid (polygon in pixels of the
+// rectangle), then placed under accumulated.
+void ShadeRoundLight(const CEffectParams7& tube, const COutlinePolygon& outline, const SegmentCellGrid& cells,
+                     const CMaskBuffer& mask, CPixelBuffer& decoration, CPixelBuffer& accumulated);
+
+// Pixel alpha multiplied by the grey texture (any size). Without a mask the
+// texture is stretched by nearest sampling; with one it is first resampled
+// (resample set, or texture smaller than the pixels) or its centre cut out.
+// Returns 1.
+int ApplyMaskTexture(CPixelBuffer& pixels, const CMaskBuffer& texture, const CMaskBuffer* mask, int resample);
+// Colours lightened by texture values above 128 and darkened below; alpha
+// stays. The texture is stretched by nearest sampling. Returns 1.
+int ModulateByTexture(CPixelBuffer& pixels, const CMaskBuffer& texture);
+
+// Every pixel off the border becomes the mean of its 3 x 3 neighbourhood.
+void SmoothMask3x3(uint8_t* mask, int width, int height);
+// BoxBlurMask in place; a radius of 0 skips its pass.
+void BoxBlurMaskInPlace(uint8_t* mask, int width, int height, int rx, int ry);
+
+namespace qm {
+
+// Step 2 of the stacking rule: decoration pixel d under accumulated pixel a.
+inline uint32_t stackUnder(uint32_t d, uint32_t a)
+{
+    const int aA = static_cast<int>(a >> 24);
+    const int aD = static_cast<int>(d >> 24);
+    if (aA == 0)
+        return d;
+    if (aA == 255 || aD == 0)
+        return a;
+    int alpha, w;
+    if (aD == 255) {
+        alpha = 255;
+        w = aA;
+    } else {
+        alpha = 255 - (((255 - aD) * (255 - aA)) >> 8);
+        w = aA * 256 / alpha;
+    }
+    uint32_t r = static_cast<uint32_t>(alpha) << 24;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int cd = static_cast<int>((d >> shift) & 0xFF);
+        const int ca = static_cast<int>((a >> shift) & 0xFF);
+        r |= (static_cast<uint32_t>(cd + (((ca - cd) * w) >> 8)) & 0xFF) << shift;
+    }
+    return r;
+}
+
+// Step 1: the decoration alpha scaled by mask value m.
+inline uint32_t maskAlpha(uint32_t d, int m)
+{
+    const int aD = static_cast<int>(d >> 24);
+    const int a = aD == 255 ? m : (aD * m) >> 8;
+    return (d & 0x00FFFFFFu) | (static_cast<uint32_t>(a) << 24);
+}
+
+// The stacking rule over raw spans of count pixels.
+void compositeUnderSpan(const uint8_t* mask, uint32_t* decoration, uint32_t* accumulated, size_t count);
+// Alpha multiplied by the texture: column x takes texture column
+// x * textureWidth / width (rows alike).
+void multiplyAlphaStretched(uint32_t* pixels, int width, int height, const uint8_t* texture, int textureWidth,
+                            int textureHeight);
+
+} // namespace qm

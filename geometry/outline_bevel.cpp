@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -47,7 +49,7 @@ struct Light
 Light lightVector(int depth, int angle)
 {
     const float a = static_cast<float>(angle) * kDegreesToRadians;
-    const float d = static_cast<float>(depth);
+    const float d = static_cast<float>(std::clamp(depth, -qm::kMaxBevelDepth, qm::kMaxBevelDepth));
     return {qm::truncToInt(d * std::cos(a) + 0.5f), qm::truncToInt(d * std::sin(a) + 0.5f)};
 }
 
@@ -78,17 +80,29 @@ void addChainEdges(const Chain& c, int tag, qm::EdgeRows& table)
         AddEdge(c[i - 1].x, c[i - 1].y, c[i].x, c[i].y, tag, table);
 }
 
+// Rounded points of damaged outlines saturate at the int range; their moved
+// copies saturate too instead of wrapping around.
+int shifted(int v, int d)
+{
+    return static_cast<int>(
+        std::clamp<int64_t>(int64_t{v} + d, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 // The region between a run, its copy moved by the light and the connectors.
 void sweepRun(const Chain& run, int dx, int dy, qm::EdgeRows& table, int id)
 {
     if (run.size() < 2)
         return;
+    auto moved = [&](const qm::Point& p) { return qm::Point{shifted(p.x, dx), shifted(p.y, dy)}; };
     const qm::Point first = run.front(), last = run.back();
-    AddEdge(first.x + dx, first.y + dy, first.x, first.y, id, table);
+    const qm::Point firstMoved = moved(first), lastMoved = moved(last);
+    AddEdge(firstMoved.x, firstMoved.y, first.x, first.y, id, table);
     addChainEdges(run, id, table);
-    AddEdge(last.x, last.y, last.x + dx, last.y + dy, id, table);
-    for (size_t i = run.size() - 1; i > 0; --i)
-        AddEdge(run[i].x + dx, run[i].y + dy, run[i - 1].x + dx, run[i - 1].y + dy, id, table);
+    AddEdge(last.x, last.y, lastMoved.x, lastMoved.y, id, table);
+    for (size_t i = run.size() - 1; i > 0; --i) {
+        const qm::Point a = moved(run[i]), b = moved(run[i - 1]);
+        AddEdge(a.x, a.y, b.x, b.y, id, table);
+    }
 }
 
 int signOf(int64_t v)

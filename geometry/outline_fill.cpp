@@ -114,6 +114,10 @@ struct SweepSetup
     int scanRows = 0; // rows actually scanned
     int softness = 0;
     bool soft = false;
+    // Extrusion along the light vector; its swept parts pair by tag.
+    bool bevel = false;
+    int depth = 0;
+    int angle = 0;
     int lightShift = 0;
     bool check = false;
     bool pair = true;
@@ -139,7 +143,9 @@ private:
     void activate(int contour, int endRow, int y);
     bool takeNewEdges(int y);
     void rebuild();
+    void rebuildTagged();
     void sortActive();
+    void pairByDirection(const ScanEdge* a, size_t n, ScanEdge*& out, std::vector<ScanEdge>& lone);
 
     COutlinePolygon& m_poly;
     SweepSetup m_setup;
@@ -158,6 +164,14 @@ private:
     std::vector<ScanEdge> m_fresh;
     std::vector<uint8_t> m_taken;
     std::vector<uint32_t> m_byDirection[2];
+    // Rebuild scratch of the bevel pairing.
+    std::vector<ScanEdge> m_plain;
+    std::vector<ScanEdge> m_tagged;
+    std::vector<ScanEdge> m_lone;
+    // The active list holds this many pairs; edges after them span nothing.
+    size_t m_pairs = 0;
+    // Identifiers of the swept parts, unique within the fill.
+    int m_pairCounter = 0;
     // The smallest end row among the active edges.
     int m_nextEnd = std::numeric_limits<int>::max();
     // No live contour has an edge starting before this row, and none ends
@@ -193,9 +207,19 @@ void Sweep::bucket()
 
 void Sweep::activate(int contour, int endRow, int y)
 {
-    qm::EdgeRows table = m_setup.soft ? m_poly.MakeSoftEdges(contour, m_setup.rows, m_setup.softness)
-                                      : m_poly.MakeHardEdges(contour, m_setup.rows);
-    if (!m_setup.soft && m_setup.check) {
+    const int rows = m_setup.rows;
+    const bool hard = !m_setup.soft && !m_setup.bevel;
+    qm::EdgeRows table;
+    if (m_setup.soft && m_setup.bevel)
+        table =
+            m_poly.MakeSoftBevelEdges(contour, rows, m_setup.softness, m_setup.depth, m_setup.angle, &m_pairCounter);
+    else if (m_setup.soft)
+        table = m_poly.MakeSoftEdges(contour, rows, m_setup.softness);
+    else if (m_setup.bevel)
+        table = m_poly.MakeBevelEdges(contour, rows, m_setup.depth, m_setup.angle, &m_pairCounter);
+    else
+        table = m_poly.MakeHardEdges(contour, rows);
+    if (hard && m_setup.check) {
         const int middle = m_poly.GetContour(contour).middle;
         if (middle >= y && middle < m_setup.rows)
             m_flags[static_cast<size_t>(middle)] = 1;
@@ -204,8 +228,13 @@ void Sweep::activate(int contour, int endRow, int y)
     std::reverse(table.edges.begin(), table.edges.end());
     std::stable_sort(table.edges.begin(), table.edges.end(),
                      [](const ScanEdge& a, const ScanEdge& b) { return a.startRow < b.startRow; });
-    if (!table.edges.empty())
+    if (!table.edges.empty()) {
         m_liveStart = std::min(m_liveStart, table.edges.front().startRow);
+        // The start window comes from the float light angle, the sweep from
+        // the truncated one: a contour stays until its last edge has come in,
+        // so that no swept part loses one of its two crossings.
+        endRow = std::max(endRow, table.edges.back().startRow + 1);
+    }
     m_liveEnd = std::min(m_liveEnd, endRow);
     m_live.push_back({endRow, 0, std::move(table.edges)});
 }
@@ -265,8 +294,13 @@ void Sweep::sortActive()
 // and keeps holes of the other orientation empty.
 void Sweep::rebuild()
 {
+    if (m_setup.bevel) {
+        rebuildTagged();
+        return;
+    }
     sortActive();
     const size_t n = m_active.size();
+    m_pairs = n / 2;
     // Neighbours of alternating direction (the usual case) pair off in
     // order, which leaves the list as it is.
     {
@@ -277,13 +311,22 @@ void Sweep::rebuild()
         if (alternating)
             return;
     }
-    m_taken.assign(n, 0);
     m_scratch.resize(n);
     ScanEdge* out = m_scratch.data();
-    bool lone = false;
-    ScanEdge loneEdge{};
+    m_lone.clear();
+    pairByDirection(m_active.data(), n, out, m_lone);
+    // At most one edge is left over, and only from an open contour.
+    for (const ScanEdge& e : m_lone)
+        *out++ = e;
+    m_active.swap(m_scratch);
+}
+
+// The pairs of the n sorted edges a go to out in the order of their first
+// edges; an edge left without a partner goes to lone.
+void Sweep::pairByDirection(const ScanEdge* a, size_t n, ScanEdge*& out, std::vector<ScanEdge>& lone)
+{
+    m_taken.assign(n, 0);
     uint8_t* taken = m_taken.data();
-    const ScanEdge* a = m_active.data();
     // The free edges of each direction in order: the first free edge after i
     // of either direction sits at the front of its queue once the taken ones
     // are skipped, so runs of one direction (overlapping contours) cost no
@@ -312,17 +355,51 @@ void Sweep::rebuild()
         if (partner == n)
             partner = firstFree(d);
         if (partner == n) {
-            // Only from an open contour: it stays active but spans nothing.
-            lone = true;
-            loneEdge = m_active[i];
+            // It stays active but spans nothing.
+            lone.push_back(a[i]);
             continue;
         }
         taken[partner] = 1;
         *out++ = a[i];
         *out++ = a[partner];
     }
-    if (lone)
-        *out++ = loneEdge;
+}
+
+// With a bevel the plain outline edges (tag -1) pair as above, and every
+// swept part pairs its own two crossings (equal tags, left one first); their
+// pairs follow the plain ones. Edges left without a partner go last, where
+// they span nothing.
+void Sweep::rebuildTagged()
+{
+    sortActive();
+    m_plain.clear();
+    m_tagged.clear();
+    m_lone.clear();
+    for (const ScanEdge& e : m_active)
+        (e.tag < 0 ? m_plain : m_tagged).push_back(e);
+    m_scratch.resize(m_active.size());
+    ScanEdge* const begin = m_scratch.data();
+    ScanEdge* out = begin;
+    pairByDirection(m_plain.data(), m_plain.size(), out, m_lone);
+    // Stable: within a tag the edges stay in x order.
+    std::stable_sort(m_tagged.begin(), m_tagged.end(),
+                     [](const ScanEdge& a, const ScanEdge& b) { return a.tag < b.tag; });
+    for (size_t i = 0; i < m_tagged.size();) {
+        size_t j = i;
+        while (j < m_tagged.size() && m_tagged[j].tag == m_tagged[i].tag)
+            ++j;
+        // More than two crossings of one part (only from damaged input)
+        // pair off in x order.
+        for (; i + 1 < j; i += 2) {
+            *out++ = m_tagged[i];
+            *out++ = m_tagged[i + 1];
+        }
+        if (i < j)
+            m_lone.push_back(m_tagged[i++]);
+    }
+    m_pairs = static_cast<size_t>(out - begin) / 2;
+    for (const ScanEdge& e : m_lone)
+        *out++ = e;
     m_active.swap(m_scratch);
 }
 
@@ -364,13 +441,13 @@ template <typename Sink> void Sweep::run(Sink& sink)
             if (si < m_starts.size())
                 last = std::min(last, m_starts[si].row);
             if (last - y > 1) {
-                sink.subRows(y, last - y, m_active);
+                sink.subRows(y, last - y, m_active, m_pairs);
                 y = last;
                 continue;
             }
         }
 
-        sink.subRow(y, m_active);
+        sink.subRow(y, m_active, m_pairs);
 
         // Edges leave only on the rows where one ends; on the others every
         // edge just steps on.
@@ -404,10 +481,10 @@ template <typename Sink> void Sweep::run(Sink& sink)
 }
 
 // Rows y .. y + n - 1 one at a time, each followed by the step of every edge.
-template <typename Sink> void subRowsOneByOne(Sink& sink, int y, int n, std::vector<ScanEdge>& active)
+template <typename Sink> void subRowsOneByOne(Sink& sink, int y, int n, std::vector<ScanEdge>& active, size_t pairs)
 {
     for (int k = 0; k < n; ++k) {
-        sink.subRow(y + k, active);
+        sink.subRow(y + k, active, pairs);
         for (ScanEdge& e : active)
             e.x += e.slope;
     }
@@ -415,21 +492,24 @@ template <typename Sink> void subRowsOneByOne(Sink& sink, int y, int n, std::vec
 
 struct NoSink
 {
-    void subRow(int, const std::vector<ScanEdge>&) {}
-    void subRows(int y, int n, std::vector<ScanEdge>& active) { subRowsOneByOne(*this, y, n, active); }
+    void subRow(int, const std::vector<ScanEdge>&, size_t) {}
+    void subRows(int y, int n, std::vector<ScanEdge>& active, size_t pairs)
+    {
+        subRowsOneByOne(*this, y, n, active, pairs);
+    }
     void skipTo(int, int) {}
 };
 
-// Spans of one sub-row from the paired active list, left end first, clipped
-// to columns 0 .. maxX. Returns whether they come sorted and apart.
-bool collectSpans(const std::vector<ScanEdge>& active, int maxX, std::vector<Span>& spans)
+// Spans of one sub-row from the first pairs of the active list, left end
+// first, clipped to columns 0 .. maxX. Returns whether they come sorted and
+// apart.
+bool collectSpans(const std::vector<ScanEdge>& active, size_t pairs, int maxX, std::vector<Span>& spans)
 {
     spans.clear();
     const float lo = -static_cast<float>(kSub);
     const float hi = static_cast<float>(maxX) + kSub;
     bool ordered = true;
     int prevRight = std::numeric_limits<int>::min();
-    const size_t pairs = active.size() / 2;
     for (size_t p = 0; p < pairs; ++p) {
         int xl = roundColumn(active[2 * p].x, lo, hi);
         int xr = roundColumn(active[2 * p + 1].x, lo, hi);
@@ -560,26 +640,25 @@ public:
         m_maxX = width * kSub - 1;
     }
 
-    void subRow(int y, const std::vector<ScanEdge>& active)
+    void subRow(int y, const std::vector<ScanEdge>& active, size_t pairs)
     {
-        const size_t pairs = active.size() / 2;
         if (pairs != 0)
             addPairs<false>(const_cast<ScanEdge*>(active.data()), pairs);
         if ((y & (kSub - 1)) == kSub - 1)
             flush(y / kSub);
     }
 
-    void subRows(int y, int n, std::vector<ScanEdge>& active)
+    void subRows(int y, int n, std::vector<ScanEdge>& active, size_t pairs)
     {
         ScanEdge* e = active.data();
-        const size_t pairs = active.size() / 2;
-        // A lone edge (from an open contour) spans nothing but still steps.
-        ScanEdge* lone = active.size() % 2 != 0 ? &active.back() : nullptr;
+        // Edges without a partner (open contours) span nothing but still step.
+        ScanEdge* const loneBegin = e + 2 * pairs;
+        ScanEdge* const loneEnd = e + active.size();
         for (const int end = y + n; y < end; ++y) {
             if (pairs != 0)
                 addPairs<true>(e, pairs);
-            if (lone)
-                lone->x += lone->slope;
+            for (ScanEdge* l = loneBegin; l != loneEnd; ++l)
+                l->x += l->slope;
             if ((y & (kSub - 1)) == kSub - 1)
                 flush(y / kSub);
         }
@@ -769,16 +848,19 @@ public:
 
     // The first pass holds sub-rows 0..7 (kernel rows 0..7) and makes pixel
     // row 0; pass p >= 1 holds sub-rows 16p - 8 .. 16p + 7 for pixel row p.
-    void subRow(int y, const std::vector<ScanEdge>& active)
+    void subRow(int y, const std::vector<ScanEdge>& active, size_t pairs)
     {
         const int k = y < kHalfCell ? y : (y - kHalfCell) % kSub;
-        collectSpans(active, m_maxX, m_spans);
+        collectSpans(active, pairs, m_maxX, m_spans);
         if (!m_spans.empty())
             addSpans(k);
         if (y == kHalfCell - 1 || (y >= kHalfCell && k == kSub - 1))
             flush(y < kHalfCell ? 0 : (y - kHalfCell) / kSub + 1);
     }
-    void subRows(int y, int n, std::vector<ScanEdge>& active) { subRowsOneByOne(*this, y, n, active); }
+    void subRows(int y, int n, std::vector<ScanEdge>& active, size_t pairs)
+    {
+        subRowsOneByOne(*this, y, n, active, pairs);
+    }
 
     void skipTo(int y, int end)
     {
@@ -876,14 +958,17 @@ class PixelSink
 public:
     PixelSink(uint8_t* bytes, int width) : m_bytes(bytes), m_width(width) {}
 
-    void subRow(int y, const std::vector<ScanEdge>& active)
+    void subRow(int y, const std::vector<ScanEdge>& active, size_t pairs)
     {
-        collectSpans(active, m_width - 1, m_spans);
+        collectSpans(active, pairs, m_width - 1, m_spans);
         uint8_t* row = m_bytes + static_cast<size_t>(y) * m_width;
         for (const Span& s : m_spans)
             std::memset(row + s.xl, 255, static_cast<size_t>(s.xr - s.xl + 1));
     }
-    void subRows(int y, int n, std::vector<ScanEdge>& active) { subRowsOneByOne(*this, y, n, active); }
+    void subRows(int y, int n, std::vector<ScanEdge>& active, size_t pairs)
+    {
+        subRowsOneByOne(*this, y, n, active, pairs);
+    }
     void skipTo(int, int) {}
 
 private:
@@ -897,6 +982,27 @@ int lightShift(float depth, float angle)
     if (!(depth > 0.0f))
         return 0;
     return qm::truncToInt(std::sin(angle * kDegreesToRadians) * depth + 0.5f);
+}
+
+// The bevel of a fill: depth in polygon units (a NaN means none; beyond
+// qm::kMaxBevelDepth the sweep leaves any outline in range behind anyway),
+// angle in degrees.
+void setBevel(SweepSetup& setup, float depth, float angle)
+{
+    const float d = std::min(depth, static_cast<float>(qm::kMaxBevelDepth));
+    setup.bevel = d > 0.0f;
+    if (!setup.bevel)
+        return;
+    setup.depth = qm::truncToInt(d);
+    setup.angle = qm::truncToInt(angle);
+    setup.lightShift = lightShift(d, angle);
+}
+
+// The orientation test looks at hard edges only (their tags are contour
+// indices): soft and bevel fills never ask for it.
+bool wantsCheck(const SweepSetup& setup, int checkOrientation, int decided)
+{
+    return checkOrientation != 0 && decided == 0 && !setup.soft && !setup.bevel;
 }
 
 } // namespace
@@ -1056,8 +1162,8 @@ void COutlinePolygon::FillMask(CMaskBuffer& mask, int mode, float softness, floa
     setup.scanRows = (h - 1) * kSub;
     setup.soft = scaled > 0.0f;
     setup.softness = std::max(qm::truncToInt(scaled), 0);
-    setup.lightShift = lightShift(depth, lightAngle);
-    setup.check = checkOrientation != 0 && m_decided == 0;
+    setBevel(setup, depth, lightAngle);
+    setup.check = wantsCheck(setup, checkOrientation, m_decided);
     CoverageSink sink(bytes, w);
     Sweep(*this, setup).run(sink);
     if (mode == 2)
@@ -1082,8 +1188,8 @@ void COutlinePolygon::FillMaskWeighted(CMaskBuffer& mask, float softness, float 
     setup.scanRows = h * kSub - 3 * kHalfCell;
     setup.soft = scaled > 0.0f;
     setup.softness = std::max(qm::truncToInt(scaled), 0);
-    setup.lightShift = lightShift(depth, lightAngle);
-    setup.check = checkOrientation != 0 && m_decided == 0;
+    setBevel(setup, depth, lightAngle);
+    setup.check = wantsCheck(setup, checkOrientation, m_decided);
     WeightedSink sink(bytes, w, h);
     Sweep(*this, setup).run(sink);
 }
@@ -1101,8 +1207,8 @@ void COutlinePolygon::FillMaskPixels(CMaskBuffer& mask, float softness, float be
     setup.scanRows = h;
     setup.softness = std::max(qm::truncToInt(softness), 0);
     setup.soft = setup.softness > 0;
-    setup.lightShift = lightShift(bevelDepth, lightAngle);
-    setup.check = checkOrientation != 0 && m_decided == 0;
+    setBevel(setup, bevelDepth, lightAngle);
+    setup.check = wantsCheck(setup, checkOrientation, m_decided);
     PixelSink sink(bytes, w);
     Sweep(*this, setup).run(sink);
 }

@@ -34,6 +34,10 @@ constexpr int32_t kEmptyBoundsLow = 65536;
 constexpr int32_t kEmptyBoundsHigh = -65536;
 // Sub-rows and sub-samples per pixel of the anti-aliased fill.
 constexpr int kSubSamples = 16;
+// Bevel depths (polygon units) are held to this: outlines stay within
+// +-65535, so a longer sweep covers nothing more inside them, and the moved
+// points stay far from integer overflow.
+constexpr int kMaxBevelDepth = 1 << 20;
 } // namespace qm
 
 // The header of a contour's point block. The records follow it in the same

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <list>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -104,7 +106,8 @@ uint8_t byteOf(int v)
 }
 
 std::vector<uint8_t> referenceFill(const COutlinePolygon& src, int w, int h, const std::vector<uint8_t>& initial,
-                                   Kind kind, int mode, float softness, int check, COutlinePolygon* after = nullptr)
+                                   Kind kind, int mode, float softness, int check, COutlinePolygon* after = nullptr,
+                                   float depth = 0, int angle = 0)
 {
     auto poly = src.Clone();
     std::vector<uint8_t> out = initial;
@@ -123,10 +126,16 @@ std::vector<uint8_t> referenceFill(const COutlinePolygon& src, int w, int h, con
         soft = s * 16 > 0;
     }
     S = std::max(S, 0);
+    // Bevel: D in polygon units, shift the rows the light moves the shape.
+    const float D = kind == Kind::Pixels ? depth : depth * 16;
+    const bool bevel = D > 0;
+    const int shift = bevel ? static_cast<int>(std::sin(static_cast<float>(angle) * 0.017453292f) * D + 0.5f) : 0;
+    int pairCounter = 0;
     std::vector<std::list<std::pair<int, int>>> starts(static_cast<size_t>(rows));
     for (int j = 0; j < poly->GetContourCount(); ++j) {
         const OutlineContour& c = poly->GetContour(j);
-        starts[static_cast<size_t>(c.top - S - 1)].push_front({j, c.bottom + S + 1});
+        starts[static_cast<size_t>(c.top - S + std::min(shift, 0) - 1)].push_front(
+            {j, c.bottom + S + std::max(shift, 0) + 1});
     }
     struct Active
     {
@@ -153,10 +162,18 @@ std::vector<uint8_t> referenceFill(const COutlinePolygon& src, int w, int h, con
             break;
         for (auto [j, end] : starts[static_cast<size_t>(y)]) {
             Active a{end, std::vector<std::list<ScanEdge>>(static_cast<size_t>(rows))};
-            qm::EdgeRows t = soft ? poly->MakeSoftEdges(j, rows, S) : poly->MakeHardEdges(j, rows);
+            qm::EdgeRows t;
+            if (soft && bevel)
+                t = poly->MakeSoftBevelEdges(j, rows, S, static_cast<int>(D), angle, &pairCounter);
+            else if (soft)
+                t = poly->MakeSoftEdges(j, rows, S);
+            else if (bevel)
+                t = poly->MakeBevelEdges(j, rows, static_cast<int>(D), angle, &pairCounter);
+            else
+                t = poly->MakeHardEdges(j, rows);
             for (const ScanEdge& e : t.edges)
                 a.lists[static_cast<size_t>(e.startRow)].push_front(e);
-            if (!soft && check)
+            if (!soft && !bevel && check)
                 flags[static_cast<size_t>(poly->GetContour(j).middle)] = 1;
             contours.push_front(std::move(a));
         }
@@ -167,10 +184,19 @@ std::vector<uint8_t> referenceFill(const COutlinePolygon& src, int w, int h, con
             }
         }
         if (resort) {
-            std::vector<ScanEdge> v(active.begin(), active.end());
-            std::stable_sort(v.begin(), v.end(), [](const ScanEdge& a, const ScanEdge& b) {
+            std::vector<ScanEdge> v;
+            // With a bevel, each swept part pairs its own crossings after the plain pairs.
+            std::map<int, std::vector<ScanEdge>> tagged;
+            for (const ScanEdge& e : active) {
+                if (bevel && e.tag >= 0)
+                    tagged[e.tag].push_back(e);
+                else
+                    v.push_back(e);
+            }
+            auto before = [](const ScanEdge& a, const ScanEdge& b) {
                 return a.x < b.x || (a.x == b.x && a.slope < b.slope);
-            });
+            };
+            std::stable_sort(v.begin(), v.end(), before);
             std::vector<char> taken(v.size(), 0);
             active.clear();
             for (size_t i = 0; i < v.size(); ++i) {
@@ -195,6 +221,11 @@ std::vector<uint8_t> referenceFill(const COutlinePolygon& src, int w, int h, con
                     taken[pick] = 1;
                     active.push_back(v[pick]);
                 }
+            }
+            for (auto& [tag, pair] : tagged) {
+                EXPECT_EQ(pair.size(), 2u) << "tag " << tag << " row " << y;
+                std::stable_sort(pair.begin(), pair.end(), before);
+                active.insert(active.end(), pair.begin(), pair.end());
             }
             resort = false;
         }
@@ -760,5 +791,227 @@ TEST(OutlineFill, PixelFillMatchesPlainFill)
         a->FillMaskPixels(m, softness, 0, 0, 1);
         EXPECT_EQ(bytesOf(m),
                   referenceFill(*poly, w, h, std::vector<uint8_t>(m.ByteCount(), 0), Kind::Pixels, 0, softness, 1));
+    }
+}
+
+// ---- Bevel: the shape extruded along the light vector -----------------------------
+
+TEST(OutlineFill, BevelFillsMatchPlainFillOnRandomPolygons)
+{
+    std::mt19937 rng(23);
+    const float softnesses[] = {0, 0.4f, 1.3f};
+    const float depths[] = {0.5f, 1.7f, 3};
+    for (int iter = 0; iter < 120; ++iter) {
+        const int w = 24 + static_cast<int>(rng() % 30), h = 24 + static_cast<int>(rng() % 30);
+        const float softness = softnesses[rng() % 3];
+        const float depth = depths[rng() % 3];
+        const int angle = static_cast<int>(rng() % 360);
+        const int mode = static_cast<int>(rng() % 3);
+        // The sweep may go any way: the margin holds the depth on every side.
+        const int margin = static_cast<int>((softness + 0.3f + depth) * 16) + 24;
+        const auto polyPtr = randomPolygon(rng, w, h, margin);
+        const COutlinePolygon& poly = *polyPtr;
+        SCOPED_TRACE(::testing::Message() << "iteration " << iter << " softness " << softness << " depth " << depth
+                                          << " angle " << angle << " mode " << mode);
+
+        CMaskBuffer m;
+        m.Allocate(w, h, 0);
+        auto a = poly.Clone();
+        a->FillMask(m, mode, softness, depth, static_cast<float>(angle), 1);
+        EXPECT_EQ(bytesOf(m), referenceFill(poly, w, h, std::vector<uint8_t>(m.ByteCount(), 0), Kind::Coverage, mode,
+                                            softness, 1, nullptr, depth, angle));
+
+        auto b = poly.Clone();
+        CMaskBuffer wm;
+        wm.Allocate(w, h, 0);
+        b->FillMaskWeighted(wm, softness, depth, static_cast<float>(angle), 1);
+        EXPECT_EQ(bytesOf(wm), referenceFill(poly, w, h, std::vector<uint8_t>(wm.ByteCount(), 0), Kind::Weighted, 0,
+                                             softness, 1, nullptr, depth, angle));
+    }
+
+    for (int iter = 0; iter < 60; ++iter) {
+        const int w = 24 + static_cast<int>(rng() % 30), h = 24 + static_cast<int>(rng() % 30);
+        const float softness = static_cast<float>(rng() % 3);
+        const float depth = static_cast<float>(1 + rng() % 3);
+        const int angle = static_cast<int>(rng() % 360);
+        auto poly = randomPolygon(rng, w, h, static_cast<int>(16 * (softness + depth + 2)));
+        CMatrix3 scale;
+        scale.SetScale(CPointF(1.0f / 16, 1.0f / 16));
+        poly->Transform(scale);
+        SCOPED_TRACE(::testing::Message() << "pixel iteration " << iter << " angle " << angle);
+        CMaskBuffer m;
+        m.Allocate(w, h, 0);
+        auto a = poly->Clone();
+        a->FillMaskPixels(m, softness, depth, static_cast<float>(angle), 1);
+        EXPECT_EQ(bytesOf(m), referenceFill(*poly, w, h, std::vector<uint8_t>(m.ByteCount(), 0), Kind::Pixels, 0,
+                                            softness, 1, nullptr, depth, angle));
+    }
+}
+
+namespace {
+
+// The square of pixels 12..22 (sub-samples 192..352).
+constexpr float kSquareLo = 12, kSquareHi = 22;
+
+std::unique_ptr<COutlinePolygon> bevelSquare()
+{
+    auto p = std::make_unique<COutlinePolygon>();
+    p->AddContour(polygonContour(rect(16 * kSquareLo, 16 * kSquareLo, 16 * kSquareHi, 16 * kSquareHi)));
+    return p;
+}
+
+// Distance (pixels) from (x, y) to the square grown by grow and swept along
+// (dx, dy); 0 inside. The distance along the sweep is convex in t, so a fine
+// sampling finds its minimum.
+float distanceToSweep(float x, float y, float dx, float dy, float grow)
+{
+    float best = std::numeric_limits<float>::max();
+    for (int i = 0; i <= 512; ++i) {
+        const float t = static_cast<float>(i) / 512;
+        const float px = x - t * dx, py = y - t * dy;
+        const float ex = std::max({kSquareLo - px, 0.0f, px - kSquareHi});
+        const float ey = std::max({kSquareLo - py, 0.0f, py - kSquareHi});
+        best = std::min(best, std::sqrt(ex * ex + ey * ey));
+    }
+    return std::max(best - grow, 0.0f);
+}
+
+// Every row's touched pixels form one run: a convex shape has no holes and
+// no stray spans.
+void expectRowsContiguous(const CMaskBuffer& m)
+{
+    for (int y = 0; y < m.m_height; ++y) {
+        int first = -1, last = -1;
+        for (int x = 0; x < m.m_width; ++x)
+            if (at(m, x, y) != 0) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        for (int x = first; first >= 0 && x <= last; ++x)
+            EXPECT_NE(at(m, x, y), 0) << "hole at " << x << "," << y;
+    }
+}
+
+} // namespace
+
+TEST(OutlineFill, BevelExtrudesTheShapeAlongTheLight)
+{
+    struct Case
+    {
+        float angle;
+        float depth;
+        float softness;
+    };
+    // Angle 90 moves the shape down the screen, 0 to the right.
+    const Case cases[] = {{90, 5, 0},  {0, 5, 0},  {45, 4, 0},     {200, 3, 0},
+                          {270, 4, 0}, {90, 4, 1}, {135, 3, 1.5f}, {330, 6, 0.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "angle " << c.angle << " depth " << c.depth << " soft " << c.softness);
+        const auto poly = bevelSquare();
+        CMaskBuffer m;
+        m.Allocate(40, 40, 0);
+        poly->FillMask(m, 1, c.softness, c.depth, c.angle, 0);
+        const float a = c.angle * 0.017453292f;
+        const float dx = c.depth * std::cos(a), dy = c.depth * std::sin(a);
+        for (int y = 0; y < 39; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                const float cx = static_cast<float>(x) + 0.5f, cy = static_cast<float>(y) + 0.5f;
+                bool inside = true;
+                for (float ox : {-0.55f, 0.55f})
+                    for (float oy : {-0.55f, 0.55f})
+                        inside = inside && distanceToSweep(cx + ox, cy + oy, dx, dy, c.softness) == 0.0f;
+                if (inside) {
+                    EXPECT_GE(at(m, x, y), 230) << x << "," << y;
+                }
+                if (distanceToSweep(cx, cy, dx, dy, c.softness) > 0.75f) {
+                    EXPECT_EQ(at(m, x, y), 0) << x << "," << y;
+                }
+            }
+        }
+        expectRowsContiguous(m);
+    }
+
+    // The band below the square at angle 90 is the depth, to the sub-sample.
+    const auto poly = bevelSquare();
+    CMaskBuffer m;
+    m.Allocate(40, 40, 0);
+    poly->FillMask(m, 1, 0, 2.5f, 90, 0);
+    EXPECT_EQ(at(m, 17, 23), 255);
+    EXPECT_EQ(at(m, 17, 24), 127);
+    EXPECT_EQ(at(m, 17, 25), 0);
+    EXPECT_EQ(at(m, 17, 11), 0);
+}
+
+TEST(OutlineFill, BevelWithUnusualArguments)
+{
+    const auto reference = [](float depth, float angle, float softness) {
+        const auto poly = bevelSquare();
+        CMaskBuffer m;
+        m.Allocate(40, 40, 0);
+        poly->FillMask(m, 1, softness, depth, angle, 0);
+        return m;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+
+    // No depth at all: the plain fill.
+    const std::vector<uint8_t> plain = bytesOf(reference(0, 90, 0));
+    for (float depth : {nan, -inf, -3.0f})
+        EXPECT_EQ(bytesOf(reference(depth, 90, 0)), plain) << depth;
+
+    // A depth beyond any outline runs to the mask's edge in the light's
+    // direction and leaves the rest as it was.
+    for (float depth : {1e30f, inf}) {
+        for (float softness : {0.0f, 1.0f}) {
+            const CMaskBuffer down = reference(depth, 90, softness);
+            expectRowsContiguous(down);
+            for (int y = 0; y < 39; ++y)
+                EXPECT_EQ(at(down, 17, y), y < 12 - softness ? 0 : 255) << y;
+            const CMaskBuffer up = reference(depth, 270, softness);
+            expectRowsContiguous(up);
+            for (int y = 0; y < 39; ++y)
+                EXPECT_EQ(at(up, 17, y), y >= 22 + softness ? 0 : 255) << y;
+            EXPECT_EQ(at(up, 5, 10), 0);
+        }
+    }
+
+    // Angles that are no number: the fill stays bounded and in one piece.
+    for (float angle : {nan, inf, 1e30f, -1e30f}) {
+        const CMaskBuffer m = reference(4, angle, 0.5f);
+        expectRowsContiguous(m);
+        EXPECT_EQ(at(m, 17, 17), 255);
+    }
+
+    // The sweep uses whole degrees and the scan window the fraction too; down
+    // and to the left the window falls a few rows short of the sweep, whose
+    // far end must still come out whole.
+    for (float angle : {120.0f, 150.0f}) {
+        const auto fill = [](float a) {
+            COutlinePolygon poly;
+            // A chamfer on a bottom corner: its moved copy starts in the rows
+            // just above the sweep's far end.
+            poly.AddContour(polygonContour({{640, 480}, {800, 480}, {800, 640}, {643, 640}, {640, 637}}));
+            CMaskBuffer m;
+            m.Allocate(80, 80, 0);
+            poly.FillMask(m, 1, 0, 40, a, 0);
+            return bytesOf(m);
+        };
+        EXPECT_TRUE(fill(angle + 0.9f) == fill(angle)) << angle;
+    }
+
+    // The other fills take the same arguments.
+    for (float depth : {nan, 1e30f}) {
+        const auto poly = bevelSquare();
+        CMaskBuffer m;
+        m.Allocate(40, 40, 0);
+        poly->FillMaskWeighted(m, 0.5f, depth, 90, 1);
+        EXPECT_EQ(at(m, 17, 17), 255);
+        const auto pixels = std::make_unique<COutlinePolygon>();
+        pixels->AddContour(polygonContour(rect(12, 12, 22, 22)));
+        CMaskBuffer pm;
+        pm.Allocate(40, 40, 0);
+        pixels->FillMaskPixels(pm, 1, depth, 90, 1);
+        EXPECT_EQ(at(pm, 17, 17), 255);
+        EXPECT_EQ(at(pm, 17, 39), std::isnan(depth) ? 0 : 255);
     }
 }

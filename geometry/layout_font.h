@@ -34,7 +34,7 @@ public:
     int32_t m_bold = 0;
 };
 
-// The layout font for the spec (height -(h + 0.5), width (w + 1) / 2, weight
-// 900 or 500); without a spec a 58-pixel font. Null when no face is found.
+// The layout font for a font spec (height -(h + 0.5), width (w + 1) / 2, weight
+// 900 or 500); without a font spec a 58-pixel font. Null when no face is found.
 std::unique_ptr<CFont> CreateLayoutFont(const CFontSpec* spec);
 void DeleteLayoutFont(std::unique_ptr<CFont> font);

@@ -239,7 +239,7 @@ TEST(GlyphOutline, GlyphsToPointsAndBackAreByteIdentical)
     }
 }
 
-TEST(GlyphOutline, LayoutFontFollowsTheSpec)
+TEST(GlyphOutline, LayoutFontFollowsTheFontSpec)
 {
     struct Case
     {

@@ -5,11 +5,15 @@
 #include "geometry/pixel_buffer.h"
 #include "platform/classic_rand.h"
 #include "render/paint_brush.h"
+#include "render/tga_codec.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -273,4 +277,45 @@ TEST(BrushTip, HugeOrZeroSizesAreClamped)
     b.m_size = 0.0f;
     b.PrepareStamp();
     EXPECT_EQ(b.GetStampImage()->Width(), 1);
+}
+
+namespace {
+
+std::string writeTexture(const std::string& path, int w, int h, uint32_t argb)
+{
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h, argb);
+    EXPECT_EQ(WriteTga(path, 0, 0, w, h, px.data()), 1);
+    return path;
+}
+
+} // namespace
+
+TEST(BrushTip, TexturesShapeTheTipAndFillTheModulationMasks)
+{
+    qm::test::TempDir dir;
+    CPaintBrush b;
+    b.m_shapeTexture.m_path = writeTexture(dir.file("tip.tga"), 40, 21, 0xff000000u);
+    b.SetSizeFromTexture();
+    EXPECT_EQ(b.m_size, 30.0f);
+
+    b.m_size = 8.0f;
+    b.m_tone.m_path = writeTexture(dir.file("tone.tga"), 5, 6, 0xff808080u);
+    b.m_texture.m_path = writeTexture(dir.file("relief.tga"), 7, 3, 0xff808080u);
+    b.PrepareStamp();
+    // A black tip texture leaves nothing of the tip.
+    const CPixelBuffer* dab = b.GetStampImage();
+    for (size_t i = 0; i < dab->PixelCount(); ++i)
+        ASSERT_EQ(dab->Data()[i] >> 24, 0u);
+    ASSERT_NE(b.Cache().toneMask, nullptr);
+    ASSERT_NE(b.Cache().reliefMask, nullptr);
+    EXPECT_EQ(b.Cache().toneMask->m_width, 5);
+    EXPECT_EQ(b.Cache().reliefMask->m_height, 3);
+
+    // Missing files leave the tip as it is and the masks empty.
+    b.m_shapeTexture.m_path = dir.file("gone.tga");
+    b.m_tone.m_path.clear();
+    b.m_texture.m_path.clear();
+    b.PrepareStamp();
+    EXPECT_EQ(b.Cache().toneMask, nullptr);
+    EXPECT_GT(b.GetStampImage()->Data()[5 * 10 + 5] >> 24, 200u);
 }

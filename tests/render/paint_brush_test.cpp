@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -352,6 +353,18 @@ TEST(BrushSet, FilesRoundTripAndRefuseBrokenCounts)
     ASSERT_EQ(LoadBrushList(read, path), 1);
     ASSERT_EQ(read.GetSize(), 2);
     expectSameStored(set[0], read[0]);
+
+    // A file that ends inside the second brush leaves the list alone.
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size() - 40));
+    }
+    read[0].m_name = "unchanged";
+    EXPECT_EQ(LoadBrushList(read, path), 0);
+    ASSERT_EQ(read.GetSize(), 2);
+    EXPECT_EQ(read[0].m_name, "unchanged");
 
     const auto writeCount = [&](int32_t count) {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);

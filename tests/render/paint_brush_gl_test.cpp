@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -84,4 +87,29 @@ TEST_F(PaintBrushGl, StrokeTextureUploads)
     CPaintBrush b;
     EXPECT_NE(b.BuildStrokeTexture(), nullptr);
     EXPECT_GE(b.GetStrokeTexture()->GetTextureSize().width, 22);
+}
+
+TEST_F(PaintBrushGl, TipOutlineIsDrawnRoundThePoint)
+{
+    CPaintBrush b;
+    b.m_size = 20.0f;
+    m_renderer.SetupView(64, 48, -1, -1, 0);
+    glDisable(GL_TEXTURE_2D);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    DrawTipOutline(b, 32, 24, 0xffff0000u, 1.0f, 0);
+    glFinish();
+    std::vector<uint32_t> px(64 * 48);
+    glReadPixels(0, 0, 64, 48, GL_BGRA, GL_UNSIGNED_BYTE, px.data());
+    int red = 0, nearCentre = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            if ((px[static_cast<size_t>(y) * 64 + x] & 0x00ff0000u) > 0x00800000u) {
+                ++red;
+                const int dx = x - 32, dy = y - 24;
+                nearCentre += dx * dx + dy * dy < 16;
+                EXPECT_LE(dx * dx + dy * dy, 13 * 13) << x << "," << y;
+            }
+    EXPECT_GT(red, 30);
+    EXPECT_EQ(nearCentre, 0);
 }

@@ -5,6 +5,7 @@
 #include "platform/error_report_wx.h"
 #include "render/effects/effect_pages_wx.h"
 #include "render/image_read_report_wx.h"
+#include "render/paint_brush_gl.h"
 
 #include <cstdlib>
 
@@ -25,6 +26,7 @@ bool CSketchloomApp::OnInit()
     qm::installDeferredImageReportSink();
     qm::InstallWxSelectionModifierQuery();
     qm::InstallTextureEffectPages();
+    qm::installBrushGl();
     auto* frame = new CMainFrame();
     SetTopWindow(frame);
     frame->Show();

@@ -245,6 +245,18 @@ void CPathTracker::smoothToggle(qm::DragWindow& window, int node, int which, int
     window.warpPointer(GetPoint(node, which));
 }
 
+void CPathTracker::aimFrameDrag(qm::Point pt)
+{
+    m_moveWhole = 0;
+    m_frameHandle = -1;
+    qm::PathHit hit;
+    const int code = HitTest(pt, hit);
+    if (code == qm::kHitFrameHandle)
+        m_frameHandle = hit.m_index;
+    else if (code == qm::kHitNothing)
+        m_moveWhole = 1;
+}
+
 int CPathTracker::OnLButtonDown(qm::DragWindow& window, qm::Point pt)
 {
     m_stop = 0;
@@ -256,14 +268,7 @@ int CPathTracker::OnLButtonDown(qm::DragWindow& window, qm::Point pt)
         return 1;
     }
     if (m_handleMode == qm::kHandleModeFrame) {
-        m_moveWhole = 0;
-        m_frameHandle = -1;
-        qm::PathHit hit;
-        const int code = HitTest(pt, hit);
-        if (code == qm::kHitFrameHandle)
-            m_frameHandle = hit.m_index;
-        else if (code == qm::kHitNothing)
-            m_moveWhole = 1;
+        aimFrameDrag(pt);
         TrackMove(window, pt);
         return 0;
     }
@@ -401,14 +406,7 @@ int CPathTracker::OnLButtonDownEdit(qm::DragWindow& window, qm::Point pt)
         return 1;
     }
     if (m_handleMode == qm::kHandleModeFrame) {
-        m_moveWhole = 0;
-        m_frameHandle = -1;
-        qm::PathHit hit;
-        const int code = HitTest(pt, hit);
-        if (code == qm::kHitFrameHandle)
-            m_frameHandle = hit.m_index;
-        else if (code == qm::kHitNothing)
-            m_moveWhole = 1;
+        aimFrameDrag(pt);
         TrackEditMove(window, pt);
         return 0;
     }

@@ -105,6 +105,9 @@ private:
     void resetDrag();
     // Pen drawing; editing says which handler runs it.
     void penLoop(qm::DragWindow& window, qm::Point pt, bool editing);
+    // A press in frame mode: a frame handle drags that handle, empty space
+    // moves the whole path.
+    void aimFrameDrag(qm::Point pt);
     void addPenNode(float x, float y);
     void smoothToggle(qm::DragWindow& window, int node, int which, int& toggle);
     void transformLoop(qm::DragWindow& window, qm::Point pt);

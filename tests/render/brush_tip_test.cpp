@@ -8,6 +8,8 @@
 #include "render/tga_codec.h"
 #include "tests/support/temp_dir.h"
 
+#include "tests/support/alpha_box.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,21 +27,6 @@ uint8_t at(const CMaskBuffer& m, int x, int y)
 std::unique_ptr<CMaskBuffer> tipOf(const CPaintBrush& b, int size)
 {
     return b.RenderTip(size);
-}
-
-// Bounding box of the pixels with alpha above a threshold.
-qm::Rect alphaBox(const CPixelBuffer& p, unsigned threshold)
-{
-    qm::Rect box{p.Width(), p.Height(), 0, 0};
-    for (int y = 0; y < p.Height(); ++y)
-        for (int x = 0; x < p.Width(); ++x)
-            if ((p.Data()[static_cast<size_t>(y) * p.Width() + x] >> 24) > threshold) {
-                box.left = std::min(box.left, x);
-                box.top = std::min(box.top, y);
-                box.right = std::max(box.right, x + 1);
-                box.bottom = std::max(box.bottom, y + 1);
-            }
-    return box;
 }
 
 } // namespace
@@ -226,7 +213,7 @@ TEST(BrushTip, TurnedStampIsSqueezedAndTurned)
     b.PrepareStamp();
     CPixelBuffer* dab = b.GetStampImage();
     ASSERT_NE(dab, nullptr);
-    const qm::Rect box = alphaBox(*dab, 127);
+    const qm::Rect box = qm::test::alphaBox(*dab, 127);
     EXPECT_NEAR(box.width(), 8, 1);
     EXPECT_NEAR(box.height(), 16, 1);
 }

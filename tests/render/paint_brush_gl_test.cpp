@@ -8,6 +8,8 @@
 #include "render/gl_texture.h"
 #include "render/paint_brush.h"
 
+#include "tests/support/alpha_box.h"
+
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -17,20 +19,6 @@
 #include <vector>
 
 namespace {
-
-qm::Rect alphaBox(const CPixelBuffer& p, unsigned threshold)
-{
-    qm::Rect box{p.Width(), p.Height(), 0, 0};
-    for (int y = 0; y < p.Height(); ++y)
-        for (int x = 0; x < p.Width(); ++x)
-            if ((p.Data()[static_cast<size_t>(y) * p.Width() + x] >> 24) > threshold) {
-                box.left = std::min(box.left, x);
-                box.top = std::min(box.top, y);
-                box.right = std::max(box.right, x + 1);
-                box.bottom = std::max(box.bottom, y + 1);
-            }
-    return box;
-}
 
 class PaintBrushGl : public testing::Test
 {
@@ -65,7 +53,7 @@ TEST_F(PaintBrushGl, TurnedStampIsDrawnOffScreen)
     b.PrepareStamp();
     CPixelBuffer* dab = b.GetStampImage();
     ASSERT_NE(dab, nullptr);
-    const qm::Rect box = alphaBox(*dab, 127);
+    const qm::Rect box = qm::test::alphaBox(*dab, 127);
     EXPECT_NEAR(box.width(), 8, 1);
     EXPECT_NEAR(box.height(), 16, 1);
     const int cx = dab->Width() / 2;
@@ -79,7 +67,7 @@ TEST_F(PaintBrushGl, TurnedStampIsDrawnOffScreen)
     // The installed pass itself runs (no processor fallback).
     ASSERT_NE(qm::turnedStampPass(), nullptr);
     EXPECT_TRUE(qm::turnedStampPass()(b));
-    EXPECT_EQ(alphaBox(*b.Cache().dabImage, 127), box);
+    EXPECT_EQ(qm::test::alphaBox(*b.Cache().dabImage, 127), box);
 }
 
 TEST_F(PaintBrushGl, StrokeTextureUploads)

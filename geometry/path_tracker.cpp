@@ -245,6 +245,14 @@ void CPathTracker::smoothToggle(qm::DragWindow& window, int node, int which, int
     window.warpPointer(GetPoint(node, which));
 }
 
+void CPathTracker::toggleControls(int index)
+{
+    if (IsNodeRetracted(index))
+        ExtendControls(index);
+    else
+        RetractControls(index);
+}
+
 void CPathTracker::aimFrameDrag(qm::Point pt)
 {
     m_moveWhole = 0;
@@ -285,10 +293,7 @@ int CPathTracker::OnLButtonDown(qm::DragWindow& window, qm::Point pt)
             m_draggedNode = hit.m_index;
             TrackMove(window, pt);
         } else if (m_editMode == qm::kEditControls) {
-            if (IsNodeRetracted(hit.m_index))
-                ExtendControls(hit.m_index);
-            else
-                RetractControls(hit.m_index);
+            toggleControls(hit.m_index);
         }
         return 1;
     case qm::kHitControl:
@@ -428,10 +433,7 @@ int CPathTracker::OnLButtonDownEdit(qm::DragWindow& window, qm::Point pt)
             changed(window);
             TrackEditMove(window, pt);
         } else if (m_editMode == qm::kEditControls) {
-            if (IsNodeRetracted(hit.m_index))
-                ExtendControls(hit.m_index);
-            else
-                RetractControls(hit.m_index);
+            toggleControls(hit.m_index);
         }
         return 1;
     case qm::kHitControl:

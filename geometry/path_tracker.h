@@ -108,6 +108,8 @@ private:
     // A press in frame mode: a frame handle drags that handle, empty space
     // moves the whole path.
     void aimFrameDrag(qm::Point pt);
+    // A node click in control mode: retracted controls come out, others go in.
+    void toggleControls(int index);
     void addPenNode(float x, float y);
     void smoothToggle(qm::DragWindow& window, int node, int which, int& toggle);
     void transformLoop(qm::DragWindow& window, qm::Point pt);

@@ -10,6 +10,9 @@ namespace qm {
 constexpr int64_t kMaxImageSide = 32768;
 // 1 GiB of 32-bit pixels.
 constexpr int64_t kMaxImagePixels = (int64_t(1) << 30) / 4;
+// Image files are read whole into memory; nothing valid within the limits
+// above comes close to this.
+constexpr uint64_t kMaxImageFileBytes = uint64_t(4) << 30;
 
 // True when a width x height picture is within the bounds above (both sides
 // at least 1).

@@ -1,5 +1,6 @@
 #include "platform/ximage.h"
 
+#include "platform/file_bytes.h"
 #include "platform/image_limits.h"
 #include "platform/ximage_codecs.h"
 
@@ -32,28 +33,6 @@ inline uint8_t clampByte(int v)
 bool validBpp(int bpp)
 {
     return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 24;
-}
-
-// Reads a whole file; false when it cannot be opened or read.
-bool readWholeFile(const char* path, std::vector<uint8_t>& bytes)
-{
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f)
-        return false;
-    bool ok = std::fseek(f, 0, SEEK_END) == 0;
-    long size = ok ? std::ftell(f) : -1;
-    ok = ok && size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
-    if (ok) {
-        try {
-            bytes.resize(static_cast<size_t>(size));
-        } catch (const std::bad_alloc&) {
-            ok = false;
-        }
-    }
-    if (ok && size > 0)
-        ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    std::fclose(f);
-    return ok;
 }
 
 bool writeAll(std::FILE* file, const std::vector<uint8_t>& bytes)
@@ -555,7 +534,7 @@ int64_t CxImage::Histogram(int64_t* red, int64_t* green, int64_t* blue, int64_t*
 bool CxImage::Load(const char* path, int type)
 {
     std::vector<uint8_t> bytes;
-    if (!path || !readWholeFile(path, bytes)) {
+    if (!path || !qm::loadFileBytes(path, bytes)) {
         Destroy();
         m_lastError = "cannot read the file";
         return false;

@@ -2,6 +2,7 @@
 // Pieces shared by the program's own image codecs: the probe result layout,
 // the size limits every decoder applies and whole-file reading and writing.
 
+#include "platform/file_bytes.h"
 #include "platform/image_limits.h"
 
 #include <array>
@@ -15,14 +16,6 @@ namespace qm {
 // What a header probe reports: x origin, y origin, width, height, bits per
 // pixel, compression, 0.
 using ImageInfo = std::array<int32_t, 7>;
-
-// Files are read whole into memory; nothing valid within the limits above
-// comes close to this.
-constexpr uint64_t kMaxImageFileBytes = uint64_t(4) << 30;
-
-// Reads at most maxBytes from the start of a regular file. False when it
-// cannot be opened or read.
-bool loadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, uint64_t maxBytes = kMaxImageFileBytes);
 
 // The bytes of an image file, read where a decoder asks. Decoders take the
 // header and tables first and then the pixel rows in pieces, so a file is

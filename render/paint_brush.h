@@ -178,6 +178,9 @@ public:
     // Tips and stamps (brush_tip.cpp).
     void PrepareStamp();
     CPixelBuffer* GetStampImage();
+    // Composes the next dab from the prepared stamp for a dab at (offsetX,
+    // offsetY) on the canvas (brush_dab.cpp). Always returns 1.
+    int ComposeStamp(int offsetX, int offsetY, float direction, float pressure);
     void BuildTipMask();
     CMaskBuffer* GetTipMask() { return m_cache.tipMask.get(); }
     void BuildEraseTips();

@@ -3,6 +3,7 @@
 #include "app/main_frame.h"
 #include "geometry/path_frame.h"
 #include "platform/error_report_wx.h"
+#include "render/decorations/decoration_set.h"
 #include "render/effects/effect_pages_wx.h"
 #include "render/image_read_report_wx.h"
 #include "render/paint_brush_gl.h"
@@ -27,8 +28,16 @@ bool CSketchloomApp::OnInit()
     qm::InstallWxSelectionModifierQuery();
     qm::InstallTextureEffectPages();
     qm::installBrushGl();
+    // Before any document is read: it also sets the version record readers use.
+    LoadCurrentDecoration();
     auto* frame = new CMainFrame();
     SetTopWindow(frame);
     frame->Show();
     return true;
+}
+
+int CSketchloomApp::OnExit()
+{
+    SaveCurrentDecoration();
+    return wxApp::OnExit();
 }

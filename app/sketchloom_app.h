@@ -2,11 +2,13 @@
 
 #include <wx/app.h>
 
-// The application: start-up builds the main frame; shut-down is wx's.
+// The application: start-up builds the main frame; shut-down keeps the
+// current decoration for the next run.
 class CSketchloomApp : public wxApp
 {
 public:
     bool OnInit() override;
+    int OnExit() override;
 };
 
 namespace qm {

@@ -1,0 +1,23 @@
+#include "render/decorations/decoration_passes.h"
+
+#include "render/gl_renderer.h"
+
+namespace qm {
+
+void smearShadowMask(const CMaskBuffer& source, CMaskBuffer& target, float distance, float angle)
+{
+    (void)source, (void)target, (void)distance, (void)angle;
+}
+
+void projectShadowMask(const CMaskBuffer& source, CMaskBuffer& target, const Rect& region, const CVector3& castPoint)
+{
+    (void)source, (void)target, (void)region, (void)castPoint;
+}
+
+void stampBrushShape(const CCompoundShape& shape, CPaintBrush& brush, CPixelBuffer& target, uint8_t* coverage,
+                     CPointF origin)
+{
+    (void)shape, (void)brush, (void)target, (void)coverage, (void)origin;
+}
+
+} // namespace qm

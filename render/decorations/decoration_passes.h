@@ -1,0 +1,23 @@
+#pragma once
+// The decoration passes that draw through the current renderer: the smeared
+// and projected shadow masks and the brush stamped along the outline. Without
+// a renderer the target stays as it was (shadows and strokes draw nothing).
+
+#include "geometry/int_geometry.h"
+#include "geometry/point_f.h"
+
+#include <cstdint>
+
+class CCompoundShape;
+class CMaskBuffer;
+class CPaintBrush;
+class CPixelBuffer;
+
+namespace qm {
+
+void smearShadowMask(const CMaskBuffer& source, CMaskBuffer& target, float distance, float angle);
+void projectShadowMask(const CMaskBuffer& source, CMaskBuffer& target, const Rect& region, const CVector3& castPoint);
+void stampBrushShape(const CCompoundShape& shape, CPaintBrush& brush, CPixelBuffer& target, uint8_t* coverage,
+                     CPointF origin);
+
+} // namespace qm

@@ -1,0 +1,134 @@
+#pragma once
+// The renderable base of every canvas object: the outline, the look drawn
+// around it (decorations in fill mode, or one brush stroke in brush mode),
+// the soft cut-out mask, the two warps and the pixels of the last render,
+// which are uploaded into the shape's own texture for drawing.
+
+#include "geometry/int_geometry.h"
+#include "geometry/path_frame.h"
+#include "geometry/point_f.h"
+#include "render/decorations/decoration_set.h"
+#include "render/decorations/material.h"
+#include "render/gl_texture.h"
+#include "render/paint_brush.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace qm {
+class Archive;
+} // namespace qm
+
+class CCompoundShape;
+class CMaskBuffer;
+class CPixelBuffer;
+
+// Render modes.
+constexpr int kRenderFill = 0;
+constexpr int kRenderBrush = 1;
+constexpr int kDefaultMaskSoftness = 20;
+// Warp factors are stored in percent.
+constexpr float kWarpPercent = 0.01f;
+
+namespace qm {
+// Cast points with y at or below 0 would divide by zero in the projection:
+// their y is taken as at least this, as the perspective drawing does.
+constexpr float kMinCastPointY = 0.01f;
+} // namespace qm
+
+// The soft cut-out mask of a shape: a closed path, feathered by softness.
+class CShapeMask
+{
+public:
+    CShapeMask() = default;
+    CShapeMask(const CShapeMask&) = default;
+    CShapeMask& operator=(const CShapeMask&) = default;
+
+    // int32 softness; int32 flag; string name; the path's record. A failed
+    // load throws qm::ArchiveError and leaves the record as it was.
+    void Serialize(qm::Archive& ar);
+    // No nodes: the shape has no mask.
+    bool IsEmpty() const { return m_path.GetNodeCount() == 0; }
+
+    int32_t m_softness = kDefaultMaskSoftness; // feather radius in pixels
+    int32_t m_flag = 0;                        // kept for the mask tool
+    std::string m_name;
+    CPathFrame m_path;
+};
+
+class CStyledShape
+{
+public:
+    CStyledShape();
+    virtual ~CStyledShape();
+    CStyledShape(const CStyledShape&) = delete;
+    CStyledShape& operator=(const CStyledShape&) = delete;
+
+    virtual void SetMask(const CShapeMask& mask);
+    virtual void SetMaskPath(const CPathFrame& path);
+    // Renders into the rendered buffer by the render mode; nonzero when
+    // something was rendered. Fill and brush mode need the current renderer
+    // for shadows and brush strokes.
+    virtual int Render();
+    // Uploads the rendered pixels into the texture (the GL context must be
+    // current).
+    virtual int UpdateTexture();
+
+    // The integer rectangle of everything the shape draws.
+    void GetBounds(qm::Rect& r) const;
+    // The fill-mode bounds reached just before the decoration is added; the
+    // empty rectangle when it is not in the set.
+    void GetBoundsBefore(qm::Rect& r, const CDecoration* decoration) const;
+
+    // Fill mode: every decoration around the warped outline into a new
+    // rendered buffer.
+    void RenderDecorations();
+    // The band of the Frame decoration at position of the render order into
+    // mask (placed by the caller on the bounds), and its whole outer area into
+    // clip when given. 0 (both cleared) when the frame's width is 0 or less.
+    int RenderFrame(CMaskBuffer& mask, CMaskBuffer* clip, int position);
+
+    void SetBrush(const CPaintBrush& brush) { m_brush = brush; }
+    void SetMaterial(const CMaterial& material) { m_material = material; }
+    CShapeMask& GetMaskRecord() { return m_mask; }
+    CPathFrame& GetMaskPath() { return m_mask.m_path; }
+
+    // The outline copied, trapezoid-warped and skewed; null without outline.
+    std::unique_ptr<CCompoundShape> BuildWarpedOutline() const;
+
+    std::unique_ptr<CCompoundShape> m_outline;
+    int32_t m_renderMode = kRenderFill;
+    CMaterial m_material;
+    CPaintBrush m_brush;
+    std::unique_ptr<CDecorationSet> m_decorations;
+    CGLTexture m_texture;
+    CShapeMask m_mask;
+    CPointF m_trapezoidWarp{0.0f, 0.0f}; // percent
+    CPointF m_skew{0.0f, 0.0f};          // percent
+    std::unique_ptr<CCompoundShape> m_auxOutline;
+    std::unique_ptr<CPixelBuffer> m_rendered;
+
+private:
+    // Brush mode: the outline stroked into the rendered buffer.
+    void strokeOutline();
+    // The fill-mode walk over the decorations from the outline's bounds;
+    // stops before `until` when given (and reports whether it was met).
+    qm::Rect WalkBounds(const qm::Rect& outlineBounds, const CDecoration* until, bool* met) const;
+};
+
+namespace qm {
+
+// Rectangle helpers with the classic rectangle rules: a union with an empty
+// rectangle is the other one.
+Rect inflateRect(Rect r, int dx, int dy);
+Rect offsetRect(Rect r, int dx, int dy);
+Rect unionRect(const Rect& a, const Rect& b);
+
+// Bounds of a cast shadow of the rectangle: the projection of r through the
+// cast point (its y clamped to kMinCastPointY), moved by the shadow's
+// offset, grown by growth + 2, and united with r moved by the offset and
+// grown by growth.
+Rect castShadowBounds(const Rect& r, const CVector3& castPoint, int offsetX, int offsetY, int growth);
+
+} // namespace qm

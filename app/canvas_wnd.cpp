@@ -1,6 +1,7 @@
 #include "app/canvas_wnd.h"
 
 #include "app/app_ids.h"
+#include "platform/gl_api.h"
 #include "platform/gl_surface.h"
 #include "platform/gl_surface_wx.h"
 #include "render/gl_renderer.h"
@@ -62,6 +63,29 @@ bool CCanvasWnd::RenderFrame()
     m_renderer->MakeCurrent(0);
     m_renderer->SetupView(width, height, -1, -1, 0);
     return true;
+}
+
+bool CCanvasWnd::beginFeedbackFrame()
+{
+    if (!RenderFrame())
+        return false;
+    int width = 0;
+    int height = 0;
+    m_renderer->GetSurface()->clientSize(width, height);
+    // Feedback comes in client pixels, top-down.
+    qm::GlApi& gl = qm::CurrentGl();
+    gl.matrixMode(qm::kGlProjection);
+    gl.loadIdentity();
+    gl.ortho(0.0, width, height, 0.0, -1.0, 1.0);
+    gl.matrixMode(qm::kGlModelView);
+    gl.loadIdentity();
+    return true;
+}
+
+void CCanvasWnd::endFeedbackFrame()
+{
+    if (m_renderer)
+        m_renderer->FinishAndSwap();
 }
 
 void CCanvasWnd::OnPaint(wxPaintEvent&)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/mouse_session.h"
+
 #include <wx/glcanvas.h>
 
 #include <memory>
@@ -8,8 +10,9 @@ class CGLRenderer;
 
 // The window that shows the scene, drawn through the renderer. The GL
 // context can only be made current once the window is on screen, so the
-// renderer is created by the first paint.
-class CCanvasWnd : public wxGLCanvas
+// renderer is created by the first paint. Drag feedback is drawn inverting
+// over a re-composed frame (GTK cannot invert through a device context).
+class CCanvasWnd : public wxGLCanvas, public qm::GlFeedbackHost
 {
 public:
     explicit CCanvasWnd(wxWindow* parent);
@@ -20,6 +23,9 @@ public:
     // Draws the frame into the back buffer without showing it (the paint
     // handler swaps); false when there is no working renderer yet.
     bool RenderFrame();
+
+    bool beginFeedbackFrame() override;
+    void endFeedbackFrame() override;
 
 private:
     void OnPaint(wxPaintEvent& event);

@@ -3,6 +3,7 @@
 // of the back buffer and of the screen are kept and their paths printed.
 #include "app/canvas_wnd.h"
 #include "app/main_frame.h"
+#include "platform/mouse_session.h"
 #include "platform/ximage.h"
 #include "render/gl_renderer.h"
 
@@ -117,6 +118,58 @@ TEST(CanvasWnd, ShowsTheCheckerboardThroughTheRenderer)
         std::printf("ImageMagick import not available: no screen capture\n");
     }
 
+    frame->Destroy();
+    wxYield();
+}
+
+// Drag feedback over the canvas is drawn inverting over a re-composed frame:
+// the pixels under a horizontal line become the checkerboard's complement,
+// every other dot (the stipple) and every other pixel stays as it was.
+TEST(CanvasWnd, DrawsDragFeedbackInvertingOverTheFrame)
+{
+    auto* frame = new CMainFrame();
+    frame->Show();
+    CCanvasWnd* canvas = frame->GetCanvas();
+    for (int i = 0; i < 300 && !canvas->GetRenderer(); ++i) {
+        wxYield();
+        wxMilliSleep(10);
+    }
+    ASSERT_NE(canvas->GetRenderer(), nullptr);
+    auto* host = dynamic_cast<qm::GlFeedbackHost*>(canvas);
+    ASSERT_NE(host, nullptr);
+
+    constexpr int kLineY = 20;
+    constexpr int kLineLeft = 10;
+    constexpr int kLineRight = 90;
+    qm::DragFeedback feedback;
+    feedback.polylines.push_back({qm::Point{kLineLeft, kLineY}, qm::Point{kLineRight, kLineY}});
+    ASSERT_TRUE(host->beginFeedbackFrame());
+    qm::DrawFeedbackGl(feedback);
+    glFinish();
+    const int h = (canvas->GetClientSize() * canvas->GetContentScaleFactor()).y;
+    std::vector<uint32_t> row(128);
+    std::vector<uint32_t> below(128);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, h - 1 - kLineY, 128, 1, GL_BGRA, GL_UNSIGNED_BYTE, row.data());
+    glReadPixels(0, h - 1 - (kLineY + 1), 128, 1, GL_BGRA, GL_UNSIGNED_BYTE, below.data());
+    host->endFeedbackFrame();
+
+    int inverted = 0;
+    int plain = 0;
+    for (int x = kLineLeft + 2; x < kLineRight - 2; ++x) {
+        const uint32_t c = row[x] & kRgb;
+        if (c == (~kCheckerGreyRgb & kRgb) || c == (~kWhiteRgb & kRgb))
+            ++inverted;
+        else if (c == kCheckerGreyRgb || c == kWhiteRgb)
+            ++plain;
+    }
+    const int span = kLineRight - kLineLeft - 4;
+    EXPECT_NEAR(inverted, span / 2, 2) << "the stipple inverts every other pixel";
+    EXPECT_EQ(inverted + plain, span);
+    for (int x = kLineLeft; x < kLineRight; ++x) {
+        const uint32_t c = below[x] & kRgb;
+        EXPECT_TRUE(c == kCheckerGreyRgb || c == kWhiteRgb) << "row below the line at x " << x;
+    }
     frame->Destroy();
     wxYield();
 }

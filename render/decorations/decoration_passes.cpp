@@ -6,12 +6,14 @@ namespace qm {
 
 void smearShadowMask(const CMaskBuffer& source, CMaskBuffer& target, float distance, float angle)
 {
-    (void)source, (void)target, (void)distance, (void)angle;
+    if (CGLRenderer* renderer = GetCurrentRenderer())
+        renderer->SmearMask(source, target, distance, angle);
 }
 
 void projectShadowMask(const CMaskBuffer& source, CMaskBuffer& target, const Rect& region, const CVector3& castPoint)
 {
-    (void)source, (void)target, (void)region, (void)castPoint;
+    if (CGLRenderer* renderer = GetCurrentRenderer())
+        renderer->ProjectMask(source, target, region, castPoint);
 }
 
 void stampBrushShape(const CCompoundShape& shape, CPaintBrush& brush, CPixelBuffer& target, uint8_t* coverage,

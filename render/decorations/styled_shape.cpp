@@ -203,7 +203,14 @@ void CStyledShape::GetBoundsBefore(qm::Rect& r, const CDecoration* decoration) c
         r = before;
 }
 
-void CStyledShape::strokeOutline() {}
+void CStyledShape::strokeOutline()
+{
+    CGLRenderer* renderer = GetCurrentRenderer();
+    if (!renderer || !m_outline || !m_rendered)
+        return;
+    CPaintBrush brush(m_brush);
+    renderer->StrokePath(*m_outline, brush, m_material, *m_rendered);
+}
 
 int CStyledShape::Render()
 {

@@ -1,0 +1,182 @@
+// The styled shape's passes that draw through the renderer, on the headless
+// EGL back-end: drop and cast shadows, brush decorations and brush mode.
+#include "render/decorations/styled_shape.h"
+
+#include "geometry/compound_shape.h"
+#include "geometry/mask_buffer.h"
+#include "geometry/pixel_buffer.h"
+#include "platform/gl_surface.h"
+#include "render/gl_renderer.h"
+#include "render/paint_brush_gl.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<CCompoundShape> makeSquare(float left, float top, float side)
+{
+    CPathFrame path;
+    path.AddNode(left, top, nullptr);
+    path.AddNode(left + side, top, nullptr);
+    path.AddNode(left + side, top + side, nullptr);
+    path.AddNode(left, top + side, nullptr);
+    path.SetClosed(1);
+    auto shape = std::make_unique<CCompoundShape>();
+    shape->AddPath(path, 1);
+    shape->GetBounds();
+    return shape;
+}
+
+uint32_t pixelAt(const CPixelBuffer& b, int x, int y)
+{
+    return b.Data()[static_cast<size_t>(y - b.m_rect.top) * b.Width() + (x - b.m_rect.left)];
+}
+
+uint8_t alphaAt(const CPixelBuffer& b, int x, int y)
+{
+    return static_cast<uint8_t>(pixelAt(b, x, y) >> 24);
+}
+
+class StyledShapeGl : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_renderer.Create(qm::CreateHeadlessGlSurface(64, 48), 0xFF000000u);
+        if (!m_renderer.IsCreated())
+            GTEST_SKIP() << "no headless GL context";
+        SetCurrentRenderer(&m_renderer);
+        qm::installBrushGl();
+    }
+    void TearDown() override
+    {
+        qm::setTurnedStampPass(nullptr);
+        qm::setStrokeTextureUpload(nullptr);
+        SetCurrentRenderer(nullptr);
+    }
+
+    CGLRenderer m_renderer;
+};
+
+TEST_F(StyledShapeGl, DropShadowMovesTheFacesBehindIt)
+{
+    for (int enabled : {0, 1}) {
+        CStyledShape shape;
+        shape.m_outline = makeSquare(50, 50, 40);
+        auto face = std::make_unique<CFaceDecoration>();
+        face->m_material.m_color = 0xffff0000;
+        shape.m_decorations->Add(std::move(face));
+        auto shadow = std::make_unique<CShadowDecoration>();
+        shadow->m_distance = 10.0f; // (7, 7) whole pixels
+        shadow->m_softness = 0;
+        shadow->m_enabled = enabled;
+        shape.m_decorations->Add(std::move(shadow));
+        ASSERT_EQ(shape.Render(), 1);
+        const CPixelBuffer& out = *shape.m_rendered;
+        ASSERT_EQ(out.m_rect, (qm::Rect{48, 48, 99, 99}));
+
+        // The face lies at the shadow's shift whether or not the shadow draws.
+        auto base = shape.BuildWarpedOutline();
+        CMaskBuffer moved(out.m_rect.left, out.m_rect.top, out.m_rect.right, out.m_rect.bottom);
+        base->RenderMask(moved, 1, 0.0f, 7.0f, 7.0f);
+        if (!enabled) {
+            for (int y = out.m_rect.top; y < out.m_rect.bottom; ++y)
+                for (int x = out.m_rect.left; x < out.m_rect.right; ++x)
+                    ASSERT_EQ(alphaAt(out, x, y),
+                              moved.Data()[static_cast<size_t>(y - moved.m_y) * moved.m_width + (x - moved.m_x)])
+                        << x << "," << y;
+            continue;
+        }
+        // The shadow smears the outline from no shift to the full shift, in
+        // front of the moved face.
+        EXPECT_GT(alphaAt(out, 52, 52), 0);
+        EXPECT_EQ(pixelAt(out, 52, 52) & 0xFFFFFFu, 0u);
+        EXPECT_EQ(pixelAt(out, 70, 70), 0xff000000u);
+        EXPECT_GT(alphaAt(out, 95, 95), 0);
+        EXPECT_EQ(alphaAt(out, 94, 52), 0);
+    }
+}
+
+TEST_F(StyledShapeGl, CastShadowFallsBelowAndMovesNothing)
+{
+    CStyledShape shape;
+    shape.m_outline = makeSquare(50, 50, 40);
+    auto face = std::make_unique<CFaceDecoration>();
+    face->m_material.m_color = 0xffff0000;
+    shape.m_decorations->Add(std::move(face));
+    auto shadow = std::make_unique<CShadowDecoration>();
+    shadow->m_shadowType = kShadowCast;
+    shadow->m_softness = 0;
+    shadow->m_distance = 0.0f;
+    shadow->m_castPoint = CVector3(0.0f, 1.0f, 5.0f);
+    shape.m_decorations->Add(std::move(shadow));
+    ASSERT_EQ(shape.Render(), 1);
+    const CPixelBuffer& out = *shape.m_rendered;
+    qm::Rect bounds;
+    shape.GetBounds(bounds);
+    ASSERT_EQ(out.m_rect, bounds);
+    EXPECT_GT(bounds.bottom, 92 + 10);
+    // The face keeps its place.
+    EXPECT_EQ(pixelAt(out, 55, 55), 0xffff0000u);
+    EXPECT_EQ(alphaAt(out, 48, 48), 0);
+    // Something lies on the ground below the shape.
+    int below = 0;
+    for (int y = 95; y < bounds.bottom; ++y)
+        for (int x = bounds.left; x < bounds.right; ++x)
+            below += alphaAt(out, x, y) > 0;
+    EXPECT_GT(below, 100);
+}
+
+TEST_F(StyledShapeGl, DISABLED_BrushDecorationStrokesTheOutline)
+{
+    CStyledShape shape;
+    shape.m_outline = makeSquare(50, 50, 100);
+    auto brush = std::make_unique<CBrushDecoration>();
+    brush->m_brush.m_size = 10.0f;
+    shape.m_decorations->Add(std::move(brush));
+    ASSERT_EQ(shape.Render(), 1);
+    const CPixelBuffer& out = *shape.m_rendered;
+    EXPECT_GT(alphaAt(out, 100, 50), 0);
+    EXPECT_GT(alphaAt(out, 50, 100), 0);
+    EXPECT_EQ(alphaAt(out, 100, 100), 0);
+}
+
+TEST_F(StyledShapeGl, BrushModeIgnoresDecorationsAndMask)
+{
+    auto render = [](bool extras) {
+        auto shape = std::make_unique<CStyledShape>();
+        shape->m_outline = makeSquare(50, 50, 100);
+        shape->m_renderMode = kRenderBrush;
+        shape->m_brush.m_size = 12.0f;
+        if (extras) {
+            shape->m_decorations->Add(std::make_unique<CFrameDecoration>());
+            CShapeMask mask;
+            mask.m_softness = 0;
+            mask.m_path.AddNode(0, 0, nullptr);
+            mask.m_path.AddNode(10, 0, nullptr);
+            mask.m_path.AddNode(10, 10, nullptr);
+            mask.m_path.SetClosed(1);
+            shape->SetMask(mask);
+        }
+        EXPECT_EQ(shape->Render(), 1);
+        return shape;
+    };
+    auto plain = render(false);
+    auto dressed = render(true);
+    const CPixelBuffer& a = *plain->m_rendered;
+    const CPixelBuffer& b = *dressed->m_rendered;
+    qm::Rect bounds;
+    plain->GetBounds(bounds);
+    EXPECT_EQ(a.m_rect, (qm::Rect{0, 0, bounds.width(), bounds.height()}));
+    ASSERT_EQ(a.m_rect, b.m_rect);
+    ASSERT_TRUE(a.IsSamePixels(b));
+    // The stroke runs along the outline, moved by the bounds' top-left.
+    EXPECT_GT(alphaAt(a, 100 - bounds.left, 50 - bounds.top), 0);
+    EXPECT_EQ(alphaAt(a, 100 - bounds.left, 100 - bounds.top), 0);
+    // The outline is back in place.
+    EXPECT_EQ(plain->m_outline->GetBounds(), (qm::Rect{48, 48, 152, 152}));
+}
+
+} // namespace

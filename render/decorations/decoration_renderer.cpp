@@ -53,6 +53,50 @@ void addRectPath(CCompoundShape& shape, const qm::Rect& r, int c)
     shape.AddPath(path, 1);
 }
 
+// Bounds-sized masks of one render: every decoration needs a few, and
+// handing the memory of finished ones to the next keeps a render from
+// asking the system for fresh pages again and again.
+class MaskPool
+{
+public:
+    explicit MaskPool(const qm::Rect& bounds) : m_bounds(bounds) {}
+    // A zeroed mask of the bounds.
+    std::unique_ptr<CMaskBuffer> take()
+    {
+        if (m_spare.empty())
+            return std::make_unique<CMaskBuffer>(maskOf(m_bounds));
+        std::unique_ptr<CMaskBuffer> m = std::move(m_spare.back());
+        m_spare.pop_back();
+        m->Fill(0);
+        return m;
+    }
+    void give(std::unique_ptr<CMaskBuffer> m)
+    {
+        if (m)
+            m_spare.push_back(std::move(m));
+    }
+
+private:
+    qm::Rect m_bounds;
+    std::vector<std::unique_ptr<CMaskBuffer>> m_spare;
+};
+
+// A mask from the pool that goes back to it at the end of the scope.
+class PooledMask
+{
+public:
+    explicit PooledMask(MaskPool& pool) : m_pool(pool), m_mask(pool.take()) {}
+    ~PooledMask() { m_pool.give(std::move(m_mask)); }
+    PooledMask(const PooledMask&) = delete;
+    PooledMask& operator=(const PooledMask&) = delete;
+    CMaskBuffer& operator*() { return *m_mask; }
+    CMaskBuffer* get() { return m_mask.get(); }
+
+private:
+    MaskPool& m_pool;
+    std::unique_ptr<CMaskBuffer> m_mask;
+};
+
 qm::Rect shrink(const qm::Rect& r, int by)
 {
     return qm::inflateRect(r, -by, -by);
@@ -165,6 +209,9 @@ void CStyledShape::RenderDecorations()
     CMaskBuffer baseMask = maskOf(bounds);
     warped->RenderMask(baseMask, edgeFlag, 0.0f, 0.0f, 0.0f);
     CMaskBuffer frameClip = maskOf(bounds);
+    MaskPool pool(bounds);
+    // Every decoration's fill covers the whole buffer, so one serves all.
+    CPixelBuffer pixels(bounds);
     CPointF offset(0.0f, 0.0f);
     float inset = 0.0f;
     // Chained masks: null stands for the base mask.
@@ -183,8 +230,7 @@ void CStyledShape::RenderDecorations()
         CDecoration& d = *order[p];
         const int effectKind = d.EffectKind();
         const int softness = d.m_softness;
-        CPixelBuffer pixels(bounds);
-        auto mask = std::make_unique<CMaskBuffer>(maskOf(bounds));
+        std::unique_ptr<CMaskBuffer> mask = pool.take();
         auto* brush = dynamic_cast<CBrushDecoration*>(&d);
         auto* pipe = dynamic_cast<CPipeDecoration*>(&d);
         auto* frame = dynamic_cast<CFrameDecoration*>(&d);
@@ -202,17 +248,17 @@ void CStyledShape::RenderDecorations()
         if (auto* edge = dynamic_cast<CEdgeDecoration*>(&d)) {
             const float step = static_cast<float>(softness) + edge->m_width;
             const float reach = static_cast<float>(softness / 2) + edge->m_width;
-            auto outer = std::make_unique<CMaskBuffer>(maskOf(bounds));
+            std::unique_ptr<CMaskBuffer> outer = pool.take();
             warped->RenderMask(*outer, edgeFlag, reach + inset, offset.x, offset.y);
-            auto inner = std::make_unique<CMaskBuffer>(maskOf(bounds));
+            std::unique_ptr<CMaskBuffer> inner = pool.take();
             if (inset - reach >= 0.0f) {
                 warped->RenderMask(*inner, edgeFlag, inset - reach, offset.x, offset.y);
             } else {
                 inner->CopyDataFrom(baseMask);
-                CMaskBuffer stroke = maskOf(bounds);
-                warped->RenderStrokeMask(stroke, &edgeFlag, reach - inset, offset.x, offset.y);
-                stroke.Intersect(*inner);
-                inner->Subtract(stroke);
+                PooledMask stroke(pool);
+                warped->RenderStrokeMask(*stroke, &edgeFlag, reach - inset, offset.x, offset.y);
+                (*stroke).Intersect(*inner);
+                inner->Subtract(*stroke);
             }
             switch (edge->m_edgeType) {
             case kEdgeInner:
@@ -231,6 +277,8 @@ void CStyledShape::RenderDecorations()
                 mask->CopyDataFrom(*outer);
                 break;
             }
+            pool.give(std::move(outerOwned));
+            pool.give(std::move(innerOwned));
             outerOwned = std::move(outer);
             innerOwned = std::move(inner);
             inset += step;
@@ -246,7 +294,8 @@ void CStyledShape::RenderDecorations()
                 qm::Rect area;
                 GetBoundsBefore(area, shadow);
                 area = qm::offsetRect(area, -bounds.left, -bounds.top);
-                CMaskBuffer temp = maskOf(bounds);
+                PooledMask tempMask(pool);
+                CMaskBuffer& temp = *tempMask;
                 CVector3 cast = shadow->m_castPoint;
                 cast.y = std::max(cast.y, qm::kMinCastPointY);
                 qm::projectShadowMask(frontMask(), temp, area, cast);
@@ -267,7 +316,8 @@ void CStyledShape::RenderDecorations()
                 if (brush->m_brushMode == kBrushModeOuter)
                     mask->Invert();
             }
-            CMaskBuffer coverage = maskOf(bounds);
+            PooledMask coverageMask(pool);
+            CMaskBuffer& coverage = *coverageMask;
             coverage.Fill(255);
             pixels.Fill(0);
             qm::stampBrushShape(
@@ -293,9 +343,9 @@ void CStyledShape::RenderDecorations()
 
         if (deferredFill) {
             if (pipe) {
-                CMaskBuffer stroke = maskOf(bounds);
-                warped->RenderSoftStrokeMask(stroke, &edgeFlag, 100, pipe->m_width * 0.5f, offset.x, offset.y);
-                FillWithMaterial(d.m_material, pixels, 0, mask.get(), &stroke);
+                PooledMask stroke(pool);
+                warped->RenderSoftStrokeMask(*stroke, &edgeFlag, 100, pipe->m_width * 0.5f, offset.x, offset.y);
+                FillWithMaterial(d.m_material, pixels, 0, mask.get(), stroke.get());
             } else {
                 FillWithMaterial(d.m_material, pixels, 0, mask.get(), nullptr);
             }
@@ -324,10 +374,10 @@ void CStyledShape::RenderDecorations()
                 if (!setup) {
                     CompositeUnder(*mask, pixels, accumulated);
                 } else if (pipe) {
-                    CMaskBuffer stroke = maskOf(bounds);
-                    warped->RenderSoftStrokeMask(stroke, &edgeFlag, static_cast<int>(setup->m_depth),
+                    PooledMask stroke(pool);
+                    warped->RenderSoftStrokeMask(*stroke, &edgeFlag, static_cast<int>(setup->m_depth),
                                                  pipe->m_width * 0.5f, offset.x, offset.y);
-                    ApplyPipeLightEffect(*setup, pixels, *mask, stroke, accumulated);
+                    ApplyPipeLightEffect(*setup, pixels, *mask, *stroke, accumulated);
                 } else {
                     ApplyLightEffect(*setup, pixels, *mask, accumulated);
                 }
@@ -368,6 +418,7 @@ void CStyledShape::RenderDecorations()
         // A shadow behind a brush stroke follows the stroke, not the outline.
         if (brush)
             alphaToMask(pixels.Data(), mask->Data(), count);
+        pool.give(std::move(frontOwned));
         frontOwned = std::move(mask);
     }
 

@@ -262,8 +262,35 @@ struct Lighting
     int lightCount = 0;
     uint32_t specular = 0;
     float exponent = 0.0f;
-    std::vector<CVector3> normals;
+    // Normals of the padded height field, two rows at a time: shading walks
+    // the rows in order and reads rows y and y + 1, so a whole-field table
+    // (twelve bytes a cell) would only cost memory traffic.
+    const HeightField* field = nullptr;
+    std::vector<CVector3> normalRows[2];
+    int normalRowOf[2] = {-1, -1};
+
+    const CVector3* normalRow(int y);
 };
+
+const CVector3* Lighting::normalRow(int y)
+{
+    const int slot = y & 1;
+    std::vector<CVector3>& row = normalRows[slot];
+    if (normalRowOf[slot] == y)
+        return row.data();
+    const HeightField& f = *field;
+    row.assign(static_cast<size_t>(f.width), CVector3());
+    if (y >= 1 && y < f.height - 1) {
+        const float s = scale;
+        for (int x = 1; x < f.width - 1; ++x) {
+            const float dx = f.at(x + 1, y) - f.at(x - 1, y);
+            const float dy = f.at(x, y + 1) - f.at(x, y - 1);
+            row[static_cast<size_t>(x)] = CVector3(-s * dx, -s * dy, s * s);
+        }
+    }
+    normalRowOf[slot] = y;
+    return row.data();
+}
 
 void prepareLighting(const CLightSetup& setup, const HeightField& f, Lighting& l)
 {
@@ -284,28 +311,24 @@ void prepareLighting(const CLightSetup& setup, const HeightField& f, Lighting& l
     l.specular = setup.m_ambientColor;
     l.exponent = setup.m_lightAngle;
 
-    const float s = l.scale;
-    l.normals.assign(f.h.size(), CVector3());
-    for (int y = 1; y < f.height - 1; ++y)
-        for (int x = 1; x < f.width - 1; ++x) {
-            const float dx = f.at(x + 1, y) - f.at(x - 1, y);
-            const float dy = f.at(x, y + 1) - f.at(x, y - 1);
-            l.normals[static_cast<size_t>(y) * f.width + x] = CVector3(-s * dx, -s * dy, s * s);
-        }
+    l.field = &f;
+    l.normalRowOf[0] = l.normalRowOf[1] = -1;
 }
 
 // The shaded colour of interior pixel (x, y) (unpadded), with source's alpha.
-uint32_t shadeAt(const HeightField& f, const Lighting& l, int x, int y, uint32_t source)
+uint32_t shadeAt(const HeightField& f, Lighting& l, int x, int y, uint32_t source)
 {
     const int px = x + f.pad;
     const int py = y + f.pad;
     const size_t i00 = static_cast<size_t>(py) * f.width + px;
     const size_t i01 = i00 + f.width;
     const float z = (f.h[i00] + f.h[i00 + 1] + f.h[i01 + 1] + f.h[i01]) * 0.25f;
-    CVector3 n = l.normals[i00];
-    n += l.normals[i00 + 1];
-    n += l.normals[i01 + 1];
-    n += l.normals[i01];
+    const CVector3* n0 = l.normalRow(py);
+    const CVector3* n1 = l.normalRow(py + 1);
+    CVector3 n = n0[px];
+    n += n0[px + 1];
+    n += n1[px + 1];
+    n += n1[px];
     if (DotProduct3(n, n) == 0.0f)
         return source & 0xFF000000u;
     n.Normalize();

@@ -298,6 +298,29 @@ TEST(StyledShape, OffsetShadowMovesWhatIsBehindItEvenWhenDisabled)
     }
 }
 
+TEST(StyledShape, OuterEdgesStackOutward)
+{
+    CStyledShape shape;
+    shape.m_outline = makeSquare(50, 50, 100);
+    add<CEdgeDecoration>(shape, [](auto& d) {
+        d.m_width = 4.0f;
+        d.m_material.m_color = 0xff0000ff;
+    });
+    add<CEdgeDecoration>(shape, [](auto& d) {
+        d.m_width = 4.0f;
+        d.m_material.m_color = 0xffff0000;
+    });
+    add<CFaceDecoration>(shape, [](auto& d) { d.m_material.m_color = 0xff00ff00; });
+    shape.Render();
+    const CPixelBuffer& out = *shape.m_rendered;
+    auto red = [&](int x) { return (pixelAt(out, x, 100) >> 16) & 0xFF; };
+    auto blue = [&](int x) { return pixelAt(out, x, 100) & 0xFF; };
+    EXPECT_EQ(pixelAt(out, 140, 100), 0xff00ff00u); // the face
+    EXPECT_GT(red(152), blue(152));                 // the front edge hugs the face
+    EXPECT_GT(blue(156), red(156));                 // the one behind lies outside it
+    EXPECT_EQ(alphaAt(out, 161, 100), 0);
+}
+
 TEST(StyledShape, FrameBandAndClipToFrame)
 {
     // A wide frame in front only spaces the bounds out (width 0 draws

@@ -241,7 +241,9 @@ void CStyledShape::RenderDecorations()
             deferredFill = followsShape(d.m_material) && !lit;
             if (!deferredFill)
                 FillWithMaterial(d.m_material, pixels, 0, nullptr, nullptr);
-            if (materialTex)
+            // Shadows keep their flat colour; bodies, bands, frames and tubes
+            // take the material texture.
+            if (materialTex && d.m_kind != kDecorationShadow)
                 ModulateByTexture(pixels, *materialTex);
         }
 

@@ -7,6 +7,8 @@
 #include "geometry/mask_buffer.h"
 #include "geometry/pixel_buffer.h"
 #include "platform/archive.h"
+#include "render/tga_codec.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -319,6 +321,43 @@ TEST(StyledShape, OuterEdgesStackOutward)
     EXPECT_GT(red(152), blue(152));                 // the front edge hugs the face
     EXPECT_GT(blue(156), red(156));                 // the one behind lies outside it
     EXPECT_EQ(alphaAt(out, 161, 100), 0);
+}
+
+TEST(StyledShape, MaterialTextureShadesBodiesNotShadowsAndMaskTextureCutsAlpha)
+{
+    qm::test::TempDir dir;
+    const std::string dark = dir.file("dark.tga");
+    const std::vector<uint32_t> black(16, 0xff000000u);
+    ASSERT_EQ(WriteTga(dark, 0, 0, 4, 4, black.data()), 1);
+
+    auto render = [&](bool materialTexture, bool maskTexture) {
+        auto shape = std::make_unique<CStyledShape>();
+        shape->m_outline = makeSquare(50, 50, 40);
+        add<CShadowDecoration>(*shape, [](auto& d) {
+            d.m_shadowType = kShadowOffset;
+            d.m_distance = 30.0f; // (21, 21)
+            d.m_softness = 0;
+            d.m_material.m_color = 0xff808080;
+        });
+        add<CFaceDecoration>(*shape, [](auto& d) { d.m_material.m_color = 0xffc08040; });
+        if (materialTexture)
+            shape->m_decorations->GetMaterialTexture().m_path = dark;
+        if (maskTexture)
+            shape->m_decorations->GetMaskTexture().m_path = dark;
+        shape->Render();
+        return shape;
+    };
+    auto plain = render(false, false);
+    auto textured = render(true, false);
+    auto masked = render(false, true);
+    const uint32_t face = pixelAt(*plain->m_rendered, 60, 60);
+    const uint32_t shadow = pixelAt(*plain->m_rendered, 105, 105);
+    EXPECT_EQ(face, 0xffc08040u);
+    EXPECT_EQ(shadow, 0xff808080u);
+    EXPECT_LT(pixelAt(*textured->m_rendered, 60, 60) & 0xFFFFFFu, face & 0xFFFFFFu);
+    EXPECT_EQ(pixelAt(*textured->m_rendered, 105, 105), shadow);
+    EXPECT_LT(alphaAt(*masked->m_rendered, 60, 60), 255);
+    EXPECT_LT(alphaAt(*masked->m_rendered, 105, 105), 255);
 }
 
 TEST(StyledShape, FrameBandAndClipToFrame)

@@ -3,6 +3,7 @@
 #include "app/main_frame.h"
 #include "geometry/path_frame.h"
 #include "platform/error_report_wx.h"
+#include "platform/heap_policy.h"
 #include "render/decorations/decoration_set.h"
 #include "render/effects/effect_pages_wx.h"
 #include "render/image_read_report_wx.h"
@@ -23,6 +24,7 @@ bool CSketchloomApp::OnInit()
 {
     if (!wxApp::OnInit())
         return false;
+    qm::keepLargeBlocksInHeap();
     qm::InstallMessageBoxErrorSink();
     qm::installDeferredImageReportSink();
     qm::InstallWxSelectionModifierQuery();

@@ -5,6 +5,7 @@
 #include "bench/decoration_scene.h"
 #include "geometry/pixel_buffer.h"
 #include "platform/gl_surface.h"
+#include "platform/heap_policy.h"
 #include "render/gl_renderer.h"
 
 #include <benchmark/benchmark.h>
@@ -13,6 +14,12 @@
 #include <memory>
 
 namespace {
+
+// The heap policy the program sets at start.
+const bool g_heapPolicy = [] {
+    qm::keepLargeBlocksInHeap();
+    return true;
+}();
 
 CGLRenderer* renderer()
 {

@@ -1,0 +1,24 @@
+#include "platform/heap_policy.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace {
+
+constexpr int kHeapBlockLimit = 32 * 1024 * 1024; // the largest the C library accepts
+constexpr int kHeapKeepLimit = 512 * 1024 * 1024;
+
+} // namespace
+
+namespace qm {
+
+void keepLargeBlocksInHeap()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, kHeapBlockLimit);
+    mallopt(M_TRIM_THRESHOLD, kHeapKeepLimit);
+#endif
+}
+
+} // namespace qm

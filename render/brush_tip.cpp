@@ -5,6 +5,8 @@
 #include "geometry/outline_trace.h"
 #include "geometry/pixel_buffer.h"
 #include "platform/classic_rand.h"
+#include "render/bristle_set.h"
+#include "render/brush_dab.h"
 #include "render/decorations/decoration_texture.h"
 #include "render/decorations/material_fill.h"
 #include "render/paint_brush.h"
@@ -292,8 +294,8 @@ void CPaintBrush::ApplyStyleAndTextures(CMaskBuffer& tip)
         break;
     }
     case kBrushStyleOilPaint:
-        m_cache.bristles = std::make_unique<qm::BrushBristles>();
-        m_cache.bristles->resize(tip.m_width, tip.m_height);
+        m_cache.bristles = std::make_unique<CBristleSet>();
+        m_cache.bristles->Resize(tip.m_width, tip.m_height);
         break;
     default:
         break;
@@ -510,6 +512,10 @@ void CPaintBrush::PrepareStamp()
     }
 
     m_cache.stampImage = std::make_unique<CPixelBuffer>(*m_cache.dabImage);
+    if (m_style == kBrushStyleCrayon)
+        qm::buildCrayonTable(m_cache.dabImage->Width(), m_cache.dabImage->Height(), m_cache.crayonTable);
+    else
+        m_cache.crayonTable.clear();
 }
 
 namespace {

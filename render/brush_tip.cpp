@@ -278,6 +278,9 @@ std::unique_ptr<CMaskBuffer> CPaintBrush::RenderTip(int size) const
 
 void CPaintBrush::ApplyStyleAndTextures(CMaskBuffer& tip)
 {
+    // The bristles live only as long as the style that uses them.
+    if (m_style != kBrushStyleOilPaint)
+        m_cache.bristles.reset();
     switch (m_style) {
     case kBrushStyleBristle: {
         const float density = ClampedDensity();
@@ -512,6 +515,10 @@ void CPaintBrush::PrepareStamp()
     }
 
     m_cache.stampImage = std::make_unique<CPixelBuffer>(*m_cache.dabImage);
+    // Until the first dab turns into it, the turn image is what GetStampImage
+    // shows for turning brushes: empty, not stale memory.
+    if (m_cache.pressureImage)
+        m_cache.pressureImage->Fill(0);
     if (m_style == kBrushStyleCrayon)
         qm::buildCrayonTable(m_cache.dabImage->Width(), m_cache.dabImage->Height(), m_cache.crayonTable);
     else

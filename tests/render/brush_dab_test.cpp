@@ -211,6 +211,16 @@ TEST(BrushDab, PrepareStampBuildsTheCrayonTableOnlyForCrayon)
     EXPECT_TRUE(b.Cache().crayonTable.empty());
 }
 
+TEST(BrushDab, TurnImageIsEmptyUntilTheFirstDab)
+{
+    CPaintBrush b;
+    b.m_trackDirection = 1;
+    b.PrepareStamp();
+    const CPixelBuffer* turned = b.GetStampImage();
+    ASSERT_EQ(turned, b.Cache().pressureImage.get());
+    EXPECT_EQ(pixelsOf(*turned), std::vector<uint32_t>(turned->PixelCount(), 0));
+}
+
 TEST(BrushDab, BigDabsArePickedAllOver)
 {
     // Beyond 32768 pixels a single draw would only ever reach the top rows.
@@ -391,4 +401,8 @@ TEST(BrushDab, OilPaintRunsTheBristles)
         EXPECT_GT(p & 0xff, (p >> 16) & 0xff);
     }
     EXPECT_GT(painted, 0);
+
+    b.m_style = kBrushStyleChalk;
+    b.PrepareStamp();
+    EXPECT_EQ(b.Cache().bristles, nullptr);
 }

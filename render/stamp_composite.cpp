@@ -1,6 +1,6 @@
 // The per-dab pixel loops of the stampers. Every pixel goes through one
-// branch-free blend so that rows vectorise; a pixel the blend must leave
-// alone is written back unchanged.
+// branch-free blend (four at a time with SSE2, the rest one by one); a pixel
+// the blend must leave alone is written back unchanged.
 
 #include "geometry/pixel_ops.h"
 #include "render/brush_stamping.h"
@@ -9,6 +9,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -82,17 +87,94 @@ template <bool kProtect> inline uint32_t blendStampPixel(uint32_t s, uint32_t d,
            static_cast<uint32_t>(outA) << kAlphaShift;
 }
 
+#if defined(__SSE2__)
+
+inline __m128i select128(__m128i cond, __m128i a, __m128i b)
+{
+    return _mm_or_si128(_mm_and_si128(cond, a), _mm_andnot_si128(cond, b));
+}
+
+// d + ((s - d) * k >> 8) on the four channels of two pixels held as 16-bit
+// lanes. kTwice holds 2k per lane: (s - d) << 7 times 2k is (s - d) * k *
+// 256, and the high half of that product is the arithmetic shift by 8.
+inline __m128i blendChannels16(__m128i s16, __m128i d16, __m128i kTwice)
+{
+    const __m128i diff = _mm_slli_epi16(_mm_sub_epi16(s16, d16), 7);
+    return _mm_add_epi16(d16, _mm_mulhi_epi16(diff, kTwice));
+}
+
+// blendStampPixel four pixels at a time; returns how many pixels it did
+// (the rest of the row goes through the single-pixel blend). The products
+// of two bytes fit 16 bits, so the 16-bit multiply serves for them.
+template <bool kProtect, bool kMasked>
+int compositeRowSse2(const uint32_t* stamp, uint32_t* dest, const uint8_t* mask, int n)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi32(kOpaque);
+    const __m128i weightOne = _mm_set1_epi32(kWeightOne);
+    const __m128i colourBits = _mm_set1_epi32(0x00FFFFFF);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stamp + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
+        const __m128i as = _mm_srli_epi32(s, kAlphaShift);
+        const __m128i ad = _mm_srli_epi32(d, kAlphaShift);
+        __m128i a = as;
+        if constexpr (kMasked) {
+            int32_t m4 = 0;
+            std::memcpy(&m4, mask + i, sizeof(m4));
+            const __m128i m = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(m4), zero), zero);
+            a = select128(_mm_cmpeq_epi32(m, opaque), as, _mm_srli_epi32(_mm_mullo_epi16(m, as), 8));
+        }
+        const __m128i over = _mm_sub_epi32(
+            opaque, _mm_srli_epi32(_mm_mullo_epi16(_mm_sub_epi32(opaque, ad), _mm_sub_epi32(opaque, a)), 8));
+        __m128i k = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(_mm_slli_epi32(a, 8)), _mm_cvtepi32_ps(over)));
+        k = select128(_mm_cmpeq_epi32(ad, opaque), a, k);
+        const __m128i replace = _mm_or_si128(_mm_cmpeq_epi32(a, opaque), _mm_cmpeq_epi32(ad, zero));
+        k = select128(replace, weightOne, k);
+        __m128i outA = select128(replace, a, over);
+        __m128i skip = _mm_cmpeq_epi32(a, zero);
+        if constexpr (kProtect) {
+            skip = _mm_or_si128(skip, _mm_cmpeq_epi32(ad, zero));
+            outA = ad;
+        }
+        k = _mm_andnot_si128(skip, k);
+        outA = select128(skip, ad, outA);
+
+        // Each pixel's weight on its four 16-bit channel lanes, doubled.
+        __m128i k16 = _mm_packs_epi32(k, k);
+        k16 = _mm_slli_epi16(_mm_unpacklo_epi16(k16, k16), 1);
+        const __m128i kLo = _mm_unpacklo_epi32(k16, k16);
+        const __m128i kHi = _mm_unpackhi_epi32(k16, k16);
+        const __m128i lo = blendChannels16(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), kLo);
+        const __m128i hi = blendChannels16(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), kHi);
+        const __m128i colour = _mm_and_si128(_mm_packus_epi16(lo, hi), colourBits);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), _mm_or_si128(colour, _mm_slli_epi32(outA, kAlphaShift)));
+    }
+    return i;
+}
+
+#endif
+
 template <bool kProtect>
 void compositeRowMasked(const uint32_t* __restrict stamp, uint32_t* __restrict dest, const uint8_t* __restrict mask,
                         int n)
 {
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+#if defined(__SSE2__)
+    i = compositeRowSse2<kProtect, true>(stamp, dest, mask, n);
+#endif
+    for (; i < n; ++i)
         dest[i] = blendStampPixel<kProtect>(stamp[i], dest[i], mask[i]);
 }
 
 template <bool kProtect> void compositeRowOpen(const uint32_t* __restrict stamp, uint32_t* __restrict dest, int n)
 {
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+#if defined(__SSE2__)
+    i = compositeRowSse2<kProtect, false>(stamp, dest, nullptr, n);
+#endif
+    for (; i < n; ++i)
         dest[i] = blendStampPixel<kProtect>(stamp[i], dest[i], kOpaque);
 }
 

@@ -56,9 +56,15 @@ TEST(StampComposite, MatchesTheReferenceBlendForEveryAlphaAndMask)
                     mask[as] = static_cast<uint8_t>(m);
                     expected[as] = referenceBlend(stamp[as], dest[as], m, protect != 0);
                 }
+                // Whole rows take the wide path, single pixels the narrow one.
+                std::vector<uint32_t> single = dest;
                 CompositeStamp(stamp.data(), dest.data(), mask.data(), kW, 1, dab, protect);
                 for (int as = 0; as < kW; ++as)
+                    CompositeStamp(&stamp[as], &single[as], &mask[as], 1, 1, qm::Rect{0, 0, 1, 1}, protect);
+                for (int as = 0; as < kW; ++as) {
                     ASSERT_EQ(dest[as], expected[as]) << "as " << as << " ad " << ad << " m " << m << " p " << protect;
+                    ASSERT_EQ(single[as], expected[as]) << "as " << as << " ad " << ad << " m " << m;
+                }
             }
         }
     }

@@ -198,26 +198,28 @@ TEST(BrushStamping, StrokeProtectingTransparentPixels)
 
 TEST(BrushStamping, PickUpBrushesPaintFromTheSecondSegmentOn)
 {
+    // Big enough for bristles to live in the dab.
     CPaintBrush brush;
-    brush.m_size = 1.0f;
-    brush.m_spacing = 200.0f;
+    brush.m_size = 16.0f;
+    brush.m_spacing = 25.0f;
     brush.m_style = kBrushStyleOilPaint;
     brush.PrepareStamp();
     ASSERT_NE(brush.GetScatterBuffer(), nullptr);
-    CPixelBuffer dest = clearBuffer(20, 1, 0xFF808080);
+    constexpr uint32_t kGrey = 0xFF808080;
+    CPixelBuffer dest = clearBuffer(120, 30, kGrey);
     Points pending;
-    StampBrushAlongStroke(dest, nullptr, brush, {0, 0}, {8, 0}, 0, 1, pending, 0.0f, {});
-    EXPECT_TRUE(changedPixels(dest, 0xFF808080).empty());
-    StampBrushAlongStroke(dest, nullptr, brush, {8, 0}, {16, 0}, 0, 0, pending, 0.0f, {});
-    EXPECT_FALSE(changedPixels(dest, 0xFF808080).empty());
+    StampBrushAlongStroke(dest, nullptr, brush, {10, 15}, {50, 15}, 0, 1, pending, 0.0f, {});
+    EXPECT_TRUE(changedPixels(dest, kGrey).empty());
+    StampBrushAlongStroke(dest, nullptr, brush, {50, 15}, {110, 15}, 0, 0, pending, 0.0f, {});
+    EXPECT_FALSE(changedPixels(dest, kGrey).empty());
 
     // The same along an outline.
-    CPixelBuffer outline = clearBuffer(20, 1, 0xFF808080);
+    CPixelBuffer outline = clearBuffer(120, 30, kGrey);
     float carry = 0.0f;
-    StampBrushAlongPath(outline, nullptr, brush, CPointF(0, 0), CPointF(9, 0), 0, 1, carry, 0.0f, 1, {});
-    EXPECT_TRUE(changedPixels(outline, 0xFF808080).empty());
-    StampBrushAlongPath(outline, nullptr, brush, CPointF(9, 0), CPointF(19, 0), 0, 0, carry, 0.0f, 1, {});
-    EXPECT_FALSE(changedPixels(outline, 0xFF808080).empty());
+    StampBrushAlongPath(outline, nullptr, brush, CPointF(10, 15), CPointF(50, 15), 0, 1, carry, 0.0f, 1, {});
+    EXPECT_TRUE(changedPixels(outline, kGrey).empty());
+    StampBrushAlongPath(outline, nullptr, brush, CPointF(50, 15), CPointF(110, 15), 0, 0, carry, 0.0f, 1, {});
+    EXPECT_FALSE(changedPixels(outline, kGrey).empty());
 }
 
 TEST(BrushStamping, PathDabsKeepTheSpacingAcrossSegments)

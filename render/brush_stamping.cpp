@@ -91,6 +91,16 @@ private:
     float m_spacing;
 };
 
+// The spacing setting (a percentage of the brush size) that makes
+// GetSpacingPixels(1.0) come out at the given distance in pixels.
+float spacingPercentFor(const CPaintBrush& brush, float pixels)
+{
+    const float size = brush.m_size;
+    if (!(size > 0.0f) || !std::isfinite(pixels))
+        return brush.m_spacing;
+    return pixels * 100.0f / size;
+}
+
 // The anchors and controls of a sub-path as consecutive cubics sharing their
 // ends: 3n + 1 points when closed (the last cubic returns to node 0), 3n - 2
 // when open.
@@ -273,12 +283,13 @@ void StampBrushAlongOutline(const CCompoundShape& shape, CPaintBrush& brush, CPi
         for (int j = 0; j < count; ++j)
             points[j] += origin;
 
-        // The last step is left out of the length (it is still stamped).
         float length = 0.0f;
-        for (int j = 0; j + 2 < count; ++j)
+        for (int j = 0; j + 1 < count; ++j)
             length += (points[j + 1] - points[j]).Length();
 
-        const float spacing = std::clamp(brush.m_spacing, qm::kMinBrushSpacing, qm::kMaxBrushSpacing);
+        // The dabs are spread evenly: the spacing in pixels is stretched so
+        // that a whole number of them fits the sub-path.
+        const float spacing = brush.GetSpacingPixels(1.0f);
         const float stamps = std::trunc(length / spacing + kRoundHalf);
         float carry = 0.0f;
         if (!(stamps >= 1.0f)) {
@@ -288,7 +299,7 @@ void StampBrushAlongOutline(const CCompoundShape& shape, CPaintBrush& brush, CPi
             continue;
         }
         const SpacingScope keepSpacing(brush);
-        brush.m_spacing = length / stamps;
+        brush.m_spacing = spacingPercentFor(brush, length / stamps);
         float angle = 0.0f;
         for (int j = 0; j + 1 < count; ++j)
             angle = StampBrushAlongPath(target, coverage, brush, points[j], points[j + 1], 0, j == 0 ? 1 : 0, carry,

@@ -302,10 +302,10 @@ TEST(BrushStamping, OutlineDabsAreEvenlySpaced)
     CCompoundShape shape;
     shape.GetSubPaths().Add(polygonPath({{0, 0}, {kSide, 0}, {kSide, kSide}, {0, kSide}}, true));
     // Shorter than half the spacing: one dab at its start.
-    shape.GetSubPaths().Add(polygonPath({{50, 50}, {60, 50}, {60, 60}}, false));
+    shape.GetSubPaths().Add(polygonPath({{50, 50}, {52, 50}, {53, 50}}, false));
 
-    // 1-pixel dabs; the spacing of 700 percent makes 7-pixel steps and fits
-    // the outline's length of 700 (the closing half-side is left out) once.
+    // 1-pixel dabs 7 pixels apart (700 percent of the size); the perimeter
+    // of 800 takes 114 of them, stretched to 800 / 114 pixels each.
     CPaintBrush brush = dotBrush(7.0f);
     CPixelBuffer target = clearBuffer(kSide + 20, kSide + 20);
     std::vector<uint8_t> coverage(static_cast<size_t>(target.PixelCount()), 255);
@@ -328,10 +328,12 @@ TEST(BrushStamping, OutlineDabsAreEvenlySpaced)
     }
     EXPECT_TRUE(sawShortPath);
     std::sort(arcs.begin(), arcs.end());
-    ASSERT_EQ(arcs.size(), 115u);
+    ASSERT_EQ(arcs.size(), 114u);
     EXPECT_EQ(arcs.front(), 0);
     for (size_t i = 1; i < arcs.size(); ++i)
         EXPECT_NEAR(arcs[i] - arcs[i - 1], 7, 1) << i;
+    // The gap that closes the square is as wide as the others.
+    EXPECT_NEAR(4 * kSide - arcs.back(), 7, 1);
 }
 
 TEST(BrushStamping, OutlineDabsStayInsideTheCoverage)

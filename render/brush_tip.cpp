@@ -5,6 +5,8 @@
 #include "geometry/outline_trace.h"
 #include "geometry/pixel_buffer.h"
 #include "platform/classic_rand.h"
+#include "render/bristle_set.h"
+#include "render/brush_dab.h"
 #include "render/decorations/decoration_texture.h"
 #include "render/decorations/material_fill.h"
 #include "render/paint_brush.h"
@@ -276,6 +278,9 @@ std::unique_ptr<CMaskBuffer> CPaintBrush::RenderTip(int size) const
 
 void CPaintBrush::ApplyStyleAndTextures(CMaskBuffer& tip)
 {
+    // The bristles live only as long as the style that uses them.
+    if (m_style != kBrushStyleOilPaint)
+        m_cache.bristles.reset();
     switch (m_style) {
     case kBrushStyleBristle: {
         const float density = ClampedDensity();
@@ -292,8 +297,8 @@ void CPaintBrush::ApplyStyleAndTextures(CMaskBuffer& tip)
         break;
     }
     case kBrushStyleOilPaint:
-        m_cache.bristles = std::make_unique<qm::BrushBristles>();
-        m_cache.bristles->resize(tip.m_width, tip.m_height);
+        m_cache.bristles = std::make_unique<CBristleSet>();
+        m_cache.bristles->Resize(tip.m_width, tip.m_height);
         break;
     default:
         break;
@@ -510,6 +515,14 @@ void CPaintBrush::PrepareStamp()
     }
 
     m_cache.stampImage = std::make_unique<CPixelBuffer>(*m_cache.dabImage);
+    // Until the first dab turns into it, the turn image is what GetStampImage
+    // shows for turning brushes: empty, not stale memory.
+    if (m_cache.pressureImage)
+        m_cache.pressureImage->Fill(0);
+    if (m_style == kBrushStyleCrayon)
+        qm::buildCrayonTable(m_cache.dabImage->Width(), m_cache.dabImage->Height(), m_cache.crayonTable);
+    else
+        m_cache.crayonTable.clear();
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "platform/archive.h"
 #include "platform/error_report.h"
 #include "platform/version_record.h"
+#include "render/bristle_set.h"
 
 #include <algorithm>
 #include <cerrno>

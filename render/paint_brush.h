@@ -21,9 +21,13 @@ namespace qm {
 class Archive;
 } // namespace qm
 
+class CBristleSet;
 class CGLTexture;
 class CMaskBuffer;
 class CPixelBuffer;
+class wxBitmap;
+class wxDC;
+class wxSize;
 
 // Tip shapes.
 constexpr int kTipElliptical = 0;
@@ -77,20 +81,6 @@ struct ScatterCell
     uint8_t flag = 0;
 };
 
-// Per-stroke state of the "Oil Paint" bristles; the dab code derives from it.
-class BrushBristles
-{
-public:
-    virtual ~BrushBristles() = default;
-    virtual void resize(int width, int height)
-    {
-        m_width = width;
-        m_height = height;
-    }
-    int m_width = 0;
-    int m_height = 0;
-};
-
 // Everything derived from the settings; never stored or copied.
 struct BrushCache
 {
@@ -111,7 +101,8 @@ struct BrushCache
     std::unique_ptr<CPixelBuffer> dabImage;
     std::unique_ptr<CPixelBuffer> pressureImage;
     std::vector<ScatterCell> scatterCells;
-    std::unique_ptr<BrushBristles> bristles;
+    // The "Oil Paint" bristles (render/bristle_set.h).
+    std::unique_ptr<CBristleSet> bristles;
     std::vector<IntPolygon> outlines;
     void* cursorIcon = nullptr;
     float outlineScale = 1.0f;
@@ -182,6 +173,13 @@ public:
     // offsetY) on the canvas (brush_dab.cpp). Always returns 1.
     int ComposeStamp(int offsetX, int offsetY, float direction, float pressure);
     void BuildTipMask();
+    // Previews for the brush preview control and the brush library
+    // (paint_brush_wx.cpp). Both paint with plain black from then on and
+    // leave the cache prepared for the reduced width they drew.
+    void DrawPreview(wxDC& dc, const qm::Rect& rect);
+    // bitmap becomes a size-sized thumbnail: a sample stroke length pixels
+    // long in the left square and the brush name right of it.
+    void DrawThumbnail(wxDC& dc, wxBitmap& bitmap, const wxSize& size, int length);
     CMaskBuffer* GetTipMask() { return m_cache.tipMask.get(); }
     void BuildEraseTips();
     CMaskBuffer* GetEraseTip();

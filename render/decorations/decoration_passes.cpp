@@ -1,5 +1,6 @@
 #include "render/decorations/decoration_passes.h"
 
+#include "render/brush_stamping.h"
 #include "render/gl_renderer.h"
 
 namespace qm {
@@ -19,7 +20,7 @@ void projectShadowMask(const CMaskBuffer& source, CMaskBuffer& target, const Rec
 void stampBrushShape(const CCompoundShape& shape, CPaintBrush& brush, CPixelBuffer& target, uint8_t* coverage,
                      CPointF origin)
 {
-    (void)shape, (void)brush, (void)target, (void)coverage, (void)origin;
+    StampBrushAlongOutline(shape, brush, target, coverage, origin);
 }
 
 } // namespace qm

@@ -1,7 +1,7 @@
 #pragma once
-// The decoration passes that draw through the current renderer: the smeared
-// and projected shadow masks and the brush stamped along the outline. Without
-// a renderer the target stays as it was (shadows and strokes draw nothing).
+// The decoration passes beyond plain masks: the smeared and projected shadow
+// masks, which draw through the current renderer (without one the target
+// stays as it was), and the brush stamped along the outline.
 
 #include "geometry/int_geometry.h"
 #include "geometry/point_f.h"

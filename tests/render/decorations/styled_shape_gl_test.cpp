@@ -129,7 +129,7 @@ TEST_F(StyledShapeGl, CastShadowFallsBelowAndMovesNothing)
     EXPECT_GT(below, 100);
 }
 
-TEST_F(StyledShapeGl, DISABLED_BrushDecorationStrokesTheOutline)
+TEST_F(StyledShapeGl, BrushDecorationStrokesTheOutline)
 {
     CStyledShape shape;
     shape.m_outline = makeSquare(50, 50, 100);

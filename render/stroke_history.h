@@ -1,0 +1,60 @@
+#pragma once
+// The newest points of the current brush-tool drag and the stroke
+// directions taken from them: the stampers turn each dab along the curve
+// the hand is drawing rather than along the last, jittery mouse step.
+
+#include "geometry/point_f.h"
+#include "geometry/point_f_array.h"
+
+// The process-wide history: empty outside a drag, at most
+// qm::kStrokeHistoryMaxPoints points in drag order during one.
+CPointFArray& StrokeHistory();
+
+// The tangent of the cubic P0 (start anchor), P1 (its outgoing control), P2
+// (the end's incoming control), P3 (end anchor) at t. A segment whose
+// controls sit on their anchors has no derivative there; it answers (0, 1)
+// when P0 and P2 share x, else P3 - P0.
+CPointF BezierTangentAt(const CPointF& p0, const CPointF& p1, const CPointF& p2, const CPointF& p3, float t);
+// One coordinate of the cubic's derivative at t.
+float BezierDerivative(float a, float b, float c, float d, float t);
+
+namespace qm {
+
+// A new point drops the oldest first once the history holds more than this.
+constexpr int kStrokeHistoryKeep = 10;
+constexpr int kStrokeHistoryMaxPoints = kStrokeHistoryKeep + 1;
+
+// The brush tool's side of the history.
+void beginStrokeHistory(CPointF start);
+void appendStrokeHistory(CPointF point);
+void endStrokeHistory();
+
+// Fitting errors of the direction estimate: the drag loop and the outline
+// stroker see differently noisy input.
+constexpr float kStrokeFitError = 28.0f;
+constexpr float kPathFitError = 128.0f;
+// Below this a segment has no direction of its own.
+constexpr float kMinSegmentLength = 0.001f;
+
+// Degrees in [0, 360) of the vector (x, y): 0 along +x, 90 along +y (down on
+// the canvas). A zero vector gives 90.
+float directionAngle(CPointF v);
+// The direction at the end of the Bezier chain fitted to points within
+// error, in degrees; false when the fit yields fewer than minNodes nodes.
+bool tangentAngleOfPoints(const CPointFArray& points, float error, int minNodes, float& angle);
+
+struct StrokeAngles
+{
+    float current = 0.0f;
+    float previous = 0.0f;
+};
+
+// The direction of the segment being stamped (current) and at the end of
+// the one before (previous), from the history when it holds a drag, else
+// from the segment itself (end towards start). firstSegment makes previous
+// equal current: in every case when firstAlways is set, otherwise only when
+// the history had no drag.
+StrokeAngles strokeAngles(CPointF start, CPointF end, float previousIn, float historyError, bool firstSegment,
+                          bool firstAlways);
+
+} // namespace qm

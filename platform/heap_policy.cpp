@@ -7,7 +7,8 @@
 namespace {
 
 constexpr int kHeapBlockLimit = 32 * 1024 * 1024; // the largest the C library accepts
-constexpr int kHeapKeepLimit = 512 * 1024 * 1024;
+// Enough for the buffers of a large render; beyond it freed memory goes back.
+constexpr int kHeapKeepLimit = 128 * 1024 * 1024;
 
 } // namespace
 

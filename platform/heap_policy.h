@@ -7,7 +7,7 @@
 namespace qm {
 
 // Blocks up to 32 MB come from the heap and freed memory stays there (up to
-// 512 MB at the top) for the next render. Call once at start.
+// 128 MB at the top) for the next render. Call once at start.
 void keepLargeBlocksInHeap();
 
 } // namespace qm

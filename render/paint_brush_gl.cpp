@@ -75,11 +75,7 @@ bool turnedStampPassGl(CPaintBrush& brush)
     const uint32_t name = texture->IsTiled() ? texture->GetTileNames().front() : texture->GetName();
 
     CBrushStampQuad quad;
-    quad.m_brushSize = static_cast<float>(brush.TipPixels());
-    quad.m_brushAspect = brush.m_aspect;
-    quad.m_brushAngle = brush.m_angle;
-    texture->GetTexCoords(quad.m_texRect[0], quad.m_texRect[1], quad.m_texRect[2], quad.m_texRect[3]);
-    quad.Build();
+    qm::buildStrokeTextureQuad(brush, *texture, quad);
     // The quad is centred on the origin like the dab rectangle; shift both
     // so the rectangle starts at the framebuffer's corner.
     quad.Offset(CPointF(static_cast<float>(-dab->m_rect.left), static_cast<float>(-dab->m_rect.top)));
@@ -122,6 +118,15 @@ bool turnedStampPassGl(CPaintBrush& brush)
 } // namespace
 
 namespace qm {
+
+void buildStrokeTextureQuad(const CPaintBrush& brush, const CGLTexture& texture, CBrushStampQuad& quad)
+{
+    quad.m_brushSize = static_cast<float>(brush.TipPixels());
+    quad.m_brushAspect = brush.m_aspect;
+    quad.m_brushAngle = brush.m_angle;
+    texture.GetTexCoords(quad.m_texRect[0], quad.m_texRect[1], quad.m_texRect[2], quad.m_texRect[3]);
+    quad.Build();
+}
 
 void installBrushGl()
 {

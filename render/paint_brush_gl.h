@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class CBrushStampQuad;
+class CGLTexture;
 class CPaintBrush;
 
 // Draws the tip's outline contours at (x, y) as line strips in the colour;
@@ -14,5 +16,9 @@ void DrawTipOutline(CPaintBrush& brush, int x, int y, uint32_t argb, float scale
 namespace qm {
 
 void installBrushGl();
+
+// The brush's quad textured with the tip's place inside the (padded,
+// power-of-two) stroke texture.
+void buildStrokeTextureQuad(const CPaintBrush& brush, const CGLTexture& texture, CBrushStampQuad& quad);
 
 } // namespace qm

@@ -9,6 +9,7 @@
 #include "geometry/pixel_buffer.h"
 #include "render/gl_texture.h"
 #include "render/paint_brush.h"
+#include "render/paint_brush_gl.h"
 #include "render/stroke_path.h"
 #include "render/textured_quad.h"
 #include "render/tile_renderer.h"
@@ -60,12 +61,7 @@ void CGLRenderer::StrokePath(const CCompoundShape& outline, CPaintBrush& brush, 
     const uint32_t name = texture->IsTiled() ? texture->GetTileNames().front() : texture->GetName();
 
     CBrushStampQuad quad;
-    quad.m_brushSize = static_cast<float>(brush.TipPixels());
-    quad.m_brushAspect = brush.m_aspect;
-    quad.m_brushAngle = brush.m_angle;
-    // The stroke pixels sit centred in a padded texture.
-    texture->GetTexCoords(quad.m_texRect[0], quad.m_texRect[1], quad.m_texRect[2], quad.m_texRect[3]);
-    quad.Build();
+    qm::buildStrokeTextureQuad(brush, *texture, quad);
 
     std::vector<CPointF> dabs = qm::strokeDabPositions(outline, brush.GetSpacingPixels(1.0f));
     const CPointF origin(static_cast<float>(target.m_rect.left), static_cast<float>(target.m_rect.top));

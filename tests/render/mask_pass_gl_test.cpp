@@ -5,6 +5,8 @@
 #include "platform/gl_surface.h"
 #include "render/gl_renderer.h"
 
+#include "tests/support/headless_renderer.h"
+
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -45,21 +47,14 @@ CMaskBuffer blockMask(int width, int height, const qm::Rect& block)
     return m;
 }
 
-class MaskPassGl : public testing::Test
+class MaskPassGl : public qm::test::HeadlessRendererTest
 {
 protected:
-    void SetUp() override
-    {
-        m_renderer.Create(qm::CreateHeadlessGlSurface(64, 48), 0xFF102030u);
-        ASSERT_TRUE(m_renderer.IsCreated());
-        SetCurrentRenderer(&m_renderer);
-    }
     void TearDown() override
     {
         GetSceneForm()->SetRenderScale(1.0f);
-        SetCurrentRenderer(nullptr);
+        HeadlessRendererTest::TearDown();
     }
-    CGLRenderer m_renderer;
 };
 
 } // namespace

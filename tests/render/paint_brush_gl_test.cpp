@@ -10,6 +10,8 @@
 
 #include "tests/support/alpha_box.h"
 
+#include "tests/support/headless_renderer.h"
+
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -20,24 +22,7 @@
 
 namespace {
 
-class PaintBrushGl : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_renderer.Create(qm::CreateHeadlessGlSurface(64, 48), 0xFF102030u);
-        ASSERT_TRUE(m_renderer.IsCreated());
-        SetCurrentRenderer(&m_renderer);
-        qm::installBrushGl();
-    }
-    void TearDown() override
-    {
-        qm::setTurnedStampPass(nullptr);
-        qm::setStrokeTextureUpload(nullptr);
-        SetCurrentRenderer(nullptr);
-    }
-    CGLRenderer m_renderer;
-};
+using PaintBrushGl = qm::test::BrushGlTest;
 
 } // namespace
 

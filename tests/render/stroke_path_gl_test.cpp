@@ -10,6 +10,8 @@
 
 #include "tests/support/alpha_box.h"
 
+#include "tests/support/headless_renderer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -35,26 +37,17 @@ uint32_t pixel(const CPixelBuffer& p, int x, int y)
     return p.Data()[static_cast<size_t>(y) * p.Width() + x];
 }
 
-class StrokePathGl : public testing::Test
+class StrokePathGl : public qm::test::BrushGlTest
 {
 protected:
     void SetUp() override
     {
-        m_renderer.Create(qm::CreateHeadlessGlSurface(64, 48), 0xFF102030u);
-        ASSERT_TRUE(m_renderer.IsCreated());
-        SetCurrentRenderer(&m_renderer);
-        qm::installBrushGl();
+        BrushGlTest::SetUp();
         // 16 pixels at 30 %: dabs 4.8 pixels apart.
         m_brush.m_material.m_color = 0xFF20C040u;
     }
     // Opaque to the rim, so the extent of the stroke is the extent of its dabs.
     void hardTip() { m_brush.m_transparencyPoints[1].y = 255.0f; }
-    void TearDown() override
-    {
-        qm::setTurnedStampPass(nullptr);
-        qm::setStrokeTextureUpload(nullptr);
-        SetCurrentRenderer(nullptr);
-    }
 
     CPixelBuffer stroke(const CCompoundShape& shape, int width, int height)
     {
@@ -64,7 +57,6 @@ protected:
         return target;
     }
 
-    CGLRenderer m_renderer;
     CPaintBrush m_brush;
 };
 

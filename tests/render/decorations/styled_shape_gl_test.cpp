@@ -9,6 +9,8 @@
 #include "render/gl_renderer.h"
 #include "render/paint_brush_gl.h"
 
+#include "tests/support/headless_renderer.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -39,26 +41,7 @@ uint8_t alphaAt(const CPixelBuffer& b, int x, int y)
     return static_cast<uint8_t>(pixelAt(b, x, y) >> 24);
 }
 
-class StyledShapeGl : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_renderer.Create(qm::CreateHeadlessGlSurface(64, 48), 0xFF000000u);
-        if (!m_renderer.IsCreated())
-            GTEST_SKIP() << "no headless GL context";
-        SetCurrentRenderer(&m_renderer);
-        qm::installBrushGl();
-    }
-    void TearDown() override
-    {
-        qm::setTurnedStampPass(nullptr);
-        qm::setStrokeTextureUpload(nullptr);
-        SetCurrentRenderer(nullptr);
-    }
-
-    CGLRenderer m_renderer;
-};
+using StyledShapeGl = qm::test::BrushGlTest;
 
 TEST_F(StyledShapeGl, DropShadowMovesTheFacesBehindIt)
 {

@@ -56,15 +56,22 @@ template <typename PixelAt> int wrongCells(int width, int height, int cell, Pixe
     return wrong;
 }
 
-TEST(CanvasWnd, ShowsTheCheckerboardThroughTheRenderer)
+// Shows the frame and waits for the first paint (which makes the renderer).
+CCanvasWnd* showAndPaint(CMainFrame& frame)
 {
-    auto* frame = new CMainFrame();
-    frame->Show();
-    CCanvasWnd* canvas = frame->GetCanvas();
+    frame.Show();
+    CCanvasWnd* canvas = frame.GetCanvas();
     for (int i = 0; i < 300 && !canvas->GetRenderer(); ++i) {
         wxYield();
         wxMilliSleep(10);
     }
+    return canvas;
+}
+
+TEST(CanvasWnd, ShowsTheCheckerboardThroughTheRenderer)
+{
+    auto* frame = new CMainFrame();
+    CCanvasWnd* canvas = showAndPaint(*frame);
     ASSERT_NE(canvas->GetRenderer(), nullptr) << "the first paint creates the renderer";
     EXPECT_GE(qm::maxTextureSize(), 1024);
 
@@ -128,12 +135,7 @@ TEST(CanvasWnd, ShowsTheCheckerboardThroughTheRenderer)
 TEST(CanvasWnd, DrawsDragFeedbackInvertingOverTheFrame)
 {
     auto* frame = new CMainFrame();
-    frame->Show();
-    CCanvasWnd* canvas = frame->GetCanvas();
-    for (int i = 0; i < 300 && !canvas->GetRenderer(); ++i) {
-        wxYield();
-        wxMilliSleep(10);
-    }
+    CCanvasWnd* canvas = showAndPaint(*frame);
     ASSERT_NE(canvas->GetRenderer(), nullptr);
     auto* host = dynamic_cast<qm::GlFeedbackHost*>(canvas);
     ASSERT_NE(host, nullptr);

@@ -202,7 +202,8 @@ float StampBrushAlongStroke(CPixelBuffer& dest, const uint8_t* mask, CPaintBrush
         const qm::Point p = points[static_cast<size_t>(d)];
         const float k = length > 0.0f ? distance(p, start) / length : 0.0f;
         const float pr = k * pressure.end + (1.0f - k) * pressure.start;
-        const float angle = k * angles.current + (1.0f - k) * angles.previous;
+        // Directions blend the short way round (350 and 10 meet at 0, not 180).
+        const float angle = qm::turnToward(angles.previous, angles.current, k);
         stampDab(dest, mask, brush, p.x, p.y, angle, pr, protectTransparent, firstSegment, pr > qm::kMinPaintPressure);
         lastStep = spacingSteps(brush, pr);
         d += lastStep;
@@ -227,7 +228,7 @@ float StampBrushAlongPath(CPixelBuffer& dest, const uint8_t* mask, CPaintBrush& 
     const int n = points.GetSize();
     if (n == 0)
         return angles.current;
-    const float dA = (angles.current - angles.previous) / static_cast<float>(n);
+    const float dA = qm::shortestTurn(angles.previous, angles.current) / static_cast<float>(n);
     const float dv = (values.end - values.start) / static_cast<float>(n);
     float angle = angles.previous;
     float v = values.start;
@@ -238,7 +239,7 @@ float StampBrushAlongPath(CPixelBuffer& dest, const uint8_t* mask, CPaintBrush& 
         const CPointF& p = points[i];
         const int x = truncate ? qm::truncToInt(p.x) : qm::truncToInt(p.x + kRoundHalf);
         const int y = truncate ? qm::truncToInt(p.y) : qm::truncToInt(p.y + kRoundHalf);
-        stampDab(dest, mask, brush, x, y, angle, v, protectTransparent, firstSegment, true);
+        stampDab(dest, mask, brush, x, y, qm::wrapDegrees(angle), v, protectTransparent, firstSegment, true);
         angle += dA;
         v += dv;
     }

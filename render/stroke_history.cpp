@@ -10,6 +10,8 @@ namespace {
 
 constexpr float kTwoPi = 6.283185f;
 constexpr float kRadToDeg = 57.295784f;
+constexpr float kFullTurnDegrees = 360.0f;
+constexpr float kHalfTurnDegrees = 180.0f;
 // The fit that gives the previous direction must leave a real bend behind
 // the newest point: a single cubic only echoes the current direction.
 constexpr int kMinNodesForPrevious = 3;
@@ -82,6 +84,30 @@ float directionAngle(CPointF v)
     if (!(length > 0.0f))
         return angleFromCosine(0.0f, v.y);
     return angleFromCosine(v.x / length, v.y);
+}
+
+float shortestTurn(float from, float to)
+{
+    float turn = std::fmod(to - from, kFullTurnDegrees);
+    if (turn > kHalfTurnDegrees)
+        turn -= kFullTurnDegrees;
+    else if (turn <= -kHalfTurnDegrees)
+        turn += kFullTurnDegrees;
+    return turn;
+}
+
+float wrapDegrees(float angle)
+{
+    angle = std::fmod(angle, kFullTurnDegrees);
+    if (angle < 0.0f)
+        angle += kFullTurnDegrees;
+    // -tiny + 360 rounds to 360 itself.
+    return angle < kFullTurnDegrees ? angle : 0.0f;
+}
+
+float turnToward(float from, float to, float t)
+{
+    return wrapDegrees(from + t * shortestTurn(from, to));
 }
 
 bool tangentAngleOfPoints(const CPointFArray& points, float error, int minNodes, float& angle)

@@ -43,6 +43,15 @@ float directionAngle(CPointF v);
 // error, in degrees; false when the fit yields fewer than minNodes nodes.
 bool tangentAngleOfPoints(const CPointFArray& points, float error, int minNodes, float& angle);
 
+// The turn from one direction to another the short way round, in
+// (-180, 180]: from 350 to 10 is +20, not -340.
+float shortestTurn(float from, float to);
+// The same direction in [0, 360).
+float wrapDegrees(float angle);
+// The direction a fraction t of the short turn from one direction to the
+// other, in [0, 360).
+float turnToward(float from, float to, float t);
+
 struct StrokeAngles
 {
     float current = 0.0f;

@@ -34,6 +34,29 @@ TEST(StrokeHistory, DirectionAngleOfVectors)
     }
 }
 
+// Directions between two dabs blend the short way round, also across 0/360.
+TEST(StrokeHistory, DirectionsTurnTheShortWayRound)
+{
+    struct Case
+    {
+        float from, to, t, expected;
+    };
+    const Case cases[] = {
+        {350.0f, 10.0f, 0.5f, 0.0f},    {10.0f, 350.0f, 0.5f, 0.0f},   {350.0f, 10.0f, 0.25f, 355.0f},
+        {10.0f, 350.0f, 0.75f, 355.0f}, {90.0f, 180.0f, 0.5f, 135.0f}, {0.0f, 180.0f, 0.5f, 90.0f},
+        {200.0f, 200.0f, 0.7f, 200.0f}, {359.0f, 1.0f, 1.0f, 1.0f},    {30.0f, 300.0f, 1.0f, 300.0f},
+    };
+    for (const Case& c : cases) {
+        const float a = qm::turnToward(c.from, c.to, c.t);
+        EXPECT_NEAR(a, c.expected, 1e-3f) << c.from << " -> " << c.to << " at " << c.t;
+        EXPECT_GE(a, 0.0f);
+        EXPECT_LT(a, 360.0f);
+    }
+    EXPECT_NEAR(qm::shortestTurn(350.0f, 10.0f), 20.0f, 1e-4f);
+    EXPECT_NEAR(qm::shortestTurn(10.0f, 350.0f), -20.0f, 1e-4f);
+    EXPECT_EQ(qm::wrapDegrees(-1e-6f), 0.0f);
+}
+
 TEST(StrokeHistory, BezierTangent)
 {
     const CPointF p0(0, 0), p1(10, 0), p2(20, 10), p3(20, 20);

@@ -108,40 +108,84 @@ inline float chamferNear(const float* map, int w, int x, int y)
     return v;
 }
 
-// One sweep over a row-major map: rows in rowStep order, cells in cellStep
-// order, each cell seeing the values already updated in this sweep.
-float chamferSweep(float* map, int w, int h, int rowStep, int cellStep, std::vector<float>& partial)
+// The cells of a full row between the two near-edge cells, in sweep order:
+// each cell above 0 takes the smaller of its partial value and the cell
+// behind it plus one orthogonal step. N maps run side by side, which gives
+// the processor N independent chains instead of one serial one. prev[k]
+// holds the value of the cell behind the first one.
+template <int N>
+inline void chamferInnerCells(float* const row[N], const float* const partial[N], int w, int cellStep, float prev[N],
+                              float largest[N])
 {
-    float largest = 0.0f;
-    auto note = [&](float& cell, float v) {
-        cell = v;
-        largest = std::max(largest, v);
-    };
-    partial.resize(static_cast<size_t>(w));
-    for (int k = 0; k < h; ++k) {
-        const int y = rowStep > 0 ? k : h - 1 - k;
-        float* row = map + static_cast<size_t>(y) * w;
+    const int first = cellStep > 0 ? 2 : w - 3;
+    for (int i = 0; i < w - 4; ++i) {
+        const int x = first + i * cellStep;
+        for (int k = 0; k < N; ++k) {
+            const float c = row[k][x];
+            const float v = c > 0.0f ? std::min(partial[k][x], prev[k] + kChamferOrthogonal) : c;
+            row[k][x] = v;
+            prev[k] = v;
+            largest[k] = std::max(largest[k], v);
+        }
+    }
+}
+
+// One sweep over N row-major maps of the same size: rows in rowStep order,
+// cells in cellStep order, each cell seeing the values already updated in
+// this sweep. largest[k] becomes the largest value computed in map k.
+template <int N>
+void chamferSweep(float* const maps[N], int w, int h, int rowStep, int cellStep, std::vector<float> partial[N],
+                  float largest[N])
+{
+    for (int k = 0; k < N; ++k) {
+        largest[k] = 0.0f;
+        partial[k].resize(static_cast<size_t>(w));
+    }
+    for (int r = 0; r < h; ++r) {
+        const int y = rowStep > 0 ? r : h - 1 - r;
         const bool outerRow = y == 0 || y == h - 1;
         const bool nearRow = !outerRow && (y == 1 || y == h - 2);
         const bool fullRow = !outerRow && !nearRow && w > 4;
-        if (fullRow)
-            chamferPartialRow(partial.data(), row - 2 * static_cast<ptrdiff_t>(w), row - w, row, row + w,
-                              row + 2 * static_cast<ptrdiff_t>(w), w, cellStep, kChamferOrthogonal, kChamferDiagonal,
-                              kChamferKnight);
-        for (int i = 0; i < w; ++i) {
-            const int x = cellStep > 0 ? i : w - 1 - i;
-            float& cell = row[x];
-            if (!(cell > 0.0f))
-                continue;
-            if (outerRow || x == 0 || x == w - 1)
-                note(cell, kChamferOrthogonal);
-            else if (nearRow || x == 1 || x == w - 2)
-                note(cell, chamferNear(map, w, x, y));
-            else
-                note(cell, std::min(partial[x], row[x - cellStep] + kChamferOrthogonal));
+        float* row[N];
+        const float* part[N];
+        for (int k = 0; k < N; ++k) {
+            row[k] = maps[k] + static_cast<size_t>(y) * w;
+            part[k] = partial[k].data();
         }
+        // One cell the slow way: the frame and near-frame cells.
+        auto edgeCell = [&](int x) {
+            for (int k = 0; k < N; ++k) {
+                float& cell = row[k][x];
+                if (!(cell > 0.0f))
+                    continue;
+                if (outerRow || x == 0 || x == w - 1)
+                    cell = kChamferOrthogonal;
+                else
+                    cell = chamferNear(maps[k], w, x, y);
+                largest[k] = std::max(largest[k], cell);
+            }
+        };
+        if (!fullRow) {
+            for (int i = 0; i < w; ++i)
+                edgeCell(cellStep > 0 ? i : w - 1 - i);
+            continue;
+        }
+        for (int k = 0; k < N; ++k) {
+            float* m = row[k];
+            chamferPartialRow(partial[k].data(), m - 2 * static_cast<ptrdiff_t>(w), m - w, m, m + w,
+                              m + 2 * static_cast<ptrdiff_t>(w), w, cellStep, kChamferOrthogonal, kChamferDiagonal,
+                              kChamferKnight);
+        }
+        const int start = cellStep > 0 ? 0 : w - 1;
+        edgeCell(start);
+        edgeCell(start + cellStep);
+        float prev[N];
+        for (int k = 0; k < N; ++k)
+            prev[k] = row[k][start + cellStep];
+        chamferInnerCells<N>(row, part, w, cellStep, prev, largest);
+        edgeCell(w - 1 - start - cellStep);
+        edgeCell(w - 1 - start);
     }
-    return largest;
 }
 
 void transpose(const float* src, int w, int h, float* dst)
@@ -177,6 +221,13 @@ void shapeHeights(HeightField& f, float total, bool invert, int profile)
     }
 }
 
+// h += a, then b, then c (the order the passes were summed in).
+QM_SIMD_CLONES void addInto(float* h, const float* a, const float* b, const float* c, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        h[i] = h[i] + a[i] + b[i] + c[i];
+}
+
 // Distance from the edge, run on a progressively blurred mask and summed,
 // which smooths the ridge lines of a single distance field. False when the
 // mask holds nothing to measure.
@@ -191,18 +242,27 @@ bool distanceHeights(const CMaskBuffer& mask, float depth, bool invert, int prof
     // A depth of 99 or more would make the divisor 0 or negative: the
     // steepest usable edge is divisor 1.
     const int divisor = std::max(1, kDepthFull - qm::truncToInt(depth));
-    f.h.assign(n, 0.0f);
-    std::vector<float> c(n);
-    float total = 0.0f;
+    // Every pass's seeds first: the distance runs of passes j and j + 2
+    // sweep the same way and go side by side.
+    static_assert(kDistancePasses == 4);
+    f.h.resize(n);
+    std::vector<float> passes(3 * n);
+    float* maps[kDistancePasses] = {f.h.data(), passes.data(), passes.data() + n, passes.data() + 2 * n};
     for (int j = 0; j < kDistancePasses; ++j) {
         GaussianBlurMask(bytes.data(), f.width, f.height, kDistanceBlurRadius);
-        float* target = j == 0 ? f.h.data() : c.data();
-        MaskToDistanceSeeds(bytes.data(), target, f.width, f.height, divisor);
-        total += ChamferDistance(target, f.width, f.height, j & 1);
-        if (j > 0)
-            for (size_t i = 0; i < n; ++i)
-                f.h[i] += c[i];
+        MaskToDistanceSeeds(bytes.data(), maps[j], f.width, f.height, divisor);
     }
+    float largest[kDistancePasses];
+    for (int order = 0; order < 2; ++order) {
+        float pair[2];
+        qm::chamferDistancePair(maps[order], maps[order + 2], f.width, f.height, order, pair);
+        largest[order] = pair[0];
+        largest[order + 2] = pair[1];
+    }
+    float total = 0.0f;
+    for (int j = 0; j < kDistancePasses; ++j)
+        total += largest[j];
+    addInto(f.h.data(), maps[1], maps[2], maps[3], n);
     if (!(total > 0.0f))
         return false;
     BoxBlurFloat3x3(f.h.data(), f.width, f.height);
@@ -483,27 +543,62 @@ float applyProfile(int profile, float h)
 
 } // namespace qm
 
+namespace {
+
+// ChamferDistance over N maps of the same size at once.
+template <int N> void chamferDistances(float* const maps[N], int width, int height, int order, float largest[N])
+{
+    std::vector<float> partial[N];
+    float a[N];
+    float b[N];
+    if (order == 1) {
+        chamferSweep<N>(maps, width, height, 1, 1, partial, a);
+        chamferSweep<N>(maps, width, height, -1, -1, partial, b);
+    } else {
+        // Column sweeps run as row sweeps over the transposed maps, which
+        // keeps the inner loop on consecutive memory.
+        std::vector<float> t[N];
+        float* tp[N];
+        for (int k = 0; k < N; ++k) {
+            t[k].resize(static_cast<size_t>(width) * height);
+            transpose(maps[k], width, height, t[k].data());
+            tp[k] = t[k].data();
+        }
+        // Right to left, each column top to bottom; then left to right, each
+        // column bottom to top.
+        chamferSweep<N>(tp, height, width, -1, 1, partial, a);
+        chamferSweep<N>(tp, height, width, 1, -1, partial, b);
+        for (int k = 0; k < N; ++k)
+            transpose(tp[k], height, width, maps[k]);
+    }
+    for (int k = 0; k < N; ++k)
+        largest[k] = std::max(a[k], b[k]);
+}
+
+} // namespace
+
 float ChamferDistance(float* map, int width, int height, int order)
 {
     if (!map || width <= 0 || height <= 0)
         return 0.0f;
-    std::vector<float> partial;
-    if (order == 1) {
-        const float a = chamferSweep(map, width, height, 1, 1, partial);
-        const float b = chamferSweep(map, width, height, -1, -1, partial);
-        return std::max(a, b);
-    }
-    // Column sweeps run as row sweeps over the transposed map, which keeps
-    // the inner loop on consecutive memory.
-    std::vector<float> t(static_cast<size_t>(width) * height);
-    transpose(map, width, height, t.data());
-    // Right to left, each column top to bottom; then left to right, each
-    // column bottom to top.
-    const float a = chamferSweep(t.data(), height, width, -1, 1, partial);
-    const float b = chamferSweep(t.data(), height, width, 1, -1, partial);
-    transpose(t.data(), height, width, map);
-    return std::max(a, b);
+    float* const maps[1] = {map};
+    float largest[1];
+    chamferDistances<1>(maps, width, height, order, largest);
+    return largest[0];
 }
+
+namespace qm {
+
+void chamferDistancePair(float* first, float* second, int width, int height, int order, float largest[2])
+{
+    largest[0] = largest[1] = 0.0f;
+    if (!first || !second || width <= 0 || height <= 0)
+        return;
+    float* const maps[2] = {first, second};
+    chamferDistances<2>(maps, width, height, order, largest);
+}
+
+} // namespace qm
 
 void MaskToDistanceSeeds(const uint8_t* bytes, float* map, int width, int height, int divisor)
 {

@@ -115,6 +115,10 @@ struct ShadeScratch
 // bits as calling ShadePixel pixel by pixel, computed a row at a time.
 void shadeRow(const ShadeRowInput& in, int x0, int x1, const uint32_t* source, uint32_t* out, ShadeScratch& scratch);
 
+// ChamferDistance over two maps of the same size, side by side; largest
+// gets the two results.
+void chamferDistancePair(float* first, float* second, int width, int height, int order, float largest[2]);
+
 // A normalised height h shaped by profile 1 (circle up), 2 (circle down),
 // 3 (smooth step) or any other value (linear).
 float applyProfile(int profile, float h);

@@ -161,14 +161,14 @@ TEST(MaskEffects, ChamferStepsCountFortyOnePerPixel)
     }
 }
 
-TEST(MaskEffects, ChamferMatchesTheCellByCellSweeps)
+TEST(MaskEffects, ChamferMatchesTheCellByCellSweepsAloneAndInPairs)
 {
     std::mt19937 rng(7);
     struct Case
     {
         int w, h;
     };
-    for (const Case c : {Case{1, 1}, Case{2, 7}, Case{5, 5}, Case{6, 4}, Case{23, 17}, Case{40, 3}}) {
+    for (const Case c : {Case{1, 1}, Case{2, 7}, Case{5, 5}, Case{6, 4}, Case{23, 17}, Case{40, 3}, Case{64, 33}}) {
         std::vector<float> m(c.w * c.h);
         for (auto& v : m)
             v = rng() % 4 == 0 ? 0.0f : static_cast<float>(rng() % 500);
@@ -179,6 +179,20 @@ TEST(MaskEffects, ChamferMatchesTheCellByCellSweeps)
             const float b = referenceChamfer(ref, c.w, c.h, order);
             EXPECT_EQ(a, b) << c.w << "x" << c.h << " order " << order;
             EXPECT_EQ(ours, ref) << c.w << "x" << c.h << " order " << order;
+
+            // Two maps side by side, the second with seeds that round.
+            auto first = m;
+            std::vector<float> second(m.size());
+            for (auto& v : second)
+                v = rng() % 3 == 0 ? 0.0f : static_cast<float>(rng() % 9000) / 7.0f;
+            auto secondRef = second;
+            const float d = referenceChamfer(secondRef, c.w, c.h, order);
+            float largest[2] = {-1.0f, -1.0f};
+            qm::chamferDistancePair(first.data(), second.data(), c.w, c.h, order, largest);
+            EXPECT_EQ(largest[0], b) << c.w << "x" << c.h << " order " << order;
+            EXPECT_EQ(largest[1], d) << c.w << "x" << c.h << " order " << order;
+            EXPECT_EQ(first, ref) << c.w << "x" << c.h << " order " << order;
+            EXPECT_EQ(second, secondRef) << c.w << "x" << c.h << " order " << order;
         }
     }
 }

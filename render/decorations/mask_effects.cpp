@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
@@ -237,8 +238,9 @@ bool distanceHeights(const CMaskBuffer& mask, float depth, bool invert, int prof
     f.width = mask.m_width + 2 * kLightPad;
     f.height = mask.m_height + 2 * kLightPad;
     const size_t n = static_cast<size_t>(f.width) * f.height;
-    std::vector<uint8_t> bytes(n);
-    PadMask(mask.Data(), bytes.data(), kLightPad, kLightPad, mask.m_width, mask.m_height, f.width, f.height);
+    // PadMask writes every byte.
+    const auto bytes = std::make_unique_for_overwrite<uint8_t[]>(n);
+    PadMask(mask.Data(), bytes.get(), kLightPad, kLightPad, mask.m_width, mask.m_height, f.width, f.height);
     // A depth of 99 or more would make the divisor 0 or negative: the
     // steepest usable edge is divisor 1.
     const int divisor = std::max(1, kDepthFull - qm::truncToInt(depth));
@@ -246,11 +248,12 @@ bool distanceHeights(const CMaskBuffer& mask, float depth, bool invert, int prof
     // sweep the same way and go side by side.
     static_assert(kDistancePasses == 4);
     f.h.resize(n);
-    std::vector<float> passes(3 * n);
-    float* maps[kDistancePasses] = {f.h.data(), passes.data(), passes.data() + n, passes.data() + 2 * n};
+    // The seeds fill every cell.
+    const auto passes = std::make_unique_for_overwrite<float[]>(3 * n);
+    float* maps[kDistancePasses] = {f.h.data(), passes.get(), passes.get() + n, passes.get() + 2 * n};
     for (int j = 0; j < kDistancePasses; ++j) {
-        GaussianBlurMask(bytes.data(), f.width, f.height, kDistanceBlurRadius);
-        MaskToDistanceSeeds(bytes.data(), maps[j], f.width, f.height, divisor);
+        GaussianBlurMask(bytes.get(), f.width, f.height, kDistanceBlurRadius);
+        MaskToDistanceSeeds(bytes.get(), maps[j], f.width, f.height, divisor);
     }
     float largest[kDistancePasses];
     for (int order = 0; order < 2; ++order) {
@@ -557,12 +560,13 @@ template <int N> void chamferDistances(float* const maps[N], int width, int heig
     } else {
         // Column sweeps run as row sweeps over the transposed maps, which
         // keeps the inner loop on consecutive memory.
-        std::vector<float> t[N];
+        // The transpose writes every cell.
+        std::unique_ptr<float[]> t[N];
         float* tp[N];
         for (int k = 0; k < N; ++k) {
-            t[k].resize(static_cast<size_t>(width) * height);
-            transpose(maps[k], width, height, t[k].data());
-            tp[k] = t[k].data();
+            t[k] = std::make_unique_for_overwrite<float[]>(static_cast<size_t>(width) * height);
+            transpose(maps[k], width, height, t[k].get());
+            tp[k] = t[k].get();
         }
         // Right to left, each column top to bottom; then left to right, each
         // column bottom to top.

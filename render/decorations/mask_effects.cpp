@@ -13,6 +13,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 #define QM_SIMD_CLONES __attribute__((target_clones("avx2", "default")))
 #else
@@ -189,14 +193,44 @@ void chamferSweep(float* const maps[N], int w, int h, int rowStep, int cellStep,
     }
 }
 
+// dst (h x w) = src (w x h) transposed; whole 4 x 4 blocks go through
+// registers, the ragged right and bottom edges one cell at a time.
 void transpose(const float* src, int w, int h, float* dst)
 {
     constexpr int kBlock = 32;
-    for (int y0 = 0; y0 < h; y0 += kBlock)
-        for (int x0 = 0; x0 < w; x0 += kBlock)
-            for (int y = y0; y < std::min(h, y0 + kBlock); ++y)
-                for (int x = x0; x < std::min(w, x0 + kBlock); ++x)
-                    dst[static_cast<size_t>(x) * h + y] = src[static_cast<size_t>(y) * w + x];
+    const auto sw = static_cast<size_t>(w);
+    const auto sh = static_cast<size_t>(h);
+    for (int y0 = 0; y0 < h; y0 += kBlock) {
+        const int y1 = std::min(h, y0 + kBlock);
+        for (int x0 = 0; x0 < w; x0 += kBlock) {
+            const int x1 = std::min(w, x0 + kBlock);
+            int y = y0;
+#if defined(__SSE2__)
+            for (; y + 4 <= y1; y += 4) {
+                int x = x0;
+                for (; x + 4 <= x1; x += 4) {
+                    const float* s = src + static_cast<size_t>(y) * sw + x;
+                    __m128 r0 = _mm_loadu_ps(s);
+                    __m128 r1 = _mm_loadu_ps(s + sw);
+                    __m128 r2 = _mm_loadu_ps(s + 2 * sw);
+                    __m128 r3 = _mm_loadu_ps(s + 3 * sw);
+                    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+                    float* d = dst + static_cast<size_t>(x) * sh + y;
+                    _mm_storeu_ps(d, r0);
+                    _mm_storeu_ps(d + sh, r1);
+                    _mm_storeu_ps(d + 2 * sh, r2);
+                    _mm_storeu_ps(d + 3 * sh, r3);
+                }
+                for (; x < x1; ++x)
+                    for (int k = 0; k < 4; ++k)
+                        dst[static_cast<size_t>(x) * sh + y + k] = src[static_cast<size_t>(y + k) * sw + x];
+            }
+#endif
+            for (; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    dst[static_cast<size_t>(x) * sh + y] = src[static_cast<size_t>(y) * sw + x];
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -77,12 +77,14 @@ bool usableMask(const CMaskBuffer& mask)
 
 // Minimum over the neighbours of cell x that one row can see without the
 // in-row neighbour on the sweep's trailing side (back = x - 1 when sweeping
-// right, x + 1 when sweeping left), which the serial loop adds. Rows y - 2 ..
-// y + 2 exist; cells 2 .. w - 3 use all 16 neighbours.
+// right, x + 1 when sweeping left), which the serial loop adds, for cells
+// from .. to - 1 (inside 2 .. w - 3, whose 16 neighbours exist). Rows y - 2 ..
+// y + 2 exist.
 QM_SIMD_CLONES void chamferPartialRow(float* partial, const float* r0, const float* r1, const float* r2,
-                                      const float* r3, const float* r4, int w, int ahead, float w1, float w2, float w3)
+                                      const float* r3, const float* r4, int from, int to, int ahead, float w1, float w2,
+                                      float w3)
 {
-    for (int x = 2; x < w - 2; ++x) {
+    for (int x = from; x < to; ++x) {
         float v = r1[x] + w1;
         v = std::min(v, r3[x] + w1);
         v = std::min(v, r2[x + ahead] + w1);
@@ -113,17 +115,16 @@ inline float chamferNear(const float* map, int w, int x, int y)
     return v;
 }
 
-// The cells of a full row between the two near-edge cells, in sweep order:
-// each cell above 0 takes the smaller of its partial value and the cell
+// count cells of a full row from first on, in sweep order: each cell above 0
+// takes the smaller of its partial value and the cell
 // behind it plus one orthogonal step. N maps run side by side, which gives
 // the processor N independent chains instead of one serial one. prev[k]
 // holds the value of the cell behind the first one.
 template <int N>
-inline void chamferInnerCells(float* const row[N], const float* const partial[N], int w, int cellStep, float prev[N],
-                              float largest[N])
+inline void chamferInnerCells(float* const row[N], const float* const partial[N], int first, int count, int cellStep,
+                              float prev[N], float largest[N])
 {
-    const int first = cellStep > 0 ? 2 : w - 3;
-    for (int i = 0; i < w - 4; ++i) {
+    for (int i = 0; i < count; ++i) {
         const int x = first + i * cellStep;
         for (int k = 0; k < N; ++k) {
             const float c = row[k][x];
@@ -175,19 +176,37 @@ void chamferSweep(float* const maps[N], int w, int h, int rowStep, int cellStep,
                 edgeCell(cellStep > 0 ? i : w - 1 - i);
             continue;
         }
+        // Inner cells not above 0 keep their value: only the stretch from
+        // the first to the last cell above 0 (in any map) needs the work.
+        int lo = w - 2;
+        int hi = 1;
         for (int k = 0; k < N; ++k) {
-            float* m = row[k];
-            chamferPartialRow(partial[k].data(), m - 2 * static_cast<ptrdiff_t>(w), m - w, m, m + w,
-                              m + 2 * static_cast<ptrdiff_t>(w), w, cellStep, kChamferOrthogonal, kChamferDiagonal,
-                              kChamferKnight);
+            const float* m = row[k];
+            int a = 2;
+            while (a < std::min(lo, w - 2) && !(m[a] > 0.0f))
+                ++a;
+            lo = std::min(lo, a);
+            int b = w - 3;
+            while (b > std::max(hi, 1) && !(m[b] > 0.0f))
+                --b;
+            hi = std::max(hi, b);
         }
         const int start = cellStep > 0 ? 0 : w - 1;
         edgeCell(start);
         edgeCell(start + cellStep);
-        float prev[N];
-        for (int k = 0; k < N; ++k)
-            prev[k] = row[k][start + cellStep];
-        chamferInnerCells<N>(row, part, w, cellStep, prev, largest);
+        if (lo <= hi) {
+            for (int k = 0; k < N; ++k) {
+                float* m = row[k];
+                chamferPartialRow(partial[k].data(), m - 2 * static_cast<ptrdiff_t>(w), m - w, m, m + w,
+                                  m + 2 * static_cast<ptrdiff_t>(w), lo, hi + 1, cellStep, kChamferOrthogonal,
+                                  kChamferDiagonal, kChamferKnight);
+            }
+            const int first = cellStep > 0 ? lo : hi;
+            float prev[N];
+            for (int k = 0; k < N; ++k)
+                prev[k] = row[k][first - cellStep];
+            chamferInnerCells<N>(row, part, first, hi - lo + 1, cellStep, prev, largest);
+        }
         edgeCell(w - 1 - start - cellStep);
         edgeCell(w - 1 - start);
     }

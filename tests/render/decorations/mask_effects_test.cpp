@@ -168,10 +168,30 @@ TEST(MaskEffects, ChamferMatchesTheCellByCellSweepsAloneAndInPairs)
     {
         int w, h;
     };
-    for (const Case c : {Case{1, 1}, Case{2, 7}, Case{5, 5}, Case{6, 4}, Case{23, 17}, Case{40, 3}, Case{64, 33}}) {
+    // Seeds scattered everywhere, or only inside an ellipse (rows with empty
+    // ends and empty rows, as masks have) that differs between the two maps
+    // of a pair; the last one's second map is empty.
+    struct Shape
+    {
+        float cx, cy, rx, ry;
+    };
+    auto inside = [](const Shape& e, int x, int y) {
+        const float dx = (static_cast<float>(x) - e.cx) / e.rx;
+        const float dy = (static_cast<float>(y) - e.cy) / e.ry;
+        return e.rx > 0.0f && dx * dx + dy * dy <= 1.0f;
+    };
+    const Shape everywhere{0.0f, 0.0f, 1e9f, 1e9f};
+    for (const Case c : {Case{1, 1}, Case{2, 7}, Case{5, 5}, Case{6, 4}, Case{23, 17}, Case{40, 3}, Case{64, 33},
+                         Case{70, 50}, Case{71, 45}, Case{60, 40}}) {
+        const bool ellipses = c.w >= 60;
+        const Shape first = ellipses ? Shape{c.w * 0.4f, c.h * 0.5f, c.w * 0.3f, c.h * 0.35f} : everywhere;
+        const Shape second = !ellipses   ? everywhere
+                             : c.w == 60 ? Shape{0.0f, 0.0f, 0.0f, 0.0f}
+                                         : Shape{c.w * 0.6f, c.h * 0.45f, c.w * 0.25f, c.h * 0.4f};
         std::vector<float> m(c.w * c.h);
-        for (auto& v : m)
-            v = rng() % 4 == 0 ? 0.0f : static_cast<float>(rng() % 500);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                m[y * c.w + x] = rng() % 4 == 0 || !inside(first, x, y) ? 0.0f : static_cast<float>(rng() % 500);
         for (int order : {0, 1}) {
             auto ours = m;
             auto ref = m;
@@ -181,18 +201,20 @@ TEST(MaskEffects, ChamferMatchesTheCellByCellSweepsAloneAndInPairs)
             EXPECT_EQ(ours, ref) << c.w << "x" << c.h << " order " << order;
 
             // Two maps side by side, the second with seeds that round.
-            auto first = m;
-            std::vector<float> second(m.size());
-            for (auto& v : second)
-                v = rng() % 3 == 0 ? 0.0f : static_cast<float>(rng() % 9000) / 7.0f;
-            auto secondRef = second;
+            std::vector<float> other(m.size());
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x)
+                    other[y * c.w + x] =
+                        rng() % 3 == 0 || !inside(second, x, y) ? 0.0f : static_cast<float>(rng() % 9000) / 7.0f;
+            auto secondRef = other;
             const float d = referenceChamfer(secondRef, c.w, c.h, order);
             float largest[2] = {-1.0f, -1.0f};
-            qm::chamferDistancePair(first.data(), second.data(), c.w, c.h, order, largest);
+            auto pairFirst = m;
+            qm::chamferDistancePair(pairFirst.data(), other.data(), c.w, c.h, order, largest);
             EXPECT_EQ(largest[0], b) << c.w << "x" << c.h << " order " << order;
             EXPECT_EQ(largest[1], d) << c.w << "x" << c.h << " order " << order;
-            EXPECT_EQ(first, ref) << c.w << "x" << c.h << " order " << order;
-            EXPECT_EQ(second, secondRef) << c.w << "x" << c.h << " order " << order;
+            EXPECT_EQ(pairFirst, ref) << c.w << "x" << c.h << " order " << order;
+            EXPECT_EQ(other, secondRef) << c.w << "x" << c.h << " order " << order;
         }
     }
 }

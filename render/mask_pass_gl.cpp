@@ -229,6 +229,8 @@ void CGLRenderer::SmearMask(const CMaskBuffer& source, CMaskBuffer& target, floa
         // The tile shows image column c at window column c - originX and
         // image row r at window row originY - r - 1 (rows run bottom-up).
         const qm::TileContext* ctx = tiles.GetContext();
+        if (!ctx)
+            continue;
         const int originX = ctx->currentColumn * ctx->innerWidth - ctx->border;
         const int originY = h - ctx->currentRow * ctx->innerHeight + ctx->border;
         glEnable(GL_SCISSOR_TEST);

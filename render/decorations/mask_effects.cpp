@@ -115,11 +115,11 @@ inline float chamferNear(const float* map, int w, int x, int y)
     return v;
 }
 
-// count cells of a full row from first on, in sweep order: each cell above 0
-// takes the smaller of its partial value and the cell
-// behind it plus one orthogonal step. N maps run side by side, which gives
-// the processor N independent chains instead of one serial one. prev[k]
-// holds the value of the cell behind the first one.
+// count cells of a full row from first on, in sweep order: each cell above
+// 0 takes the smaller of its partial value and the cell behind it plus one
+// orthogonal step. N maps run side by side, which gives the processor N
+// independent chains instead of one serial one. prev[k] holds the value of
+// the cell behind the first one.
 template <int N>
 inline void chamferInnerCells(float* const row[N], const float* const partial[N], int first, int count, int cellStep,
                               float prev[N], float largest[N])

@@ -451,6 +451,40 @@ uint64_t convolveMask(uint8_t* block, int width, int height, const int* taps, in
     return sumBytes(block, count);
 }
 
+// block[i] = table[block[i]] where the byte lies in low .. low + span, the
+// only bytes the table changes. Blurred masks are mostly 0 and 255, which
+// the table usually leaves alone: blocks without such a byte are skipped
+// after one vector test.
+QM_SIMD_CLONES void remapRange(uint8_t* block, size_t count, const uint8_t* table, uint8_t low, uint8_t span)
+{
+    constexpr size_t kBlock = 64;
+    size_t i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        uint8_t hit = 0;
+        for (size_t k = 0; k < kBlock; ++k)
+            hit |= static_cast<uint8_t>(static_cast<uint8_t>(block[i + k] - low) <= span);
+        if (!hit)
+            continue;
+        for (size_t k = i; k < i + kBlock; ++k)
+            block[k] = table[block[k]];
+    }
+    for (; i < count; ++i)
+        block[i] = table[block[i]];
+}
+
+void remapBytes(uint8_t* block, size_t count, const uint8_t table[256])
+{
+    int low = 0;
+    while (low < 256 && table[low] == low)
+        ++low;
+    int high = 255;
+    while (high > low && table[high] == high)
+        --high;
+    if (low > high)
+        return;
+    remapRange(block, count, table, static_cast<uint8_t>(low), static_cast<uint8_t>(high - low));
+}
+
 } // namespace
 
 void ConvolveMaskSeparable(uint8_t* block, int width, int height, const int* taps, int tapCount)
@@ -479,8 +513,7 @@ void GaussianBlurMask(uint8_t* block, int width, int height, int radius)
     }
     if (identity)
         return;
-    for (size_t i = 0; i < count; ++i)
-        block[i] = table[block[i]];
+    remapBytes(block, count, table);
 }
 
 void BoxBlurMask(const uint8_t* src, int width, int height, int rx, int ry, uint8_t* dst)

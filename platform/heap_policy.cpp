@@ -1,5 +1,9 @@
 #include "platform/heap_policy.h"
 
+// Any C library header defines __GLIBC__; without one the test below is
+// always false and the policy silently does nothing.
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -47,6 +48,80 @@ void greenBytes(const uint32_t* src, uint8_t* dst, int count)
     for (int i = 0; i < count; ++i)
         dst[i] = static_cast<uint8_t>(src[i] >> 8);
 }
+
+// Rows of this many pixels share one scissor rectangle.
+constexpr int kBandRows = 64;
+// Pixels round a covered texel that a stamp can reach: the nearest texel
+// rounds by up to one pixel, a linear filter spreads it by one more.
+constexpr int kStampReach = 2;
+
+// For each band of kBandRows target rows, the rectangle (target pixels) that
+// any stamp shifted by up to (dx, dy) can cover; empty where nothing can.
+// Pixels outside it only ever see fully transparent texels, which the blend
+// leaves as they are, so drawing just these rectangles gives the same bytes.
+std::vector<qm::Rect> stampBands(const uint8_t* mask, int w, int h, int dx, int dy)
+{
+    // Covered column range of every row.
+    std::vector<int> first(static_cast<size_t>(h), w);
+    std::vector<int> last(static_cast<size_t>(h), -1);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = mask + static_cast<size_t>(y) * w;
+        int x0 = 0;
+        while (x0 < w && row[x0] == 0)
+            ++x0;
+        if (x0 == w)
+            continue;
+        int x1 = w - 1;
+        while (row[x1] == 0)
+            --x1;
+        first[static_cast<size_t>(y)] = x0;
+        last[static_cast<size_t>(y)] = x1;
+    }
+    const int reachLeft = kStampReach - std::min(dx, 0);
+    const int reachRight = kStampReach + std::max(dx, 0);
+    const int reachUp = kStampReach - std::min(dy, 0);
+    const int reachDown = kStampReach + std::max(dy, 0);
+    std::vector<qm::Rect> bands;
+    for (int top = 0; top < h; top += kBandRows) {
+        const int bottom = std::min(h, top + kBandRows);
+        // Source rows whose stamps can land in this band.
+        const int from = std::max(0, top - reachDown);
+        const int to = std::min(h, bottom + reachUp);
+        int x0 = w;
+        int x1 = -1;
+        for (int y = from; y < to; ++y) {
+            x0 = std::min(x0, first[static_cast<size_t>(y)]);
+            x1 = std::max(x1, last[static_cast<size_t>(y)]);
+        }
+        if (x1 < x0) {
+            bands.push_back(qm::Rect{});
+            continue;
+        }
+        bands.push_back(qm::Rect{std::max(0, x0 - reachLeft), top, std::min(w, x1 + 1 + reachRight), bottom});
+    }
+    return bands;
+}
+
+// Restores the scissor test and box on scope exit.
+class ScissorState
+{
+public:
+    ScissorState() : m_enabled(glIsEnabled(GL_SCISSOR_TEST)) { glGetIntegerv(GL_SCISSOR_BOX, m_box); }
+    ~ScissorState()
+    {
+        glScissor(m_box[0], m_box[1], m_box[2], m_box[3]);
+        if (m_enabled)
+            glEnable(GL_SCISSOR_TEST);
+        else
+            glDisable(GL_SCISSOR_TEST);
+    }
+    ScissorState(const ScissorState&) = delete;
+    ScissorState& operator=(const ScissorState&) = delete;
+
+private:
+    GLboolean m_enabled;
+    GLint m_box[4] = {0, 0, 0, 0};
+};
 
 // Gives the target the source's size (and placement) unless it has both
 // already.
@@ -96,6 +171,9 @@ public:
     PassView(CGLRenderer& renderer, int width, int height) : m_renderer(renderer), m_target(renderer.GetTargetRect())
     {
         renderer.SetTargetRect(qm::Rect{0, 0, width, height});
+        // Every tile is cleared before it is drawn: the workspace background
+        // and checkerboard the view would paint first are never seen.
+        SetClearBackgroundFlag(0);
         renderer.SetupView(width, height, -1, -1, 0);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -142,16 +220,38 @@ void CGLRenderer::SmearMask(const CMaskBuffer& source, CMaskBuffer& target, floa
     const int dy = static_cast<int>(d * std::sin(angle));
     const float steps = n > 1 ? static_cast<float>(n - 1) : 1.0f;
 
+    const std::vector<qm::Rect> bands = stampBands(source.Data(), w, h, dx, dy);
+    const ScissorState scissorState;
     CPixelBuffer rendered(qm::Rect{0, 0, w, h});
     CTileRenderer tiles(&rendered, 0, 1);
     do {
         tiles.BeginTile();
-        for (int k = 0; k < n; ++k) {
-            CMatrix3 shift;
-            shift.SetTranslation(CPointF(static_cast<float>(k) * static_cast<float>(dx) / steps,
-                                         static_cast<float>(k) * static_cast<float>(dy) / steps));
-            texture.DrawTiled(255, &shift);
+        // The tile shows image column c at window column c - originX and
+        // image row r at window row originY - r - 1 (rows run bottom-up).
+        const qm::TileContext* ctx = tiles.GetContext();
+        if (!ctx)
+            continue;
+        const int originX = ctx->currentColumn * ctx->innerWidth - ctx->border;
+        const int originY = h - ctx->currentRow * ctx->innerHeight + ctx->border;
+        glEnable(GL_SCISSOR_TEST);
+        for (const qm::Rect& band : bands) {
+            if (band.isEmpty())
+                continue;
+            const int left = std::max(band.left - originX, 0);
+            const int right = std::min(band.right - originX, ctx->currentTileWidth);
+            const int bottom = std::max(originY - band.bottom, 0);
+            const int top = std::min(originY - band.top, ctx->currentTileHeight);
+            if (right <= left || top <= bottom)
+                continue;
+            glScissor(left, bottom, right - left, top - bottom);
+            for (int k = 0; k < n; ++k) {
+                CMatrix3 shift;
+                shift.SetTranslation(CPointF(static_cast<float>(k) * static_cast<float>(dx) / steps,
+                                             static_cast<float>(k) * static_cast<float>(dy) / steps));
+                texture.DrawTiled(255, &shift);
+            }
         }
+        glDisable(GL_SCISSOR_TEST);
     } while (tiles.EndTile());
 
     greenBytes(rendered.Data(), target.Data(), w * h);

@@ -10,7 +10,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 #define QM_SIMD_CLONES __attribute__((target_clones("avx2", "default")))
@@ -72,12 +77,14 @@ bool usableMask(const CMaskBuffer& mask)
 
 // Minimum over the neighbours of cell x that one row can see without the
 // in-row neighbour on the sweep's trailing side (back = x - 1 when sweeping
-// right, x + 1 when sweeping left), which the serial loop adds. Rows y - 2 ..
-// y + 2 exist; cells 2 .. w - 3 use all 16 neighbours.
+// right, x + 1 when sweeping left), which the serial loop adds, for cells
+// from .. to - 1 (inside 2 .. w - 3, whose 16 neighbours exist). Rows y - 2 ..
+// y + 2 exist.
 QM_SIMD_CLONES void chamferPartialRow(float* partial, const float* r0, const float* r1, const float* r2,
-                                      const float* r3, const float* r4, int w, int ahead, float w1, float w2, float w3)
+                                      const float* r3, const float* r4, int from, int to, int ahead, float w1, float w2,
+                                      float w3)
 {
-    for (int x = 2; x < w - 2; ++x) {
+    for (int x = from; x < to; ++x) {
         float v = r1[x] + w1;
         v = std::min(v, r3[x] + w1);
         v = std::min(v, r2[x + ahead] + w1);
@@ -108,50 +115,141 @@ inline float chamferNear(const float* map, int w, int x, int y)
     return v;
 }
 
-// One sweep over a row-major map: rows in rowStep order, cells in cellStep
-// order, each cell seeing the values already updated in this sweep.
-float chamferSweep(float* map, int w, int h, int rowStep, int cellStep, std::vector<float>& partial)
+// count cells of a full row from first on, in sweep order: each cell above
+// 0 takes the smaller of its partial value and the cell behind it plus one
+// orthogonal step. N maps run side by side, which gives the processor N
+// independent chains instead of one serial one. prev[k] holds the value of
+// the cell behind the first one.
+template <int N>
+inline void chamferInnerCells(float* const row[N], const float* const partial[N], int first, int count, int cellStep,
+                              float prev[N], float largest[N])
 {
-    float largest = 0.0f;
-    auto note = [&](float& cell, float v) {
-        cell = v;
-        largest = std::max(largest, v);
-    };
-    partial.resize(static_cast<size_t>(w));
-    for (int k = 0; k < h; ++k) {
-        const int y = rowStep > 0 ? k : h - 1 - k;
-        float* row = map + static_cast<size_t>(y) * w;
+    for (int i = 0; i < count; ++i) {
+        const int x = first + i * cellStep;
+        for (int k = 0; k < N; ++k) {
+            const float c = row[k][x];
+            const float v = c > 0.0f ? std::min(partial[k][x], prev[k] + kChamferOrthogonal) : c;
+            row[k][x] = v;
+            prev[k] = v;
+            largest[k] = std::max(largest[k], v);
+        }
+    }
+}
+
+// One sweep over N row-major maps of the same size: rows in rowStep order,
+// cells in cellStep order, each cell seeing the values already updated in
+// this sweep. largest[k] becomes the largest value computed in map k.
+template <int N>
+void chamferSweep(float* const maps[N], int w, int h, int rowStep, int cellStep, std::vector<float> partial[N],
+                  float largest[N])
+{
+    for (int k = 0; k < N; ++k) {
+        largest[k] = 0.0f;
+        partial[k].resize(static_cast<size_t>(w));
+    }
+    for (int r = 0; r < h; ++r) {
+        const int y = rowStep > 0 ? r : h - 1 - r;
         const bool outerRow = y == 0 || y == h - 1;
         const bool nearRow = !outerRow && (y == 1 || y == h - 2);
         const bool fullRow = !outerRow && !nearRow && w > 4;
-        if (fullRow)
-            chamferPartialRow(partial.data(), row - 2 * static_cast<ptrdiff_t>(w), row - w, row, row + w,
-                              row + 2 * static_cast<ptrdiff_t>(w), w, cellStep, kChamferOrthogonal, kChamferDiagonal,
-                              kChamferKnight);
-        for (int i = 0; i < w; ++i) {
-            const int x = cellStep > 0 ? i : w - 1 - i;
-            float& cell = row[x];
-            if (!(cell > 0.0f))
-                continue;
-            if (outerRow || x == 0 || x == w - 1)
-                note(cell, kChamferOrthogonal);
-            else if (nearRow || x == 1 || x == w - 2)
-                note(cell, chamferNear(map, w, x, y));
-            else
-                note(cell, std::min(partial[x], row[x - cellStep] + kChamferOrthogonal));
+        float* row[N];
+        const float* part[N];
+        for (int k = 0; k < N; ++k) {
+            row[k] = maps[k] + static_cast<size_t>(y) * w;
+            part[k] = partial[k].data();
         }
+        // One cell the slow way: the frame and near-frame cells.
+        auto edgeCell = [&](int x) {
+            for (int k = 0; k < N; ++k) {
+                float& cell = row[k][x];
+                if (!(cell > 0.0f))
+                    continue;
+                if (outerRow || x == 0 || x == w - 1)
+                    cell = kChamferOrthogonal;
+                else
+                    cell = chamferNear(maps[k], w, x, y);
+                largest[k] = std::max(largest[k], cell);
+            }
+        };
+        if (!fullRow) {
+            for (int i = 0; i < w; ++i)
+                edgeCell(cellStep > 0 ? i : w - 1 - i);
+            continue;
+        }
+        // Inner cells not above 0 keep their value: only the stretch from
+        // the first to the last cell above 0 (in any map) needs the work.
+        int lo = w - 2;
+        int hi = 1;
+        for (int k = 0; k < N; ++k) {
+            const float* m = row[k];
+            int a = 2;
+            while (a < std::min(lo, w - 2) && !(m[a] > 0.0f))
+                ++a;
+            lo = std::min(lo, a);
+            int b = w - 3;
+            while (b > std::max(hi, 1) && !(m[b] > 0.0f))
+                --b;
+            hi = std::max(hi, b);
+        }
+        const int start = cellStep > 0 ? 0 : w - 1;
+        edgeCell(start);
+        edgeCell(start + cellStep);
+        if (lo <= hi) {
+            for (int k = 0; k < N; ++k) {
+                float* m = row[k];
+                chamferPartialRow(partial[k].data(), m - 2 * static_cast<ptrdiff_t>(w), m - w, m, m + w,
+                                  m + 2 * static_cast<ptrdiff_t>(w), lo, hi + 1, cellStep, kChamferOrthogonal,
+                                  kChamferDiagonal, kChamferKnight);
+            }
+            const int first = cellStep > 0 ? lo : hi;
+            float prev[N];
+            for (int k = 0; k < N; ++k)
+                prev[k] = row[k][first - cellStep];
+            chamferInnerCells<N>(row, part, first, hi - lo + 1, cellStep, prev, largest);
+        }
+        edgeCell(w - 1 - start - cellStep);
+        edgeCell(w - 1 - start);
     }
-    return largest;
 }
 
+// dst (h x w) = src (w x h) transposed; whole 4 x 4 blocks go through
+// registers, the ragged right and bottom edges one cell at a time.
 void transpose(const float* src, int w, int h, float* dst)
 {
     constexpr int kBlock = 32;
-    for (int y0 = 0; y0 < h; y0 += kBlock)
-        for (int x0 = 0; x0 < w; x0 += kBlock)
-            for (int y = y0; y < std::min(h, y0 + kBlock); ++y)
-                for (int x = x0; x < std::min(w, x0 + kBlock); ++x)
-                    dst[static_cast<size_t>(x) * h + y] = src[static_cast<size_t>(y) * w + x];
+    const auto sw = static_cast<size_t>(w);
+    const auto sh = static_cast<size_t>(h);
+    for (int y0 = 0; y0 < h; y0 += kBlock) {
+        const int y1 = std::min(h, y0 + kBlock);
+        for (int x0 = 0; x0 < w; x0 += kBlock) {
+            const int x1 = std::min(w, x0 + kBlock);
+            int y = y0;
+#if defined(__SSE2__)
+            for (; y + 4 <= y1; y += 4) {
+                int x = x0;
+                for (; x + 4 <= x1; x += 4) {
+                    const float* s = src + static_cast<size_t>(y) * sw + x;
+                    __m128 r0 = _mm_loadu_ps(s);
+                    __m128 r1 = _mm_loadu_ps(s + sw);
+                    __m128 r2 = _mm_loadu_ps(s + 2 * sw);
+                    __m128 r3 = _mm_loadu_ps(s + 3 * sw);
+                    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+                    float* d = dst + static_cast<size_t>(x) * sh + y;
+                    _mm_storeu_ps(d, r0);
+                    _mm_storeu_ps(d + sh, r1);
+                    _mm_storeu_ps(d + 2 * sh, r2);
+                    _mm_storeu_ps(d + 3 * sh, r3);
+                }
+                for (; x < x1; ++x)
+                    for (int k = 0; k < 4; ++k)
+                        dst[static_cast<size_t>(x) * sh + y + k] = src[static_cast<size_t>(y + k) * sw + x];
+            }
+#endif
+            for (; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    dst[static_cast<size_t>(x) * sh + y] = src[static_cast<size_t>(y) * sw + x];
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -177,6 +275,13 @@ void shapeHeights(HeightField& f, float total, bool invert, int profile)
     }
 }
 
+// h += a, then b, then c (the order the passes were summed in).
+QM_SIMD_CLONES void addInto(float* h, const float* a, const float* b, const float* c, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        h[i] = h[i] + a[i] + b[i] + c[i];
+}
+
 // Distance from the edge, run on a progressively blurred mask and summed,
 // which smooths the ridge lines of a single distance field. False when the
 // mask holds nothing to measure.
@@ -186,23 +291,34 @@ bool distanceHeights(const CMaskBuffer& mask, float depth, bool invert, int prof
     f.width = mask.m_width + 2 * kLightPad;
     f.height = mask.m_height + 2 * kLightPad;
     const size_t n = static_cast<size_t>(f.width) * f.height;
-    std::vector<uint8_t> bytes(n);
-    PadMask(mask.Data(), bytes.data(), kLightPad, kLightPad, mask.m_width, mask.m_height, f.width, f.height);
+    // PadMask writes every byte.
+    const auto bytes = std::make_unique_for_overwrite<uint8_t[]>(n);
+    PadMask(mask.Data(), bytes.get(), kLightPad, kLightPad, mask.m_width, mask.m_height, f.width, f.height);
     // A depth of 99 or more would make the divisor 0 or negative: the
     // steepest usable edge is divisor 1.
     const int divisor = std::max(1, kDepthFull - qm::truncToInt(depth));
-    f.h.assign(n, 0.0f);
-    std::vector<float> c(n);
-    float total = 0.0f;
+    // Every pass's seeds first: the distance runs of passes j and j + 2
+    // sweep the same way and go side by side.
+    static_assert(kDistancePasses == 4);
+    f.h.resize(n);
+    // The seeds fill every cell.
+    const auto passes = std::make_unique_for_overwrite<float[]>(3 * n);
+    float* maps[kDistancePasses] = {f.h.data(), passes.get(), passes.get() + n, passes.get() + 2 * n};
     for (int j = 0; j < kDistancePasses; ++j) {
-        GaussianBlurMask(bytes.data(), f.width, f.height, kDistanceBlurRadius);
-        float* target = j == 0 ? f.h.data() : c.data();
-        MaskToDistanceSeeds(bytes.data(), target, f.width, f.height, divisor);
-        total += ChamferDistance(target, f.width, f.height, j & 1);
-        if (j > 0)
-            for (size_t i = 0; i < n; ++i)
-                f.h[i] += c[i];
+        GaussianBlurMask(bytes.get(), f.width, f.height, kDistanceBlurRadius);
+        MaskToDistanceSeeds(bytes.get(), maps[j], f.width, f.height, divisor);
     }
+    float largest[kDistancePasses];
+    for (int order = 0; order < 2; ++order) {
+        float pair[2];
+        qm::chamferDistancePair(maps[order], maps[order + 2], f.width, f.height, order, pair);
+        largest[order] = pair[0];
+        largest[order + 2] = pair[1];
+    }
+    float total = 0.0f;
+    for (int j = 0; j < kDistancePasses; ++j)
+        total += largest[j];
+    addInto(f.h.data(), maps[1], maps[2], maps[3], n);
     if (!(total > 0.0f))
         return false;
     BoxBlurFloat3x3(f.h.data(), f.width, f.height);
@@ -262,34 +378,44 @@ struct Lighting
     int lightCount = 0;
     uint32_t specular = 0;
     float exponent = 0.0f;
-    // Normals of the padded height field, two rows at a time: shading walks
-    // the rows in order and reads rows y and y + 1, so a whole-field table
-    // (twelve bytes a cell) would only cost memory traffic.
+    // Normals of the padded height field, two rows at a time (x, y and z
+    // apart): shading walks the rows in order and reads rows y and y + 1, so
+    // a whole-field table would only cost memory traffic.
     const HeightField* field = nullptr;
-    std::vector<CVector3> normalRows[2];
+    qm::NormalRow normalRows[2];
     int normalRowOf[2] = {-1, -1};
+    qm::ShadeScratch scratch;
 
-    const CVector3* normalRow(int y);
+    const qm::NormalRow& normalRow(int y);
 };
 
-const CVector3* Lighting::normalRow(int y)
+QM_SIMD_CLONES void fieldNormals(const float* up, const float* row, const float* down, int width, float s, float* nx,
+                                 float* ny, float* nz)
+{
+    for (int x = 1; x < width - 1; ++x) {
+        nx[x] = -s * (row[x + 1] - row[x - 1]);
+        ny[x] = -s * (down[x] - up[x]);
+        nz[x] = s * s;
+    }
+}
+
+const qm::NormalRow& Lighting::normalRow(int y)
 {
     const int slot = y & 1;
-    std::vector<CVector3>& row = normalRows[slot];
+    qm::NormalRow& row = normalRows[slot];
     if (normalRowOf[slot] == y)
-        return row.data();
+        return row;
     const HeightField& f = *field;
-    row.assign(static_cast<size_t>(f.width), CVector3());
+    const size_t w = static_cast<size_t>(f.width);
+    row.x.assign(w, 0.0f);
+    row.y.assign(w, 0.0f);
+    row.z.assign(w, 0.0f);
     if (y >= 1 && y < f.height - 1) {
-        const float s = scale;
-        for (int x = 1; x < f.width - 1; ++x) {
-            const float dx = f.at(x + 1, y) - f.at(x - 1, y);
-            const float dy = f.at(x, y + 1) - f.at(x, y - 1);
-            row[static_cast<size_t>(x)] = CVector3(-s * dx, -s * dy, s * s);
-        }
+        const float* r = f.h.data() + static_cast<size_t>(y) * w;
+        fieldNormals(r - w, r, r + w, f.width, scale, row.x.data(), row.y.data(), row.z.data());
     }
     normalRowOf[slot] = y;
-    return row.data();
+    return row;
 }
 
 void prepareLighting(const CLightSetup& setup, const HeightField& f, Lighting& l)
@@ -315,30 +441,19 @@ void prepareLighting(const CLightSetup& setup, const HeightField& f, Lighting& l
     l.normalRowOf[0] = l.normalRowOf[1] = -1;
 }
 
-// The shaded colour of interior pixel (x, y) (unpadded), with source's alpha.
-uint32_t shadeAt(const HeightField& f, Lighting& l, int x, int y, uint32_t source)
+// Shaded colours (with the sources' alpha) of the interior pixels x0 .. x1 - 1
+// of row y (unpadded) into out[x0 .. x1 - 1].
+void shadeSpan(const HeightField& f, Lighting& l, int y, int x0, int x1, const uint32_t* source, uint32_t* out)
 {
-    const int px = x + f.pad;
+    if (x1 <= x0)
+        return;
     const int py = y + f.pad;
-    const size_t i00 = static_cast<size_t>(py) * f.width + px;
-    const size_t i01 = i00 + f.width;
-    const float z = (f.h[i00] + f.h[i00 + 1] + f.h[i01 + 1] + f.h[i01]) * 0.25f;
-    const CVector3* n0 = l.normalRow(py);
-    const CVector3* n1 = l.normalRow(py + 1);
-    CVector3 n = n0[px];
-    n += n0[px + 1];
-    n += n1[px + 1];
-    n += n1[px];
-    if (DotProduct3(n, n) == 0.0f)
-        return source & 0xFF000000u;
-    n.Normalize();
-    const CVector3 p(static_cast<float>(x) * l.scale, static_cast<float>(y) * l.scale, z);
-    return ShadePixel(source, l.specular, l.exponent, p, n, l.lights, l.lightCount, l.eye) | (source & 0xFF000000u);
-}
-
-inline bool interior(int x, int y, int w, int h)
-{
-    return x >= 2 && x <= w - 2 && y >= 2 && y <= h - 2;
+    const size_t w = static_cast<size_t>(f.width);
+    const float* h0 = f.h.data() + static_cast<size_t>(py) * w + f.pad;
+    const qm::ShadeRowInput in{
+        h0,      h0 + w, l.normalRow(py), l.normalRow(py + 1), f.pad,      static_cast<float>(y) * l.scale,
+        l.scale, l.eye,  l.lights,        l.lightCount,        l.specular, l.exponent};
+    qm::shadeRow(in, x0, x1, source, out, l.scratch);
 }
 
 void litPixels(const CLightSetup& setup, const HeightField& f, CPixelBuffer& pixels, const CMaskBuffer& mask,
@@ -352,22 +467,47 @@ void litPixels(const CLightSetup& setup, const HeightField& f, CPixelBuffer& pix
     const uint8_t* m = mask.Data();
     uint32_t* src = pixels.Data();
     uint32_t* acc = accumulated.Data();
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const size_t i = static_cast<size_t>(y) * w + x;
-            const uint32_t mv = m[i];
-            if (mv == 0 && gated)
-                continue;
-            if (interior(x, y, w, h)) {
-                uint32_t shaded = shadeAt(f, l, x, y, src[i]);
-                if (gated)
-                    shaded = withAlpha(shaded, maskedAlpha(alphaOf(shaded), mv));
-                acc[i] = placeUnder(acc[i], shaded);
-            } else if (mv > 0) {
-                src[i] = withAlpha(src[i], maskedAlpha(alphaOf(src[i]), mv));
-                acc[i] = placeUnder(acc[i], src[i]);
+    std::vector<uint32_t> shaded(static_cast<size_t>(std::max(w, 0)));
+    for (int y = 0; y < h; ++y) {
+        const size_t row = static_cast<size_t>(y) * w;
+        const uint8_t* mr = m + row;
+        uint32_t* sr = src + row;
+        uint32_t* ar = acc + row;
+        // Interior cells of this row: x = 2 .. w - 2 on rows 2 .. h - 2.
+        const bool interiorRow = y >= 2 && y <= h - 2;
+        const int ix0 = interiorRow ? 2 : w;
+        const int ix1 = interiorRow ? std::max(2, w - 1) : w;
+        if (interiorRow) {
+            if (gated) {
+                // Only the runs under the mask are shaded.
+                int x = ix0;
+                while (x < ix1) {
+                    while (x < ix1 && mr[x] == 0)
+                        ++x;
+                    const int start = x;
+                    while (x < ix1 && mr[x] != 0)
+                        ++x;
+                    shadeSpan(f, l, y, start, x, sr, shaded.data());
+                }
+            } else {
+                shadeSpan(f, l, y, ix0, ix1, sr, shaded.data());
             }
         }
+        for (int x = 0; x < w; ++x) {
+            const uint32_t mv = mr[x];
+            if (mv == 0 && gated)
+                continue;
+            if (x >= ix0 && x < ix1) {
+                uint32_t c = shaded[static_cast<size_t>(x)];
+                if (gated)
+                    c = withAlpha(c, maskedAlpha(alphaOf(c), mv));
+                ar[x] = placeUnder(ar[x], c);
+            } else if (mv > 0) {
+                sr[x] = withAlpha(sr[x], maskedAlpha(alphaOf(sr[x]), mv));
+                ar[x] = placeUnder(ar[x], sr[x]);
+            }
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -459,27 +599,63 @@ float applyProfile(int profile, float h)
 
 } // namespace qm
 
+namespace {
+
+// ChamferDistance over N maps of the same size at once.
+template <int N> void chamferDistances(float* const maps[N], int width, int height, int order, float largest[N])
+{
+    std::vector<float> partial[N];
+    float a[N];
+    float b[N];
+    if (order == 1) {
+        chamferSweep<N>(maps, width, height, 1, 1, partial, a);
+        chamferSweep<N>(maps, width, height, -1, -1, partial, b);
+    } else {
+        // Column sweeps run as row sweeps over the transposed maps, which
+        // keeps the inner loop on consecutive memory.
+        // The transpose writes every cell.
+        std::unique_ptr<float[]> t[N];
+        float* tp[N];
+        for (int k = 0; k < N; ++k) {
+            t[k] = std::make_unique_for_overwrite<float[]>(static_cast<size_t>(width) * height);
+            transpose(maps[k], width, height, t[k].get());
+            tp[k] = t[k].get();
+        }
+        // Right to left, each column top to bottom; then left to right, each
+        // column bottom to top.
+        chamferSweep<N>(tp, height, width, -1, 1, partial, a);
+        chamferSweep<N>(tp, height, width, 1, -1, partial, b);
+        for (int k = 0; k < N; ++k)
+            transpose(tp[k], height, width, maps[k]);
+    }
+    for (int k = 0; k < N; ++k)
+        largest[k] = std::max(a[k], b[k]);
+}
+
+} // namespace
+
 float ChamferDistance(float* map, int width, int height, int order)
 {
     if (!map || width <= 0 || height <= 0)
         return 0.0f;
-    std::vector<float> partial;
-    if (order == 1) {
-        const float a = chamferSweep(map, width, height, 1, 1, partial);
-        const float b = chamferSweep(map, width, height, -1, -1, partial);
-        return std::max(a, b);
-    }
-    // Column sweeps run as row sweeps over the transposed map, which keeps
-    // the inner loop on consecutive memory.
-    std::vector<float> t(static_cast<size_t>(width) * height);
-    transpose(map, width, height, t.data());
-    // Right to left, each column top to bottom; then left to right, each
-    // column bottom to top.
-    const float a = chamferSweep(t.data(), height, width, -1, 1, partial);
-    const float b = chamferSweep(t.data(), height, width, 1, -1, partial);
-    transpose(t.data(), height, width, map);
-    return std::max(a, b);
+    float* const maps[1] = {map};
+    float largest[1];
+    chamferDistances<1>(maps, width, height, order, largest);
+    return largest[0];
 }
+
+namespace qm {
+
+void chamferDistancePair(float* first, float* second, int width, int height, int order, float largest[2])
+{
+    largest[0] = largest[1] = 0.0f;
+    if (!first || !second || width <= 0 || height <= 0)
+        return;
+    float* const maps[2] = {first, second};
+    chamferDistances<2>(maps, width, height, order, largest);
+}
+
+} // namespace qm
 
 void MaskToDistanceSeeds(const uint8_t* bytes, float* map, int width, int height, int divisor)
 {
@@ -601,11 +777,12 @@ void ApplyColorEmboss(const CLightSetup& record, const CPixelBuffer& source, con
     const int h = mask.m_height;
     const uint32_t* src = source.Data();
     uint32_t* out = output.Data();
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const size_t i = static_cast<size_t>(y) * w + x;
-            out[i] = interior(x, y, w, h) ? shadeAt(f, l, x, y, src[i]) : src[i];
-        }
+    for (int y = 0; y < h; ++y) {
+        const size_t row = static_cast<size_t>(y) * w;
+        std::copy(src + row, src + row + w, out + row);
+        if (y >= 2 && y <= h - 2)
+            shadeSpan(f, l, y, 2, std::max(2, w - 1), src + row, out + row);
+    }
 }
 
 void ProfileGradientFill(const CEffectParams5& profile, CPixelBuffer& pixels, const CMaskBuffer& mask)
@@ -640,3 +817,185 @@ void ProfileGradientFillFromStroke(const CEffectParams5& profile, CPixelBuffer& 
         return;
     profilePixels(profile, f, pixels, mask, nullptr);
 }
+
+// ---------------------------------------------------------------------------
+// Row shading. The per-pixel arithmetic of ShadePixel split into loops across
+// the row, each operation in the same order and precision as the scalar code
+// (no contraction into fused multiply-adds, no reassociation), so the vector
+// lanes give the scalar bits; only powf stays one call per pixel.
+
+namespace {
+
+// Normalize leaves vectors shorter than this alone.
+constexpr float kNormalizeFloor = 1e-16f;
+
+// Summed normal (normalised unless its length is negligible), mean height
+// and whether the normals cancel, for count cells.
+QM_SIMD_CLONES void rowNormals(const float* a, const float* b, const float* n0x, const float* n0y, const float* n0z,
+                               const float* n1x, const float* n1y, const float* n1z, int count, float* nx, float* ny,
+                               float* nz, float* pz, float* flat)
+{
+    for (int i = 0; i < count; ++i) {
+        pz[i] = (a[i] + a[i + 1] + b[i + 1] + b[i]) * 0.25f;
+        const float x = n0x[i] + n0x[i + 1] + n1x[i + 1] + n1x[i];
+        const float y = n0y[i] + n0y[i + 1] + n1y[i + 1] + n1y[i];
+        const float z = n0z[i] + n0z[i + 1] + n1z[i + 1] + n1z[i];
+        const float len2 = x * x + y * y + z * z;
+        flat[i] = len2 == 0.0f ? 1.0f : 0.0f;
+        const float len = std::sqrt(len2);
+        const bool scale = len2 > kNormalizeFloor;
+        nx[i] = scale ? x / len : x;
+        ny[i] = scale ? y / len : y;
+        nz[i] = scale ? z / len : z;
+    }
+}
+
+// Unit vector from the eye to each cell.
+QM_SIMD_CLONES void rowEyeRays(float x0, float scale, float py, const float* pz, float ex, float ey, float ez,
+                               int count, float* px, float* vx, float* vy, float* vz)
+{
+    for (int i = 0; i < count; ++i) {
+        const float x = (x0 + static_cast<float>(i)) * scale;
+        px[i] = x;
+        const float dx = x - ex;
+        const float dy = py - ey;
+        const float dz = pz[i] - ez;
+        const float len2 = dx * dx + dy * dy + dz * dz;
+        const float len = std::sqrt(len2);
+        const bool unit = len2 > kNormalizeFloor;
+        vx[i] = unit ? dx / len : dx;
+        vy[i] = unit ? dy / len : dy;
+        vz[i] = unit ? dz / len : dz;
+    }
+}
+
+// One light: the diffuse factor b and the reflection term n . r per cell.
+QM_SIMD_CLONES void rowLight(float lx, float ly, float lz, const float* px, float py, const float* pz, const float* nx,
+                             const float* ny, const float* nz, const float* vx, const float* vy, const float* vz,
+                             int count, float* b, float* nr)
+{
+    for (int i = 0; i < count; ++i) {
+        float dx = lx - px[i];
+        float dy = ly - py;
+        float dz = lz - pz[i];
+        const float l2 = dx * dx + dy * dy + dz * dz;
+        const float ll = std::sqrt(l2);
+        const bool lu = l2 > kNormalizeFloor;
+        dx = lu ? dx / ll : dx;
+        dy = lu ? dy / ll : dy;
+        dz = lu ? dz / ll : dz;
+        b[i] = nx[i] * dx + ny[i] * dy + nz[i] * dz;
+        float hx = dx - vx[i];
+        float hy = dy - vy[i];
+        float hz = dz - vz[i];
+        const float h2 = hx * hx + hy * hy + hz * hz;
+        const float hl = std::sqrt(h2);
+        const bool hu = h2 > kNormalizeFloor;
+        hx = hu ? hx / hl : hx;
+        hy = hu ? hy / hl : hy;
+        hz = hu ? hz / hl : hz;
+        const float c = nx[i] * hx + ny[i] * hy + nz[i] * hz;
+        const float rx = 2.0f * c * nx[i] - hx;
+        const float ry = 2.0f * c * ny[i] - hy;
+        const float rz = 2.0f * c * nz[i] - hz;
+        nr[i] = nx[i] * rx + ny[i] * ry + nz[i] * rz;
+    }
+}
+
+// Adds one light's diffuse and highlight to the channel sums; e holds the
+// highlight power where n . r > 0. Adding 0 where the scalar code skips the
+// addition leaves the sums' bits alone: they start at +0 and never become -0.
+QM_SIMD_CLONES void rowAccumulate(const float* b, const float* nr, const float* e, float ir, float ig, float ib,
+                                  float sr, float sg, float sb, int count, float* dr, float* dg, float* db, float* hr,
+                                  float* hg, float* hb)
+{
+    for (int i = 0; i < count; ++i) {
+        const bool lit = b[i] > 0.0f;
+        dr[i] += lit ? b[i] * ir : 0.0f;
+        dg[i] += lit ? b[i] * ig : 0.0f;
+        db[i] += lit ? b[i] * ib : 0.0f;
+        const bool shiny = nr[i] > 0.0f;
+        hr[i] += shiny ? e[i] * sr * ir : 0.0f;
+        hg[i] += shiny ? e[i] * sg * ig : 0.0f;
+        hb[i] += shiny ? e[i] * sb * ib : 0.0f;
+    }
+}
+
+inline float channelByte(float value)
+{
+    float c = value > 0.0f ? value : 0.0f;
+    c = value >= 255.0f ? 255.0f : c;
+    return c;
+}
+
+QM_SIMD_CLONES void rowColours(const uint32_t* source, const float* flat, const float* dr, const float* dg,
+                               const float* db, const float* hr, const float* hg, const float* hb, int count,
+                               uint32_t* out)
+{
+    for (int i = 0; i < count; ++i) {
+        const uint32_t s = source[i];
+        const float r = channelByte(hr[i] + static_cast<float>((s >> 16) & 0xFF) * dr[i]);
+        const float g = channelByte(hg[i] + static_cast<float>((s >> 8) & 0xFF) * dg[i]);
+        const float b = channelByte(hb[i] + static_cast<float>(s & 0xFF) * db[i]);
+        const uint32_t rgb = static_cast<uint32_t>(static_cast<int32_t>(r)) << 16 |
+                             static_cast<uint32_t>(static_cast<int32_t>(g)) << 8 |
+                             static_cast<uint32_t>(static_cast<int32_t>(b));
+        out[i] = (flat[i] != 0.0f ? 0u : rgb) | (s & 0xFF000000u);
+    }
+}
+
+} // namespace
+
+namespace qm {
+
+void shadeRow(const ShadeRowInput& in, int x0, int x1, const uint32_t* source, uint32_t* out, ShadeScratch& scratch)
+{
+    const int count = x1 - x0;
+    if (count <= 0)
+        return;
+    const int lights = std::clamp(in.lightCount, 0, kLightCount);
+    // nx ny nz pz flat px vx vy vz; b, n . r and the highlight power of the
+    // light at hand; the diffuse and highlight sums per channel.
+    constexpr int kRows = 9 + 3 + 6;
+    const size_t n = static_cast<size_t>(count);
+    scratch.data.resize(n * kRows);
+    float* rows[kRows];
+    for (int r = 0; r < kRows; ++r)
+        rows[r] = scratch.data.data() + n * static_cast<size_t>(r);
+    float* nx = rows[0];
+    float* ny = rows[1];
+    float* nz = rows[2];
+    float* pz = rows[3];
+    float* flat = rows[4];
+    float* px = rows[5];
+    float* vx = rows[6];
+    float* vy = rows[7];
+    float* vz = rows[8];
+    float* b = rows[9];
+    float* nr = rows[10];
+    float* e = rows[11];
+    float* sums = rows[12];
+
+    const size_t c = static_cast<size_t>(x0 + in.pad);
+    rowNormals(in.heights + x0, in.heightsBelow + x0, in.normals.x.data() + c, in.normals.y.data() + c,
+               in.normals.z.data() + c, in.normalsBelow.x.data() + c, in.normalsBelow.y.data() + c,
+               in.normalsBelow.z.data() + c, count, nx, ny, nz, pz, flat);
+    rowEyeRays(static_cast<float>(x0), in.scale, in.positionY, pz, in.eye.x, in.eye.y, in.eye.z, count, px, vx, vy, vz);
+    std::fill(sums, sums + 6 * n, 0.0f);
+    const float spec[3] = {static_cast<float>((in.specularColor >> 16) & 0xFF),
+                           static_cast<float>((in.specularColor >> 8) & 0xFF),
+                           static_cast<float>(in.specularColor & 0xFF)};
+    for (int k = 0; k < lights; ++k) {
+        const ShadeLight& light = in.lights[k];
+        rowLight(light.position.x, light.position.y, light.position.z, px, in.positionY, pz, nx, ny, nz, vx, vy, vz,
+                 count, b, nr);
+        for (size_t i = 0; i < n; ++i)
+            e[i] = nr[i] > 0.0f ? std::pow(nr[i], in.exponent) : 0.0f;
+        rowAccumulate(b, nr, e, light.red, light.green, light.blue, spec[0], spec[1], spec[2], count, sums, sums + n,
+                      sums + 2 * n, sums + 3 * n, sums + 4 * n, sums + 5 * n);
+    }
+    rowColours(source + x0, flat, sums, sums + n, sums + 2 * n, sums + 3 * n, sums + 4 * n, sums + 5 * n, count,
+               out + x0);
+}
+
+} // namespace qm

@@ -10,6 +10,7 @@
 #include "geometry/point_f.h"
 
 #include <cstdint>
+#include <vector>
 
 class CMaskBuffer;
 class CPixelBuffer;
@@ -74,6 +75,49 @@ uint32_t ShadePixel(uint32_t source, uint32_t specularColor, float exponent, con
 void PadMask(const uint8_t* src, uint8_t* dst, int x, int y, int srcWidth, int srcHeight, int dstWidth, int dstHeight);
 
 namespace qm {
+
+// Normals of one row of a height field, one array per component.
+struct NormalRow
+{
+    std::vector<float> x;
+    std::vector<float> y;
+    std::vector<float> z;
+};
+
+// What shading one row of a height field needs. Heights and normals are
+// padded by pad cells on every side; heights points at row y's unpadded
+// column 0, normals are rows y and y + 1 of the padded field.
+struct ShadeRowInput
+{
+    const float* heights;
+    const float* heightsBelow;
+    const NormalRow& normals;
+    const NormalRow& normalsBelow;
+    int pad;
+    float positionY; // y times the normal scale
+    float scale;
+    CVector3 eye;
+    const ShadeLight* lights;
+    int lightCount;
+    uint32_t specularColor;
+    float exponent;
+};
+
+// Working rows reused from one call of shadeRow to the next.
+struct ShadeScratch
+{
+    std::vector<float> data;
+};
+
+// out[x] for x = x0 .. x1 - 1: the pixel shaded as ShadePixel shades it, with
+// the normal the sum of the four normals round the cell and the height their
+// mean, in source[x]'s alpha; zero colour where the normals cancel. The same
+// bits as calling ShadePixel pixel by pixel, computed a row at a time.
+void shadeRow(const ShadeRowInput& in, int x0, int x1, const uint32_t* source, uint32_t* out, ShadeScratch& scratch);
+
+// ChamferDistance over two maps of the same size, side by side; largest
+// gets the two results.
+void chamferDistancePair(float* first, float* second, int width, int height, int order, float largest[2]);
 
 // A normalised height h shaped by profile 1 (circle up), 2 (circle down),
 // 3 (smooth step) or any other value (linear).

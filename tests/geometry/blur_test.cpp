@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <numeric>
 #include <random>
@@ -145,6 +146,40 @@ TEST(GaussianBlur, KeepsZeroAndSpreadsAPointKeepingItsMass)
     EXPECT_LT(point[50 * w + 50], 255);
     EXPECT_GT(point[50 * w + 51], 0);
     EXPECT_NEAR(static_cast<double>(sumOf(point)), 255.0, 40.0);
+}
+
+TEST(GaussianBlur, RescalesEveryByteToKeepTheMass)
+{
+    // Hard-edged shapes (mostly 0 and 255, as masks are) and noise, in sizes
+    // that leave partial blocks: every byte of the convolution is scaled by
+    // the mass before over the mass after, truncated, capped at 255.
+    struct Case
+    {
+        int w, h, radius;
+        bool noise;
+    };
+    for (const Case c :
+         {Case{97, 61, 2, false}, Case{130, 70, 10, false}, Case{33, 9, 1, true}, Case{200, 3, 4, true}}) {
+        std::vector<uint8_t> src(static_cast<size_t>(c.w) * c.h, 0);
+        if (c.noise) {
+            src = randomBlock(c.w, c.h, 5, 30);
+        } else {
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x)
+                    if ((x - c.w / 2) * (x - c.w / 2) + (y - c.h / 2) * (y - c.h / 2) < c.h * c.h / 5)
+                        src[static_cast<size_t>(y) * c.w + x] = 255;
+        }
+        std::vector<uint8_t> expected = src;
+        int taps[kGaussianTapCount];
+        const int n = MakeGaussianKernel(taps, c.radius);
+        ConvolveMaskSeparable(expected.data(), c.w, c.h, taps, n);
+        const double ratio = static_cast<double>(sumOf(src)) / static_cast<double>(sumOf(expected));
+        for (uint8_t& v : expected)
+            v = static_cast<uint8_t>(std::min(255.0, std::trunc(ratio * v)));
+        std::vector<uint8_t> blurred = src;
+        GaussianBlurMask(blurred.data(), c.w, c.h, c.radius);
+        EXPECT_EQ(blurred, expected) << c.w << "x" << c.h;
+    }
 }
 
 TEST(GaussianBlur, RadiusAbove32BlursAs32AndNegativeAs0)

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -95,6 +96,62 @@ TEST_F(MaskPassGl, SmearLaysTheStampsAlongTheAngle)
         if (!c.expected.isEmpty()) {
             EXPECT_GE(at(target, c.block.left, c.block.top), 254);
         }
+    }
+}
+
+TEST_F(MaskPassGl, SmearOfALargeSparseMaskMatchesEachPieceAlone)
+{
+    // Pieces spread over a mask larger than the hidden surface (several
+    // tiles, many empty rows and columns), smeared every way: around each
+    // piece the bytes must be those of the piece smeared alone in a small
+    // mask, and nothing may appear anywhere else.
+    // The lone piece's mask is wide enough to be filtered as the large one.
+    const int w = 1500, h = 1100, piece = 24, box = 90, smallWidth = 600;
+    const qm::Point corners[] = {{3, 3}, {700, 40}, {1460, 500}, {60, 1060}, {990, 740}, {1300, 1070}};
+    CMaskBuffer large(w, h);
+    CMaskBuffer small(smallWidth, box);
+    auto paint = [&](CMaskBuffer& m, int left, int top) {
+        for (int y = 0; y < piece; ++y)
+            for (int x = 0; x < piece; ++x)
+                if (top + y < m.m_height && left + x < m.m_width)
+                    m.Data()[static_cast<size_t>(top + y) * m.m_width + left + x] =
+                        static_cast<uint8_t>(x == 0 || y == 0 ? 90 : 255 - 3 * x);
+    };
+    for (const qm::Point& c : corners)
+        paint(large, c.x, c.y);
+    const int offset = (box - piece) / 2;
+    paint(small, offset, offset);
+    struct Case
+    {
+        float distance, angle;
+    };
+    for (const Case c : {Case{10.0f, 0.6f}, Case{13.0f, 3.7f}, Case{6.0f, 2.0f}, Case{0.5f, 5.0f}}) {
+        SCOPED_TRACE(c.angle);
+        CMaskBuffer smearedLarge;
+        CMaskBuffer smearedSmall;
+        m_renderer.SmearMask(large, smearedLarge, c.distance, c.angle);
+        m_renderer.SmearMask(small, smearedSmall, c.distance, c.angle);
+        std::vector<bool> near(static_cast<size_t>(w) * h, false);
+        for (const qm::Point& p : corners) {
+            // Pieces at the mask's edge lose what falls outside it.
+            const bool clipped = p.x + piece > w || p.y + piece > h || p.x < offset || p.y < offset;
+            for (int y = 0; y < box; ++y)
+                for (int x = 0; x < box; ++x) {
+                    const int lx = p.x - offset + x;
+                    const int ly = p.y - offset + y;
+                    if (lx < 0 || ly < 0 || lx >= w || ly >= h)
+                        continue;
+                    near[static_cast<size_t>(ly) * w + lx] = true;
+                    if (!clipped) {
+                        ASSERT_EQ(at(smearedLarge, lx, ly), at(smearedSmall, x, y)) << lx << "," << ly;
+                    }
+                }
+        }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (!near[static_cast<size_t>(y) * w + x]) {
+                    ASSERT_EQ(at(smearedLarge, x, y), 0) << x << "," << y;
+                }
     }
 }
 

@@ -161,17 +161,37 @@ TEST(MaskEffects, ChamferStepsCountFortyOnePerPixel)
     }
 }
 
-TEST(MaskEffects, ChamferMatchesTheCellByCellSweeps)
+TEST(MaskEffects, ChamferMatchesTheCellByCellSweepsAloneAndInPairs)
 {
     std::mt19937 rng(7);
     struct Case
     {
         int w, h;
     };
-    for (const Case c : {Case{1, 1}, Case{2, 7}, Case{5, 5}, Case{6, 4}, Case{23, 17}, Case{40, 3}}) {
+    // Seeds scattered everywhere, or only inside an ellipse (rows with empty
+    // ends and empty rows, as masks have) that differs between the two maps
+    // of a pair; the last one's second map is empty.
+    struct Shape
+    {
+        float cx, cy, rx, ry;
+    };
+    auto inside = [](const Shape& e, int x, int y) {
+        const float dx = (static_cast<float>(x) - e.cx) / e.rx;
+        const float dy = (static_cast<float>(y) - e.cy) / e.ry;
+        return e.rx > 0.0f && dx * dx + dy * dy <= 1.0f;
+    };
+    const Shape everywhere{0.0f, 0.0f, 1e9f, 1e9f};
+    for (const Case c : {Case{1, 1}, Case{2, 7}, Case{5, 5}, Case{6, 4}, Case{23, 17}, Case{40, 3}, Case{64, 33},
+                         Case{70, 50}, Case{71, 45}, Case{60, 40}}) {
+        const bool ellipses = c.w >= 60;
+        const Shape first = ellipses ? Shape{c.w * 0.4f, c.h * 0.5f, c.w * 0.3f, c.h * 0.35f} : everywhere;
+        const Shape second = !ellipses   ? everywhere
+                             : c.w == 60 ? Shape{0.0f, 0.0f, 0.0f, 0.0f}
+                                         : Shape{c.w * 0.6f, c.h * 0.45f, c.w * 0.25f, c.h * 0.4f};
         std::vector<float> m(c.w * c.h);
-        for (auto& v : m)
-            v = rng() % 4 == 0 ? 0.0f : static_cast<float>(rng() % 500);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                m[y * c.w + x] = rng() % 4 == 0 || !inside(first, x, y) ? 0.0f : static_cast<float>(rng() % 500);
         for (int order : {0, 1}) {
             auto ours = m;
             auto ref = m;
@@ -179,6 +199,22 @@ TEST(MaskEffects, ChamferMatchesTheCellByCellSweeps)
             const float b = referenceChamfer(ref, c.w, c.h, order);
             EXPECT_EQ(a, b) << c.w << "x" << c.h << " order " << order;
             EXPECT_EQ(ours, ref) << c.w << "x" << c.h << " order " << order;
+
+            // Two maps side by side, the second with seeds that round.
+            std::vector<float> other(m.size());
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x)
+                    other[y * c.w + x] =
+                        rng() % 3 == 0 || !inside(second, x, y) ? 0.0f : static_cast<float>(rng() % 9000) / 7.0f;
+            auto secondRef = other;
+            const float d = referenceChamfer(secondRef, c.w, c.h, order);
+            float largest[2] = {-1.0f, -1.0f};
+            auto pairFirst = m;
+            qm::chamferDistancePair(pairFirst.data(), other.data(), c.w, c.h, order, largest);
+            EXPECT_EQ(largest[0], b) << c.w << "x" << c.h << " order " << order;
+            EXPECT_EQ(largest[1], d) << c.w << "x" << c.h << " order " << order;
+            EXPECT_EQ(pairFirst, ref) << c.w << "x" << c.h << " order " << order;
+            EXPECT_EQ(other, secondRef) << c.w << "x" << c.h << " order " << order;
         }
     }
 }
@@ -226,6 +262,85 @@ TEST(MaskEffects, ShadePixelSumsLightsAndHighlights)
     EXPECT_EQ(c & 0xFFFFFF, 0x201008u);
     const uint32_t lit = ShadePixel(0xff402010, 0xffff0000, 30, p, n, &above, 1, eye);
     EXPECT_EQ(red(lit), 159); // 255 * 0.5 + 0x40 * 0.5, truncated
+}
+
+TEST(MaskEffects, RowShadingGivesThePerPixelBits)
+{
+    // Random heights and normals (some cells cancelling to a zero normal,
+    // some nearly zero), random lights and colours: every row shaded at once
+    // must give exactly what ShadePixel gives pixel by pixel.
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    const int pad = 2;
+    const int w = 37; // odd: the vector loops end with a partial block
+    const int pw = w + 2 * pad;
+    for (int lightCount = 0; lightCount <= 3; ++lightCount) {
+        SCOPED_TRACE(lightCount);
+        std::vector<float> heights(static_cast<size_t>(pw) * 2);
+        for (float& v : heights)
+            v = 0.5f + 0.5f * unit(rng);
+        qm::NormalRow rows[2];
+        for (qm::NormalRow& r : rows) {
+            for (std::vector<float>* c : {&r.x, &r.y, &r.z}) {
+                c->resize(static_cast<size_t>(pw));
+                for (float& v : *c)
+                    v = 0.05f * unit(rng);
+            }
+        }
+        // Cell 5 cancels exactly, cell 9 is tiny.
+        for (qm::NormalRow& r : rows)
+            for (std::vector<float>* c : {&r.x, &r.y, &r.z}) {
+                (*c)[pad + 5] = (*c)[pad + 6] = 0.0f;
+                (*c)[pad + 9] = (*c)[pad + 10] = 1e-12f;
+            }
+        ShadeLight lights[3];
+        for (ShadeLight& l : lights) {
+            l.position = CVector3(60.0f * unit(rng), 60.0f * unit(rng), 20.0f + 10.0f * unit(rng));
+            l.red = 0.6f + 0.4f * unit(rng);
+            l.green = 0.6f + 0.4f * unit(rng);
+            l.blue = 0.6f + 0.4f * unit(rng);
+        }
+        std::vector<uint32_t> source(static_cast<size_t>(w));
+        for (uint32_t& c : source)
+            c = static_cast<uint32_t>(rng());
+        const float scale = 0.07f;
+        const int y = 3;
+        const CVector3 eye(20.0f, 30.0f, 40.0f);
+        const uint32_t specular = 0xff80c0ff;
+        const float exponent = 12.5f;
+        const qm::ShadeRowInput in{heights.data() + pad,
+                                   heights.data() + pw + pad,
+                                   rows[0],
+                                   rows[1],
+                                   pad,
+                                   static_cast<float>(y) * scale,
+                                   scale,
+                                   eye,
+                                   lights,
+                                   lightCount,
+                                   specular,
+                                   exponent};
+        std::vector<uint32_t> out(static_cast<size_t>(w), 0x12345678u);
+        qm::ShadeScratch scratch;
+        qm::shadeRow(in, 1, w - 1, source.data(), out.data(), scratch);
+        EXPECT_EQ(out[0], 0x12345678u);
+        EXPECT_EQ(out[w - 1], 0x12345678u);
+        for (int x = 1; x < w - 1; ++x) {
+            const int px = x + pad;
+            const float z = (heights[px] + heights[px + 1] + heights[pw + px + 1] + heights[pw + px]) * 0.25f;
+            CVector3 n(rows[0].x[px], rows[0].y[px], rows[0].z[px]);
+            n += CVector3(rows[0].x[px + 1], rows[0].y[px + 1], rows[0].z[px + 1]);
+            n += CVector3(rows[1].x[px + 1], rows[1].y[px + 1], rows[1].z[px + 1]);
+            n += CVector3(rows[1].x[px], rows[1].y[px], rows[1].z[px]);
+            uint32_t expected = source[x] & 0xFF000000u;
+            if (DotProduct3(n, n) != 0.0f) {
+                n.Normalize();
+                const CVector3 p(static_cast<float>(x) * scale, static_cast<float>(y) * scale, z);
+                expected |= ShadePixel(source[x], specular, exponent, p, n, lights, lightCount, eye);
+            }
+            ASSERT_EQ(out[x], expected) << "x " << x;
+        }
+    }
 }
 
 TEST(MaskEffects, LitDiscIsBrighterOnTheLitSide)

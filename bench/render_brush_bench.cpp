@@ -2,8 +2,8 @@
 // the off-screen GL pass (headless Mesa), the same brush turned on the
 // processor, and a small plain brush. No peer library prepares brush
 // stamps, so these are plain timings.
+#include "bench/headless_renderer.h"
 #include "geometry/pixel_buffer.h"
-#include "platform/gl_surface.h"
 #include "render/gl_renderer.h"
 #include "render/paint_brush.h"
 #include "render/paint_brush_gl.h"
@@ -17,15 +17,7 @@ namespace {
 
 CGLRenderer* renderer()
 {
-    static std::unique_ptr<CGLRenderer> instance = [] {
-        auto r = std::make_unique<CGLRenderer>();
-        r->Create(qm::CreateHeadlessGlSurface(64, 64), 0xFFFFFFFFu);
-        if (!r->IsCreated())
-            std::fprintf(stderr, "no headless GL context\n");
-        SetCurrentRenderer(r.get());
-        return r;
-    }();
-    return instance.get();
+    return qm::bench::headlessRenderer();
 }
 
 CPaintBrush turnedBrush(float size)

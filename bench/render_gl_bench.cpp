@@ -2,8 +2,8 @@
 // tiled upload of a large canvas, re-upload of a brush-sized changed
 // rectangle, and an off-screen tile pass with its peak memory.
 #include "bench/bench_ratio.h"
+#include "bench/headless_renderer.h"
 #include "geometry/pixel_buffer.h"
-#include "platform/gl_surface.h"
 #include "render/gl_renderer.h"
 #include "render/gl_texture.h"
 #include "render/tile_renderer.h"
@@ -22,18 +22,9 @@
 
 namespace {
 
-// One renderer for the whole program run.
 CGLRenderer* renderer()
 {
-    static std::unique_ptr<CGLRenderer> instance = [] {
-        auto r = std::make_unique<CGLRenderer>();
-        r->Create(qm::CreateHeadlessGlSurface(64, 64), 0xFFFFFFFFu);
-        if (!r->IsCreated())
-            std::fprintf(stderr, "no headless GL context\n");
-        SetCurrentRenderer(r.get());
-        return r;
-    }();
-    return instance.get();
+    return qm::bench::headlessRenderer();
 }
 
 int driverMaxTextureSize()

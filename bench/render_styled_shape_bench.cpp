@@ -3,8 +3,8 @@
 // thread, shadows through the headless GL back-end. No peer library draws
 // decorations, so this is a plain timing.
 #include "bench/decoration_scene.h"
+#include "bench/headless_renderer.h"
 #include "geometry/pixel_buffer.h"
-#include "platform/gl_surface.h"
 #include "platform/heap_policy.h"
 #include "render/gl_renderer.h"
 
@@ -23,15 +23,7 @@ const bool g_heapPolicy = [] {
 
 CGLRenderer* renderer()
 {
-    static std::unique_ptr<CGLRenderer> instance = [] {
-        auto r = std::make_unique<CGLRenderer>();
-        r->Create(qm::CreateHeadlessGlSurface(64, 64), 0xFFFFFFFFu);
-        if (!r->IsCreated())
-            std::fprintf(stderr, "no headless GL context\n");
-        SetCurrentRenderer(r.get());
-        return r;
-    }();
-    return instance.get();
+    return qm::bench::headlessRenderer();
 }
 
 std::unique_ptr<CStyledShape> makeBenchShape()

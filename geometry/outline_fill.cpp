@@ -582,6 +582,8 @@ public:
         mark(c);
     }
     void point(int c, int v) { add2(c, v, -v); }
+    int32_t* diff() { return m_diff.data(); }
+    uint64_t* bits() { return m_bits.data(); }
     void range(int from, int to, int v)
     {
         m_diff[static_cast<size_t>(from)] += v;
@@ -634,6 +636,24 @@ private:
 
 class CoverageSink
 {
+    // How the spans of a sub-row lie: apart and in order, in order of their
+    // left ends but overlapping or touching, or out of order.
+    enum class SpanOrder
+    {
+        Apart,
+        Sorted,
+        Unsorted
+    };
+    struct Collected
+    {
+        size_t count;
+        // The first this many spans are counted already.
+        size_t added;
+        SpanOrder order;
+        // The largest right end.
+        int reach;
+    };
+
 public:
     CoverageSink(uint8_t* bytes, int width) : m_bytes(bytes), m_width(width), m_row(width)
     {
@@ -675,34 +695,52 @@ private:
     void point(int c, int v) { m_row.point(c, v); }
     void range(int from, int to, int v) { m_row.range(from, to, v); }
 
-    // A span [xl, xr] counts 15 - lo in its first pixel, 16 inside and hi
-    // in its last, or xr - xl when it starts and ends in one pixel: its left
-    // end adds (15 - lo, lo + 1) to the differences at cl and cl + 1, its
-    // right end (hi - 16, -hi) at cr and cr + 1, and a single pixel one more.
-    void addSpan(int xl, int xr, int sign)
-    {
-        const int cl = xl >> 4, cr = xr >> 4;
-        const int l = xl & (kSub - 1), h = xr & (kSub - 1);
-        const int same = cl == cr;
-        m_row.add2(cl, sign * (kSub - 1 - l + same), sign * (l + 1 - same));
-        m_row.add2(cr, sign * (h - kSub), sign * -h);
-    }
-
     // The spans of one sub-row, clipped to the mask (and with Step, every
     // edge stepped on to the next sub-row). Spans that come sorted and apart
-    // (the usual case) count each on its own, straight away; the others are
-    // taken back and merged.
+    // (the usual case) count each on its own; sorted spans that overlap or
+    // touch merge with their neighbours only; spans out of order are sorted
+    // and merged as a whole.
     template <bool Step> void addPairs(ScanEdge* e, size_t pairs)
     {
         if (m_spans.size() < pairs)
             m_spans.resize(pairs);
-        Span* spans = m_spans.data();
-        const int maxX = m_maxX;
+        Span* const spans = m_spans.data();
+        const Collected c = collectPairSpans<Step>(e, pairs, m_maxX, spans, m_row.diff(), m_row.bits());
+        const size_t n = c.count;
+        if (n == 0)
+            return;
+        if (c.order == SpanOrder::Apart) {
+            m_minCol = std::min(m_minCol, spans[0].xl >> 4);
+            m_maxCol = std::max(m_maxCol, (c.reach >> 4) + 1);
+            return;
+        }
+        // The spans counted so far stay apart from the rest but for the last
+        // of them, which the next one meets.
+        const size_t keep = c.order == SpanOrder::Sorted && c.added > 0 ? c.added - 1 : 0;
+        for (size_t i = keep; i < c.added; ++i)
+            addSpan(m_row.diff(), m_row.bits(), spans[i].xl, spans[i].xr, -1);
+        if (c.order == SpanOrder::Unsorted) {
+            addMerged(spans, n);
+            return;
+        }
+        m_minCol = std::min(m_minCol, spans[0].xl >> 4);
+        m_maxCol = std::max(m_maxCol, (c.reach >> 4) + 1);
+        addSortedSpans(spans + keep, n - keep);
+    }
+
+    // Rounds and clips the pairs into spans. While they come apart (the
+    // usual case) each counts straight away; the caller counts the rest.
+    template <bool Step>
+    static Collected collectPairSpans(ScanEdge* e, size_t pairs, int maxX, Span* spans, int32_t* diff, uint64_t* bits)
+    {
         const float lo = -static_cast<float>(kSub);
         const float hi = static_cast<float>(maxX) + kSub;
         size_t n = 0;
-        bool ordered = true;
-        int prevRight = -1;
+        int prevLeft = -1;
+        int reach = -1;
+        bool sorted = true;
+        bool apart = true;
+        size_t added = 0;
         for (size_t p = 0; p < pairs; ++p) {
             const float xa = e[2 * p].x, xb = e[2 * p + 1].x;
             if constexpr (Step) {
@@ -717,24 +755,60 @@ private:
                 continue;
             xl = std::max(xl, 0);
             xr = std::min(xr, maxX);
-            spans[n++] = {xl, xr};
-            if (xl <= prevRight && ordered) {
-                ordered = false;
-                for (size_t i = 0; i + 1 < n; ++i)
-                    addSpan(spans[i].xl, spans[i].xr, -1);
+            sorted = sorted && xl >= prevLeft;
+            if (apart && xl <= reach) {
+                apart = false;
+                added = n;
             }
-            prevRight = xr;
-            if (ordered)
-                addSpan(xl, xr, 1);
+            prevLeft = xl;
+            reach = std::max(reach, xr);
+            spans[n++] = {xl, xr};
+            if (apart)
+                addSpan(diff, bits, xl, xr, 1);
         }
-        if (n == 0)
-            return;
-        if (!ordered) {
-            addMerged(spans, n);
-            return;
+        return {n, apart ? n : added,
+                !sorted ? SpanOrder::Unsorted
+                : apart ? SpanOrder::Apart
+                        : SpanOrder::Sorted,
+                reach};
+    }
+
+    // A span [xl, xr] counts 15 - lo in its first pixel, 16 inside and hi
+    // in its last, or xr - xl when it starts and ends in one pixel: its left
+    // end adds (15 - lo, lo + 1) to the differences at cl and cl + 1, its
+    // right end (hi - 16, -hi) at cr and cr + 1, and a single pixel one more.
+    static void addSpan(int32_t* diff, uint64_t* bits, int xl, int xr, int sign)
+    {
+        const int cl = xl >> 4, cr = xr >> 4;
+        const int l = xl & (kSub - 1), h = xr & (kSub - 1);
+        const int same = cl == cr;
+        diff[cl] += sign * (kSub - 1 - l + same);
+        diff[cl + 1] += sign * (l + 1 - same);
+        bits[cl >> 6] |= uint64_t{1} << (cl & 63);
+        diff[cr] += sign * (h - kSub);
+        diff[cr + 1] -= sign * h;
+        bits[cr >> 6] |= uint64_t{1} << (cr & 63);
+    }
+
+    // Spans sorted by left end: the runs of spans that overlap or touch are
+    // the same as after sorting the whole row, and each run counts on its own
+    // (the pixels inside one run never meet those of another).
+    void addSortedSpans(const Span* spans, size_t n)
+    {
+        size_t i = 0;
+        while (i < n) {
+            size_t j = i + 1;
+            int b = spans[i].xr;
+            while (j < n && spans[j].xl <= b) {
+                b = std::max(b, spans[j].xr);
+                ++j;
+            }
+            if (j == i + 1)
+                addSpan(m_row.diff(), m_row.bits(), spans[i].xl, spans[i].xr, 1);
+            else
+                addRunsOf(spans + i, j - i);
+            i = j;
         }
-        m_minCol = std::min(m_minCol, spans[0].xl >> 4);
-        m_maxCol = std::max(m_maxCol, (spans[n - 1].xr >> 4) + 1);
     }
 
     void addMerged(Span* spans, size_t n)
@@ -743,10 +817,15 @@ private:
             m_minCol = std::min(m_minCol, spans[i].xl / kSub);
             m_maxCol = std::max(m_maxCol, spans[i].xr / kSub + 1);
         }
-        // Spans that overlap or touch merge: where they meet, a pixel counts
-        // the union of their pieces, and it is full (16) only when one span
-        // runs through it.
         std::sort(spans, spans + n, [](const Span& a, const Span& b) { return a.xl < b.xl; });
+        addRunsOf(spans, n);
+    }
+
+    // Spans sorted by left end. Spans that overlap or touch merge: where they
+    // meet, a pixel counts the union of their pieces, and it is full (16)
+    // only when one span runs through it.
+    void addRunsOf(const Span* spans, size_t n)
+    {
         int a = spans[0].xl, b = spans[0].xr;
         int fullEnd = -1;
         for (size_t i = 0; i < n; ++i) {

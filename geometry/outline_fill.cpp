@@ -69,18 +69,23 @@ bool edgeBefore(const ScanEdge& a, const ScanEdge& b)
 // Stable: edges that compare equal keep their order. Between rebuilds the
 // list stays nearly sorted (new edges arrive at the front), so insertion
 // sort does little work; a list far out of order goes to a merge sort, which
-// keeps the order that insertion sort has kept so far.
+// keeps the order that insertion sort has kept so far. Edges already in
+// place are neither copied nor moved.
 void sortEdges(std::vector<ScanEdge>& v)
 {
-    size_t budget = 8 * v.size() + 64;
-    for (size_t i = 1; i < v.size(); ++i) {
-        const ScanEdge e = v[i];
+    ScanEdge* const a = v.data();
+    const size_t n = v.size();
+    size_t budget = 8 * n + 64;
+    for (size_t i = 1; i < n; ++i) {
+        if (!edgeBefore(a[i], a[i - 1]))
+            continue;
+        const ScanEdge e = a[i];
         size_t j = i;
-        while (j > 0 && edgeBefore(e, v[j - 1])) {
-            v[j] = v[j - 1];
+        do {
+            a[j] = a[j - 1];
             --j;
-        }
-        v[j] = e;
+        } while (j > 0 && edgeBefore(e, a[j - 1]));
+        a[j] = e;
         const size_t moved = i - j;
         if (moved > budget) {
             std::stable_sort(v.begin(), v.end(), edgeBefore);
@@ -162,8 +167,8 @@ private:
     std::vector<ScanEdge> m_scratch;
     // Edges that arrived since the last rebuild (paired lists only).
     std::vector<ScanEdge> m_fresh;
-    std::vector<uint8_t> m_taken;
-    std::vector<uint32_t> m_byDirection[2];
+    // Pairing scratch: the edges waiting for a partner.
+    std::vector<uint32_t> m_waiting;
     // Rebuild scratch of the bevel pairing.
     std::vector<ScanEdge> m_plain;
     std::vector<ScanEdge> m_tagged;
@@ -277,14 +282,29 @@ bool Sweep::takeNewEdges(int y)
 // first among equals.
 void Sweep::sortActive()
 {
-    if (!std::is_sorted(m_active.begin(), m_active.end(), edgeBefore))
-        sortEdges(m_active);
+    sortEdges(m_active);
     if (m_fresh.empty())
         return;
     sortEdges(m_fresh);
-    m_scratch.resize(m_fresh.size() + m_active.size());
-    std::merge(m_fresh.begin(), m_fresh.end(), m_active.begin(), m_active.end(), m_scratch.begin(), edgeBefore);
-    m_active.swap(m_scratch);
+    // Merged in place from the back, a block at a time: each new edge goes
+    // in front of the old edges that do not come before it (among equals
+    // the new edge goes first), and the old edges in front of the first new
+    // one stay where they are.
+    const size_t old = m_active.size();
+    size_t j = m_fresh.size();
+    m_active.resize(old + j);
+    ScanEdge* const a = m_active.data();
+    const ScanEdge* const f = m_fresh.data();
+    size_t i = old;
+    while (j > 0) {
+        const ScanEdge& e = f[j - 1];
+        const size_t p = static_cast<size_t>(std::lower_bound(a, a + i, e, edgeBefore) - a);
+        if (p < i)
+            std::memmove(a + p + j, a + p, (i - p) * sizeof(ScanEdge));
+        a[p + j - 1] = e;
+        i = p;
+        --j;
+    }
     m_fresh.clear();
 }
 
@@ -323,46 +343,40 @@ void Sweep::rebuild()
 
 // The pairs of the n sorted edges a go to out in the order of their first
 // edges; an edge left without a partner goes to lone.
+//
+// Every edge looks for the first later free edge of the other direction.
+// Edges still waiting for a partner are all of one direction (an edge of the
+// other direction would have been taken by the first of them), and they are
+// served first come, first served: one pass with a queue of the waiting
+// edges gives the pairs in order. The edges left waiting at the end find no
+// partner of the other direction and pair off among themselves in order.
 void Sweep::pairByDirection(const ScanEdge* a, size_t n, ScanEdge*& out, std::vector<ScanEdge>& lone)
 {
-    m_taken.assign(n, 0);
-    uint8_t* taken = m_taken.data();
-    // The free edges of each direction in order: the first free edge after i
-    // of either direction sits at the front of its queue once the taken ones
-    // are skipped, so runs of one direction (overlapping contours) cost no
-    // rescans.
-    m_byDirection[0].resize(n);
-    m_byDirection[1].resize(n);
-    uint32_t* queue[2] = {m_byDirection[0].data(), m_byDirection[1].data()};
-    size_t count[2] = {0, 0};
+    m_waiting.resize(n);
+    uint32_t* const queue = m_waiting.data();
+    size_t head = 0, tail = 0;
+    int waitingDirection = 0;
     for (size_t k = 0; k < n; ++k) {
-        const int d = a[k].direction != 0;
-        queue[d][count[d]++] = static_cast<uint32_t>(k);
-    }
-    size_t head[2] = {0, 0};
-    auto firstFree = [&](int d) -> size_t {
-        while (head[d] < count[d] && taken[queue[d][head[d]]])
-            ++head[d];
-        return head[d] < count[d] ? queue[d][head[d]] : n;
-    };
-    for (size_t i = 0; i < n; ++i) {
-        if (taken[i])
-            continue;
-        taken[i] = 1;
         // Directions are 0 or 1.
-        const int d = a[i].direction != 0;
-        size_t partner = firstFree(1 - d);
-        if (partner == n)
-            partner = firstFree(d);
-        if (partner == n) {
-            // It stays active but spans nothing.
-            lone.push_back(a[i]);
+        const int d = a[k].direction != 0;
+        if (head != tail && d != waitingDirection) {
+            *out++ = a[queue[head++]];
+            *out++ = a[k];
             continue;
         }
-        taken[partner] = 1;
-        *out++ = a[i];
-        *out++ = a[partner];
+        if (head == tail) {
+            head = tail = 0;
+            waitingDirection = d;
+        }
+        queue[tail++] = static_cast<uint32_t>(k);
     }
+    for (; head + 1 < tail; head += 2) {
+        *out++ = a[queue[head]];
+        *out++ = a[queue[head + 1]];
+    }
+    // It stays active but spans nothing.
+    if (head < tail)
+        lone.push_back(a[queue[head]]);
 }
 
 // With a bevel the plain outline edges (tag -1) pair as above, and every

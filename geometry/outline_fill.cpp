@@ -146,6 +146,7 @@ public:
 private:
     void bucket();
     void activate(int contour, int endRow, int y);
+    void orderByStartRow(std::vector<ScanEdge>& edges);
     bool takeNewEdges(int y);
     void rebuild();
     void rebuildTagged();
@@ -167,6 +168,9 @@ private:
     std::vector<ScanEdge> m_scratch;
     // Edges that arrived since the last rebuild (paired lists only).
     std::vector<ScanEdge> m_fresh;
+    // Scratch of orderByStartRow.
+    std::vector<uint64_t> m_order;
+    std::vector<ScanEdge> m_ordered;
     // Pairing scratch: the edges waiting for a partner.
     std::vector<uint32_t> m_waiting;
     // Rebuild scratch of the bevel pairing.
@@ -229,10 +233,9 @@ void Sweep::activate(int contour, int endRow, int y)
         if (middle >= y && middle < m_setup.rows)
             m_flags[static_cast<size_t>(middle)] = 1;
     }
-    // Each row's list holds its edges newest first.
-    std::reverse(table.edges.begin(), table.edges.end());
-    std::stable_sort(table.edges.begin(), table.edges.end(),
-                     [](const ScanEdge& a, const ScanEdge& b) { return a.startRow < b.startRow; });
+    // Each row's list holds its edges newest first: ordered by start row,
+    // then by reversed index, as one 64-bit key per edge.
+    orderByStartRow(table.edges);
     if (!table.edges.empty()) {
         m_liveStart = std::min(m_liveStart, table.edges.front().startRow);
         // The start window comes from the float light angle, the sweep from
@@ -242,6 +245,27 @@ void Sweep::activate(int contour, int endRow, int y)
     }
     m_liveEnd = std::min(m_liveEnd, endRow);
     m_live.push_back({endRow, 0, std::move(table.edges)});
+}
+
+void Sweep::orderByStartRow(std::vector<ScanEdge>& edges)
+{
+    const size_t n = edges.size();
+    if (n < 2)
+        return;
+    int32_t top = edges[0].startRow;
+    for (const ScanEdge& e : edges)
+        top = std::min(top, e.startRow);
+    m_order.resize(n);
+    uint64_t* const keys = m_order.data();
+    for (size_t i = 0; i < n; ++i) {
+        const uint64_t row = static_cast<uint32_t>(int64_t{edges[i].startRow} - top);
+        keys[i] = row << 32 | static_cast<uint32_t>(n - 1 - i);
+    }
+    std::sort(keys, keys + n);
+    m_ordered.resize(n);
+    for (size_t k = 0; k < n; ++k)
+        m_ordered[k] = edges[n - 1 - static_cast<uint32_t>(keys[k])];
+    edges.swap(m_ordered);
 }
 
 // The new edges of row y go in front of the active list: the lists of the

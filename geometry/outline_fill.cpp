@@ -310,7 +310,7 @@ void Sweep::sortActive()
     if (m_fresh.empty())
         return;
     sortEdges(m_fresh);
-    // Merged in place from the back, a block at a time: each new edge goes
+    // Merged in place from the back: each new edge goes
     // in front of the old edges that do not come before it (among equals
     // the new edge goes first), and the old edges in front of the first new
     // one stay where they are.
@@ -322,11 +322,11 @@ void Sweep::sortActive()
     size_t i = old;
     while (j > 0) {
         const ScanEdge& e = f[j - 1];
-        const size_t p = static_cast<size_t>(std::lower_bound(a, a + i, e, edgeBefore) - a);
-        if (p < i)
-            std::memmove(a + p + j, a + p, (i - p) * sizeof(ScanEdge));
-        a[p + j - 1] = e;
-        i = p;
+        while (i > 0 && !edgeBefore(a[i - 1], e)) {
+            a[i - 1 + j] = a[i - 1];
+            --i;
+        }
+        a[i + j - 1] = e;
         --j;
     }
     m_fresh.clear();

@@ -310,10 +310,10 @@ void Sweep::sortActive()
     if (m_fresh.empty())
         return;
     sortEdges(m_fresh);
-    // Merged in place from the back: each new edge goes
-    // in front of the old edges that do not come before it (among equals
-    // the new edge goes first), and the old edges in front of the first new
-    // one stay where they are.
+    // Merged in place from the back: each new edge goes in front of the old
+    // edges that do not come before it (among equals the new edge goes
+    // first), and the old edges in front of the first new one stay where
+    // they are.
     const size_t old = m_active.size();
     size_t j = m_fresh.size();
     m_active.resize(old + j);

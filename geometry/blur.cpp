@@ -1,24 +1,12 @@
 #include "geometry/blur.h"
 
+#include "platform/simd_clones.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 #include <vector>
-
-// The hot loops are built twice, for AVX2 and for the baseline, and the
-// loader picks one at start; results are the same integers either way.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define QM_SIMD_CLONES __attribute__((target_clones("avx2", "default")))
-#define QM_INLINE inline __attribute__((always_inline))
-#define QM_LAMBDA_INLINE __attribute__((always_inline))
-#else
-#define QM_LAMBDA_INLINE
-#define QM_SIMD_CLONES
-#define QM_INLINE inline
-#endif
-// Lambdas inside the cloned loops must inline into each clone, or they run
-// the baseline code.
 
 namespace {
 

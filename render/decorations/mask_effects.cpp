@@ -4,6 +4,7 @@
 #include "geometry/mask_buffer.h"
 #include "geometry/pixel_buffer.h"
 #include "geometry/pixel_ops.h"
+#include "platform/simd_clones.h"
 #include "render/decorations/effect_params.h"
 #include "render/decorations/vary_color.h"
 
@@ -15,12 +16,6 @@
 
 #if defined(__SSE2__)
 #include <xmmintrin.h>
-#endif
-
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define QM_SIMD_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define QM_SIMD_CLONES
 #endif
 
 namespace {
@@ -829,6 +824,19 @@ namespace {
 // Normalize leaves vectors shorter than this alone.
 constexpr float kNormalizeFloor = 1e-16f;
 
+// CVector3::Normalize on three lanes' worth of floats; returns the squared
+// length it measured.
+QM_INLINE float normalizeUnlessTiny(float& x, float& y, float& z)
+{
+    const float len2 = x * x + y * y + z * z;
+    const float len = std::sqrt(len2);
+    const bool unit = len2 > kNormalizeFloor;
+    x = unit ? x / len : x;
+    y = unit ? y / len : y;
+    z = unit ? z / len : z;
+    return len2;
+}
+
 // Summed normal (normalised unless its length is negligible), mean height
 // and whether the normals cancel, for count cells.
 QM_SIMD_CLONES void rowNormals(const float* a, const float* b, const float* n0x, const float* n0y, const float* n0z,
@@ -837,16 +845,14 @@ QM_SIMD_CLONES void rowNormals(const float* a, const float* b, const float* n0x,
 {
     for (int i = 0; i < count; ++i) {
         pz[i] = (a[i] + a[i + 1] + b[i + 1] + b[i]) * 0.25f;
-        const float x = n0x[i] + n0x[i + 1] + n1x[i + 1] + n1x[i];
-        const float y = n0y[i] + n0y[i + 1] + n1y[i + 1] + n1y[i];
-        const float z = n0z[i] + n0z[i + 1] + n1z[i + 1] + n1z[i];
-        const float len2 = x * x + y * y + z * z;
+        float x = n0x[i] + n0x[i + 1] + n1x[i + 1] + n1x[i];
+        float y = n0y[i] + n0y[i + 1] + n1y[i + 1] + n1y[i];
+        float z = n0z[i] + n0z[i + 1] + n1z[i + 1] + n1z[i];
+        const float len2 = normalizeUnlessTiny(x, y, z);
         flat[i] = len2 == 0.0f ? 1.0f : 0.0f;
-        const float len = std::sqrt(len2);
-        const bool scale = len2 > kNormalizeFloor;
-        nx[i] = scale ? x / len : x;
-        ny[i] = scale ? y / len : y;
-        nz[i] = scale ? z / len : z;
+        nx[i] = x;
+        ny[i] = y;
+        nz[i] = z;
     }
 }
 
@@ -857,15 +863,13 @@ QM_SIMD_CLONES void rowEyeRays(float x0, float scale, float py, const float* pz,
     for (int i = 0; i < count; ++i) {
         const float x = (x0 + static_cast<float>(i)) * scale;
         px[i] = x;
-        const float dx = x - ex;
-        const float dy = py - ey;
-        const float dz = pz[i] - ez;
-        const float len2 = dx * dx + dy * dy + dz * dz;
-        const float len = std::sqrt(len2);
-        const bool unit = len2 > kNormalizeFloor;
-        vx[i] = unit ? dx / len : dx;
-        vy[i] = unit ? dy / len : dy;
-        vz[i] = unit ? dz / len : dz;
+        float dx = x - ex;
+        float dy = py - ey;
+        float dz = pz[i] - ez;
+        normalizeUnlessTiny(dx, dy, dz);
+        vx[i] = dx;
+        vy[i] = dy;
+        vz[i] = dz;
     }
 }
 
@@ -878,22 +882,12 @@ QM_SIMD_CLONES void rowLight(float lx, float ly, float lz, const float* px, floa
         float dx = lx - px[i];
         float dy = ly - py;
         float dz = lz - pz[i];
-        const float l2 = dx * dx + dy * dy + dz * dz;
-        const float ll = std::sqrt(l2);
-        const bool lu = l2 > kNormalizeFloor;
-        dx = lu ? dx / ll : dx;
-        dy = lu ? dy / ll : dy;
-        dz = lu ? dz / ll : dz;
+        normalizeUnlessTiny(dx, dy, dz);
         b[i] = nx[i] * dx + ny[i] * dy + nz[i] * dz;
         float hx = dx - vx[i];
         float hy = dy - vy[i];
         float hz = dz - vz[i];
-        const float h2 = hx * hx + hy * hy + hz * hz;
-        const float hl = std::sqrt(h2);
-        const bool hu = h2 > kNormalizeFloor;
-        hx = hu ? hx / hl : hx;
-        hy = hu ? hy / hl : hy;
-        hz = hu ? hz / hl : hz;
+        normalizeUnlessTiny(hx, hy, hz);
         const float c = nx[i] * hx + ny[i] * hy + nz[i] * hz;
         const float rx = 2.0f * c * nx[i] - hx;
         const float ry = 2.0f * c * ny[i] - hy;

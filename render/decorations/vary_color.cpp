@@ -2,16 +2,11 @@
 
 #include "geometry/pixel_ops.h"
 #include "platform/archive.h"
+#include "platform/simd_clones.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define QM_SIMD_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define QM_SIMD_CLONES
-#endif
 
 namespace {
 

@@ -1,0 +1,16 @@
+#pragma once
+// Hot loops are built twice, for AVX2 and for the baseline, and the loader
+// picks one at start. The loops compute the same values either way (no
+// reassociation or contraction is allowed to change a result).
+
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define QM_SIMD_CLONES __attribute__((target_clones("avx2", "default")))
+// Helpers called from a cloned loop must inline into each clone, or they
+// run the baseline code.
+#define QM_INLINE inline __attribute__((always_inline))
+#define QM_LAMBDA_INLINE __attribute__((always_inline))
+#else
+#define QM_SIMD_CLONES
+#define QM_INLINE inline
+#define QM_LAMBDA_INLINE
+#endif

@@ -10,6 +10,7 @@
 // emitted, so rounding can never fold a region onto itself.
 
 #include "geometry/geometry2d.h"
+#include "geometry/outline_offset_walk.h"
 #include "geometry/outline_polygon.h"
 #include "geometry/point_f_array.h"
 
@@ -53,10 +54,7 @@ Light lightVector(int depth, int angle)
     return {qm::truncToInt(d * std::cos(a) + 0.5f), qm::truncToInt(d * std::sin(a) + 0.5f)};
 }
 
-CPointF midpoint(const CPointF& a, const CPointF& b)
-{
-    return CPointF((a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f);
-}
+using qm::midpoint;
 
 qm::Point roundUp(const CPointF& p)
 {
@@ -366,50 +364,22 @@ qm::EdgeRows COutlinePolygon::MakeSoftBevelEdges(int contour, int rows, int soft
     auto join = [&](int g, const CPointF& vertex) {
         addBevelJoin(vertex, s, ends[g], starts[(g + 1) % n], side, d, table, nextId);
     };
-    int g = 0;
-    CPointF cur = qm::contourStart(*c.data);
-    qm::ContourRecordReader reader(c.data.get());
-    qm::ContourRecord rec;
-    while (reader.next(rec)) {
-        const int k = rec.count;
-        if (rec.type == qm::kOutlineQuadRecord && k >= 2) {
-            if (g + k - 1 >= n)
-                break;
+    qm::walkOffsetContour(
+        c, starts, ends,
+        [&](const std::vector<qm::OffsetCurvePiece>& pieces) {
             COffsetCurveMaker maker(s, side, table, -1);
-            CPointF b = cur;
-            CPointF ob = starts[g];
             Chain curve;
-            for (int j = 0; j + 1 < k; ++j) {
-                const CPointF ctrl = rec.point(j);
-                CPointF e, oe;
-                if (j + 2 < k) {
-                    e = midpoint(ctrl, rec.point(j + 1));
-                    oe = midpoint(starts[g + j + 1], ends[g + j + 1]);
-                } else {
-                    e = rec.point(k - 1);
-                    oe = ends[g + k - 1];
-                }
-                maker.Subdivide(b, ctrl, e, ob, oe);
-                offsetCurvePoints(b, ctrl, e, ob, oe, s, side, 0, curve);
-                b = e;
-                ob = oe;
+            for (const qm::OffsetCurvePiece& p : pieces) {
+                maker.Subdivide(p.b, p.ctrl, p.e, p.ob, p.oe);
+                offsetCurvePoints(p.b, p.ctrl, p.e, p.ob, p.oe, s, side, 0, curve);
             }
             sweepChain(curve, d.dx, d.dy, table, nextId);
-            cur = rec.point(k - 1);
-            join(g + k - 1, cur);
-            g = (g + k) % n;
-        } else {
-            for (int i = 0; i < k; ++i) {
-                if (g >= n)
-                    break;
-                cur = rec.point(i);
-                const qm::Point a = roundAway(starts[g]), b = roundAway(ends[g]);
-                sweepRun(Chain{a, b}, d.dx, d.dy, table, nextId());
-                AddEdge(a.x, a.y, b.x, b.y, -1, table);
-                join(g, cur);
-                g = (g + 1) % n;
-            }
-        }
-    }
+        },
+        [&](int g) {
+            const qm::Point a = roundAway(starts[g]), b = roundAway(ends[g]);
+            sweepRun(Chain{a, b}, d.dx, d.dy, table, nextId());
+            AddEdge(a.x, a.y, b.x, b.y, -1, table);
+        },
+        join);
     return table;
 }

@@ -204,18 +204,7 @@ void COutlinePolygon::AddContour(qm::ContourDataPtr data)
 {
     OutlineContour c;
     c.data = data ? std::move(data) : qm::allocContourData(qm::kContourHeaderSize);
-    c.bottom = qm::kEmptyBoundsHigh;
-    c.top = qm::kEmptyBoundsLow;
-    qm::forEachBlockPoint(c.data.get(), [&](float* xy) {
-        const int ry = qm::roundHalfAway(xy[1]);
-        const int rx = qm::roundHalfAway(xy[0]);
-        c.top = std::min(c.top, ry);
-        c.bottom = std::max(c.bottom, ry);
-        m_bounds.left = std::min(m_bounds.left, rx);
-        m_bounds.right = std::max(m_bounds.right, rx);
-        m_bounds.top = std::min(m_bounds.top, ry);
-        m_bounds.bottom = std::max(m_bounds.bottom, ry);
-    });
+    measureContour(c);
     c.middle = static_cast<int32_t>((int64_t{c.top} + c.bottom) / 2);
     m_contours.push_back(std::move(c));
 }
@@ -229,22 +218,26 @@ void COutlinePolygon::RemoveAllContours()
 void COutlinePolygon::RecomputeExtents()
 {
     SetBounds(qm::kEmptyBoundsLow, qm::kEmptyBoundsLow, qm::kEmptyBoundsHigh, qm::kEmptyBoundsHigh);
-    for (OutlineContour& c : m_contours) {
-        c.bottom = qm::kEmptyBoundsHigh;
-        c.top = qm::kEmptyBoundsLow;
-        if (!c.data)
-            continue;
-        qm::forEachBlockPoint(c.data.get(), [&](float* xy) {
-            const int ry = qm::roundHalfAway(xy[1]);
-            const int rx = qm::roundHalfAway(xy[0]);
-            c.top = std::min(c.top, ry);
-            c.bottom = std::max(c.bottom, ry);
-            m_bounds.left = std::min(m_bounds.left, rx);
-            m_bounds.right = std::max(m_bounds.right, rx);
-            m_bounds.top = std::min(m_bounds.top, ry);
-            m_bounds.bottom = std::max(m_bounds.bottom, ry);
-        });
-    }
+    for (OutlineContour& c : m_contours)
+        measureContour(c);
+}
+
+void COutlinePolygon::measureContour(OutlineContour& c)
+{
+    c.bottom = qm::kEmptyBoundsHigh;
+    c.top = qm::kEmptyBoundsLow;
+    if (!c.data)
+        return;
+    qm::forEachBlockPoint(c.data.get(), [&](float* xy) {
+        const int ry = qm::roundHalfAway(xy[1]);
+        const int rx = qm::roundHalfAway(xy[0]);
+        c.top = std::min(c.top, ry);
+        c.bottom = std::max(c.bottom, ry);
+        m_bounds.left = std::min(m_bounds.left, rx);
+        m_bounds.right = std::max(m_bounds.right, rx);
+        m_bounds.top = std::min(m_bounds.top, ry);
+        m_bounds.bottom = std::max(m_bounds.bottom, ry);
+    });
 }
 
 template <typename F> void COutlinePolygon::mapPoints(F&& map)

@@ -265,6 +265,8 @@ public:
 private:
     // Maps every point (start points included), then recomputes the extents.
     template <typename F> void mapPoints(F&& map);
+    // Sets the contour's row range from its points and widens the bounds by them.
+    void measureContour(OutlineContour& c);
 
     std::vector<OutlineContour> m_contours;
     qm::Rect m_bounds;

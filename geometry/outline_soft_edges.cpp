@@ -2,6 +2,7 @@
 // round joins at every vertex, so that filling the edges grows the shape by
 // the softness on every side.
 
+#include "geometry/outline_offset_walk.h"
 #include "geometry/outline_polygon.h"
 #include "geometry/point_f_array.h"
 
@@ -34,10 +35,7 @@ CPointF unitNormal(float ux, float uy, float length, int side)
     return CPointF(uy / length, -ux / length);
 }
 
-CPointF midpoint(const CPointF& a, const CPointF& b)
-{
-    return CPointF((a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f);
-}
+using qm::midpoint;
 
 void addRoundedEdge(const CPointF& from, const CPointF& to, int tag, qm::EdgeRows& table)
 {
@@ -213,47 +211,14 @@ qm::EdgeRows COutlinePolygon::MakeSoftEdges(int contour, int rows, int softness)
         return table;
     const int side = c.orientation;
     const float s = static_cast<float>(softness);
-    int g = 0;
-    CPointF cur = qm::contourStart(*c.data);
-    qm::ContourRecordReader reader(c.data.get());
-    qm::ContourRecord rec;
-    while (reader.next(rec)) {
-        const int k = rec.count;
-        if (rec.type == qm::kOutlineQuadRecord && k >= 2) {
-            if (g + k - 1 >= n)
-                break;
+    qm::walkOffsetContour(
+        c, starts, ends,
+        [&](const std::vector<qm::OffsetCurvePiece>& pieces) {
             COffsetCurveMaker maker(s, side, table, -1);
-            CPointF b = cur;
-            CPointF ob = starts[g];
-            for (int j = 0; j + 1 < k; ++j) {
-                const CPointF ctrl = rec.point(j);
-                CPointF e, oe;
-                if (j + 2 < k) {
-                    e = midpoint(ctrl, rec.point(j + 1));
-                    oe = midpoint(starts[g + j + 1], ends[g + j + 1]);
-                } else {
-                    e = rec.point(k - 1);
-                    oe = ends[g + k - 1];
-                }
-                maker.Subdivide(b, ctrl, e, ob, oe);
-                b = e;
-                ob = oe;
-            }
-            cur = rec.point(k - 1);
-            AddRoundJoin(g + k - 1, softness, cur, table, starts, ends, side);
-            g = (g + k) % n;
-        } else {
-            // Lines; a quadratic run of one point has no control point and
-            // is taken as the straight piece to it.
-            for (int i = 0; i < k; ++i) {
-                if (g >= n)
-                    break;
-                cur = rec.point(i);
-                addRoundedEdge(starts[g], ends[g], -1, table);
-                AddRoundJoin(g, softness, cur, table, starts, ends, side);
-                g = (g + 1) % n;
-            }
-        }
-    }
+            for (const qm::OffsetCurvePiece& p : pieces)
+                maker.Subdivide(p.b, p.ctrl, p.e, p.ob, p.oe);
+        },
+        [&](int g) { addRoundedEdge(starts[g], ends[g], -1, table); },
+        [&](int g, const CPointF& point) { AddRoundJoin(g, softness, point, table, starts, ends, side); });
     return table;
 }

@@ -258,6 +258,7 @@ struct HeightField
     std::vector<float> h;
 
     float at(int x, int y) const { return h[static_cast<size_t>(y) * width + x]; }
+    size_t cells() const { return static_cast<size_t>(width) * height; }
 };
 
 void shapeHeights(HeightField& f, float total, bool invert, int profile)
@@ -277,18 +278,26 @@ QM_SIMD_CLONES void addInto(float* h, const float* a, const float* b, const floa
         h[i] = h[i] + a[i] + b[i] + c[i];
 }
 
+// Sizes the field for the mask with pad cells on every side and returns the
+// padded mask bytes.
+std::unique_ptr<uint8_t[]> padFieldMask(const CMaskBuffer& mask, int pad, HeightField& f)
+{
+    f.pad = pad;
+    f.width = mask.m_width + 2 * pad;
+    f.height = mask.m_height + 2 * pad;
+    // PadMask writes every byte.
+    auto bytes = std::make_unique_for_overwrite<uint8_t[]>(f.cells());
+    PadMask(mask.Data(), bytes.get(), pad, pad, mask.m_width, mask.m_height, f.width, f.height);
+    return bytes;
+}
+
 // Distance from the edge, run on a progressively blurred mask and summed,
 // which smooths the ridge lines of a single distance field. False when the
 // mask holds nothing to measure.
 bool distanceHeights(const CMaskBuffer& mask, float depth, bool invert, int profile, HeightField& f)
 {
-    f.pad = kLightPad;
-    f.width = mask.m_width + 2 * kLightPad;
-    f.height = mask.m_height + 2 * kLightPad;
-    const size_t n = static_cast<size_t>(f.width) * f.height;
-    // PadMask writes every byte.
-    const auto bytes = std::make_unique_for_overwrite<uint8_t[]>(n);
-    PadMask(mask.Data(), bytes.get(), kLightPad, kLightPad, mask.m_width, mask.m_height, f.width, f.height);
+    const auto bytes = padFieldMask(mask, kLightPad, f);
+    const size_t n = f.cells();
     // A depth of 99 or more would make the divisor 0 or negative: the
     // steepest usable edge is divisor 1.
     const int divisor = std::max(1, kDepthFull - qm::truncToInt(depth));
@@ -324,12 +333,8 @@ bool distanceHeights(const CMaskBuffer& mask, float depth, bool invert, int prof
 // The stroke's coverage as height. False for an empty stroke.
 bool intensityHeights(const CMaskBuffer& stroke, bool invert, int profile, HeightField& f)
 {
-    f.pad = kLightPad;
-    f.width = stroke.m_width + 2 * kLightPad;
-    f.height = stroke.m_height + 2 * kLightPad;
-    const size_t n = static_cast<size_t>(f.width) * f.height;
-    std::vector<uint8_t> bytes(n);
-    PadMask(stroke.Data(), bytes.data(), kLightPad, kLightPad, stroke.m_width, stroke.m_height, f.width, f.height);
+    const auto bytes = padFieldMask(stroke, kLightPad, f);
+    const size_t n = f.cells();
     f.h.resize(n);
     uint8_t largest = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -346,14 +351,10 @@ bool intensityHeights(const CMaskBuffer& stroke, bool invert, int profile, Heigh
 // One chamfer run on the mask's plain seeds, for the profile gradients.
 bool profileDistanceHeights(const CMaskBuffer& mask, int profile, HeightField& f)
 {
-    f.pad = kProfilePad;
-    f.width = mask.m_width + 2 * kProfilePad;
-    f.height = mask.m_height + 2 * kProfilePad;
-    const size_t n = static_cast<size_t>(f.width) * f.height;
-    std::vector<uint8_t> bytes(n);
-    PadMask(mask.Data(), bytes.data(), kProfilePad, kProfilePad, mask.m_width, mask.m_height, f.width, f.height);
+    const auto bytes = padFieldMask(mask, kProfilePad, f);
+    const size_t n = f.cells();
     f.h.resize(n);
-    MaskToDistanceSeeds(bytes.data(), f.h.data(), f.width, f.height, 1);
+    MaskToDistanceSeeds(bytes.get(), f.h.data(), f.width, f.height, 1);
     const float total = ChamferDistance(f.h.data(), f.width, f.height, 1);
     if (!(total > 0.0f))
         return false;

@@ -4,6 +4,7 @@
 #include "geometry/path_frame.h"
 #include "platform/error_report_wx.h"
 #include "platform/heap_policy.h"
+#include "platform/terminate_signal_wx.h"
 #include "render/decorations/decoration_set.h"
 #include "render/effects/effect_pages_wx.h"
 #include "render/image_read_report_wx.h"
@@ -25,6 +26,14 @@ bool CSketchloomApp::OnInit()
     if (!wxApp::OnInit())
         return false;
     qm::keepLargeBlocksInHeap();
+    // A session ending (or `kill`) closes the program as the user would, so
+    // settings are written and the exit is clean.
+    qm::WatchTerminateSignal([this] {
+        if (wxWindow* top = GetTopWindow())
+            top->Close();
+        else
+            ExitMainLoop();
+    });
     qm::InstallMessageBoxErrorSink();
     qm::installDeferredImageReportSink();
     qm::InstallWxSelectionModifierQuery();

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iostream>
+#include <unistd.h>
 #include <map>
 #include <vector>
 
@@ -29,6 +31,10 @@ std::vector<RatioPair>& pairs()
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    // Colour only on a terminal: the ratio lines that follow the table must
+    // start at the beginning of a line, with no escape code left over.
+    RatioReporter() : benchmark::ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         benchmark::ConsoleReporter::ReportRuns(runs);
@@ -82,6 +88,7 @@ int main(int argc, char** argv)
         return 1;
     qm::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::cout << std::flush;
     for (const auto& pair : qm::bench::pairs()) {
         double ours = reporter.median(pair.ours);
         double peer = reporter.median(pair.peer);

@@ -214,3 +214,13 @@ CWoodEffectPage::CWoodEffectPage(wxWindow* parent)
 {
     build();
 }
+
+// The page template's members live in this file: instantiate them for every
+// page here, so that no optimisation level leaves a member without a copy.
+template class qm::EffectPage<CNoEffect>;
+template class qm::EffectPage<CCellularEffect>;
+template class qm::EffectPage<CMarbleEffect>;
+template class qm::EffectPage<CMetalEffect>;
+template class qm::EffectPage<CScaratchEffect>;
+template class qm::EffectPage<CStoneEffect>;
+template class qm::EffectPage<CWoodEffect>;

@@ -1,0 +1,69 @@
+#include "platform/terminate_signal_wx.h"
+
+#include <wx/evtloop.h>
+#include <wx/evtloopsrc.h>
+#include <wx/app.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace qm {
+namespace {
+
+// The classic self-pipe: the signal handler only writes a byte (which is safe
+// in a handler); the event loop sees the pipe readable and runs the callback.
+int g_wakeWrite = -1;
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] ssize_t n = write(g_wakeWrite, &byte, 1);
+}
+
+class TerminatePipeHandler : public wxEventLoopSourceHandler
+{
+public:
+    TerminatePipeHandler(int readEnd, std::function<void()> onTerminate)
+        : m_readEnd(readEnd), m_onTerminate(std::move(onTerminate))
+    {}
+
+    void OnReadWaiting() override
+    {
+        char bytes[64];
+        while (read(m_readEnd, bytes, sizeof bytes) > 0) {
+        }
+        m_onTerminate();
+        // Closing a window deletes it at the next idle time; with no other
+        // input arriving, idle time must be asked for.
+        wxWakeUpIdle();
+    }
+    void OnWriteWaiting() override {}
+    void OnExceptionWaiting() override {}
+
+private:
+    int m_readEnd;
+    std::function<void()> m_onTerminate;
+};
+
+} // namespace
+
+void WatchTerminateSignal(std::function<void()> onTerminate)
+{
+    if (g_wakeWrite >= 0)
+        return;
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    g_wakeWrite = ends[1];
+    // The handler and the source live as long as the process.
+    auto* handler = new TerminatePipeHandler(ends[0], std::move(onTerminate));
+    wxEventLoopBase::AddSourceForFD(ends[0], handler, wxEVENT_SOURCE_INPUT);
+    struct sigaction action = {};
+    action.sa_handler = &onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+} // namespace qm

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <functional>
+
+namespace qm {
+
+// Runs `onTerminate` on the UI thread, from the event loop, each time the
+// process receives SIGTERM (a session ending, `kill`), so that the program
+// can close as if the user had closed it. Call once, on the UI thread.
+void WatchTerminateSignal(std::function<void()> onTerminate);
+
+} // namespace qm

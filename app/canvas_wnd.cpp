@@ -1,10 +1,10 @@
 #include "app/canvas_wnd.h"
 
 #include "app/app_ids.h"
+#include "platform/gl/gl_surface.h"
+#include "platform/gl/gl_surface_wx.h"
 #include "platform/gl_api.h"
-#include "platform/gl_surface.h"
-#include "platform/gl_surface_wx.h"
-#include "render/gl_renderer.h"
+#include "render/gl/gl_renderer.h"
 
 #include <wx/dcclient.h>
 

@@ -1,14 +1,14 @@
 #include "app/sketchloom_app.h"
 
 #include "app/main_frame.h"
-#include "geometry/path_frame.h"
+#include "geometry/interaction/path_frame.h"
 #include "platform/error_report_wx.h"
 #include "platform/heap_policy.h"
 #include "platform/terminate_signal_wx.h"
+#include "render/brushes/paint_brush_gl.h"
 #include "render/decorations/decoration_set.h"
 #include "render/effects/effect_pages_wx.h"
-#include "render/image_read_report_wx.h"
-#include "render/paint_brush_gl.h"
+#include "render/images/image_read_report_wx.h"
 
 #include <cstdlib>
 

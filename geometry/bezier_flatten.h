@@ -4,9 +4,9 @@
 // midpoint lies within g_flattenTolerance of its chord's midpoint.
 
 #include "geometry/growable_array.h"
-#include "geometry/int_geometry.h"
 #include "geometry/point_f.h"
 #include "geometry/point_f_array.h"
+#include "platform/int_geometry.h"
 
 #include <cstdint>
 

@@ -5,10 +5,10 @@
 // nodes and flattened into polylines; CSampledCurve keeps those polylines to
 // answer y(x) quickly.
 
-#include "geometry/int_geometry.h"
 #include "geometry/path_node.h"
 #include "geometry/point_f.h"
 #include "geometry/point_f_array.h"
+#include "platform/int_geometry.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,8 +3,8 @@
 // ellipse approximation and the stroke code. Single-precision throughout;
 // the tolerances 1e-6 and 0.999999 keep end-point touches out of "crossing".
 
-#include "geometry/int_geometry.h"
 #include "geometry/point_f.h"
+#include "platform/int_geometry.h"
 
 #include <cstdint>
 

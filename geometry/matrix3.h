@@ -3,8 +3,8 @@
 // (m0*x + m3*y + m6, m1*x + m4*y + m7). The third column is never used for
 // points. Single-precision; inversion goes through doubles.
 
-#include "geometry/int_geometry.h"
 #include "geometry/point_f.h"
+#include "platform/int_geometry.h"
 
 class CMatrix3
 {

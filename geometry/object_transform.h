@@ -3,9 +3,9 @@
 // about the point at m_offset in the scaled frame, then translation by
 // m_position. On the canvas the rotation centre sits at position + offset.
 
-#include "geometry/int_geometry.h"
 #include "geometry/matrix3.h"
 #include "geometry/point_f.h"
+#include "platform/int_geometry.h"
 
 namespace qm {
 class Archive;

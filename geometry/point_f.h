@@ -2,7 +2,7 @@
 // Float points, 3-vectors and rectangles: the value types of canvas, window
 // and object coordinates. Plain copyable values; single-precision throughout.
 
-#include "geometry/int_geometry.h"
+#include "platform/int_geometry.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "geometry/scene_form.h"
 
-#include "geometry/data_folder.h"
 #include "platform/archive.h"
+#include "platform/data_folder.h"
 
 #include <cmath>
 #include <cstdint>

@@ -3,9 +3,9 @@
 // point q lands at (q - zoomCentre) * zoom + zoomCentre + pan. One instance
 // per process (GetSceneForm); zoom and pan are kept between runs.
 
-#include "geometry/int_geometry.h"
 #include "geometry/matrix3.h"
 #include "geometry/point_f.h"
+#include "platform/int_geometry.h"
 
 namespace qm {
 // Data blob holding zoom, render scale, pan x, pan y (float32 each).

@@ -3,8 +3,8 @@
 // shape is pulled toward or away from the vertical and horizontal centre
 // lines of a reference rectangle, more the further it sits from the middle.
 
-#include "geometry/int_geometry.h"
 #include "geometry/point_f.h"
+#include "platform/int_geometry.h"
 
 class CTrapezoidWarp
 {

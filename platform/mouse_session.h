@@ -25,7 +25,7 @@
 //
 // Pure: no wx, no GL.
 
-#include "geometry/int_geometry.h"
+#include "platform/int_geometry.h"
 
 #include <cstdint>
 #include <memory>

@@ -4,9 +4,9 @@
 // surface effect and softness. The six kinds add their own settings.
 
 #include "geometry/point_f.h"
-#include "render/decorations/effect_params.h"
-#include "render/decorations/material.h"
-#include "render/paint_brush.h"
+#include "render/brushes/paint_brush.h"
+#include "render/material/material.h"
+#include "render/shading/effect_params.h"
 
 #include <cstdint>
 #include <memory>

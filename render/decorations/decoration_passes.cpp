@@ -1,7 +1,7 @@
 #include "render/decorations/decoration_passes.h"
 
-#include "render/brush_stamping.h"
-#include "render/gl_renderer.h"
+#include "render/gl/gl_renderer.h"
+#include "render/stamping/brush_stamping.h"
 
 namespace qm {
 

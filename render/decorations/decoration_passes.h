@@ -3,8 +3,8 @@
 // masks, which draw through the current renderer (without one the target
 // stays as it was), and the brush stamped along the outline.
 
-#include "geometry/int_geometry.h"
 #include "geometry/point_f.h"
+#include "platform/int_geometry.h"
 
 #include <cstdint>
 

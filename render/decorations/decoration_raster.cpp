@@ -1,12 +1,12 @@
 #include "render/decorations/decoration_raster.h"
 
-#include "geometry/blur.h"
-#include "geometry/mask_buffer.h"
-#include "geometry/outline_polygon.h"
-#include "geometry/pixel_buffer.h"
-#include "geometry/segment_cell_grid.h"
-#include "render/decorations/effect_params.h"
-#include "render/resample.h"
+#include "geometry/raster/blur.h"
+#include "geometry/raster/mask_buffer.h"
+#include "geometry/raster/outline_polygon.h"
+#include "geometry/raster/pixel_buffer.h"
+#include "geometry/raster/resample.h"
+#include "geometry/raster/segment_cell_grid.h"
+#include "render/shading/effect_params.h"
 
 #include <algorithm>
 #include <cmath>

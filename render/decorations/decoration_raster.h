@@ -6,7 +6,7 @@
 // handed to one call share the rectangle unless a comment says otherwise;
 // calls whose buffers do not fit do nothing.
 
-#include "geometry/int_geometry.h"
+#include "platform/int_geometry.h"
 
 #include <cstddef>
 #include <cstdint>

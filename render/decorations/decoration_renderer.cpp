@@ -4,16 +4,16 @@
 // front of it already drew.
 #include "render/decorations/styled_shape.h"
 
-#include "geometry/blur.h"
-#include "geometry/compound_shape.h"
-#include "geometry/mask_buffer.h"
-#include "geometry/pixel_buffer.h"
-#include "geometry/segment_cell_grid.h"
+#include "geometry/raster/blur.h"
+#include "geometry/raster/mask_buffer.h"
+#include "geometry/raster/pixel_buffer.h"
+#include "geometry/raster/segment_cell_grid.h"
+#include "geometry/shapes/compound_shape.h"
 #include "render/decorations/decoration_passes.h"
 #include "render/decorations/decoration_raster.h"
-#include "render/decorations/decoration_texture.h"
-#include "render/decorations/mask_effects.h"
-#include "render/decorations/material_fill.h"
+#include "render/material/decoration_texture.h"
+#include "render/material/material_fill.h"
+#include "render/shading/mask_effects.h"
 
 #include <algorithm>
 #include <cmath>

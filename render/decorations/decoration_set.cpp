@@ -1,10 +1,10 @@
 #include "render/decorations/decoration_set.h"
 
-#include "geometry/data_folder.h"
-#include "geometry/exe_version.h"
 #include "platform/archive.h"
+#include "platform/data_folder.h"
+#include "platform/exe_version.h"
 #include "platform/version_record.h"
-#include "render/image_path.h"
+#include "render/images/image_path.h"
 
 #include <utility>
 

@@ -5,8 +5,8 @@
 // the process-wide current set is what new objects start with.
 
 #include "render/decorations/decoration.h"
-#include "render/decorations/material.h"
-#include "render/decorations/texture_ref.h"
+#include "render/material/material.h"
+#include "render/material/texture_ref.h"
 
 #include <cstdint>
 #include <memory>

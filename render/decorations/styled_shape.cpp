@@ -1,12 +1,12 @@
 #include "render/decorations/styled_shape.h"
 
-#include "geometry/compound_shape.h"
-#include "geometry/mask_buffer.h"
 #include "geometry/matrix3.h"
-#include "geometry/pixel_buffer.h"
+#include "geometry/raster/mask_buffer.h"
+#include "geometry/raster/pixel_buffer.h"
+#include "geometry/shapes/compound_shape.h"
+#include "geometry/shapes/feathered_path.h"
 #include "platform/archive.h"
-#include "render/feathered_path.h"
-#include "render/gl_renderer.h"
+#include "render/gl/gl_renderer.h"
 
 #include <algorithm>
 #include <cmath>

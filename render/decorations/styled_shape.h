@@ -4,13 +4,13 @@
 // the soft cut-out mask, the two warps and the pixels of the last render,
 // which are uploaded into the shape's own texture for drawing.
 
-#include "geometry/int_geometry.h"
-#include "geometry/path_frame.h"
+#include "geometry/interaction/path_frame.h"
 #include "geometry/point_f.h"
+#include "platform/int_geometry.h"
+#include "render/brushes/paint_brush.h"
 #include "render/decorations/decoration_set.h"
-#include "render/decorations/material.h"
-#include "render/gl_texture.h"
-#include "render/paint_brush.h"
+#include "render/gl/gl_texture.h"
+#include "render/material/material.h"
 
 #include <cstdint>
 #include <memory>

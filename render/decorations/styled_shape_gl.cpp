@@ -1,6 +1,6 @@
 #include "render/decorations/styled_shape.h"
 
-#include "geometry/pixel_buffer.h"
+#include "geometry/raster/pixel_buffer.h"
 
 int CStyledShape::UpdateTexture()
 {

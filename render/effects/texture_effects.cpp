@@ -1,6 +1,6 @@
 #include "render/effects/texture_effects.h"
 
-#include "geometry/pixel_buffer.h"
+#include "geometry/raster/pixel_buffer.h"
 #include "platform/archive.h"
 #include "platform/classic_rand.h"
 #include "render/effects/texture_generators.h"

@@ -2,9 +2,9 @@
 
 #include "platform/classic_rand.h"
 #include "platform/parallel_rows.h"
-#include "render/decorations/mask_effects.h"
 #include "render/effects/effect_noise.h"
 #include "render/effects/texture_effects.h"
+#include "render/shading/mask_effects.h"
 
 #include <algorithm>
 #include <cmath>

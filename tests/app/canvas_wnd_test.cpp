@@ -3,9 +3,9 @@
 // of the back buffer and of the screen are kept and their paths printed.
 #include "app/canvas_wnd.h"
 #include "app/main_frame.h"
+#include "platform/image/ximage.h"
 #include "platform/mouse_session.h"
-#include "platform/ximage.h"
-#include "render/gl_renderer.h"
+#include "render/gl/gl_renderer.h"
 
 #include <gtest/gtest.h>
 

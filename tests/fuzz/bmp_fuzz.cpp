@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the BMP decoder and checks the block it returns.
-#include "render/bmp_codec.h"
+#include "render/images/bmp_codec.h"
 
 #include <cstddef>
 #include <cstdint>

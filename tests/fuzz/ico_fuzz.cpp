@@ -1,6 +1,6 @@
 // libFuzzer entry for the image kit's ICO decoder: any input must decode or
 // fail without touching memory outside the picture.
-#include "platform/ximage.h"
+#include "platform/image/ximage.h"
 
 #include <cstddef>
 #include <cstdint>

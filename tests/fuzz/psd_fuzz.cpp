@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the PSD reader and checks the picture it keeps.
-#include "render/psd_reader.h"
+#include "render/images/psd_reader.h"
 
 #include <cstddef>
 #include <cstdint>

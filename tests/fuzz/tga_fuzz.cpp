@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the TGA decoder with a target buffer of exactly
 // the size the header claims, so any write past it is caught.
-#include "render/tga_codec.h"
+#include "render/images/tga_codec.h"
 
 #include <cstddef>
 #include <cstdint>

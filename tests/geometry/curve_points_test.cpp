@@ -1,6 +1,6 @@
 #include "geometry/curve_points.h"
 
-#include "geometry/curve_edit_model.h"
+#include "geometry/interaction/curve_edit_model.h"
 
 #include <gtest/gtest.h>
 

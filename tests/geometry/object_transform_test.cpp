@@ -1,8 +1,8 @@
 #include "geometry/object_transform.h"
 
-#include "geometry/data_folder.h"
 #include "geometry/scene_form.h"
 #include "platform/archive.h"
+#include "platform/data_folder.h"
 #include "tests/support/temp_dir.h"
 
 #include "tests/support/byte_fixtures.h"

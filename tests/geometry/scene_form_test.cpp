@@ -1,7 +1,7 @@
 #include "geometry/scene_form.h"
 
-#include "geometry/data_folder.h"
 #include "platform/archive.h"
+#include "platform/data_folder.h"
 #include "tests/support/temp_dir.h"
 
 #include "tests/support/byte_fixtures.h"

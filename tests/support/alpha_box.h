@@ -2,8 +2,8 @@
 // Where a picture's visible pixels lie: the tests of stamps and tips check
 // sizes and turns through it.
 
-#include "geometry/int_geometry.h"
-#include "geometry/pixel_buffer.h"
+#include "geometry/raster/pixel_buffer.h"
+#include "platform/int_geometry.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -2,7 +2,7 @@
 // Reads an outline contour's point block back as plain records, so tests
 // can compare what a conversion wrote without walking the bytes themselves.
 
-#include "geometry/outline_polygon.h"
+#include "geometry/raster/outline_polygon.h"
 
 #include <vector>
 

@@ -2,10 +2,10 @@
 // Fixtures for tests that draw through the renderer in a headless EGL
 // context: the renderer is the process's current one for the test's length.
 
-#include "platform/gl_surface.h"
-#include "render/gl_renderer.h"
-#include "render/paint_brush.h"
-#include "render/paint_brush_gl.h"
+#include "platform/gl/gl_surface.h"
+#include "render/brushes/paint_brush.h"
+#include "render/brushes/paint_brush_gl.h"
+#include "render/gl/gl_renderer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // kept in the data folder.
 #include "render/decorations/decoration_set.h"
 
-#include "geometry/data_folder.h"
 #include "platform/archive.h"
+#include "platform/data_folder.h"
 #include "platform/version_record.h"
 #include "tests/support/temp_dir.h"
 

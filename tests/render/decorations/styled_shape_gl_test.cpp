@@ -2,12 +2,12 @@
 // EGL back-end: drop and cast shadows, brush decorations and brush mode.
 #include "render/decorations/styled_shape.h"
 
-#include "geometry/compound_shape.h"
-#include "geometry/mask_buffer.h"
-#include "geometry/pixel_buffer.h"
-#include "platform/gl_surface.h"
-#include "render/gl_renderer.h"
-#include "render/paint_brush_gl.h"
+#include "geometry/raster/mask_buffer.h"
+#include "geometry/raster/pixel_buffer.h"
+#include "geometry/shapes/compound_shape.h"
+#include "platform/gl/gl_surface.h"
+#include "render/brushes/paint_brush_gl.h"
+#include "render/gl/gl_renderer.h"
 
 #include "tests/support/headless_renderer.h"
 

@@ -3,11 +3,11 @@
 // (plain body, offset shadows, frames, clipping, masks, render modes).
 #include "render/decorations/styled_shape.h"
 
-#include "geometry/compound_shape.h"
-#include "geometry/mask_buffer.h"
-#include "geometry/pixel_buffer.h"
+#include "geometry/raster/mask_buffer.h"
+#include "geometry/raster/pixel_buffer.h"
+#include "geometry/shapes/compound_shape.h"
 #include "platform/archive.h"
-#include "render/tga_codec.h"
+#include "render/images/tga_codec.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 // (written to $HOME/swatches, their paths printed) for a look at the patterns.
 #include "render/effects/effect_pages_wx.h"
 
-#include "geometry/pixel_buffer.h"
+#include "geometry/raster/pixel_buffer.h"
 #include "platform/archive.h"
 #include "platform/classic_rand.h"
-#include "platform/ximage.h"
+#include "platform/image/ximage.h"
 #include "render/effects/texture_effect_registry.h"
 #include "render/effects/texture_generators.h"
 

@@ -1,0 +1,545 @@
+#include "geometry/raster/blur.h"
+
+#include "platform/simd_clones.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+// Taps are scaled by 256 in each pass, so the two passes leave 16 fraction bits.
+constexpr int kTapScale = 256;
+constexpr int kFixedShift = 16;
+// The kernel's width parameter a = (14 r + 48)^2 / 961.
+constexpr int kKernelSlope = 14;
+constexpr int kKernelBase = 48;
+constexpr int kKernelDivisor = 961;
+
+// ---- Gaussian: horizontal pass -------------------------------------------------
+
+// out[x] = t0 * c[x] + sum over k of t_k * (c[x - k] + c[x + k]), where c has L
+// readable zero bytes on either side. Every partial sum is at most the final
+// one, so 16 bits hold it when the caller checked the tap sum.
+QM_INLINE void convolveRow16(const uint8_t* c, uint16_t* out, int width, const uint16_t* taps, int last)
+{
+    const uint16_t t0 = taps[0];
+    for (int x = 0; x < width; ++x)
+        out[x] = static_cast<uint16_t>(t0 * c[x]);
+    for (int k = 1; k <= last; ++k) {
+        const uint16_t t = taps[k];
+        const uint8_t* a = c - k;
+        const uint8_t* b = c + k;
+        for (int x = 0; x < width; ++x)
+            out[x] = static_cast<uint16_t>(out[x] + t * static_cast<uint16_t>(a[x] + b[x]));
+    }
+}
+
+// The same in 32 bits (wrapping) for taps whose sums do not fit 16 bits.
+QM_INLINE void convolveRow32(const uint8_t* c, uint32_t* out, int width, const uint32_t* taps, int last)
+{
+    const uint32_t t0 = taps[0];
+    for (int x = 0; x < width; ++x)
+        out[x] = t0 * c[x];
+    for (int k = 1; k <= last; ++k) {
+        const uint32_t t = taps[k];
+        const uint8_t* a = c - k;
+        const uint8_t* b = c + k;
+        for (int x = 0; x < width; ++x)
+            out[x] += t * (static_cast<uint32_t>(a[x]) + b[x]);
+    }
+}
+
+// ---- Gaussian: vertical pass ---------------------------------------------------
+
+template <class T> QM_INLINE void accumulatePair(uint32_t* acc, const T* a, const T* b, uint32_t t, int width)
+{
+    for (int x = 0; x < width; ++x)
+        acc[x] += t * (static_cast<uint32_t>(a[x]) + static_cast<uint32_t>(b[x]));
+}
+
+template <class T> QM_INLINE void accumulateOne(uint32_t* acc, const T* a, uint32_t t, int width)
+{
+    for (int x = 0; x < width; ++x)
+        acc[x] += t * static_cast<uint32_t>(a[x]);
+}
+
+QM_INLINE void storeFixed(uint8_t* out, const uint32_t* acc, int width)
+{
+    for (int x = 0; x < width; ++x)
+        out[x] = static_cast<uint8_t>(std::min<uint32_t>(255, acc[x] >> kFixedShift));
+}
+
+// Both passes over rows kept in a ring of 2L+1 horizontal results, so the
+// column pass reads cache-resident rows and the block can be written in place:
+// output row y is stored only after every row it feeds (up to y + L) has
+// been read.
+template <class T, class Taps, class RowPass>
+QM_INLINE void convolveSeparable(uint8_t* block, int width, int height, const Taps* taps, int last, RowPass rowPass)
+{
+    const int ringRows = 2 * last + 1;
+    std::vector<T> ring(static_cast<size_t>(ringRows) * width);
+    std::vector<uint8_t> padded(static_cast<size_t>(width) + 2 * last, 0);
+    std::vector<uint32_t> acc(width);
+    auto ringRow = [&](int y) QM_LAMBDA_INLINE { return ring.data() + static_cast<size_t>(y % ringRows) * width; };
+    int nextRow = 0; // next source row to run through the horizontal pass
+    for (int y = 0; y < height; ++y) {
+        const int need = std::min(height - 1, y + last);
+        for (; nextRow <= need; ++nextRow) {
+            std::memcpy(padded.data() + last, block + static_cast<size_t>(nextRow) * width, width);
+            rowPass(padded.data() + last, ringRow(nextRow), width, taps, last);
+        }
+        std::fill(acc.begin(), acc.end(), 0);
+        accumulateOne(acc.data(), ringRow(y), static_cast<uint32_t>(taps[0]), width);
+        for (int k = 1; k <= last; ++k) {
+            const bool up = y - k >= 0;
+            const bool down = y + k < height;
+            const uint32_t t = static_cast<uint32_t>(taps[k]);
+            if (up && down)
+                accumulatePair(acc.data(), ringRow(y - k), ringRow(y + k), t, width);
+            else if (up)
+                accumulateOne(acc.data(), ringRow(y - k), t, width);
+            else if (down)
+                accumulateOne(acc.data(), ringRow(y + k), t, width);
+        }
+        storeFixed(block + static_cast<size_t>(y) * width, acc.data(), width);
+    }
+}
+
+// Output bytes of one row, summed on the way (the blur's mass check needs
+// the total).
+QM_INLINE uint32_t storeFloatFixed(uint8_t* out, const float* acc, int width)
+{
+    uint32_t sum = 0;
+    for (int x = 0; x < width; ++x) {
+        const uint32_t v = std::min<uint32_t>(255, static_cast<uint32_t>(static_cast<int32_t>(acc[x])) >> kFixedShift);
+        out[x] = static_cast<uint8_t>(v);
+        sum += v;
+    }
+    return sum;
+}
+
+// The column pass in float: with a tap sum S <= 256 every product and partial
+// sum is an integer below 255 * S * S < 2^24, which float holds exactly, so the
+// result is the 32-bit integer sum bit for bit, with twice the lanes and
+// multiply-adds.
+QM_SIMD_CLONES uint64_t convolveSeparableFloat(uint8_t* block, int width, int height, const uint16_t* taps, int last)
+{
+    const int ringRows = 2 * last + 1;
+    std::vector<float> ring(static_cast<size_t>(ringRows) * width);
+    std::vector<uint8_t> padded(static_cast<size_t>(width) + 2 * last, 0);
+    std::vector<uint16_t> rowSums(width);
+    std::vector<float> acc(width);
+    std::vector<float> t(taps, taps + last + 1);
+    auto ringRow = [&](int y) QM_LAMBDA_INLINE { return ring.data() + static_cast<size_t>(y % ringRows) * width; };
+    uint64_t total = 0;
+    int nextRow = 0;
+    for (int y = 0; y < height; ++y) {
+        const int need = std::min(height - 1, y + last);
+        for (; nextRow <= need; ++nextRow) {
+            std::memcpy(padded.data() + last, block + static_cast<size_t>(nextRow) * width, width);
+            convolveRow16(padded.data() + last, rowSums.data(), width, taps, last);
+            float* dst = ringRow(nextRow);
+            for (int x = 0; x < width; ++x)
+                dst[x] = static_cast<float>(rowSums[x]);
+        }
+        const float* centre = ringRow(y);
+        for (int x = 0; x < width; ++x)
+            acc[x] = t[0] * centre[x];
+        for (int k = 1; k <= last; ++k) {
+            const bool up = y - k >= 0;
+            const bool down = y + k < height;
+            const float tk = t[k];
+            float* a = acc.data();
+            if (up && down) {
+                const float* p = ringRow(y - k);
+                const float* q = ringRow(y + k);
+                for (int x = 0; x < width; ++x)
+                    a[x] += tk * (p[x] + q[x]);
+            } else if (up || down) {
+                const float* p = ringRow(up ? y - k : y + k);
+                for (int x = 0; x < width; ++x)
+                    a[x] += tk * p[x];
+            }
+        }
+        total += storeFloatFixed(block + static_cast<size_t>(y) * width, acc.data(), width);
+    }
+    return total;
+}
+
+QM_SIMD_CLONES uint64_t sumBytes(const uint8_t* p, size_t n)
+{
+    // Blocks small enough that a 32-bit lane sum cannot wrap.
+    constexpr size_t kBlock = size_t(1) << 24;
+    uint64_t total = 0;
+    for (size_t start = 0; start < n; start += kBlock) {
+        const size_t end = std::min(n, start + kBlock);
+        uint32_t s = 0;
+        for (size_t i = start; i < end; ++i)
+            s += p[i];
+        total += s;
+    }
+    return total;
+}
+
+void convolveSeparable32(uint8_t* block, int width, int height, const uint32_t* taps, int last)
+{
+    convolveSeparable<uint32_t>(
+        block, width, height, taps, last,
+        [](const uint8_t* c, uint32_t* out, int w, const uint32_t* t, int l) { convolveRow32(c, out, w, t, l); });
+}
+
+// ---- Box blur ------------------------------------------------------------------
+
+// q = floor(n / d) for 0 <= n < 2^24, exact: the float quotient is within one
+// of the result and the remainder test corrects it.
+QM_INLINE uint8_t divideToByte(int32_t n, float div, float inv)
+{
+    const float nf = static_cast<float>(n);
+    float q = static_cast<float>(static_cast<int32_t>(nf * inv));
+    const float r = nf - q * div;
+    q += (r >= div ? 1.0f : 0.0f) - (r < 0.0f ? 1.0f : 0.0f);
+    return static_cast<uint8_t>(static_cast<int32_t>(q));
+}
+
+// Sums beyond what the float divider handles exactly.
+constexpr int64_t kMaxExactSum = 1 << 24;
+
+// Rows through prefix sums: window j - r ... j + r - 1 (zeros outside) is
+// P[min(j + r, w)] - P[max(j - r, 0)]; the middle, where neither end is
+// clipped, runs as one vector loop.
+// Prefix sums of a row: p[0] = 0, p[i + 1] = in[0] + ... + in[i].
+QM_INLINE void prefixRow(const uint8_t* in, int32_t* p, int width)
+{
+    int32_t s = 0;
+    p[0] = 0;
+    for (int i = 0; i < width; ++i) {
+        s += in[i];
+        p[i + 1] = s;
+    }
+}
+
+// Four rows' prefix sums side by side: four independent add chains instead
+// of one, which is what bounds the single-row loop.
+QM_INLINE void prefixRows4(const uint8_t* const in[4], int32_t* const p[4], int width)
+{
+    int32_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    p[0][0] = p[1][0] = p[2][0] = p[3][0] = 0;
+    for (int i = 0; i < width; ++i) {
+        s0 += in[0][i];
+        s1 += in[1][i];
+        s2 += in[2][i];
+        s3 += in[3][i];
+        p[0][i + 1] = s0;
+        p[1][i + 1] = s1;
+        p[2][i + 1] = s2;
+        p[3][i + 1] = s3;
+    }
+}
+
+// Window j - r ... j + r - 1 (zeros outside) is P[min(j + r, w)] - P[max(j - r, 0)];
+// the middle, where neither end is clipped, runs as one vector loop.
+QM_INLINE void boxFromPrefix(const int32_t* p, uint8_t* out, int width, int r, float div, float inv)
+{
+    const int headEnd = std::min(r, width);
+    const int tailBegin = std::max(r, width - r);
+    for (int j = 0; j < headEnd; ++j)
+        out[j] = divideToByte(p[std::min(j + r, width)] - p[std::max(j - r, 0)], div, inv);
+    const int32_t* hi = p + r;
+    const int32_t* lo = p - r;
+    for (int j = r; j < width - r; ++j)
+        out[j] = divideToByte(hi[j] - lo[j], div, inv);
+    for (int j = tailBegin; j < width; ++j)
+        out[j] = divideToByte(p[width] - p[std::max(j - r, 0)], div, inv);
+}
+
+QM_INLINE void boxRowFast(const uint8_t* in, uint8_t* out, int32_t* p, int width, int r, float div, float inv)
+{
+    prefixRow(in, p, width);
+    boxFromPrefix(p, out, width, r, div, inv);
+}
+
+QM_SIMD_CLONES void boxRowsFast(const uint8_t* src, uint8_t* dst, int width, int height, int r)
+{
+    const float div = static_cast<float>(2 * r);
+    const float inv = 1.0f / div;
+    std::vector<int32_t> prefix(static_cast<size_t>(width) + 1);
+    for (int y = 0; y < height; ++y)
+        boxRowFast(src + static_cast<size_t>(y) * width, dst + static_cast<size_t>(y) * width, prefix.data(), width, r,
+                   div, inv);
+}
+
+// Both passes at once: the row results live in a ring of 2 ry + 4 rows that
+// stays in cache instead of a whole intermediate block; rows are made four
+// at a time.
+QM_SIMD_CLONES void boxBothFast(const uint8_t* src, uint8_t* dst, int width, int height, int rx, int ry)
+{
+    constexpr int kBatch = 4;
+    const float divX = static_cast<float>(2 * rx);
+    const float invX = 1.0f / divX;
+    const float divY = static_cast<float>(2 * ry);
+    const float invY = 1.0f / divY;
+    const int ringRows = 2 * ry + kBatch;
+    const size_t stride = static_cast<size_t>(width) + 1;
+    std::vector<uint8_t> ring(static_cast<size_t>(ringRows) * width);
+    std::vector<int32_t> prefix(stride * kBatch);
+    std::vector<int32_t> acc(width, 0);
+    const std::vector<uint8_t> zero(width, 0);
+    int32_t* a = acc.data();
+    auto ringRow = [&](int y) QM_LAMBDA_INLINE { return ring.data() + static_cast<size_t>(y % ringRows) * width; };
+    int made = 0; // rows [0, made) have been through the row pass
+    auto rowUpTo = [&](int y) QM_LAMBDA_INLINE {
+        while (made <= y) {
+            if (made + kBatch <= height) {
+                const uint8_t* in[kBatch];
+                int32_t* p[kBatch];
+                for (int k = 0; k < kBatch; ++k) {
+                    in[k] = src + static_cast<size_t>(made + k) * width;
+                    p[k] = prefix.data() + stride * k;
+                }
+                prefixRows4(in, p, width);
+                for (int k = 0; k < kBatch; ++k)
+                    boxFromPrefix(p[k], ringRow(made + k), width, rx, divX, invX);
+                made += kBatch;
+            } else {
+                boxRowFast(src + static_cast<size_t>(made) * width, ringRow(made), prefix.data(), width, rx, divX,
+                           invX);
+                ++made;
+            }
+        }
+        return ringRow(y);
+    };
+    for (int i = 0; i < std::min(ry, height); ++i) {
+        const uint8_t* row = rowUpTo(i);
+        for (int x = 0; x < width; ++x)
+            a[x] += row[x];
+    }
+    for (int y = 0; y < height; ++y) {
+        uint8_t* out = dst + static_cast<size_t>(y) * width;
+        const uint8_t* add = y + ry < height ? rowUpTo(y + ry) : zero.data();
+        const uint8_t* sub = y - ry >= 0 ? ringRow(y - ry) : zero.data();
+        for (int x = 0; x < width; ++x) {
+            out[x] = divideToByte(a[x], divY, invY);
+            a[x] += static_cast<int32_t>(add[x]) - static_cast<int32_t>(sub[x]);
+        }
+    }
+}
+
+void boxRowSlow(const uint8_t* src, uint8_t* dst, int width, int r)
+{
+    const uint64_t d = 2 * static_cast<uint64_t>(r);
+    uint64_t sum = 0;
+    for (int i = 0; i < std::min(r, width); ++i)
+        sum += src[i];
+    for (int j = 0; j < width; ++j) {
+        dst[j] = static_cast<uint8_t>(sum / d);
+        if (j + r < width)
+            sum += src[j + r];
+        if (j - r >= 0)
+            sum -= src[j - r];
+    }
+}
+
+// Columns with one running sum per column: each output row divides the sums,
+// then moves the window down by one row (an all-zero row stands in beyond the
+// edges).
+QM_SIMD_CLONES void boxColumnsFast(const uint8_t* src, uint8_t* dst, int width, int height, int r)
+{
+    const float div = static_cast<float>(2 * r);
+    const float inv = 1.0f / div;
+    std::vector<int32_t> acc(width, 0);
+    const std::vector<uint8_t> zero(width, 0);
+    int32_t* a = acc.data();
+    for (int i = 0; i < std::min(r, height); ++i) {
+        const uint8_t* row = src + static_cast<size_t>(i) * width;
+        for (int x = 0; x < width; ++x)
+            a[x] += row[x];
+    }
+    for (int y = 0; y < height; ++y) {
+        uint8_t* out = dst + static_cast<size_t>(y) * width;
+        const uint8_t* add = y + r < height ? src + static_cast<size_t>(y + r) * width : zero.data();
+        const uint8_t* sub = y - r >= 0 ? src + static_cast<size_t>(y - r) * width : zero.data();
+        for (int x = 0; x < width; ++x) {
+            out[x] = divideToByte(a[x], div, inv);
+            a[x] += static_cast<int32_t>(add[x]) - static_cast<int32_t>(sub[x]);
+        }
+    }
+}
+
+void boxColumnsSlow(const uint8_t* src, uint8_t* dst, int width, int height, int r)
+{
+    std::vector<uint64_t> acc(width, 0);
+    const uint64_t d = 2 * static_cast<uint64_t>(r);
+    for (int i = 0; i < std::min(r, height); ++i)
+        for (int x = 0; x < width; ++x)
+            acc[x] += src[static_cast<size_t>(i) * width + x];
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            dst[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(acc[x] / d);
+        for (int x = 0; x < width; ++x) {
+            if (y + r < height)
+                acc[x] += src[static_cast<size_t>(y + r) * width + x];
+            if (y - r >= 0)
+                acc[x] -= src[static_cast<size_t>(y - r) * width + x];
+        }
+    }
+}
+
+} // namespace
+
+int MakeGaussianKernel(int taps[kGaussianTapCount], int radius)
+{
+    // A negative radius could make a = 0 (a division by zero); it blurs as 0.
+    const int r = std::max(radius, 0);
+    const int a = (kKernelSlope * r + kKernelBase) * (kKernelSlope * r + kKernelBase) / kKernelDivisor;
+    double g[kGaussianTapCount];
+    double all = 0.0;
+    for (int i = 0; i < kGaussianTapCount; ++i) {
+        g[i] = std::exp(-static_cast<double>(i * i) / a) / std::sqrt(std::numbers::pi * a);
+        all += g[i];
+    }
+    const double tail = all - g[0];
+    const double mass = g[0] * g[0] + 4.0 * tail * all;
+    for (int i = 0; i < kGaussianTapCount; ++i) {
+        taps[i] = static_cast<int>(g[i] * mass * kTapScale);
+        if (taps[i] == 0)
+            return i;
+    }
+    return kGaussianTapCount;
+}
+
+namespace {
+
+// The convolution; returns the sum of the output bytes when the float path
+// ran and counted it on the way, else it is counted afterwards.
+uint64_t convolveMask(uint8_t* block, int width, int height, const int* taps, int tapCount)
+{
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    int n = tapCount;
+    if (2 * width < n)
+        n = width / 2;
+    if (n <= 0)
+        return sumBytes(block, count);
+    const int last = n - 1;
+    int64_t symmetricSum = taps[0];
+    bool nonNegative = taps[0] >= 0;
+    for (int k = 1; k <= last; ++k) {
+        symmetricSum += 2 * int64_t(taps[k]);
+        nonNegative = nonNegative && taps[k] >= 0;
+    }
+    // Row sums fit 16 bits and column sums stay exact in float (255 S^2 < 2^24).
+    if (nonNegative && symmetricSum <= kTapScale) {
+        std::vector<uint16_t> t(taps, taps + n);
+        return convolveSeparableFloat(block, width, height, t.data(), last);
+    }
+    std::vector<uint32_t> t(taps, taps + n);
+    convolveSeparable32(block, width, height, t.data(), last);
+    return sumBytes(block, count);
+}
+
+// block[i] = table[block[i]] where the byte lies in low .. low + span, the
+// only bytes the table changes. Blurred masks are mostly 0 and 255, which
+// the table usually leaves alone: blocks without such a byte are skipped
+// after one vector test.
+QM_SIMD_CLONES void remapRange(uint8_t* block, size_t count, const uint8_t* table, uint8_t low, uint8_t span)
+{
+    constexpr size_t kBlock = 64;
+    size_t i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        uint8_t hit = 0;
+        for (size_t k = 0; k < kBlock; ++k)
+            hit |= static_cast<uint8_t>(static_cast<uint8_t>(block[i + k] - low) <= span);
+        if (!hit)
+            continue;
+        for (size_t k = i; k < i + kBlock; ++k)
+            block[k] = table[block[k]];
+    }
+    for (; i < count; ++i)
+        block[i] = table[block[i]];
+}
+
+void remapBytes(uint8_t* block, size_t count, const uint8_t table[256])
+{
+    int low = 0;
+    while (low < 256 && table[low] == low)
+        ++low;
+    int high = 255;
+    while (high > low && table[high] == high)
+        --high;
+    if (low > high)
+        return;
+    remapRange(block, count, table, static_cast<uint8_t>(low), static_cast<uint8_t>(high - low));
+}
+
+} // namespace
+
+void ConvolveMaskSeparable(uint8_t* block, int width, int height, const int* taps, int tapCount)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    convolveMask(block, width, height, taps, tapCount);
+}
+
+void GaussianBlurMask(uint8_t* block, int width, int height, int radius)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    // 64-bit sums: a large mask passes 2^32.
+    const uint64_t before = sumBytes(block, count);
+    int taps[kGaussianTapCount];
+    const int n = MakeGaussianKernel(taps, std::clamp(radius, 0, kMaxGaussianRadius));
+    const uint64_t after = convolveMask(block, width, height, taps, n);
+    uint8_t table[256];
+    const double ratio = after ? static_cast<double>(before) / static_cast<double>(after) : 1.0;
+    bool identity = true;
+    for (int v = 0; v < 256; ++v) {
+        table[v] = static_cast<uint8_t>(std::min(255.0, std::trunc(ratio * v)));
+        identity = identity && table[v] == v;
+    }
+    if (identity)
+        return;
+    remapBytes(block, count, table);
+}
+
+void BoxBlurMask(const uint8_t* src, int width, int height, int rx, int ry, uint8_t* dst)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    rx = std::max(rx, 0);
+    ry = std::max(ry, 0);
+    if (rx == 0 && ry == 0) {
+        std::memcpy(dst, src, static_cast<size_t>(width) * height);
+        return;
+    }
+    const bool fastRows = int64_t(255) * 2 * rx < kMaxExactSum;
+    const bool fastColumns = int64_t(255) * 2 * ry < kMaxExactSum;
+    if (rx > 0 && ry > 0 && fastRows && fastColumns) {
+        boxBothFast(src, dst, width, height, rx, ry);
+        return;
+    }
+    std::vector<uint8_t> temp;
+    const uint8_t* columnsFrom = src;
+    if (rx > 0) {
+        uint8_t* rowsTo = dst;
+        if (ry > 0) {
+            temp.resize(static_cast<size_t>(width) * height);
+            rowsTo = temp.data();
+        }
+        if (fastRows) {
+            boxRowsFast(src, rowsTo, width, height, rx);
+        } else {
+            for (int y = 0; y < height; ++y)
+                boxRowSlow(src + static_cast<size_t>(y) * width, rowsTo + static_cast<size_t>(y) * width, width, rx);
+        }
+        columnsFrom = rowsTo;
+    }
+    if (ry > 0) {
+        if (fastColumns)
+            boxColumnsFast(columnsFrom, dst, width, height, ry);
+        else
+            boxColumnsSlow(columnsFrom, dst, width, height, ry);
+    }
+}

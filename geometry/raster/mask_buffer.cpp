@@ -1,0 +1,252 @@
+#include "geometry/raster/mask_buffer.h"
+
+#include "platform/archive.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+size_t blockSize(int64_t width, int64_t height)
+{
+    return width > 0 && height > 0 ? static_cast<size_t>(width * height) : 0;
+}
+
+std::unique_ptr<uint8_t[]> allocateBlock(int width, int height, uint8_t fill)
+{
+    const size_t n = blockSize(width, height);
+    auto block = std::make_unique_for_overwrite<uint8_t[]>(n);
+    std::memset(block.get(), fill, n);
+    return block;
+}
+
+// Copies a rows x bytes block between two packed blocks of the given strides.
+void copyBlock(uint8_t* dst, int dstStride, const uint8_t* src, int srcStride, int bytes, int rows)
+{
+    if (bytes <= 0 || rows <= 0)
+        return;
+    for (int r = 0; r < rows; ++r)
+        std::memcpy(dst + static_cast<ptrdiff_t>(r) * dstStride, src + static_cast<ptrdiff_t>(r) * srcStride,
+                    static_cast<size_t>(bytes));
+}
+
+} // namespace
+
+CMaskBuffer::CMaskBuffer(int width, int height)
+    : m_width(width), m_height(height), m_data(allocateBlock(width, height, 0))
+{}
+
+CMaskBuffer::CMaskBuffer(int left, int top, int right, int bottom)
+    : m_x(left), m_y(top), m_width(right - left), m_height(bottom - top),
+      m_data(allocateBlock(right - left, bottom - top, 0))
+{}
+
+CMaskBuffer::CMaskBuffer(const CMaskBuffer& other)
+    : m_x(other.m_x), m_y(other.m_y), m_width(other.m_width), m_height(other.m_height)
+{
+    if (other.m_data) {
+        m_data = std::make_unique_for_overwrite<uint8_t[]>(ByteCount());
+        std::memcpy(m_data.get(), other.m_data.get(), ByteCount());
+    }
+}
+
+CMaskBuffer& CMaskBuffer::operator=(const CMaskBuffer& other)
+{
+    if (this != &other)
+        *this = CMaskBuffer(other);
+    return *this;
+}
+
+size_t CMaskBuffer::ByteCount() const
+{
+    return blockSize(m_width, m_height);
+}
+
+uint8_t* CMaskBuffer::Allocate(int width, int height, uint8_t fill)
+{
+    m_width = width;
+    m_height = height;
+    m_data = allocateBlock(width, height, fill);
+    return m_data.get();
+}
+
+void CMaskBuffer::Fill(uint8_t value)
+{
+    if (m_data)
+        std::memset(m_data.get(), value, ByteCount());
+}
+
+void CMaskBuffer::CopyRectTo(int column, int row, CMaskBuffer& dst) const
+{
+    if (!m_data || !dst.m_data || column < 0 || row < 0)
+        return;
+    const int rows = std::min(dst.m_height, m_height - row);
+    const int bytes = std::min(dst.m_width, m_width - column);
+    copyBlock(dst.m_data.get(), dst.m_width, m_data.get() + static_cast<ptrdiff_t>(row) * m_width + column, m_width,
+              bytes, rows);
+}
+
+void CMaskBuffer::PasteTo(int column, int row, CMaskBuffer& dst) const
+{
+    if (!m_data || !dst.m_data)
+        return;
+    // Callers keep the block inside dst; clipping only guards against a
+    // placement that would write outside it.
+    const int srcCol = std::max(0, -column);
+    const int srcRow = std::max(0, -row);
+    const int dstCol = std::max(0, column);
+    const int dstRow = std::max(0, row);
+    const int bytes = std::min(m_width - srcCol, dst.m_width - dstCol);
+    const int rows = std::min(m_height - srcRow, dst.m_height - dstRow);
+    copyBlock(dst.m_data.get() + static_cast<ptrdiff_t>(dstRow) * dst.m_width + dstCol, dst.m_width,
+              m_data.get() + static_cast<ptrdiff_t>(srcRow) * m_width + srcCol, m_width, bytes, rows);
+}
+
+void CMaskBuffer::CopyDataTo(CMaskBuffer& dst) const
+{
+    if (m_data && dst.m_data)
+        std::memcpy(dst.m_data.get(), m_data.get(), ByteCount());
+}
+
+void CMaskBuffer::CopyDataFrom(const CMaskBuffer& src)
+{
+    if (m_data && src.m_data)
+        std::memcpy(m_data.get(), src.m_data.get(), ByteCount());
+}
+
+void CMaskBuffer::AddScaled(const CMaskBuffer& other, float f)
+{
+    if (m_data && other.m_data)
+        qm::addScaledBytes(m_data.get(), other.m_data.get(), ByteCount(), f);
+}
+
+void CMaskBuffer::Invert()
+{
+    if (m_data)
+        qm::invertBytes(m_data.get(), ByteCount());
+}
+
+void CMaskBuffer::Subtract(const CMaskBuffer& other)
+{
+    if (m_data && other.m_data)
+        qm::subtractBytes(m_data.get(), other.m_data.get(), ByteCount());
+}
+
+void CMaskBuffer::Intersect(const CMaskBuffer& other)
+{
+    if (m_data && other.m_data)
+        qm::andBytes(m_data.get(), other.m_data.get(), ByteCount());
+}
+
+void CMaskBuffer::Free()
+{
+    if (m_data)
+        FreeData();
+}
+
+void CMaskBuffer::FreeData()
+{
+    m_data.reset();
+}
+
+void CMaskBuffer::Serialize(qm::Archive& ar)
+{
+    if (ar.isStoring()) {
+        ar.writeInt32(m_x);
+        ar.writeInt32(m_y);
+        ar.writeInt32(m_width);
+        ar.writeInt32(m_height);
+        const size_t n = ByteCount();
+        if (m_data) {
+            ar.writeBytes(m_data.get(), n);
+        } else {
+            // Keep the record readable even for a buffer that lost its data.
+            const uint8_t zeros[256] = {};
+            for (size_t done = 0; done < n; done += sizeof(zeros))
+                ar.writeBytes(zeros, std::min(sizeof(zeros), n - done));
+        }
+        return;
+    }
+    const int32_t x = ar.readInt32();
+    const int32_t y = ar.readInt32();
+    const int32_t width = ar.readInt32();
+    const int32_t height = ar.readInt32();
+    if (width < 0 || height < 0)
+        throw qm::ArchiveError("mask record with a negative size");
+    const uint64_t n = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    ar.requireAvailable(n);
+    FreeData();
+    auto block = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(n));
+    ar.readBytes(block.get(), static_cast<size_t>(n));
+    m_x = x;
+    m_y = y;
+    m_width = width;
+    m_height = height;
+    m_data = std::move(block);
+}
+
+void CopyMaskBytes(uint8_t* dst, const uint8_t* src, int width, int height)
+{
+    const size_t n = blockSize(width, height);
+    if (n)
+        std::memcpy(dst, src, n);
+}
+
+void ShiftMaskBytes(uint8_t* dst, const uint8_t* src, int width, int height, int dx, int dy)
+{
+    if (std::abs(dy) > height || std::abs(dx) > width)
+        return;
+    const int rows = height - std::abs(dy);
+    const int bytes = width - std::abs(dx);
+    copyBlock(dst + static_cast<ptrdiff_t>(std::max(0, dy)) * width + std::max(0, dx), width,
+              src + static_cast<ptrdiff_t>(std::max(0, -dy)) * width + std::max(0, -dx), width, bytes, rows);
+}
+
+void PasteMaskClipped(uint8_t* dst, int dstWidth, int dstHeight, const uint8_t* src, int srcWidth, int srcHeight,
+                      int dx, int dy)
+{
+    if (dx == 0 && dy == 0 && dstWidth == srcWidth && dstHeight == srcHeight) {
+        CopyMaskBytes(dst, src, dstWidth, dstHeight);
+        return;
+    }
+    const size_t n = blockSize(dstWidth, dstHeight);
+    if (n)
+        std::memset(dst, 0, n);
+    // In 64 bits: a far offset must not wrap into a positive width.
+    const int64_t bytes = std::min<int64_t>(dstWidth, int64_t(srcWidth) + dx) - std::max(dx, 0);
+    const int64_t rows = std::min<int64_t>(dstHeight, int64_t(srcHeight) + dy) - std::max(dy, 0);
+    if (bytes <= 0 || rows <= 0)
+        return;
+    copyBlock(dst + static_cast<ptrdiff_t>(std::max(0, dy)) * dstWidth + std::max(0, dx), dstWidth,
+              src + static_cast<ptrdiff_t>(std::max(0, -dy)) * srcWidth + std::max(0, -dx), srcWidth,
+              static_cast<int>(bytes), static_cast<int>(rows));
+}
+
+namespace qm {
+
+void addScaledBytes(uint8_t* dst, const uint8_t* src, size_t count, float f)
+{
+    for (size_t i = 0; i < count; ++i)
+        dst[i] = static_cast<uint8_t>(dst[i] + static_cast<int>(f * static_cast<float>(src[i])));
+}
+
+void invertBytes(uint8_t* dst, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        dst[i] = static_cast<uint8_t>(255 - dst[i]);
+}
+
+void subtractBytes(uint8_t* dst, const uint8_t* src, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        dst[i] = dst[i] >= src[i] ? static_cast<uint8_t>(dst[i] - src[i]) : dst[i];
+}
+
+void andBytes(uint8_t* dst, const uint8_t* src, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        dst[i] &= src[i];
+}
+
+} // namespace qm

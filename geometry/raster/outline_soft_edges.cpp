@@ -1,0 +1,224 @@
+// The soft edge generator: the contour moved outward along its normals, with
+// round joins at every vertex, so that filling the edges grows the shape by
+// the softness on every side.
+
+#include "geometry/point_f_array.h"
+#include "geometry/raster/outline_offset_walk.h"
+#include "geometry/raster/outline_polygon.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr float kDegeneratePiece = 1e-6f;
+// An arc is split until its sagitta is within this many units...
+constexpr float kArcSagitta = 0.2f;
+// ...and not below this chord, or radius / 1000 for radii above 500.
+constexpr float kArcMinChord = 0.1f;
+constexpr float kArcLargeRadius = 500.0f;
+constexpr float kArcLargeRadiusChord = 0.001f;
+// Offset curves are split while the chord misses the offset midpoint by this
+// much, and never below a chord of 1.5 units.
+constexpr float kOffsetCurveDeviation = 0.05f;
+constexpr float kOffsetCurveMinChord = 1.5f;
+constexpr int kOffsetArrayGrowBy = 128;
+// Depth caps of the recursive splits. Real arcs need about 11 levels even at
+// a radius of a million units and offset curves fewer than 16; the caps only
+// bound the edge count for coordinates too large for float steps to converge.
+constexpr int kArcMaxDepth = 12;
+constexpr int kOffsetCurveMaxDepth = 16;
+
+CPointF unitNormal(float ux, float uy, float length, int side)
+{
+    if (side == 1)
+        return CPointF(-uy / length, ux / length);
+    return CPointF(uy / length, -ux / length);
+}
+
+using qm::midpoint;
+
+void addRoundedEdge(const CPointF& from, const CPointF& to, int tag, qm::EdgeRows& table)
+{
+    AddEdge(qm::roundHalfAway(from.x), qm::roundHalfAway(from.y), qm::roundHalfAway(to.x), qm::roundHalfAway(to.y), tag,
+            table);
+}
+
+void addArcEdges(qm::EdgeRows& table, const CPointF& c, float r, const CPointF& f, const CPointF& t, int side, int tag,
+                 float tol, int depth)
+{
+    const float ux = t.x - f.x;
+    const float uy = t.y - f.y;
+    const float len = std::sqrt(ux * ux + uy * uy);
+    if (len > tol && depth < kArcMaxDepth) {
+        const CPointF c1(c.x + r * -uy / len, c.y + r * ux / len);
+        const CPointF c2(c.x + r * uy / len, c.y + r * -ux / len);
+        const float p = (f.x - c1.x) * uy - (f.y - c1.y) * ux;
+        const bool first = side == 1 ? p > 0.0f : p < 0.0f;
+        const CPointF m = first ? c1 : c2;
+        const CPointF mid = midpoint(f, t);
+        const float dx = m.x - mid.x;
+        const float dy = m.y - mid.y;
+        if (std::sqrt(dx * dx + dy * dy) > kArcSagitta) {
+            addArcEdges(table, c, r, f, m, side, tag, tol, depth + 1);
+            addArcEdges(table, c, r, m, t, side, tag, tol, depth + 1);
+            return;
+        }
+    }
+    addRoundedEdge(f, t, tag, table);
+}
+
+} // namespace
+
+int OffsetSegment(const CPointF& p0, const CPointF& p1, CPointF& out0, CPointF& out1, float distance, int side)
+{
+    const float ux = p1.x - p0.x;
+    const float uy = p1.y - p0.y;
+    const float len = std::sqrt(ux * ux + uy * uy);
+    if (!(len >= kDegeneratePiece))
+        return 0;
+    const CPointF n = unitNormal(ux, uy, len, side);
+    out0 = CPointF(p0.x + distance * n.x, p0.y + distance * n.y);
+    out1 = CPointF(p1.x + distance * n.x, p1.y + distance * n.y);
+    return 1;
+}
+
+void OffsetContourPoints(const OutlineContour& contour, int softness, CPointFArray& starts, CPointFArray& ends)
+{
+    starts.RemoveAll();
+    ends.RemoveAll();
+    starts.SetGrowBy(kOffsetArrayGrowBy);
+    ends.SetGrowBy(kOffsetArrayGrowBy);
+    if (!contour.data)
+        return;
+    const float s = static_cast<float>(softness);
+    const int side = contour.orientation;
+    bool beganDegenerate = false;
+    // Degenerate pieces waiting for the next real piece. A run of several
+    // gets one end each (all at the next offset start) so that starts and
+    // ends stay aligned piece for piece.
+    int open = 0;
+    CPointF prev = qm::contourStart(*contour.data);
+    qm::ContourRecordReader reader(contour.data.get());
+    qm::ContourRecord rec;
+    while (reader.next(rec)) {
+        for (int i = 0; i < rec.count; ++i) {
+            const CPointF q = rec.point(i);
+            CPointF o0, o1;
+            if (!OffsetSegment(prev, q, o0, o1, s, side)) {
+                if (ends.IsEmpty()) {
+                    starts.Add(CPointF(0.0f, 0.0f));
+                    beganDegenerate = true;
+                } else {
+                    starts.Add(ends[ends.GetSize() - 1]);
+                }
+                ++open;
+            } else {
+                starts.Add(o0);
+                if (open > 0) {
+                    const int first = starts.GetSize() - 1 - open;
+                    for (int k = 0; k < open; ++k) {
+                        ends.Add(o0);
+                        if (k > 0)
+                            starts[first + k] = o0;
+                    }
+                    open = 0;
+                }
+                ends.Add(o1);
+            }
+            prev = q;
+        }
+    }
+    if (beganDegenerate) {
+        if (ends.IsEmpty()) {
+            starts.RemoveAll();
+            return;
+        }
+        starts[0] = ends[ends.GetSize() - 1];
+    }
+    if (open > 0) {
+        if (ends.IsEmpty()) {
+            starts.RemoveAll();
+            return;
+        }
+        const CPointF last = ends[ends.GetSize() - 1];
+        for (int k = 0; k < open; ++k)
+            ends.Add(last);
+    }
+}
+
+void AddArcEdges(qm::EdgeRows& table, const CPointF& centre, float radius, const CPointF& from, const CPointF& to,
+                 int side, int tag)
+{
+    const float tol = radius > kArcLargeRadius ? radius * kArcLargeRadiusChord : kArcMinChord;
+    addArcEdges(table, centre, radius, from, to, side, tag, tol, 0);
+}
+
+void AddRoundJoin(int piece, int softness, const CPointF& vertex, qm::EdgeRows& table, const CPointFArray& starts,
+                  const CPointFArray& ends, int side)
+{
+    const int n = starts.GetSize();
+    if (n == 0 || piece < 0 || piece >= ends.GetSize())
+        return;
+    AddArcEdges(table, vertex, static_cast<float>(softness), ends[piece], starts[(piece + 1) % n], side, -1);
+}
+
+COffsetCurveMaker::COffsetCurveMaker(float distance, int side, qm::EdgeRows& table, int tag)
+    : m_distance(distance), m_side(side), m_table(table), m_tag(tag)
+{}
+
+void COffsetCurveMaker::Subdivide(const CPointF& p0, const CPointF& p1, const CPointF& p2, const CPointF& o0,
+                                  const CPointF& o2)
+{
+    subdivide(p0, p1, p2, o0, o2, 0);
+}
+
+void COffsetCurveMaker::subdivide(const CPointF& p0, const CPointF& p1, const CPointF& p2, const CPointF& o0,
+                                  const CPointF& o2, int depth)
+{
+    const float ux = p2.x - p0.x;
+    const float uy = p2.y - p0.y;
+    const float len = std::sqrt(ux * ux + uy * uy);
+    // Short chords are never split, so their length is never divided by.
+    if (len >= kOffsetCurveMinChord && depth < kOffsetCurveMaxDepth) {
+        const CPointF m01 = midpoint(p0, p1);
+        const CPointF m12 = midpoint(p1, p2);
+        const CPointF m = midpoint(m01, m12);
+        const CPointF n = unitNormal(ux, uy, len, m_side);
+        const CPointF om(m.x + m_distance * n.x, m.y + m_distance * n.y);
+        if (std::fabs(o0.x + o2.x - 2.0f * om.x) >= kOffsetCurveDeviation ||
+            std::fabs(o0.y + o2.y - 2.0f * om.y) >= kOffsetCurveDeviation) {
+            subdivide(p0, m01, m, o0, om, depth + 1);
+            subdivide(m, m12, p2, om, o2, depth + 1);
+            return;
+        }
+    }
+    AddEdge(qm::roundHalfUp(o0.x), qm::roundHalfUp(o0.y), qm::roundHalfUp(o2.x), qm::roundHalfUp(o2.y), m_tag, m_table);
+}
+
+qm::EdgeRows COutlinePolygon::MakeSoftEdges(int contour, int rows, int softness)
+{
+    qm::EdgeRows table;
+    table.rows = rows;
+    if (contour < 0 || contour >= GetContourCount())
+        return table;
+    const OutlineContour& c = GetContour(contour);
+    if (!c.data)
+        return table;
+    CPointFArray starts, ends;
+    OffsetContourPoints(c, softness, starts, ends);
+    const int n = starts.GetSize();
+    if (n == 0 || ends.GetSize() != n)
+        return table;
+    const int side = c.orientation;
+    const float s = static_cast<float>(softness);
+    qm::walkOffsetContour(
+        c, starts, ends,
+        [&](const std::vector<qm::OffsetCurvePiece>& pieces) {
+            COffsetCurveMaker maker(s, side, table, -1);
+            for (const qm::OffsetCurvePiece& p : pieces)
+                maker.Subdivide(p.b, p.ctrl, p.e, p.ob, p.oe);
+        },
+        [&](int g) { addRoundedEdge(starts[g], ends[g], -1, table); },
+        [&](int g, const CPointF& point) { AddRoundJoin(g, softness, point, table, starts, ends, side); });
+    return table;
+}

@@ -1,0 +1,245 @@
+#include "geometry/raster/pixel_buffer.h"
+
+#include "geometry/raster/mask_buffer.h"
+#include "geometry/raster/pixel_ops.h"
+#include "platform/archive.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+static_assert(std::endian::native == std::endian::little, "pixel records are stored in memory order B, G, R, A");
+
+namespace {
+
+constexpr uint32_t kColorMask = 0x00FFFFFFu;
+
+size_t pixelCount(const qm::Rect& r)
+{
+    return r.width() > 0 && r.height() > 0 ? static_cast<size_t>(r.width()) * static_cast<size_t>(r.height()) : 0;
+}
+
+qm::Rect intersect(const qm::Rect& a, const qm::Rect& b)
+{
+    qm::Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+               std::min(a.bottom, b.bottom)};
+    if (r.isEmpty())
+        return qm::Rect{};
+    return r;
+}
+
+// Alpha times mask byte: 0 clears, 255 keeps, alpha 255 takes the mask byte.
+inline uint32_t maskedAlpha(uint32_t a, uint32_t m)
+{
+    if (m == 0 || a == 0)
+        return 0;
+    if (m == 255)
+        return a;
+    if (a == 255)
+        return m;
+    return (a * m) >> 8;
+}
+
+void applyMaskRow(uint32_t* pixels, const uint8_t* mask, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const uint32_t p = pixels[i];
+        pixels[i] = (p & kColorMask) | maskedAlpha(p >> 24, mask[i]) << 24;
+    }
+}
+
+void clearAlpha(uint32_t* pixels, int count)
+{
+    for (int i = 0; i < count; ++i)
+        pixels[i] &= kColorMask;
+}
+
+} // namespace
+
+CPixelBuffer::CPixelBuffer(const qm::Rect& rect)
+    : m_rect(rect), m_data(std::make_unique_for_overwrite<uint32_t[]>(pixelCount(rect)))
+{}
+
+CPixelBuffer::CPixelBuffer(const CPixelBuffer& other) : m_rect(other.m_rect)
+{
+    if (other.m_data) {
+        m_data = std::make_unique_for_overwrite<uint32_t[]>(PixelCount());
+        std::memcpy(m_data.get(), other.m_data.get(), PixelCount() * 4);
+    }
+}
+
+CPixelBuffer& CPixelBuffer::operator=(const CPixelBuffer& other)
+{
+    if (this != &other)
+        *this = CPixelBuffer(other);
+    return *this;
+}
+
+size_t CPixelBuffer::PixelCount() const
+{
+    return pixelCount(m_rect);
+}
+
+void CPixelBuffer::Free()
+{
+    m_data.reset();
+}
+
+void CPixelBuffer::Fill(uint32_t value)
+{
+    if (m_data)
+        std::fill_n(m_data.get(), PixelCount(), value);
+}
+
+void CPixelBuffer::SwapRedBlue()
+{
+    if (m_data)
+        qm::swapRedBlue(m_data.get(), PixelCount());
+}
+
+bool CPixelBuffer::IsSamePixels(const CPixelBuffer& other) const
+{
+    const size_t n = PixelCount();
+    if (n == 0)
+        return true;
+    if (!m_data || !other.m_data || other.PixelCount() < n)
+        return false;
+    return std::memcmp(m_data.get(), other.m_data.get(), n * 4) == 0;
+}
+
+void CPixelBuffer::CompositeOverColor(uint32_t argb)
+{
+    if (m_data)
+        qm::compositePixelsOverColor(m_data.get(), static_cast<int>(PixelCount()), argb);
+}
+
+void CPixelBuffer::ApplyMask(const CMaskBuffer& mask, int x, int y)
+{
+    const int w = Width();
+    const int h = Height();
+    // A negative offset would address pixels before the block.
+    if (!m_data || !mask.Data() || x < 0 || y < 0)
+        return;
+    if (int64_t(w) < int64_t(x) + mask.m_width || int64_t(h) < int64_t(y) + mask.m_height)
+        return;
+    uint32_t* px = m_data.get();
+    for (int r = 0; r < mask.m_height; ++r)
+        applyMaskRow(px + static_cast<ptrdiff_t>(y + r) * w + x, mask.Data() + static_cast<ptrdiff_t>(r) * mask.m_width,
+                     mask.m_width);
+    // Clear the frame around a centred mask.
+    const int rows = std::min(y, h);
+    for (int r = 0; r < rows; ++r) {
+        clearAlpha(px + static_cast<ptrdiff_t>(r) * w, w);
+        clearAlpha(px + static_cast<ptrdiff_t>(h - 1 - r) * w, w);
+    }
+    const int cols = std::min(x, w);
+    for (int r = 0; r < h; ++r) {
+        uint32_t* row = px + static_cast<ptrdiff_t>(r) * w;
+        clearAlpha(row, cols);
+        clearAlpha(row + w - cols, cols);
+    }
+}
+
+void CPixelBuffer::CompositeFrom(const CPixelBuffer& src)
+{
+    const qm::Rect r = intersect(m_rect, src.m_rect);
+    if (r.isEmpty() || !m_data || !src.m_data)
+        return;
+    for (int y = r.top; y < r.bottom; ++y)
+        qm::blendPixelsOver(m_data.get() + static_cast<ptrdiff_t>(y - m_rect.top) * Width() + (r.left - m_rect.left),
+                            src.m_data.get() + static_cast<ptrdiff_t>(y - src.m_rect.top) * src.Width() +
+                                (r.left - src.m_rect.left),
+                            r.width());
+}
+
+void CPixelBuffer::CopyFrom(const CPixelBuffer& src)
+{
+    const qm::Rect r = intersect(m_rect, src.m_rect);
+    if (r.isEmpty() || !m_data || !src.m_data)
+        return;
+    for (int y = r.top; y < r.bottom; ++y)
+        std::memcpy(m_data.get() + static_cast<ptrdiff_t>(y - m_rect.top) * Width() + (r.left - m_rect.left),
+                    src.m_data.get() + static_cast<ptrdiff_t>(y - src.m_rect.top) * src.Width() +
+                        (r.left - src.m_rect.left),
+                    static_cast<size_t>(r.width()) * 4);
+}
+
+void CPixelBuffer::CopyRegion(const CPixelBuffer& src, const qm::Rect& clip)
+{
+    Free();
+    m_rect = intersect(src.m_rect, clip);
+    if (m_rect.isEmpty())
+        return;
+    m_data = std::make_unique_for_overwrite<uint32_t[]>(PixelCount());
+    if (src.m_data)
+        CopyFrom(src);
+}
+
+void CPixelBuffer::StretchTo(CPixelBuffer& dst, std::optional<uint32_t> background) const
+{
+    const int sw = Width();
+    const int sh = Height();
+    const int dw = dst.Width();
+    const int dh = dst.Height();
+    if (!m_data || !dst.m_data || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0)
+        return;
+    for (int i = 0; i < dh; ++i) {
+        const uint32_t* srow = m_data.get() + static_cast<ptrdiff_t>(int64_t(i) * sh / dh) * sw;
+        uint32_t* drow = dst.m_data.get() + static_cast<ptrdiff_t>(i) * dw;
+        for (int j = 0; j < dw; ++j) {
+            const uint32_t p = srow[int64_t(j) * sw / dw];
+            drow[j] = background ? qm::pixelOverColor(p, *background) : p;
+        }
+    }
+}
+
+void CPixelBuffer::Inflate(int dx, int dy)
+{
+    const qm::Rect old = m_rect;
+    auto oldData = std::move(m_data);
+    m_rect = qm::Rect{old.left - dx, old.top - dy, old.right + dx, old.bottom + dy};
+    const size_t n = PixelCount();
+    if (n == 0)
+        return;
+    m_data = std::make_unique<uint32_t[]>(n);
+    if (!oldData)
+        return;
+    CPixelBuffer previous;
+    previous.m_rect = old;
+    previous.m_data = std::move(oldData);
+    CopyFrom(previous);
+}
+
+void CPixelBuffer::Serialize(qm::Archive& ar)
+{
+    if (ar.isStoring()) {
+        ar.writeInt32(m_rect.left);
+        ar.writeInt32(m_rect.top);
+        ar.writeInt32(m_rect.right);
+        ar.writeInt32(m_rect.bottom);
+        const size_t n = PixelCount();
+        if (m_data) {
+            ar.writeBytes(m_data.get(), n * 4);
+        } else {
+            const uint32_t zeros[64] = {};
+            for (size_t done = 0; done < n; done += 64)
+                ar.writeBytes(zeros, std::min<size_t>(64, n - done) * 4);
+        }
+        return;
+    }
+    qm::Rect r;
+    r.left = ar.readInt32();
+    r.top = ar.readInt32();
+    r.right = ar.readInt32();
+    r.bottom = ar.readInt32();
+    const int64_t w = int64_t(r.right) - r.left;
+    const int64_t h = int64_t(r.bottom) - r.top;
+    if (w < 0 || h < 0 || w > INT32_MAX || h > INT32_MAX)
+        throw qm::ArchiveError("pixel record with a negative size");
+    const uint64_t bytes = static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * 4;
+    ar.requireAvailable(bytes);
+    auto block = std::make_unique_for_overwrite<uint32_t[]>(static_cast<size_t>(bytes / 4));
+    ar.readBytes(block.get(), static_cast<size_t>(bytes));
+    m_rect = r;
+    m_data = std::move(block);
+}

@@ -1,0 +1,253 @@
+#include "platform/data_folder.h"
+
+#include "platform/error_report.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string& appDirOverride()
+{
+    static std::string folder;
+    return folder;
+}
+
+std::string blobPath(const std::string& name)
+{
+    return GetDataDir() + name + ".dat";
+}
+
+// Makes the folder when missing; true when it is a folder this process may add files to.
+bool folderIsWritable(const std::string& folder)
+{
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    struct stat st = {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+// $XDG_DATA_HOME/quillmarrow/Data/, or ~/.local/share/quillmarrow/Data/ when
+// the variable is unset, empty or relative (a relative value is invalid there).
+std::string fallbackDataDir()
+{
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    std::string base;
+    if (xdg && xdg[0] == '/') {
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || !*home) {
+            const passwd* pw = ::getpwuid(::getuid());
+            home = pw ? pw->pw_dir : "/tmp";
+        }
+        base = std::string(home) + "/.local/share";
+    }
+    while (!base.empty() && base.back() == '/')
+        base.pop_back();
+    return base + "/quillmarrow/Data/";
+}
+
+// Makes the data folder (and its parents) when missing; failures show up
+// when the file itself is created.
+void createDataFolder()
+{
+    std::error_code ignored;
+    fs::create_directories(GetDataDir(), ignored);
+}
+
+// Data-folder files are replaced, never rewritten in place: the record goes
+// into a temporary file beside the target, which is synced and renamed over
+// it. A crash or a full disk half-way leaves the previous file whole.
+enum class WriteOutcome
+{
+    Written,
+    CreateFailed, // errno says why
+    WriteFailed,  // errno says why
+};
+
+class TempFile
+{
+public:
+    explicit TempFile(const std::string& target)
+    {
+        static std::atomic<unsigned> counter{0};
+        m_path = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    }
+    ~TempFile()
+    {
+        if (!m_committed) {
+            int saved = errno;
+            ::unlink(m_path.c_str());
+            errno = saved;
+        }
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    const std::string& path() const { return m_path; }
+    void commit() { m_committed = true; }
+
+private:
+    std::string m_path;
+    bool m_committed = false;
+};
+
+// Pushes the file's content to the disk so the rename that follows never
+// publishes an empty file after a power loss.
+bool syncFile(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = ::fsync(fd) == 0;
+    int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return ok;
+}
+
+WriteOutcome writeFileReplacing(const std::string& path, const std::function<void(qm::Archive&)>& body)
+{
+    TempFile temp(path);
+    WriteOutcome outcome = WriteOutcome::Written;
+    int failure = 0;
+    {
+        std::unique_ptr<qm::FileStream> file = qm::FileStream::open(temp.path(), qm::FileStream::Mode::Write);
+        if (!file)
+            return WriteOutcome::CreateFailed;
+        try {
+            qm::Archive ar(*file, qm::Archive::Mode::Store);
+            body(ar);
+            ar.flush();
+        } catch (const qm::ArchiveError&) {
+            outcome = WriteOutcome::WriteFailed;
+            failure = errno;
+        }
+    }
+    // Closing the stream may touch errno; the report must name the write's error.
+    if (outcome != WriteOutcome::Written) {
+        errno = failure;
+        return outcome;
+    }
+    if (!syncFile(temp.path()))
+        return WriteOutcome::WriteFailed;
+    // A target that cannot be replaced (a folder of that name, a read-only
+    // folder) is a file that cannot be created.
+    if (::rename(temp.path().c_str(), path.c_str()) != 0)
+        return WriteOutcome::CreateFailed;
+    temp.commit();
+    return WriteOutcome::Written;
+}
+
+// Opens an existing data-folder file and runs the reader over it; a missing
+// or unreadable file, or a record that runs past the end, is "absent".
+int readFile(const std::string& path, const std::function<void(qm::Archive&)>& body)
+{
+    std::error_code ec;
+    if (!fs::exists(path, ec))
+        return 0;
+    std::unique_ptr<qm::FileStream> file = qm::FileStream::open(path, qm::FileStream::Mode::Read);
+    if (!file)
+        return 0;
+    try {
+        qm::Archive ar(*file, qm::Archive::Mode::Load);
+        body(ar);
+    } catch (const qm::ArchiveError&) {
+        return 0;
+    }
+    return 1;
+}
+
+} // namespace
+
+namespace qm {
+
+void SetAppDirOverride(const std::string& folder)
+{
+    appDirOverride() = folder;
+}
+
+} // namespace qm
+
+std::string GetAppDir()
+{
+    if (!appDirOverride().empty())
+        return appDirOverride();
+    std::error_code ec;
+    std::string exe = fs::read_symlink("/proc/self/exe", ec).string();
+    if (ec || exe.empty())
+        return fs::current_path(ec).string();
+    // Cut before the last '/': an executable at the root gives "" so that
+    // GetDataDir() still reads "/Data/".
+    return exe.substr(0, exe.rfind('/'));
+}
+
+std::string GetDataDir()
+{
+    std::string beside = GetAppDir() + "/Data/";
+    if (folderIsWritable(beside))
+        return beside;
+    return fallbackDataDir();
+}
+
+std::string GetDataTgaPath(const std::string& name)
+{
+    return GetDataDir() + name + ".tga";
+}
+
+int ReadDataBlob(const std::string& name, std::vector<uint8_t>& bytes)
+{
+    std::vector<uint8_t> block;
+    int found = readFile(blobPath(name), [&block](qm::Archive& ar) {
+        int32_t length = ar.readInt32();
+        // A negative length or one that runs past the file is a damaged blob.
+        if (length < 0)
+            throw qm::ArchiveError("negative blob length");
+        ar.requireAvailable(static_cast<uint64_t>(length));
+        block.resize(static_cast<size_t>(length));
+        ar.readBytes(block.data(), block.size());
+    });
+    if (found)
+        bytes = std::move(block);
+    return found;
+}
+
+int WriteDataBlob(const std::string& name, const void* bytes, int length)
+{
+    if (length < 0 || (length > 0 && !bytes))
+        return 0;
+    createDataFolder();
+    WriteOutcome outcome = writeFileReplacing(blobPath(name), [bytes, length](qm::Archive& ar) {
+        ar.writeInt32(length);
+        ar.writeBytes(bytes, static_cast<size_t>(length));
+    });
+    if (outcome != WriteOutcome::Written) {
+        // Whether the create or a later write failed, the blob is not on disk: tell the user why.
+        ShowLastError();
+        return 0;
+    }
+    return 1;
+}
+
+int LoadDataObject(const std::string& name, const std::function<void(qm::Archive&)>& serialize)
+{
+    return readFile(blobPath(name), serialize);
+}
+
+int SaveDataObject(const std::string& name, const std::function<void(qm::Archive&)>& serialize)
+{
+    createDataFolder();
+    return writeFileReplacing(blobPath(name), serialize) == WriteOutcome::Written ? 1 : 0;
+}

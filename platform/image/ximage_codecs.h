@@ -1,0 +1,122 @@
+#pragma once
+// Internal to the image kit: one decoder and one encoder per format. Each
+// decoder fills `image` (or leaves it empty and sets its last error) and
+// never reads outside [data, data + size).
+
+#include "platform/image/ximage.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace qm::kit {
+
+bool decodePng(CxImage& image, const uint8_t* data, size_t size);
+bool encodePng(const CxImage& image, std::vector<uint8_t>& out);
+bool decodeJpeg(CxImage& image, const uint8_t* data, size_t size);
+bool encodeJpeg(const CxImage& image, std::vector<uint8_t>& out);
+bool decodeTiff(CxImage& image, const uint8_t* data, size_t size);
+bool encodeTiff(const CxImage& image, std::vector<uint8_t>& out);
+bool decodeGif(CxImage& image, const uint8_t* data, size_t size);
+bool encodeGif(CxImage* const* frames, int count, const GifWriteOptions& options, std::vector<uint8_t>& out,
+               std::string& error);
+bool decodePcx(CxImage& image, const uint8_t* data, size_t size);
+bool encodePcx(const CxImage& image, std::vector<uint8_t>& out);
+bool decodeIco(CxImage& image, const uint8_t* data, size_t size);
+bool encodeIco(const CxImage& image, std::vector<uint8_t>& out);
+bool decodeWbmp(CxImage& image, const uint8_t* data, size_t size);
+bool encodeWbmp(const CxImage& image, std::vector<uint8_t>& out);
+bool decodeTga(CxImage& image, const uint8_t* data, size_t size);
+bool encodeTga(const CxImage& image, std::vector<uint8_t>& out);
+bool decodeBmp(CxImage& image, const uint8_t* data, size_t size);
+bool encodeBmp(const CxImage& image, std::vector<uint8_t>& out);
+
+// A device-independent bitmap (info header, palette, pixels) as found in BMP
+// files and icons. `icon` halves the height and applies the AND mask that
+// follows the pixels. `pixelOffset` is where the pixels start inside
+// [data, data + size), or 0 for "right after the palette".
+bool decodeDib(CxImage& image, const uint8_t* data, size_t size, size_t pixelOffset, bool icon);
+
+// Bounds-checked little-endian reader over a byte block; reading past the end
+// sets `failed` and yields zeros.
+struct ByteReader
+{
+    const uint8_t* data;
+    size_t size;
+    size_t pos = 0;
+    bool failed = false;
+
+    ByteReader(const uint8_t* d, size_t s) : data(d), size(s) {}
+    size_t left() const { return pos < size ? size - pos : 0; }
+    bool has(size_t n) const { return n <= left(); }
+    uint8_t u8()
+    {
+        if (!has(1)) {
+            failed = true;
+            return 0;
+        }
+        return data[pos++];
+    }
+    uint16_t u16()
+    {
+        if (!has(2)) {
+            failed = true;
+            pos = size;
+            return 0;
+        }
+        uint16_t v = static_cast<uint16_t>(data[pos] | (data[pos + 1] << 8));
+        pos += 2;
+        return v;
+    }
+    uint32_t u32()
+    {
+        if (!has(4)) {
+            failed = true;
+            pos = size;
+            return 0;
+        }
+        uint32_t v = static_cast<uint32_t>(data[pos]) | (static_cast<uint32_t>(data[pos + 1]) << 8) |
+                     (static_cast<uint32_t>(data[pos + 2]) << 16) | (static_cast<uint32_t>(data[pos + 3]) << 24);
+        pos += 4;
+        return v;
+    }
+    bool skip(size_t n)
+    {
+        if (!has(n)) {
+            failed = true;
+            pos = size;
+            return false;
+        }
+        pos += n;
+        return true;
+    }
+};
+
+inline void putU8(std::vector<uint8_t>& out, unsigned v)
+{
+    out.push_back(static_cast<uint8_t>(v));
+}
+inline void putU16(std::vector<uint8_t>& out, unsigned v)
+{
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+inline void putU32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// Fails the image with a reason; returns false for `return fail(...)`.
+inline bool fail(CxImage& image, const char* reason)
+{
+    image.Destroy();
+    image.SetLastError(reason);
+    return false;
+}
+
+// One kit row as top-down 24-bit BGR (indexed rows go through the palette).
+void rowToBgr(const CxImage& image, int y, uint8_t* bgr);
+
+} // namespace qm::kit

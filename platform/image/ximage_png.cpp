@@ -1,0 +1,252 @@
+// PNG through libpng. libpng reports errors by longjmp out of the call; every
+// object that must be released is created before the setjmp and released on
+// both paths, and nothing with a destructor lives between setjmp and longjmp.
+
+#include "platform/image/ximage_codecs.h"
+#include "platform/image_limits.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+#include <vector>
+
+namespace qm::kit {
+namespace {
+
+struct MemoryReader
+{
+    const uint8_t* data;
+    size_t size;
+    size_t pos;
+};
+
+void readFromMemory(png_structp png, png_bytep out, png_size_t length)
+{
+    auto* src = static_cast<MemoryReader*>(png_get_io_ptr(png));
+    if (length > src->size - src->pos)
+        png_error(png, "truncated file");
+    std::memcpy(out, src->data + src->pos, length);
+    src->pos += length;
+}
+
+void writeToVector(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    bool stored = false;
+    try {
+        out->insert(out->end(), data, data + length);
+        stored = true;
+    } catch (...) {
+    }
+    if (!stored)
+        png_error(png, "out of memory");
+}
+
+void flushNothing(png_structp) {}
+
+void quietWarning(png_structp, png_const_charp) {}
+
+void errorToLongjmp(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+// Row pointers for the kit's bottom-up rows seen as a top-down picture.
+bool topDownRows(CxImage& image, std::vector<png_bytep>& rows)
+{
+    const int h = image.GetHeight();
+    try {
+        rows.resize(static_cast<size_t>(h));
+    } catch (...) {
+        return false;
+    }
+    for (int r = 0; r < h; ++r)
+        rows[static_cast<size_t>(r)] = image.GetBits(h - 1 - r);
+    return true;
+}
+
+// Split interleaved BGRA rows into the kit's BGR rows and the alpha plane.
+void splitBgra(const uint8_t* bgra, uint8_t* bgr, uint8_t* alpha, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        bgr[3 * x] = bgra[4 * x];
+        bgr[3 * x + 1] = bgra[4 * x + 1];
+        bgr[3 * x + 2] = bgra[4 * x + 2];
+        alpha[x] = bgra[4 * x + 3];
+    }
+}
+
+} // namespace
+
+bool decodePng(CxImage& image, const uint8_t* data, size_t size)
+{
+    if (size < 8 || png_sig_cmp(data, 0, 8) != 0)
+        return fail(image, "not a PNG file");
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, errorToLongjmp, quietWarning);
+    if (!png)
+        return fail(image, "out of memory");
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return fail(image, "out of memory");
+    }
+    MemoryReader reader{data, size, 0};
+    std::vector<png_bytep> rows;
+    std::vector<uint8_t> interleaved;
+    // Volatile: read after a longjmp.
+    volatile bool ok = false;
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_set_read_fn(png, &reader, readFromMemory);
+        png_set_user_limits(png, static_cast<png_uint_32>(kMaxImageSide), static_cast<png_uint_32>(kMaxImageSide));
+        png_read_info(png, info);
+        const png_uint_32 width = png_get_image_width(png, info);
+        const png_uint_32 height = png_get_image_height(png, info);
+        const int colorType = png_get_color_type(png, info);
+        if (!imageSizeAllowed(width, height))
+            png_error(png, "image too large");
+        png_set_expand(png);
+        png_set_strip_16(png);
+        png_set_gray_to_rgb(png);
+        png_set_bgr(png);
+        const int passes = png_set_interlace_handling(png);
+        const bool hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+        png_read_update_info(png, info);
+        const size_t rowBytes = png_get_rowbytes(png, info);
+        if (rowBytes != static_cast<size_t>(width) * (hasAlpha ? 4 : 3))
+            png_error(png, "unexpected row layout");
+        if (!image.Create(static_cast<int>(width), static_cast<int>(height), 24))
+            png_error(png, "out of memory");
+        if (!hasAlpha) {
+            if (!topDownRows(image, rows))
+                png_error(png, "out of memory");
+            png_read_image(png, rows.data());
+        } else {
+            if (!image.AlphaCreate())
+                png_error(png, "out of memory");
+            if (passes > 1) {
+                // Interlaced: the whole picture must be kept between passes.
+                bool allocated = false;
+                try {
+                    interleaved.resize(rowBytes * height);
+                    rows.resize(height);
+                    allocated = true;
+                } catch (...) {
+                }
+                if (!allocated)
+                    png_error(png, "out of memory");
+                for (png_uint_32 r = 0; r < height; ++r)
+                    rows[r] = interleaved.data() + r * rowBytes;
+                png_read_image(png, rows.data());
+                for (png_uint_32 r = 0; r < height; ++r) {
+                    const int y = static_cast<int>(height - 1 - r);
+                    splitBgra(rows[r], image.GetBits(y), image.AlphaGetPointer(y), static_cast<int>(width));
+                }
+            } else {
+                bool allocated = false;
+                try {
+                    interleaved.resize(rowBytes);
+                    allocated = true;
+                } catch (...) {
+                }
+                if (!allocated)
+                    png_error(png, "out of memory");
+                for (png_uint_32 r = 0; r < height; ++r) {
+                    png_read_row(png, interleaved.data(), nullptr);
+                    const int y = static_cast<int>(height - 1 - r);
+                    splitBgra(interleaved.data(), image.GetBits(y), image.AlphaGetPointer(y), static_cast<int>(width));
+                }
+            }
+        }
+        png_read_end(png, nullptr);
+        ok = true;
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (!ok)
+        return fail(image, "corrupt PNG data");
+    return true;
+}
+
+bool encodePng(const CxImage& image, std::vector<uint8_t>& out)
+{
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    const bool indexed = image.GetBpp() <= 8;
+    const bool hasAlpha = image.AlphaIsValid();
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, errorToLongjmp, quietWarning);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    std::vector<uint8_t> row;
+    std::vector<uint8_t> scratch;
+    std::vector<png_color> palette;
+    std::vector<png_byte> trans;
+    palette.reserve(256);
+    trans.reserve(256);
+    volatile bool ok = false;
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_set_write_fn(png, &out, writeToVector, flushNothing);
+        // Indexed images with an alpha plane lose the palette: PNG cannot
+        // carry per-pixel alpha with indices.
+        const bool writeIndexed = indexed && !hasAlpha;
+        const int colorType =
+            writeIndexed ? PNG_COLOR_TYPE_PALETTE : (hasAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB);
+        const int depth = writeIndexed ? image.GetBpp() : 8;
+        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), depth, colorType,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        if (writeIndexed) {
+            const qm::RgbQuad* pal = image.GetPalette();
+            for (int i = 0; i < image.GetNumColors(); ++i)
+                palette.push_back(png_color{pal[i].rgbRed, pal[i].rgbGreen, pal[i].rgbBlue});
+            png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+            const int t = image.GetTransIndex();
+            if (t >= 0 && t < image.GetNumColors()) {
+                trans.assign(static_cast<size_t>(t) + 1, 255);
+                trans[static_cast<size_t>(t)] = 0;
+                png_set_tRNS(png, info, trans.data(), t + 1, nullptr);
+            }
+        }
+        png_write_info(png, info);
+        if (!writeIndexed)
+            png_set_bgr(png);
+        bool allocated = false;
+        try {
+            row.resize(static_cast<size_t>(width) * 4);
+            scratch.resize(static_cast<size_t>(width) * 3);
+            allocated = true;
+        } catch (...) {
+        }
+        if (!allocated)
+            png_error(png, "out of memory");
+        for (int r = 0; r < height; ++r) {
+            const int y = height - 1 - r;
+            if (writeIndexed) {
+                png_write_row(png, image.GetBits(y));
+            } else if (!hasAlpha && !indexed) {
+                png_write_row(png, image.GetBits(y));
+            } else {
+                uint8_t* bgra = row.data();
+                uint8_t* bgr = scratch.data();
+                rowToBgr(image, y, bgr);
+                const uint8_t* alpha = image.AlphaGetPointer(y);
+                for (int x = 0; x < width; ++x) {
+                    bgra[4 * x] = bgr[3 * x];
+                    bgra[4 * x + 1] = bgr[3 * x + 1];
+                    bgra[4 * x + 2] = bgr[3 * x + 2];
+                    bgra[4 * x + 3] = alpha ? alpha[x] : 255;
+                }
+                png_write_row(png, bgra);
+            }
+        }
+        png_write_end(png, info);
+        ok = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    return ok;
+}
+
+} // namespace qm::kit

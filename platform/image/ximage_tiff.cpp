@@ -1,0 +1,301 @@
+// TIFF through libtiff, over memory. libtiff picks the decompressor (LZW,
+// CCITT G3/G4, PackBits, JPEG, Deflate, ...) and its RGBA interface turns
+// every photometric kind into colours; errors come back as return codes,
+// routed to a handler of ours instead of stderr.
+
+#include "platform/image/ximage_codecs.h"
+#include "platform/image_limits.h"
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstring>
+#include <vector>
+
+namespace qm::kit {
+namespace {
+
+// Largest single allocation libtiff may make for one strip or tile.
+constexpr tmsize_t kMaxTiffAllocation = tmsize_t(256) * 1024 * 1024;
+
+struct MemoryFile
+{
+    const uint8_t* readData = nullptr;
+    std::vector<uint8_t>* writeData = nullptr;
+    size_t size = 0;
+    size_t pos = 0;
+};
+
+tmsize_t memRead(thandle_t h, void* buf, tmsize_t n)
+{
+    auto* f = static_cast<MemoryFile*>(h);
+    if (n < 0 || !f->readData || f->pos >= f->size)
+        return 0;
+    const size_t count = std::min(static_cast<size_t>(n), f->size - f->pos);
+    std::memcpy(buf, f->readData + f->pos, count);
+    f->pos += count;
+    return static_cast<tmsize_t>(count);
+}
+
+tmsize_t memWrite(thandle_t h, void* buf, tmsize_t n)
+{
+    auto* f = static_cast<MemoryFile*>(h);
+    if (n < 0 || !f->writeData)
+        return -1;
+    try {
+        const size_t end = f->pos + static_cast<size_t>(n);
+        if (end > f->writeData->size())
+            f->writeData->resize(end);
+        std::memcpy(f->writeData->data() + f->pos, buf, static_cast<size_t>(n));
+        f->pos = end;
+        f->size = std::max(f->size, end);
+    } catch (...) {
+        return -1;
+    }
+    return n;
+}
+
+toff_t memSeek(thandle_t h, toff_t offset, int whence)
+{
+    auto* f = static_cast<MemoryFile*>(h);
+    uint64_t base = 0;
+    if (whence == SEEK_CUR)
+        base = f->pos;
+    else if (whence == SEEK_END)
+        base = f->size;
+    const uint64_t target = base + offset;
+    // Reads never go past the data; writes may leave a gap that grows later.
+    if (f->readData && target > f->size)
+        return static_cast<toff_t>(-1);
+    if (target > (uint64_t(1) << 40))
+        return static_cast<toff_t>(-1);
+    f->pos = static_cast<size_t>(target);
+    return target;
+}
+
+int memClose(thandle_t)
+{
+    return 0;
+}
+toff_t memSize(thandle_t h)
+{
+    return static_cast<MemoryFile*>(h)->size;
+}
+int memMap(thandle_t, void**, toff_t*)
+{
+    return 0;
+}
+void memUnmap(thandle_t, void*, toff_t) {}
+
+int quietHandler(TIFF*, void*, const char*, const char*, va_list)
+{
+    return 1;
+}
+
+TIFF* openMemory(MemoryFile& file, const char* mode)
+{
+    TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
+    if (!opts)
+        return nullptr;
+    TIFFOpenOptionsSetMaxSingleMemAlloc(opts, kMaxTiffAllocation);
+    TIFFOpenOptionsSetErrorHandlerExtR(opts, quietHandler, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(opts, quietHandler, nullptr);
+    TIFF* tif =
+        TIFFClientOpenExt("memory", mode, &file, memRead, memWrite, memSeek, memClose, memSize, memMap, memUnmap, opts);
+    TIFFOpenOptionsFree(opts);
+    return tif;
+}
+
+// 8-bit RGB(A) strips in top-down order: read as stored. The RGBA interface
+// would premultiply unassociated alpha, losing colour under low alpha.
+bool readPlainRgb(TIFF* tif, CxImage& image, uint32_t width, uint32_t height, int samples, bool alpha)
+{
+    std::vector<uint8_t> row;
+    try {
+        row.resize(static_cast<size_t>(TIFFScanlineSize64(tif)));
+    } catch (...) {
+        return false;
+    }
+    if (row.size() < static_cast<size_t>(width) * static_cast<size_t>(samples))
+        return false;
+    for (uint32_t r = 0; r < height; ++r) {
+        if (TIFFReadScanline(tif, row.data(), r, 0) != 1)
+            return false;
+        const int y = static_cast<int>(height - 1 - r);
+        uint8_t* dst = image.GetBits(y);
+        uint8_t* a = image.AlphaGetPointer(y);
+        const uint8_t* src = row.data();
+        for (uint32_t x = 0; x < width; ++x, src += samples) {
+            dst[3 * x] = src[2];
+            dst[3 * x + 1] = src[1];
+            dst[3 * x + 2] = src[0];
+            if (alpha)
+                a[x] = src[3];
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool decodeTiff(CxImage& image, const uint8_t* data, size_t size)
+{
+    MemoryFile file;
+    file.readData = data;
+    file.size = size;
+    TIFF* tif = openMemory(file, "rm");
+    if (!tif)
+        return fail(image, "not a TIFF file");
+    uint32_t width = 0, height = 0;
+    uint16_t samples = 1, bits = 1, planar = PLANARCONFIG_CONTIG, photometric = 0, orientation = ORIENTATION_TOPLEFT;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+    uint16_t extraCount = 0;
+    uint16_t* extraTypes = nullptr;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes);
+    const bool hasAlpha = extraCount > 0;
+    if (!imageSizeAllowed(width, height)) {
+        TIFFClose(tif);
+        return fail(image, "TIFF size out of range");
+    }
+    if (!image.Create(static_cast<int>(width), static_cast<int>(height), 24) || (hasAlpha && !image.AlphaCreate())) {
+        TIFFClose(tif);
+        return fail(image, "out of memory");
+    }
+    const bool plain = photometric == PHOTOMETRIC_RGB && bits == 8 && planar == PLANARCONFIG_CONTIG &&
+                       !TIFFIsTiled(tif) && orientation == ORIENTATION_TOPLEFT &&
+                       (samples == 3 || (samples == 4 && hasAlpha));
+    if (plain) {
+        const bool ok = readPlainRgb(tif, image, width, height, samples, hasAlpha);
+        TIFFClose(tif);
+        return ok || fail(image, "corrupt TIFF data");
+    }
+    std::vector<uint32_t> raster;
+    bool ok = true;
+    try {
+        raster.resize(static_cast<size_t>(width) * height);
+    } catch (...) {
+        ok = false;
+    }
+    ok = ok && TIFFReadRGBAImageOriented(tif, width, height, raster.data(), ORIENTATION_BOTLEFT, 1) != 0;
+    TIFFClose(tif);
+    if (!ok)
+        return fail(image, "corrupt or unsupported TIFF data");
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint32_t* src = raster.data() + static_cast<size_t>(y) * width;
+        uint8_t* dst = image.GetBits(static_cast<int>(y));
+        uint8_t* alpha = image.AlphaGetPointer(static_cast<int>(y));
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint32_t v = src[x];
+            dst[3 * x] = static_cast<uint8_t>(TIFFGetB(v));
+            dst[3 * x + 1] = static_cast<uint8_t>(TIFFGetG(v));
+            dst[3 * x + 2] = static_cast<uint8_t>(TIFFGetR(v));
+            if (alpha)
+                alpha[x] = static_cast<uint8_t>(TIFFGetA(v));
+        }
+    }
+    return true;
+}
+
+bool encodeTiff(const CxImage& image, std::vector<uint8_t>& out)
+{
+    const int compression = image.GetCompression();
+    const bool ccitt = compression == kTiffCompressionCcittG3 || compression == kTiffCompressionCcittG4;
+    if (!TIFFIsCODECConfigured(static_cast<uint16_t>(compression)))
+        return false;
+    if (ccitt && image.GetBpp() != 1)
+        return false; // fax coding is for bilevel pictures only
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    const bool hasAlpha = image.AlphaIsValid() && !ccitt;
+    const bool gray = image.IsGrayScale() && !hasAlpha;
+    const bool palette = !gray && !ccitt && !hasAlpha && image.GetBpp() <= 8 && compression != kTiffCompressionJpeg;
+    const int samples = ccitt || gray || palette ? 1 : (hasAlpha ? 4 : 3);
+    const int bits = ccitt ? 1 : 8;
+
+    MemoryFile file;
+    file.writeData = &out;
+    TIFF* tif = openMemory(file, "w");
+    if (!tif)
+        return false;
+    bool ok = true;
+    ok = ok && TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(width));
+    ok = ok && TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(height));
+    ok = ok && TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, static_cast<uint16_t>(samples));
+    ok = ok && TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, static_cast<uint16_t>(bits));
+    ok = ok && TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    ok = ok && TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    ok = ok && TIFFSetField(tif, TIFFTAG_COMPRESSION, static_cast<uint16_t>(compression));
+    uint16_t photometric = PHOTOMETRIC_RGB;
+    if (ccitt || gray)
+        photometric = PHOTOMETRIC_MINISBLACK;
+    else if (palette)
+        photometric = PHOTOMETRIC_PALETTE;
+    ok = ok && TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, photometric);
+    if (hasAlpha) {
+        uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+        ok = ok && TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
+    }
+    if (compression == kTiffCompressionJpeg)
+        ok = ok && TIFFSetField(tif, TIFFTAG_JPEGQUALITY, std::max(1, image.GetJpegQuality()));
+    std::vector<uint16_t> red, green, blue;
+    std::vector<uint8_t> row, bgr;
+    try {
+        if (palette) {
+            red.assign(256, 0);
+            green.assign(256, 0);
+            blue.assign(256, 0);
+            for (int i = 0; i < image.GetNumColors(); ++i) {
+                const RgbQuad c = image.GetPaletteColor(i);
+                red[static_cast<size_t>(i)] = static_cast<uint16_t>(c.rgbRed * 257);
+                green[static_cast<size_t>(i)] = static_cast<uint16_t>(c.rgbGreen * 257);
+                blue[static_cast<size_t>(i)] = static_cast<uint16_t>(c.rgbBlue * 257);
+            }
+        }
+        row.resize(static_cast<size_t>(width) * 4);
+        bgr.resize(static_cast<size_t>(width) * 3);
+    } catch (...) {
+        ok = false;
+    }
+    if (palette)
+        ok = ok && TIFFSetField(tif, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
+    ok = ok && TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
+    for (int r = 0; ok && r < height; ++r) {
+        const int y = height - 1 - r;
+        if (ccitt) {
+            std::fill(row.begin(), row.end(), 0);
+            rowToBgr(image, y, bgr.data());
+            for (int x = 0; x < width; ++x) {
+                const int level = (bgr[3 * x] * 11 + bgr[3 * x + 1] * 59 + bgr[3 * x + 2] * 30) / 100;
+                if (level >= 128)
+                    row[static_cast<size_t>(x >> 3)] |= static_cast<uint8_t>(0x80 >> (x & 7));
+            }
+        } else if (gray || palette) {
+            for (int x = 0; x < width; ++x)
+                row[static_cast<size_t>(x)] = image.GetPixelIndex(x, y);
+        } else {
+            rowToBgr(image, y, bgr.data());
+            const uint8_t* alpha = image.AlphaGetPointer(y);
+            for (int x = 0; x < width; ++x) {
+                uint8_t* p = row.data() + static_cast<size_t>(x) * samples;
+                p[0] = bgr[3 * x + 2];
+                p[1] = bgr[3 * x + 1];
+                p[2] = bgr[3 * x];
+                if (hasAlpha)
+                    p[3] = alpha[x];
+            }
+        }
+        ok = TIFFWriteScanline(tif, row.data(), static_cast<uint32_t>(r), 0) == 1;
+    }
+    ok = ok && TIFFWriteDirectory(tif) != 0;
+    TIFFClose(tif);
+    return ok;
+}
+
+} // namespace qm::kit

@@ -1,0 +1,132 @@
+#pragma once
+// A canvas object's pixels on the GPU: one texture (padded to the size rules
+// below) or a grid of texture tiles no larger than the maximum texture size,
+// with re-upload of a changed rectangle and tiled drawing. The size rules and
+// buffer preparation are plain code; the GL parts live in gl_texture_gl.cpp.
+//
+// Pixel blocks are 0xAARRGGBB, rows top-down, and go to GL as GL_BGRA /
+// GL_UNSIGNED_BYTE. Update rectangles are in the uploaded block's pixel
+// coordinates (0, 0 at its top-left).
+
+#include "geometry/point_f.h"
+#include "platform/int_geometry.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CMatrix3;
+class CPixelBuffer;
+
+namespace qm {
+
+struct Size
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+};
+
+// GL name of no texture.
+constexpr uint32_t kNoTexture = 0xFFFFFFFFu;
+// Textures with a side above this get no mipmaps.
+constexpr int kMipmapSideLimit = 512;
+// Side of the texture that probes for non-power-of-two support.
+constexpr int kNpotProbeSide = 33;
+
+// Whether textures of any size are accepted: -1 not probed yet, 1 yes, 0 no.
+int npotSupport();
+void setNpotSupport(int support);
+
+// The tiles of a w x h block for maximum side m: row-major, top row first;
+// each rectangle in block pixels.
+std::vector<Rect> textureTiles(int width, int height, int maxSide);
+
+// One row of a padded texture: `left` copies of the first pixel, the row,
+// then copies of the last pixel up to textureWidth.
+void padTextureRow(uint32_t* dst, const uint32_t* src, int width, int left, int textureWidth);
+
+// Where DrawTiledPerspective puts image point (x, y) (pixels from the image's
+// top-left) of an image of width x height at (left, top) for the cast vector
+// v: t = (H - y) / (H (v.y + 1)), x' = left + (x - W v.x t) / (1 - t),
+// y' = top + H + 0.1 H v.z t / (1 - t). v.y is taken as at least 0.01, which
+// keeps 1 - t away from zero.
+CPointF castPoint(float x, float y, float width, float height, float left, float top, const CVector3& v);
+
+} // namespace qm
+
+// Per side the smallest power of two strictly greater than the side (0 gives
+// 1); with allowAnySize the side itself.
+qm::Size PowerOfTwoSize(qm::Size size, int allowAnySize);
+// PowerOfTwoSize with each side capped at the maximum texture size.
+qm::Size TextureSizeFor(qm::Size size, int allowAnySize);
+// The image centred in a block of TextureSizeFor(width, height): left, right
+// and top borders repeat the edge pixels, the bottom border is transparent.
+std::unique_ptr<uint32_t[]> PadToTexture(const uint32_t* pixels, int width, int height, int allowAnySize,
+                                         qm::Size& textureSize);
+// The pixels of rect (clipped to the image) packed row after row; rect is
+// moved to address the same pixels inside the padded texture. Null when the
+// clipped rect is empty.
+std::unique_ptr<uint32_t[]> CopyRectForTexture(const uint32_t* pixels, int width, int height, int allowAnySize,
+                                               qm::Rect& rect);
+// A new GL texture of size holding pixels: linear filtering and mipmaps, or
+// nearest filtering without. The context must be current.
+uint32_t CreateGLTexture(const uint32_t* pixels, qm::Size size, int mipmap);
+
+class CGLTexture
+{
+public:
+    CGLTexture() = default;
+    ~CGLTexture();
+    CGLTexture(const CGLTexture&) = delete;
+    CGLTexture& operator=(const CGLTexture&) = delete;
+
+    void SetMipmap(int on) { m_mipmap = on; }
+    int GetMipmap() const { return m_mipmap; }
+    // The next upload sends only this part while the texture exists.
+    void SetUpdateRect(int left, int top, int right, int bottom);
+    const qm::Rect& GetUpdateRect() const { return m_updateRect; }
+    // Stores the rect and the texture size it will need; returns 1.
+    int SetImageRect(const qm::Rect& rect, int padded);
+    void GetImageRect(qm::Rect& rect) const { rect = m_imageRect; }
+    qm::Size GetTextureSize() const { return m_textureSize; }
+    // Where the image lies inside the padded texture.
+    void GetTexCoords(float& leftU, float& rightU, float& topV, float& bottomV) const;
+    // The image plus one texel of border as fractions of the texture.
+    void GetCoverage(float& u, float& v) const;
+
+    // One texture for the image of pixels at (left, top, right, bottom);
+    // padded to the size rules unless padded is 0. Returns 1.
+    int Upload(const uint32_t* pixels, int left, int top, int right, int bottom, int padded);
+    // The buffer as tiles (or only the update rect of existing tiles).
+    int UploadPixelBuffer(const CPixelBuffer& buffer);
+    // The tiles at the image rect, in white with alpha 0..255, mapped by
+    // transform when given.
+    void DrawTiled(int alpha, const CMatrix3* transform);
+    // The tiles laid on a ground plane seen along (x, y, z): the bottom edge
+    // stays, the top edge lands 0.1 H z / y below it, shifted by x.
+    void DrawTiledPerspective(const CVector3& projection);
+    // Deletes the GL names on the context that made them.
+    void DeleteTextures();
+
+    uint32_t GetName() const { return m_name; }
+    const std::vector<uint32_t>& GetTileNames() const { return m_tileNames; }
+    const std::vector<qm::Rect>& GetTileRects() const { return m_tileRects; }
+    bool IsTiled() const { return !m_tileNames.empty(); }
+    int GetOwnerContext() const { return m_ownerContext; }
+
+private:
+    void updateTiles(const CPixelBuffer& buffer);
+
+    qm::Rect m_imageRect{0, 0, 256, 256};
+    qm::Rect m_updateRect;
+    qm::Size m_textureSize{256, 256};
+    uint32_t m_name = qm::kNoTexture;
+    std::vector<uint32_t> m_tileNames;
+    // Block rectangles of the tiles, as laid out at the last tiled upload.
+    std::vector<qm::Rect> m_tileRects;
+    // Their texture sizes.
+    std::vector<qm::Size> m_tileTextureSizes;
+    int m_mipmap = 1;
+    int m_ownerContext = 0;
+};

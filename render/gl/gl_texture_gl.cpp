@@ -1,0 +1,352 @@
+#include "render/gl/gl_texture.h"
+
+#include "geometry/matrix3.h"
+#include "geometry/point_f.h"
+#include "geometry/raster/pixel_buffer.h"
+#include "render/gl/gl_renderer.h"
+#include "render/gl/textured_quad.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// GL's legacy "4 components" internal format.
+constexpr GLint kInternalFormat = 4;
+
+int currentContextIndex()
+{
+    const CGLRenderer* renderer = GetCurrentRenderer();
+    return renderer ? renderer->GetCurrentContext() : 0;
+}
+
+// Probes once per process with a throw-away texture, so nothing bound is touched.
+void probeNpotSupport()
+{
+    if (qm::npotSupport() != -1)
+        return;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    std::vector<uint32_t> data(static_cast<size_t>(qm::kNpotProbeSide) * qm::kNpotProbeSide);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexImage2D(GL_TEXTURE_2D, 0, kInternalFormat, qm::kNpotProbeSide, qm::kNpotProbeSide, 0, GL_BGRA,
+                 GL_UNSIGNED_BYTE, data.data());
+    qm::setNpotSupport(glGetError() == GL_NO_ERROR ? 1 : 0);
+    glDeleteTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+}
+
+void setFilters(int mipmap)
+{
+    const GLint filter = mipmap ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+}
+
+// The pixels of rect out of a block of sourceWidth pixels a row, packed into
+// rows of dstWidth pixels.
+void copyBlock(uint32_t* dst, int dstWidth, const uint32_t* src, int sourceWidth, const qm::Rect& rect)
+{
+    const size_t rowBytes = static_cast<size_t>(rect.width()) * sizeof(uint32_t);
+    for (int y = rect.top; y < rect.bottom; ++y)
+        std::memcpy(dst + static_cast<size_t>(y - rect.top) * dstWidth,
+                    src + static_cast<size_t>(y) * sourceWidth + rect.left, rowBytes);
+}
+
+qm::Rect intersect(const qm::Rect& a, const qm::Rect& b)
+{
+    return qm::Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                    std::min(a.bottom, b.bottom)};
+}
+
+// Fills the bound texture as CreateGLTexture describes.
+void specifyTexture(const uint32_t* pixels, qm::Size size, int mipmap)
+{
+    if (mipmap) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        // Not a mipmap filter: the levels are built but not sampled.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gluBuild2DMipmaps(GL_TEXTURE_2D, kInternalFormat, size.width, size.height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    } else {
+        setFilters(0);
+        glTexImage2D(GL_TEXTURE_2D, 0, kInternalFormat, size.width, size.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    }
+}
+
+} // namespace
+
+uint32_t CreateGLTexture(const uint32_t* pixels, qm::Size size, int mipmap)
+{
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    specifyTexture(pixels, size, mipmap);
+    return name;
+}
+
+CGLTexture::~CGLTexture()
+{
+    DeleteTextures();
+}
+
+int CGLTexture::Upload(const uint32_t* pixels, int left, int top, int right, int bottom, int padded)
+{
+    m_ownerContext = currentContextIndex();
+    probeNpotSupport();
+    const int w = right - left;
+    const int h = bottom - top;
+    const int maxSide = qm::maxTextureSize();
+    const int npot = qm::npotSupport() == 1;
+    // A partial update needs the single texture of an image of the same size.
+    const bool sameTexture =
+        m_name != qm::kNoTexture && m_tileNames.empty() && m_imageRect.width() == w && m_imageRect.height() == h;
+    m_imageRect = qm::Rect{left, top, right, bottom};
+    if (!padded || w > maxSide || h > maxSide || !sameTexture)
+        m_updateRect = qm::Rect{};
+    if (m_updateRect.isEmpty())
+        DeleteTextures();
+    if (!pixels || w <= 0 || h <= 0) {
+        m_updateRect = qm::Rect{};
+        return 1;
+    }
+
+    if (padded) {
+        if (w > maxSide || h > maxSide) {
+            qm::Size scaled = PowerOfTwoSize(qm::Size{w, h}, npot);
+            scaled.width = std::min(scaled.width, maxSide);
+            scaled.height = std::min(scaled.height, maxSide);
+            std::vector<uint32_t> temp(static_cast<size_t>(scaled.width) * scaled.height);
+            gluScaleImage(GL_BGRA, w, h, GL_UNSIGNED_BYTE, pixels, scaled.width, scaled.height, GL_UNSIGNED_BYTE,
+                          temp.data());
+            // The scaled texture shows exactly the image: coordinates span 0..1.
+            m_textureSize = qm::Size{w, h};
+            m_name = CreateGLTexture(temp.data(), scaled, m_mipmap);
+        } else if (m_updateRect.isEmpty()) {
+            qm::Size size;
+            const std::unique_ptr<uint32_t[]> block = PadToTexture(pixels, w, h, npot && !m_mipmap, size);
+            m_textureSize = size;
+            m_name = CreateGLTexture(block.get(), size, m_mipmap);
+        } else {
+            glEnable(GL_TEXTURE_2D);
+            glBindTexture(GL_TEXTURE_2D, m_name);
+            qm::Rect rect = m_updateRect;
+            const std::unique_ptr<uint32_t[]> block = CopyRectForTexture(pixels, w, h, npot && !m_mipmap, rect);
+            if (block)
+                glTexSubImage2D(GL_TEXTURE_2D, 0, rect.left, rect.top, rect.width(), rect.height(), GL_BGRA,
+                                GL_UNSIGNED_BYTE, block.get());
+        }
+        if (m_textureSize.width > qm::kMipmapSideLimit || m_textureSize.height > qm::kMipmapSideLimit)
+            m_mipmap = 0;
+    } else {
+        m_textureSize = qm::Size{w, h};
+        m_name = CreateGLTexture(pixels, m_textureSize, m_mipmap);
+    }
+    m_updateRect = qm::Rect{};
+    return 1;
+}
+
+int CGLTexture::UploadPixelBuffer(const CPixelBuffer& buffer)
+{
+    const int previousOwner = m_ownerContext;
+    m_ownerContext = currentContextIndex();
+    probeNpotSupport();
+    const int w = buffer.Width();
+    const int h = buffer.Height();
+    const int maxSide = qm::maxTextureSize();
+    const int npot = qm::npotSupport() == 1;
+    const bool sameTiles = !m_tileNames.empty() && m_imageRect.width() == w && m_imageRect.height() == h;
+    m_imageRect = buffer.m_rect;
+    if (!m_updateRect.isEmpty() && sameTiles) {
+        updateTiles(buffer);
+        m_updateRect = qm::Rect{};
+        return 1;
+    }
+    m_updateRect = qm::Rect{};
+    // Same tiles again (a canvas re-sent whole): the names are re-specified
+    // in place, which spares the driver freeing and allocating their storage.
+    std::vector<uint32_t> reusable;
+    if (m_ownerContext == previousOwner && sameTiles && m_tileRects == qm::textureTiles(w, h, maxSide))
+        reusable.swap(m_tileNames);
+    DeleteTextures();
+    if (w > maxSide || h > maxSide)
+        m_mipmap = 0;
+    const uint32_t* pixels = buffer.Data();
+    if (!pixels || w <= 0 || h <= 0)
+        return 1;
+
+    m_tileRects = qm::textureTiles(w, h, maxSide);
+    // Mipmapped tiles keep power-of-two sizes (the mipmap builder would
+    // rescale any other size), and tiles above the mipmap limit get none.
+    for (const qm::Rect& tile : m_tileRects) {
+        const qm::Size ts = TextureSizeFor(qm::Size{tile.width(), tile.height()}, npot && !m_mipmap);
+        if (ts.width > qm::kMipmapSideLimit || ts.height > qm::kMipmapSideLimit)
+            m_mipmap = 0;
+    }
+    m_tileNames.reserve(m_tileRects.size());
+    m_tileTextureSizes.reserve(m_tileRects.size());
+    // Every texel is written below (pixels or zero border): no clearing first.
+    size_t blockSize = 0;
+    for (const qm::Rect& tile : m_tileRects) {
+        const qm::Size ts = TextureSizeFor(qm::Size{tile.width(), tile.height()}, npot && !m_mipmap);
+        blockSize = std::max(blockSize, static_cast<size_t>(ts.width) * ts.height);
+    }
+    std::unique_ptr<uint32_t[]> block;
+    for (const qm::Rect& tile : m_tileRects) {
+        const qm::Size tileSize{tile.width(), tile.height()};
+        const qm::Size ts = TextureSizeFor(tileSize, npot && !m_mipmap);
+        const uint32_t* texels = pixels + static_cast<size_t>(tile.top) * w;
+        // A tile as wide as the buffer that fills its texture is already
+        // packed in the buffer; others go through a packed copy.
+        if (!(ts == tileSize && tile.left == 0 && tile.right == w)) {
+            if (!block)
+                block = std::make_unique_for_overwrite<uint32_t[]>(blockSize);
+            uint32_t* packed = block.get();
+            copyBlock(packed, ts.width, pixels, w, tile);
+            if (ts.width > tileSize.width)
+                for (int y = 0; y < tileSize.height; ++y)
+                    std::fill_n(packed + static_cast<size_t>(y) * ts.width + tileSize.width, ts.width - tileSize.width,
+                                0u);
+            std::fill(packed + static_cast<size_t>(tileSize.height) * ts.width,
+                      packed + static_cast<size_t>(ts.height) * ts.width, 0u);
+            texels = packed;
+        }
+        glEnable(GL_TEXTURE_2D);
+        const size_t index = m_tileNames.size();
+        if (index < reusable.size()) {
+            glBindTexture(GL_TEXTURE_2D, reusable[index]);
+            specifyTexture(texels, ts, m_mipmap);
+            m_tileNames.push_back(reusable[index]);
+        } else {
+            m_tileNames.push_back(CreateGLTexture(texels, ts, m_mipmap));
+        }
+        m_tileTextureSizes.push_back(ts);
+    }
+    m_textureSize = m_tileTextureSizes.front();
+    return 1;
+}
+
+void CGLTexture::updateTiles(const CPixelBuffer& buffer)
+{
+    const int w = buffer.Width();
+    const uint32_t* pixels = buffer.Data();
+    if (!pixels)
+        return;
+    std::vector<uint32_t> block;
+    for (size_t i = 0; i < m_tileNames.size(); ++i) {
+        const qm::Rect& tile = m_tileRects[i];
+        const qm::Rect part = intersect(tile, m_updateRect);
+        if (part.isEmpty())
+            continue;
+        block.resize(static_cast<size_t>(part.width()) * part.height());
+        copyBlock(block.data(), part.width(), pixels, w, part);
+        glBindTexture(GL_TEXTURE_2D, m_tileNames[i]);
+        setFilters(m_mipmap);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, part.left - tile.left, part.top - tile.top, part.width(), part.height(),
+                        GL_BGRA, GL_UNSIGNED_BYTE, block.data());
+    }
+}
+
+void CGLTexture::DrawTiled(int alpha, const CMatrix3* transform)
+{
+    // B, G, R, A: white with the given alpha.
+    const uint8_t color[4] = {255, 255, 255, static_cast<uint8_t>(alpha)};
+    glEnable(GL_TEXTURE_2D);
+    for (size_t i = 0; i < m_tileNames.size(); ++i) {
+        const qm::Rect& tile = m_tileRects[i];
+        const qm::Size ts = m_tileTextureSizes[i];
+        glBindTexture(GL_TEXTURE_2D, m_tileNames[i]);
+        setFilters(m_mipmap);
+        CTexturedQuad quad;
+        quad.m_rect = qm::Rect{tile.left + m_imageRect.left, tile.top + m_imageRect.top, tile.right + m_imageRect.left,
+                               tile.bottom + m_imageRect.top};
+        quad.m_texRect[0] = 0.0f;
+        quad.m_texRect[1] = static_cast<float>(tile.width()) / static_cast<float>(ts.width);
+        quad.m_texRect[2] = 0.0f;
+        quad.m_texRect[3] = static_cast<float>(tile.height()) / static_cast<float>(ts.height);
+        quad.BuildQuad();
+        if (transform)
+            quad.Transform(*transform);
+        quad.Draw(color);
+    }
+}
+
+void CGLTexture::DrawTiledPerspective(const CVector3& projection)
+{
+    const int maxSide = qm::maxTextureSize();
+    const int steps = static_cast<int>(static_cast<float>(maxSide) / 2.0f + 1.0f);
+    const float cell = static_cast<float>(maxSide) / static_cast<float>(std::max(steps - 1, 1));
+    const auto imageWidth = static_cast<float>(m_imageRect.width());
+    const auto imageHeight = static_cast<float>(m_imageRect.height());
+    if (imageHeight <= 0.0f)
+        return;
+    const auto left = static_cast<float>(m_imageRect.left);
+    const auto top = static_cast<float>(m_imageRect.top);
+    auto corner = [&](float x, float y, float u, float v) {
+        const CPointF p = qm::castPoint(x, y, imageWidth, imageHeight, left, top, projection);
+        glTexCoord2f(u, v);
+        glVertex2f(p.x, p.y);
+    };
+
+    glEnable(GL_TEXTURE_2D);
+    glColor4ub(255, 255, 255, 255);
+    for (size_t i = 0; i < m_tileNames.size(); ++i) {
+        const qm::Rect& tile = m_tileRects[i];
+        const qm::Size ts = m_tileTextureSizes[i];
+        glBindTexture(GL_TEXTURE_2D, m_tileNames[i]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+        setFilters(m_mipmap);
+        const auto tw = static_cast<float>(tile.width());
+        const auto th = static_cast<float>(tile.height());
+        glBegin(GL_QUADS);
+        for (int cy = 0; cy < steps - 1 && cy * cell < th; ++cy) {
+            const float y0 = cy * cell;
+            const float y1 = std::min(y0 + cell, th);
+            for (int cx = 0; cx < steps - 1 && cx * cell < tw; ++cx) {
+                const float x0 = cx * cell;
+                const float x1 = std::min(x0 + cell, tw);
+                const float ox = static_cast<float>(tile.left);
+                const float oy = static_cast<float>(tile.top);
+                const float u0 = x0 / static_cast<float>(ts.width);
+                const float u1 = x1 / static_cast<float>(ts.width);
+                const float v0 = y0 / static_cast<float>(ts.height);
+                const float v1 = y1 / static_cast<float>(ts.height);
+                corner(ox + x0, oy + y0, u0, v0);
+                corner(ox + x1, oy + y0, u1, v0);
+                corner(ox + x1, oy + y1, u1, v1);
+                corner(ox + x0, oy + y1, u0, v1);
+            }
+        }
+        glEnd();
+    }
+}
+
+void CGLTexture::DeleteTextures()
+{
+    if (m_name != qm::kNoTexture || !m_tileNames.empty()) {
+        CGLRenderer* renderer = GetCurrentRenderer();
+        const int remembered = renderer ? renderer->GetCurrentContext() : 0;
+        if (renderer)
+            renderer->MakeCurrent(m_ownerContext);
+        if (m_name != qm::kNoTexture) {
+            const GLuint name = m_name;
+            glDeleteTextures(1, &name);
+            m_name = qm::kNoTexture;
+        }
+        if (!m_tileNames.empty())
+            glDeleteTextures(static_cast<GLsizei>(m_tileNames.size()), m_tileNames.data());
+        if (renderer)
+            renderer->MakeCurrent(remembered);
+    }
+    m_tileNames.clear();
+    m_tileRects.clear();
+    m_tileTextureSizes.clear();
+}

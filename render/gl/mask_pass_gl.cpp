@@ -1,0 +1,304 @@
+// The shadow decorations' mask passes: an 8-bit mask goes to the GPU as a
+// green texture whose alpha is the coverage, is drawn on the hidden surface
+// over transparent black and comes back as the green bytes, which the
+// SRC_ALPHA / ONE_MINUS_SRC_ALPHA blend leaves at 255 x the combined
+// coverage of everything drawn.
+#include "render/gl/gl_renderer.h"
+
+#include "geometry/matrix3.h"
+#include "geometry/point_f.h"
+#include "geometry/raster/mask_buffer.h"
+#include "geometry/raster/pixel_buffer.h"
+#include "geometry/scene_form.h"
+#include "geometry/view/gl_overlay.h"
+#include "render/gl/gl_texture.h"
+#include "render/gl/tile_renderer.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr int kHiddenContext = 1;
+// Mask pixels: pure green, the coverage in alpha.
+constexpr uint32_t kMaskTexel = 0x0000FF00u;
+// Longer smears only add stamps far outside any mask; the cap keeps the
+// stamp count (2 x distance) inside an int.
+constexpr float kMaxSmearDistance = 65536.0f;
+
+// One row block of mask bytes into texture pixels.
+void maskToTexels(const uint8_t* src, size_t srcStride, uint32_t* dst, int width, int height)
+{
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* s = src + static_cast<size_t>(y) * srcStride;
+        uint32_t* d = dst + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x)
+            d[x] = kMaskTexel | (static_cast<uint32_t>(s[x]) << 24);
+    }
+}
+
+// The green byte of every pixel of one row.
+void greenBytes(const uint32_t* src, uint8_t* dst, int count)
+{
+    for (int i = 0; i < count; ++i)
+        dst[i] = static_cast<uint8_t>(src[i] >> 8);
+}
+
+// Rows of this many pixels share one scissor rectangle.
+constexpr int kBandRows = 64;
+// Pixels round a covered texel that a stamp can reach: the nearest texel
+// rounds by up to one pixel, a linear filter spreads it by one more.
+constexpr int kStampReach = 2;
+
+// For each band of kBandRows target rows, the rectangle (target pixels) that
+// any stamp shifted by up to (dx, dy) can cover; empty where nothing can.
+// Pixels outside it only ever see fully transparent texels, which the blend
+// leaves as they are, so drawing just these rectangles gives the same bytes.
+std::vector<qm::Rect> stampBands(const uint8_t* mask, int w, int h, int dx, int dy)
+{
+    // Covered column range of every row.
+    std::vector<int> first(static_cast<size_t>(h), w);
+    std::vector<int> last(static_cast<size_t>(h), -1);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = mask + static_cast<size_t>(y) * w;
+        int x0 = 0;
+        while (x0 < w && row[x0] == 0)
+            ++x0;
+        if (x0 == w)
+            continue;
+        int x1 = w - 1;
+        while (row[x1] == 0)
+            --x1;
+        first[static_cast<size_t>(y)] = x0;
+        last[static_cast<size_t>(y)] = x1;
+    }
+    const int reachLeft = kStampReach - std::min(dx, 0);
+    const int reachRight = kStampReach + std::max(dx, 0);
+    const int reachUp = kStampReach - std::min(dy, 0);
+    const int reachDown = kStampReach + std::max(dy, 0);
+    std::vector<qm::Rect> bands;
+    for (int top = 0; top < h; top += kBandRows) {
+        const int bottom = std::min(h, top + kBandRows);
+        // Source rows whose stamps can land in this band.
+        const int from = std::max(0, top - reachDown);
+        const int to = std::min(h, bottom + reachUp);
+        int x0 = w;
+        int x1 = -1;
+        for (int y = from; y < to; ++y) {
+            x0 = std::min(x0, first[static_cast<size_t>(y)]);
+            x1 = std::max(x1, last[static_cast<size_t>(y)]);
+        }
+        if (x1 < x0) {
+            bands.push_back(qm::Rect{});
+            continue;
+        }
+        bands.push_back(qm::Rect{std::max(0, x0 - reachLeft), top, std::min(w, x1 + 1 + reachRight), bottom});
+    }
+    return bands;
+}
+
+// Restores the scissor test and box on scope exit.
+class ScissorState
+{
+public:
+    ScissorState() : m_enabled(glIsEnabled(GL_SCISSOR_TEST)) { glGetIntegerv(GL_SCISSOR_BOX, m_box); }
+    ~ScissorState()
+    {
+        glScissor(m_box[0], m_box[1], m_box[2], m_box[3]);
+        if (m_enabled)
+            glEnable(GL_SCISSOR_TEST);
+        else
+            glDisable(GL_SCISSOR_TEST);
+    }
+    ScissorState(const ScissorState&) = delete;
+    ScissorState& operator=(const ScissorState&) = delete;
+
+private:
+    GLboolean m_enabled;
+    GLint m_box[4] = {0, 0, 0, 0};
+};
+
+// Gives the target the source's size (and placement) unless it has both
+// already.
+void matchSize(const CMaskBuffer& source, CMaskBuffer& target)
+{
+    if (&source == &target)
+        return;
+    if (target.Data() && target.m_width == source.m_width && target.m_height == source.m_height)
+        return;
+    target.Allocate(source.m_width, source.m_height, 0);
+    target.m_x = source.m_x;
+    target.m_y = source.m_y;
+}
+
+void setClampWrap(const CGLTexture& texture)
+{
+    for (const uint32_t name : texture.GetTileNames()) {
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    }
+}
+
+// The render scale is 1 for the duration of a pass; the clear-background
+// flag is set again afterwards, as every off-screen pass leaves it.
+class PassScale
+{
+public:
+    PassScale() : m_scale(GetSceneForm()->GetRenderScale()) { GetSceneForm()->SetRenderScale(1.0f); }
+    ~PassScale()
+    {
+        GetSceneForm()->SetRenderScale(m_scale);
+        SetClearBackgroundFlag(1);
+    }
+    PassScale(const PassScale&) = delete;
+    PassScale& operator=(const PassScale&) = delete;
+
+private:
+    float m_scale;
+};
+
+// The view, blending and target rect shared by both passes; the target rect
+// is put back when the pass ends.
+class PassView
+{
+public:
+    PassView(CGLRenderer& renderer, int width, int height) : m_renderer(renderer), m_target(renderer.GetTargetRect())
+    {
+        renderer.SetTargetRect(qm::Rect{0, 0, width, height});
+        // Every tile is cleared before it is drawn: the workspace background
+        // and checkerboard the view would paint first are never seen.
+        SetClearBackgroundFlag(0);
+        renderer.SetupView(width, height, -1, -1, 0);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    }
+    ~PassView() { m_renderer.SetTargetRect(m_target); }
+    PassView(const PassView&) = delete;
+    PassView& operator=(const PassView&) = delete;
+
+private:
+    CGLRenderer& m_renderer;
+    qm::Rect m_target;
+};
+
+} // namespace
+
+void CGLRenderer::SmearMask(const CMaskBuffer& source, CMaskBuffer& target, float distance, float angle)
+{
+    const int w = source.m_width;
+    const int h = source.m_height;
+    if (!source.Data() || w <= 0 || h <= 0)
+        return;
+    matchSize(source, target);
+    if (!m_created) {
+        target.Fill(0);
+        return;
+    }
+
+    MakeCurrent(kHiddenContext);
+    PassScale scale;
+    CPixelBuffer texels(qm::Rect{0, 0, w, h});
+    maskToTexels(source.Data(), static_cast<size_t>(w), texels.Data(), w, h);
+    CGLTexture texture;
+    texture.UploadPixelBuffer(texels);
+
+    const PassView view(*this, w, h);
+    setClampWrap(texture);
+    glEnable(GL_TEXTURE_2D);
+
+    // NaN and negative distances draw nothing.
+    const float d = distance > 0.0f ? std::min(distance, kMaxSmearDistance) : 0.0f;
+    const int n = static_cast<int>(2.0f * d);
+    const int dx = static_cast<int>(d * std::cos(angle));
+    const int dy = static_cast<int>(d * std::sin(angle));
+    const float steps = n > 1 ? static_cast<float>(n - 1) : 1.0f;
+
+    const std::vector<qm::Rect> bands = stampBands(source.Data(), w, h, dx, dy);
+    const ScissorState scissorState;
+    CPixelBuffer rendered(qm::Rect{0, 0, w, h});
+    CTileRenderer tiles(&rendered, 0, 1);
+    do {
+        tiles.BeginTile();
+        // The tile shows image column c at window column c - originX and
+        // image row r at window row originY - r - 1 (rows run bottom-up).
+        const qm::TileContext* ctx = tiles.GetContext();
+        if (!ctx)
+            continue;
+        const int originX = ctx->currentColumn * ctx->innerWidth - ctx->border;
+        const int originY = h - ctx->currentRow * ctx->innerHeight + ctx->border;
+        glEnable(GL_SCISSOR_TEST);
+        for (const qm::Rect& band : bands) {
+            if (band.isEmpty())
+                continue;
+            const int left = std::max(band.left - originX, 0);
+            const int right = std::min(band.right - originX, ctx->currentTileWidth);
+            const int bottom = std::max(originY - band.bottom, 0);
+            const int top = std::min(originY - band.top, ctx->currentTileHeight);
+            if (right <= left || top <= bottom)
+                continue;
+            glScissor(left, bottom, right - left, top - bottom);
+            for (int k = 0; k < n; ++k) {
+                CMatrix3 shift;
+                shift.SetTranslation(CPointF(static_cast<float>(k) * static_cast<float>(dx) / steps,
+                                             static_cast<float>(k) * static_cast<float>(dy) / steps));
+                texture.DrawTiled(255, &shift);
+            }
+        }
+        glDisable(GL_SCISSOR_TEST);
+    } while (tiles.EndTile());
+
+    greenBytes(rendered.Data(), target.Data(), w * h);
+    texture.DeleteTextures();
+    glDisable(GL_TEXTURE_2D);
+}
+
+void SmearMaskOnCurrentRenderer(const CMaskBuffer& source, CMaskBuffer& target, float distance, float angle)
+{
+    if (CGLRenderer* renderer = GetCurrentRenderer())
+        renderer->SmearMask(source, target, distance, angle);
+}
+
+void CGLRenderer::ProjectMask(const CMaskBuffer& source, CMaskBuffer& target, const qm::Rect& region,
+                              const CVector3& projection)
+{
+    const int w = source.m_width;
+    const int h = source.m_height;
+    if (!source.Data() || w <= 0 || h <= 0)
+        return;
+    // A region reaching past the mask would read outside it.
+    const qm::Rect r{std::max(region.left, 0), std::max(region.top, 0), std::min(region.right, w),
+                     std::min(region.bottom, h)};
+    matchSize(source, target);
+    if (!m_created || r.isEmpty()) {
+        target.Fill(0);
+        return;
+    }
+
+    MakeCurrent(kHiddenContext);
+    PassScale scale;
+    CPixelBuffer texels(r);
+    maskToTexels(source.Data() + static_cast<size_t>(r.top) * w + r.left, static_cast<size_t>(w), texels.Data(),
+                 r.width(), r.height());
+    CGLTexture texture;
+    texture.UploadPixelBuffer(texels);
+
+    const PassView view(*this, w, h);
+    CPixelBuffer rendered(qm::Rect{0, 0, w, h});
+    CTileRenderer tiles(&rendered, 0, 0);
+    do {
+        tiles.BeginTile();
+        texture.DrawTiledPerspective(projection);
+    } while (tiles.EndTile());
+
+    // Unflipped, the rows come back bottom-up.
+    for (int y = 0; y < h; ++y)
+        greenBytes(rendered.Data() + static_cast<size_t>(y) * w, target.Data() + static_cast<size_t>(h - 1 - y) * w, w);
+    texture.DeleteTextures();
+}

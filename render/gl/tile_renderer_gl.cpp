@@ -1,0 +1,106 @@
+#include "render/gl/tile_renderer.h"
+
+#include "geometry/raster/pixel_buffer.h"
+#include "render/gl/gl_renderer.h"
+#include "render/images/dib_pixels.h"
+
+#include <GL/gl.h>
+
+namespace {
+
+// Shared by every tile renderer: the last one constructed wins.
+uint32_t g_tileClearColor = 0;
+int g_tileFlip = 0;
+
+constexpr float kByteToUnit = 1.0f / 255.0f;
+
+} // namespace
+
+CTileRenderer::CTileRenderer(CPixelBuffer* buffer, uint32_t clearArgb, int flip)
+{
+    g_tileClearColor = clearArgb;
+    g_tileFlip = flip;
+    if (!buffer || !buffer->Data() || buffer->PixelCount() == 0)
+        return;
+    m_context = std::make_unique<qm::TileContext>();
+    qm::TileContext& ctx = *m_context;
+    ctx.imageWidth = buffer->Width();
+    ctx.imageHeight = buffer->Height();
+    ctx.imageBuffer = buffer->Data();
+    ctx.tileWidth = qm::kHiddenSurfaceWidth;
+    ctx.tileHeight = qm::kHiddenSurfaceHeight;
+    ctx.border = qm::kTileBorder;
+    ctx.innerWidth = ctx.tileWidth - 2 * ctx.border;
+    ctx.innerHeight = ctx.tileHeight - 2 * ctx.border;
+    ctx.rowOrder = qm::kTileRowsBottomToTop;
+    ctx.perspective = 0;
+    ctx.left = 0.0;
+    ctx.right = ctx.imageWidth;
+    ctx.bottom = ctx.imageHeight;
+    ctx.top = 0.0;
+    ctx.nearDist = qm::kGlNear;
+    ctx.farDist = qm::kGlFar;
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+}
+
+CTileRenderer::~CTileRenderer() = default;
+
+void CTileRenderer::BeginTile()
+{
+    if (!m_context)
+        return;
+    qm::TileContext& ctx = *m_context;
+    if (ctx.currentTile <= 0) {
+        qm::beginTiling(ctx);
+        glGetIntegerv(GL_VIEWPORT, ctx.savedViewport);
+    }
+    const qm::TileProjection p = qm::layoutCurrentTile(ctx);
+    glViewport(0, 0, ctx.currentTileWidth, ctx.currentTileHeight);
+    GLint matrixMode = GL_MODELVIEW;
+    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    if (ctx.perspective)
+        glFrustum(p.left, p.right, p.bottom, p.top, ctx.nearDist, ctx.farDist);
+    else
+        glOrtho(p.left, p.right, p.bottom, p.top, ctx.nearDist, ctx.farDist);
+    glMatrixMode(static_cast<GLenum>(matrixMode));
+
+    const uint32_t c = g_tileClearColor;
+    glClearColor(static_cast<float>((c >> 16) & 0xFF) * kByteToUnit, static_cast<float>((c >> 8) & 0xFF) * kByteToUnit,
+                 static_cast<float>(c & 0xFF) * kByteToUnit, static_cast<float>(c >> 24) * kByteToUnit);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+int CTileRenderer::EndTile()
+{
+    if (!m_context)
+        return 0;
+    qm::TileContext& ctx = *m_context;
+    if (ctx.currentTile < 0)
+        return 0;
+    glFlush();
+    GLint rowLength = 0;
+    GLint skipRows = 0;
+    GLint skipPixels = 0;
+    glGetIntegerv(GL_PACK_ROW_LENGTH, &rowLength);
+    glGetIntegerv(GL_PACK_SKIP_ROWS, &skipRows);
+    glGetIntegerv(GL_PACK_SKIP_PIXELS, &skipPixels);
+    glPixelStorei(GL_PACK_ROW_LENGTH, ctx.imageWidth);
+    glPixelStorei(GL_PACK_SKIP_ROWS, ctx.currentRow * ctx.innerHeight);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, ctx.currentColumn * ctx.innerWidth);
+    glReadPixels(ctx.border, ctx.border, ctx.currentTileWidth - 2 * ctx.border, ctx.currentTileHeight - 2 * ctx.border,
+                 GL_BGRA, GL_UNSIGNED_BYTE, ctx.imageBuffer);
+    glPixelStorei(GL_PACK_ROW_LENGTH, rowLength);
+    glPixelStorei(GL_PACK_SKIP_ROWS, skipRows);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, skipPixels);
+
+    ++ctx.currentTile;
+    if (ctx.currentTile < ctx.rows * ctx.columns)
+        return 1;
+    glViewport(ctx.savedViewport[0], ctx.savedViewport[1], ctx.savedViewport[2], ctx.savedViewport[3]);
+    ctx.currentTile = -1;
+    if (g_tileFlip)
+        qm::flipRows(ctx.imageBuffer, ctx.imageWidth, ctx.imageHeight);
+    return 0;
+}

@@ -1,0 +1,186 @@
+#include "render/images/dib_pixels.h"
+
+#include "platform/error_report.h"
+#include "render/images/image_file.h"
+#include "render/images/image_path.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+enum class AxisRule
+{
+    FromStart,
+    FromEnd,
+    Centred,
+    Mirrored,
+};
+
+// Per tiling mode 1..6: the column rule and the row rule.
+constexpr AxisRule kColumnRules[] = {AxisRule::FromStart, AxisRule::FromStart, AxisRule::FromEnd,
+                                     AxisRule::FromEnd,   AxisRule::Centred,   AxisRule::Mirrored};
+constexpr AxisRule kRowRules[] = {AxisRule::FromStart, AxisRule::FromEnd, AxisRule::FromEnd,
+                                  AxisRule::FromStart, AxisRule::Centred, AxisRule::Mirrored};
+
+bool isTilingMode(int mode)
+{
+    return mode >= qm::kTileRepeat && mode <= qm::kTileMirrored;
+}
+
+// A result from 0 to n - 1 for negative a as well.
+int32_t floorMod(int32_t a, int32_t n)
+{
+    int32_t r = a % n;
+    return r < 0 ? r + n : r;
+}
+
+// One target row: every pixel from the source row through the column map.
+void gatherRow(const uint32_t* sourceRow, const int32_t* columns, uint32_t* dst, int32_t width)
+{
+    for (int32_t x = 0; x < width; ++x)
+        dst[x] = sourceRow[columns[x]];
+}
+
+uint32_t blendOver(uint32_t p, uint32_t c)
+{
+    const int a = int(p >> 24);
+    const int f = int(c >> 24);
+    if (a == 0)
+        return c;
+    if (a == 255 || f == 0)
+        return p;
+    int alpha = 255;
+    int w = a;
+    if (f != 255) {
+        alpha = 255 - (((255 - f) * (255 - a)) >> 8);
+        w = a * 256 / alpha;
+    }
+    uint32_t out = uint32_t(alpha) << 24;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int pc = int((p >> shift) & 0xFF);
+        const int cc = int((c >> shift) & 0xFF);
+        out |= uint32_t(cc + (((pc - cc) * w) >> 8)) << shift;
+    }
+    return out;
+}
+
+} // namespace
+
+namespace qm {
+
+void buildTileAxisMap(int mode, bool columns, int32_t sourceLength, int32_t targetLength, int32_t* map)
+{
+    const int32_t s = sourceLength;
+    const int32_t d = targetLength;
+    if (s >= d || !isTilingMode(mode)) {
+        for (int32_t i = 0; i < d; ++i)
+            map[i] = i;
+        return;
+    }
+    const AxisRule rule = (columns ? kColumnRules : kRowRules)[mode - kTileRepeat];
+    for (int32_t i = 0; i < d; ++i) {
+        switch (rule) {
+        case AxisRule::FromStart:
+            map[i] = i % s;
+            break;
+        case AxisRule::FromEnd:
+            map[i] = s - 1 - (d - 1 - i) % s;
+            break;
+        case AxisRule::Centred:
+            map[i] = floorMod(s / 2 + i - d / 2, s);
+            break;
+        case AxisRule::Mirrored: {
+            const int32_t e = i % (2 * s);
+            map[i] = e < s ? e : 2 * s - 1 - e;
+            break;
+        }
+        }
+    }
+}
+
+void compositeOverBackground(uint32_t* pixels, size_t count, uint32_t background)
+{
+    for (size_t i = 0; i < count; ++i)
+        pixels[i] = blendOver(pixels[i], background);
+}
+
+void premultiplyOpaque(uint32_t* pixels, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t p = pixels[i];
+        const uint32_t a = p >> 24;
+        const uint32_t b = ((p & 0xFF) * a) >> 8;
+        const uint32_t g = (((p >> 8) & 0xFF) * a) >> 8;
+        const uint32_t r = (((p >> 16) & 0xFF) * a) >> 8;
+        pixels[i] = 0xFF000000u | r << 16 | g << 8 | b;
+    }
+}
+
+void flipRows(uint32_t* pixels, int32_t width, int32_t height)
+{
+    if (!pixels || width <= 0)
+        return;
+    const size_t row = static_cast<size_t>(width);
+    for (int32_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(pixels + static_cast<size_t>(top) * row, pixels + static_cast<size_t>(top + 1) * row,
+                         pixels + static_cast<size_t>(bottom) * row);
+}
+
+bool loadImageOverBackground(const std::string& path, uint32_t background, int grow, CPixelBuffer& out)
+{
+    if (path.empty())
+        return false;
+    // The message names the file as stored when no file of its name was found.
+    std::string resolved = ResolveImagePath(path);
+    const std::string& shown = resolved.empty() ? path : resolved;
+    CImageFile file;
+    file.Open(resolved);
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    if (!file.GetInfo(x, y, width, height)) {
+        ReportError(shown + kCouldNotReadSuffix);
+        return false;
+    }
+    CPixelBuffer pixels;
+    if (width > 0 && height > 0)
+        pixels = CPixelBuffer(Rect{0, 0, width, height});
+    if (!pixels.Data() || !file.ReadPixels(pixels.Data(), width, height)) {
+        ReportError(shown + kCouldNotLoadSuffix);
+        return false;
+    }
+    file.Close();
+    compositeOverBackground(pixels.Data(), pixels.PixelCount(), background);
+    if (grow > 0)
+        pixels.Inflate(grow, grow);
+    out = std::move(pixels);
+    return true;
+}
+
+} // namespace qm
+
+void BuildTileIndexMaps(int mode, const uint32_t* source, int32_t sourceWidth, int32_t sourceHeight,
+                        CPixelBuffer& target)
+{
+    uint32_t* dst = target.Data();
+    const int32_t dw = target.Width();
+    const int32_t dh = target.Height();
+    if (!source || !dst || sourceWidth <= 0 || sourceHeight <= 0 || dw <= 0 || dh <= 0)
+        return;
+    const size_t sourceRow = static_cast<size_t>(sourceWidth);
+    const size_t targetRow = static_cast<size_t>(dw);
+    if (!isTilingMode(mode)) {
+        // Only the part both pictures cover: a smaller source is never read past its end.
+        const int32_t w = std::min(sourceWidth, dw);
+        const int32_t h = std::min(sourceHeight, dh);
+        for (int32_t y = 0; y < h; ++y)
+            std::copy_n(source + static_cast<size_t>(y) * sourceRow, w, dst + static_cast<size_t>(y) * targetRow);
+        return;
+    }
+    std::vector<int32_t> columns(static_cast<size_t>(dw));
+    std::vector<int32_t> rows(static_cast<size_t>(dh));
+    qm::buildTileAxisMap(mode, true, sourceWidth, dw, columns.data());
+    qm::buildTileAxisMap(mode, false, sourceHeight, dh, rows.data());
+    for (int32_t y = 0; y < dh; ++y)
+        gatherRow(source + static_cast<size_t>(rows[static_cast<size_t>(y)]) * sourceRow, columns.data(),
+                  dst + static_cast<size_t>(y) * targetRow, dw);
+}

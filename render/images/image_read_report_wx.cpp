@@ -1,0 +1,23 @@
+#include "render/images/image_read_report_wx.h"
+
+#include "platform/error_report.h"
+#include "render/images/image_read_report.h"
+
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+
+namespace qm {
+
+void installDeferredImageReportSink()
+{
+    setImageReportSink([](const std::string& message) {
+        if (!wxTheApp) {
+            ReportError(message);
+            return;
+        }
+        const wxString text = wxString::FromUTF8(message);
+        wxTheApp->CallAfter([text] { wxMessageBox(text, wxMessageBoxCaptionStr, wxOK | wxICON_INFORMATION); });
+    });
+}
+
+} // namespace qm

@@ -1,0 +1,283 @@
+#include "render/material/material_fill.h"
+
+#include "geometry/raster/mask_buffer.h"
+#include "geometry/raster/pixel_buffer.h"
+#include "geometry/raster/resample.h"
+#include "render/gl/gl_renderer.h"
+#include "render/images/dib_pixels.h"
+#include "render/images/image_file.h"
+#include "render/images/image_path.h"
+#include "render/images/image_read_report.h"
+#include "render/material/material.h"
+#include "render/shading/effect_params.h"
+#include "render/shading/mask_effects.h"
+#include "render/shading/vary_color.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr float kPercent = 100.0f;
+
+// One axis of the area-averaging scale: target index i covers the source
+// span [i * n / m, (i + 1) * n / m); each tap is a source index and the part
+// of the target pixel it covers.
+struct AxisTaps
+{
+    std::vector<int> first; // m + 1 offsets into index / weight
+    std::vector<int> index;
+    std::vector<float> weight;
+};
+
+AxisTaps buildAxisTaps(int n, int m)
+{
+    AxisTaps taps;
+    taps.first.reserve(static_cast<size_t>(m) + 1);
+    const double step = static_cast<double>(n) / m;
+    for (int i = 0; i < m; ++i) {
+        taps.first.push_back(static_cast<int>(taps.index.size()));
+        const double lo = i * step;
+        const double hi = std::min<double>(n, (i + 1) * step);
+        int s = static_cast<int>(lo);
+        for (; s < n && s < hi; ++s) {
+            const double cover = std::min<double>(s + 1, hi) - std::max<double>(s, lo);
+            if (cover <= 0.0)
+                continue;
+            taps.index.push_back(s);
+            taps.weight.push_back(static_cast<float>(cover / step));
+        }
+        if (taps.first.back() == static_cast<int>(taps.index.size())) {
+            taps.index.push_back(std::min(n - 1, static_cast<int>(lo)));
+            taps.weight.push_back(1.0f);
+        }
+    }
+    taps.first.push_back(static_cast<int>(taps.index.size()));
+    return taps;
+}
+
+void copyRegion(const uint32_t* src, int srcWidth, int left, int top, int width, int height, uint32_t* dst)
+{
+    for (int y = 0; y < height; ++y)
+        std::memcpy(dst + static_cast<size_t>(y) * width, src + static_cast<size_t>(top + y) * srcWidth + left,
+                    static_cast<size_t>(width) * sizeof(uint32_t));
+}
+
+void scaleInto(const uint32_t* src, int width, int height, CPixelBuffer& target, int smooth)
+{
+    if (smooth)
+        ResampleRGBA(reinterpret_cast<const uint8_t*>(src), reinterpret_cast<uint8_t*>(target.Data()), width, height,
+                     target.Width(), target.Height());
+    else
+        qm::scaleImageArea(src, width, height, target.Data(), target.Width(), target.Height());
+}
+
+void flipAndAdjust(uint32_t* pixels, int width, int height, const qm::ImageAdjustment& a)
+{
+    if (a.verticalFlip)
+        qm::flipRows(pixels, width, height);
+    if (a.horizontalFlip)
+        qm::flipColumns(pixels, width, height);
+    qm::adjustColors(pixels, static_cast<size_t>(width) * height, a.brightness / kPercent, a.hue / kPercent,
+                     a.saturation / kPercent, a.contrast / kPercent);
+}
+
+// Returns false when the fill must end without the texture effect.
+bool fillWithImage(const CImagePart& part, CPixelBuffer& target, int smooth)
+{
+    const std::string resolved = ResolveImagePath(part.m_path);
+    if (resolved.empty() || ImageTypeFromExtension(resolved) == qm::kImageTypeUnknown) {
+        target.Fill(0);
+        return true;
+    }
+    CImageFile file;
+    file.Open(resolved);
+    int32_t x = 0, y = 0, iw = 0, ih = 0;
+    if (!file.GetInfo(x, y, iw, ih) || iw <= 0 || ih <= 0) {
+        qm::reportImageReadFailure(resolved, resolved + qm::kCouldNotReadSuffix);
+        return false;
+    }
+    std::vector<uint32_t> image(static_cast<size_t>(iw) * ih);
+    if (!file.ReadPixels(image.data(), iw, ih)) {
+        qm::reportImageReadFailure(resolved, resolved + qm::kCouldNotLoadSuffix);
+        return false;
+    }
+    file.Close();
+
+    const qm::SourceRegion& r = part.m_source;
+    if (r.right - r.left < 1 || r.bottom - r.top < 1) {
+        const int mode = part.m_adjustment.tilingMode;
+        if (mode == 0) {
+            scaleInto(image.data(), iw, ih, target, smooth);
+            flipAndAdjust(target.Data(), target.Width(), target.Height(), part.m_adjustment);
+        } else {
+            flipAndAdjust(image.data(), iw, ih, part.m_adjustment);
+            BuildTileIndexMaps(mode, image.data(), iw, ih, target);
+        }
+        return true;
+    }
+    // A region that lies outside the image leaves nothing to show.
+    const int left = std::clamp(r.left, 0, iw);
+    const int top = std::clamp(r.top, 0, ih);
+    const int right = std::clamp(r.right, 0, iw);
+    const int bottom = std::clamp(r.bottom, 0, ih);
+    if (right - left < 1 || bottom - top < 1) {
+        target.Fill(0);
+        return true;
+    }
+    std::vector<uint32_t> region(static_cast<size_t>(right - left) * (bottom - top));
+    copyRegion(image.data(), iw, left, top, right - left, bottom - top, region.data());
+    scaleInto(region.data(), right - left, bottom - top, target, smooth);
+    return true;
+}
+
+CEffectParams5 profileOf(const CVaryColor& gradient)
+{
+    CEffectParams5 profile;
+    profile.m_gradient = gradient;
+    profile.m_profile = gradient.m_type - kGradientRadialLiner;
+    return profile;
+}
+
+bool isShapeGradient(int type)
+{
+    return type >= kGradientRadialLiner && type <= kGradientRadialSmooth;
+}
+
+} // namespace
+
+namespace qm {
+
+void scaleImageArea(const uint32_t* src, int srcWidth, int srcHeight, uint32_t* dst, int dstWidth, int dstHeight)
+{
+    if (!src || !dst || srcWidth <= 0 || srcHeight <= 0 || dstWidth <= 0 || dstHeight <= 0)
+        return;
+    const AxisTaps cols = buildAxisTaps(srcWidth, dstWidth);
+    const AxisTaps rows = buildAxisTaps(srcHeight, dstHeight);
+    // Columns first into floats, then rows.
+    std::vector<float> across(static_cast<size_t>(dstWidth) * srcHeight * 4);
+    for (int y = 0; y < srcHeight; ++y) {
+        const uint32_t* s = src + static_cast<size_t>(y) * srcWidth;
+        float* out = across.data() + static_cast<size_t>(y) * dstWidth * 4;
+        for (int i = 0; i < dstWidth; ++i) {
+            float c[4] = {0, 0, 0, 0};
+            for (int k = cols.first[i]; k < cols.first[i + 1]; ++k) {
+                const uint32_t p = s[cols.index[k]];
+                const float w = cols.weight[k];
+                for (int ch = 0; ch < 4; ++ch)
+                    c[ch] += w * static_cast<float>((p >> (8 * ch)) & 0xFF);
+            }
+            std::memcpy(out + i * 4, c, sizeof c);
+        }
+    }
+    std::vector<float> sum(static_cast<size_t>(dstWidth) * 4);
+    for (int j = 0; j < dstHeight; ++j) {
+        std::fill(sum.begin(), sum.end(), 0.0f);
+        for (int k = rows.first[j]; k < rows.first[j + 1]; ++k) {
+            const float* in = across.data() + static_cast<size_t>(rows.index[k]) * dstWidth * 4;
+            const float w = rows.weight[k];
+            for (size_t i = 0; i < sum.size(); ++i)
+                sum[i] += w * in[i];
+        }
+        uint32_t* out = dst + static_cast<size_t>(j) * dstWidth;
+        for (int i = 0; i < dstWidth; ++i) {
+            uint32_t p = 0;
+            for (int ch = 0; ch < 4; ++ch)
+                p |= static_cast<uint32_t>(std::clamp(static_cast<int>(sum[i * 4 + ch] + 0.5f), 0, 255)) << (8 * ch);
+            out[i] = p;
+        }
+    }
+}
+
+void flipColumns(uint32_t* pixels, int width, int height)
+{
+    if (!pixels || width <= 1)
+        return;
+    for (int y = 0; y < height; ++y) {
+        uint32_t* row = pixels + static_cast<size_t>(y) * width;
+        std::reverse(row, row + width);
+    }
+}
+
+} // namespace qm
+
+std::unique_ptr<uint32_t[]> RenderVaryColor(int width, int height, const CVaryColor& gradient)
+{
+    const size_t count = width > 0 && height > 0 ? static_cast<size_t>(width) * height : 0;
+    auto block = std::make_unique<uint32_t[]>(count);
+    if (count == 0)
+        return block;
+    if (isShapeGradient(gradient.m_type)) {
+        CPixelBuffer pixels(qm::Rect{0, 0, width, height});
+        pixels.Fill(0);
+        CMaskBuffer mask(width, height);
+        mask.Fill(255);
+        ProfileGradientFill(profileOf(gradient), pixels, mask);
+        std::memcpy(block.get(), pixels.Data(), count * sizeof(uint32_t));
+        return block;
+    }
+    qm::renderGradient(gradient, width, height, block.get());
+    return block;
+}
+
+void FillWithMaterial(CMaterial& material, CPixelBuffer& target, int smooth, const CMaskBuffer* shapeMask,
+                      const CMaskBuffer* stroke)
+{
+    const int w = target.Width();
+    const int h = target.Height();
+    if (w <= 0 || h <= 0)
+        return;
+    if (!target.Data())
+        target = CPixelBuffer(target.m_rect);
+
+    switch (material.m_kind) {
+    case kMaterialColor:
+        target.Fill(material.m_color);
+        break;
+    case kMaterialGradient: {
+        CVaryColor gradient;
+        material.GetVaryColor(gradient);
+        if (isShapeGradient(gradient.m_type)) {
+            CMaskBuffer full;
+            const CMaskBuffer* mask = shapeMask;
+            if (!mask) {
+                full = CMaskBuffer(w, h);
+                full.Fill(255);
+                mask = &full;
+            }
+            const CEffectParams5 profile = profileOf(gradient);
+            if (stroke)
+                ProfileGradientFillFromStroke(profile, target, *mask, *stroke);
+            else
+                ProfileGradientFill(profile, target, *mask);
+        } else {
+            qm::renderGradient(gradient, w, h, target.Data());
+        }
+        break;
+    }
+    case kMaterialImage:
+        if (const CImagePart* part = material.ImagePart())
+            if (!fillWithImage(*part, target, smooth))
+                return;
+        break;
+    default:
+        break;
+    }
+    material.m_effect.GetEffect().Apply(target);
+}
+
+void FillPixelsWithMaterial(CMaterial& material, CPixelBuffer& target)
+{
+    if (CGLRenderer* renderer = GetCurrentRenderer())
+        renderer->FillWithMaterial(material, target, 0, nullptr, nullptr);
+    else
+        FillWithMaterial(material, target, 0, nullptr, nullptr);
+}
+
+void CGLRenderer::FillWithMaterial(CMaterial& material, CPixelBuffer& target, int smooth, const CMaskBuffer* shapeMask,
+                                   const CMaskBuffer* stroke)
+{
+    ::FillWithMaterial(material, target, smooth, shapeMask, stroke);
+}

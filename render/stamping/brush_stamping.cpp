@@ -1,0 +1,309 @@
+#include "render/stamping/brush_stamping.h"
+
+#include "geometry/bezier_flatten.h"
+#include "geometry/raster/pixel_buffer.h"
+#include "geometry/shapes/compound_shape.h"
+#include "render/brushes/paint_brush.h"
+#include "render/stamping/stroke_history.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// Outlines are flattened finely enough that dabs follow the curve, not its
+// chords.
+constexpr float kOutlineFlattenTolerance = 0.01f;
+constexpr float kRoundHalf = 0.5f;
+
+CPointF toPointF(qm::Point p)
+{
+    return CPointF(static_cast<float>(p.x), static_cast<float>(p.y));
+}
+
+float distance(qm::Point a, qm::Point b)
+{
+    return (toPointF(a) - toPointF(b)).Length();
+}
+
+qm::Rect dabRect(const qm::Rect& stampRect, int x, int y)
+{
+    return qm::Rect{stampRect.left + x, stampRect.top + y, stampRect.right + x, stampRect.bottom + y};
+}
+
+// The pick-up cells, grown when the stamp the brush composes is larger than
+// the block it prepared (the pressure image is), so that every stamp pixel
+// has its cell.
+qm::ScatterCell* cellsForStamp(CPaintBrush& brush, const CPixelBuffer& stamp)
+{
+    if (!brush.GetScatterBuffer())
+        return nullptr;
+    std::vector<qm::ScatterCell>& cells = brush.Cache().scatterCells;
+    const size_t needed = stamp.PixelCount();
+    if (cells.size() < needed)
+        cells.resize(needed, qm::ScatterCell{});
+    return cells.data();
+}
+
+// Composes the dab for (x, y) and lays it into dest unless paint is false
+// (the dab is still composed: the brush keeps per-dab state).
+void stampDab(CPixelBuffer& dest, const uint8_t* mask, CPaintBrush& brush, int x, int y, float angle, float pressure,
+              int protectTransparent, int reset, bool paint)
+{
+    brush.ComposeStamp(x, y, angle, pressure);
+    if (!paint)
+        return;
+    CPixelBuffer* stamp = brush.GetStampImage();
+    if (!stamp || !stamp->Data())
+        return;
+    CompositeStampWet(stamp->Data(), dest.Data(), mask, dest.Width(), dest.Height(), dabRect(stamp->m_rect, x, y),
+                      protectTransparent, reset, cellsForStamp(brush, *stamp));
+}
+
+// Integer part of the spacing, in line steps; at least one so walks end.
+int64_t spacingSteps(CPaintBrush& brush, float pressure)
+{
+    return std::max<int64_t>(qm::truncToInt(brush.GetSpacingPixels(pressure)), 1);
+}
+
+// The flattening tolerance is process-wide: it goes back to the default
+// however the outline stroke ends.
+class FlattenToleranceScope
+{
+public:
+    explicit FlattenToleranceScope(float tolerance) { g_flattenTolerance = tolerance; }
+    ~FlattenToleranceScope() { g_flattenTolerance = qm::kDefaultFlattenTolerance; }
+    FlattenToleranceScope(const FlattenToleranceScope&) = delete;
+    FlattenToleranceScope& operator=(const FlattenToleranceScope&) = delete;
+};
+
+class SpacingScope
+{
+public:
+    explicit SpacingScope(CPaintBrush& brush) : m_brush(brush), m_spacing(brush.m_spacing) {}
+    ~SpacingScope() { m_brush.m_spacing = m_spacing; }
+    SpacingScope(const SpacingScope&) = delete;
+    SpacingScope& operator=(const SpacingScope&) = delete;
+
+private:
+    CPaintBrush& m_brush;
+    float m_spacing;
+};
+
+// The spacing setting (a percentage of the brush size) that makes
+// GetSpacingPixels(1.0) come out at the given distance in pixels.
+float spacingPercentFor(const CPaintBrush& brush, float pixels)
+{
+    const float size = brush.m_size;
+    if (!(size > 0.0f) || !std::isfinite(pixels))
+        return brush.m_spacing;
+    return pixels * 100.0f / size;
+}
+
+// The anchors and controls of a sub-path as consecutive cubics sharing their
+// ends: 3n + 1 points when closed (the last cubic returns to node 0), 3n - 2
+// when open.
+void subPathControlPoints(const CPathNodeArray& nodes, bool closed, std::vector<CPointF>& out)
+{
+    const int n = nodes.GetSize();
+    out.clear();
+    if (n <= 0)
+        return;
+    for (int k = 0; k + 1 < n; ++k) {
+        out.push_back(nodes[k].m_anchor);
+        out.push_back(nodes[k].m_outControl);
+        out.push_back(nodes[k + 1].m_inControl);
+    }
+    if (closed) {
+        out.push_back(nodes[n - 1].m_anchor);
+        out.push_back(nodes[n - 1].m_outControl);
+        out.push_back(nodes[0].m_inControl);
+    }
+    out.push_back(closed ? nodes[0].m_anchor : nodes[n - 1].m_anchor);
+}
+
+void flattenControlPoints(const std::vector<CPointF>& control, CPointFArray& points)
+{
+    const FlattenToleranceScope tolerance(kOutlineFlattenTolerance);
+    for (size_t i = 0; i + 3 < control.size(); i += 3) {
+        points.Add(control[i]);
+        FlattenBezier(&control[i], points);
+    }
+    if (!control.empty())
+        points.Add(control.back());
+}
+
+} // namespace
+
+namespace qm {
+
+void lineDdaPoints(qm::Point start, qm::Point end, std::vector<qm::Point>& out)
+{
+    // Bresenham along the major axis; 64-bit so that extreme points cannot
+    // overflow the error term.
+    const int64_t dx = std::llabs(static_cast<int64_t>(end.x) - start.x);
+    const int64_t dy = std::llabs(static_cast<int64_t>(end.y) - start.y);
+    const int sx = end.x >= start.x ? 1 : -1;
+    const int sy = end.y >= start.y ? 1 : -1;
+    qm::Point p = start;
+    if (dx > dy) {
+        int64_t err = 2 * dy - dx;
+        for (int64_t i = 0; i < dx; ++i) {
+            out.push_back(p);
+            if (err > 0) {
+                p.y += sy;
+                err += 2 * (dy - dx);
+            } else {
+                err += 2 * dy;
+            }
+            p.x += sx;
+        }
+    } else {
+        int64_t err = 2 * dx - dy;
+        for (int64_t i = 0; i < dy; ++i) {
+            out.push_back(p);
+            if (err > 0) {
+                p.x += sx;
+                err += 2 * (dx - dy);
+            } else {
+                err += 2 * dx;
+            }
+            p.y += sy;
+        }
+    }
+}
+
+} // namespace qm
+
+float StampBrushAlongStroke(CPixelBuffer& dest, const uint8_t* mask, CPaintBrush& brush, qm::Point start, qm::Point end,
+                            int protectTransparent, int firstSegment, std::vector<qm::Point>& pending,
+                            float previousAngle, qm::PressurePair pressure)
+{
+    const qm::StrokeAngles angles =
+        qm::strokeAngles(toPointF(start), toPointF(end), previousAngle, qm::kStrokeFitError, firstSegment != 0, false);
+
+    std::vector<qm::Point> points(pending.begin(), pending.end());
+    qm::lineDdaPoints(start, end, points);
+
+    if (firstSegment)
+        stampDab(dest, mask, brush, start.x, start.y, angles.current, pressure.start, protectTransparent, firstSegment,
+                 true);
+
+    // Spacing counts line points, not distance. A segment that starts where
+    // it ends (after pending points) has no length to interpolate along; its
+    // dabs take the start's pressure and the previous direction.
+    const float length = distance(start, end);
+    const int64_t size = static_cast<int64_t>(points.size());
+    int64_t d = spacingSteps(brush, pressure.start);
+    int64_t lastStep = 0;
+    bool stamped = false;
+    while (d < size) {
+        const qm::Point p = points[static_cast<size_t>(d)];
+        const float k = length > 0.0f ? distance(p, start) / length : 0.0f;
+        const float pr = k * pressure.end + (1.0f - k) * pressure.start;
+        // Directions blend the short way round (350 and 10 meet at 0, not 180).
+        const float angle = qm::turnToward(angles.previous, angles.current, k);
+        stampDab(dest, mask, brush, p.x, p.y, angle, pr, protectTransparent, firstSegment, pr > qm::kMinPaintPressure);
+        lastStep = spacingSteps(brush, pr);
+        d += lastStep;
+        stamped = true;
+    }
+    d = stamped ? d - lastStep : 0;
+    pending.assign(points.begin() + static_cast<ptrdiff_t>(std::min(d, size)), points.end());
+    return angles.current;
+}
+
+float StampBrushAlongPath(CPixelBuffer& dest, const uint8_t* mask, CPaintBrush& brush, CPointF p0, CPointF p1,
+                          int protectTransparent, int firstSegment, float& carry, float previousAngle, int fixedAngle,
+                          qm::PressurePair values)
+{
+    const qm::StrokeAngles angles = qm::strokeAngles(p0, p1, previousAngle, qm::kPathFitError, firstSegment != 0, true);
+
+    CPointFArray points;
+    if (firstSegment)
+        points.Add(p0);
+    SpacePointsAlongSegment(p0, p1, brush.GetSpacingPixels(1.0f), points, carry);
+
+    const int n = points.GetSize();
+    if (n == 0)
+        return angles.current;
+    const float dA = qm::shortestTurn(angles.previous, angles.current) / static_cast<float>(n);
+    const float dv = (values.end - values.start) / static_cast<float>(n);
+    float angle = angles.previous;
+    float v = values.start;
+    const bool truncate = brush.m_size > 1.0f;
+    for (int i = 0; i < n; ++i) {
+        if (fixedAngle)
+            angle = angles.current;
+        const CPointF& p = points[i];
+        const int x = truncate ? qm::truncToInt(p.x) : qm::truncToInt(p.x + kRoundHalf);
+        const int y = truncate ? qm::truncToInt(p.y) : qm::truncToInt(p.y + kRoundHalf);
+        stampDab(dest, mask, brush, x, y, qm::wrapDegrees(angle), v, protectTransparent, firstSegment, true);
+        angle += dA;
+        v += dv;
+    }
+    return angles.current;
+}
+
+void SpacePointsAlongSegment(CPointF p0, CPointF p1, float spacing, CPointFArray& points, float& carry)
+{
+    if (p0 == p1)
+        return;
+    const CPointF delta = p1 - p0;
+    const float len = delta.Length();
+    // A non-positive or non-finite spacing or length would never stop.
+    if (!(spacing > 0.0f) || !std::isfinite(spacing) || !std::isfinite(len) || !std::isfinite(carry))
+        return;
+    float d = spacing - carry;
+    carry += len;
+    while (carry > spacing) {
+        points.Add(CPointF(p0.x + delta.x * d / len, p0.y + delta.y * d / len));
+        const float next = carry - spacing;
+        // Far beyond the float precision of carry, subtracting the spacing
+        // no longer moves it: stop instead of looping for ever.
+        if (next == carry)
+            break;
+        carry = next;
+        d += spacing;
+    }
+}
+
+void StampBrushAlongOutline(const CCompoundShape& shape, CPaintBrush& brush, CPixelBuffer& target, uint8_t* coverage,
+                            CPointF origin)
+{
+    brush.PrepareStamp();
+    std::vector<CPointF> control;
+    for (const auto& path : shape.GetSubPaths()) {
+        if (!path || !path->m_nodes || path->GetNodeCount() <= 0)
+            continue;
+        subPathControlPoints(*path->m_nodes, path->m_closed != 0, control);
+        CPointFArray points;
+        flattenControlPoints(control, points);
+        const int count = points.GetSize();
+        for (int j = 0; j < count; ++j)
+            points[j] += origin;
+
+        float length = 0.0f;
+        for (int j = 0; j + 1 < count; ++j)
+            length += (points[j + 1] - points[j]).Length();
+
+        // The dabs are spread evenly: the spacing in pixels is stretched so
+        // that a whole number of them fits the sub-path.
+        const float spacing = brush.GetSpacingPixels(1.0f);
+        const float stamps = std::trunc(length / spacing + kRoundHalf);
+        float carry = 0.0f;
+        if (!(stamps >= 1.0f)) {
+            // Too short to space: one dab marks where it is.
+            StampBrushAlongPath(target, coverage, brush, points[0], points[0], 0, 1, carry, 0.0f, 1,
+                                qm::PressurePair{});
+            continue;
+        }
+        const SpacingScope keepSpacing(brush);
+        brush.m_spacing = spacingPercentFor(brush, length / stamps);
+        float angle = 0.0f;
+        for (int j = 0; j + 1 < count; ++j)
+            angle = StampBrushAlongPath(target, coverage, brush, points[j], points[j + 1], 0, j == 0 ? 1 : 0, carry,
+                                        angle, 1, qm::PressurePair{});
+    }
+}

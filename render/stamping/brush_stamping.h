@@ -1,0 +1,83 @@
+#pragma once
+// Laying a brush along a path as a series of dabs: the brush tool's drag
+// segments (integer points counted in line steps), object outlines (float
+// points spaced by distance) and the per-dab compositing under a selection
+// or coverage mask. Dab positions are local to the destination buffer.
+
+#include "geometry/point_f.h"
+#include "geometry/point_f_array.h"
+#include "platform/int_geometry.h"
+
+#include <cstdint>
+#include <vector>
+
+class CCompoundShape;
+class CPaintBrush;
+class CPixelBuffer;
+
+namespace qm {
+
+struct ScatterCell;
+
+// Pressure (or another per-dab factor) at a segment's start and at its end;
+// 1.0 is full.
+struct PressurePair
+{
+    float start = 1.0f;
+    float end = 1.0f;
+};
+
+// At or below this interpolated pressure a drag dab is not painted (it still
+// advances the spacing).
+constexpr float kMinPaintPressure = 0.001f;
+
+// Every integer point of the line from start up to, not including, end, as
+// the classic line DDA steps it: max(|dx|, |dy|) points, so a diagonal
+// counts one point per step.
+void lineDdaPoints(qm::Point start, qm::Point end, std::vector<qm::Point>& out);
+
+} // namespace qm
+
+// Mask arguments below: width x height bytes laid out like the destination;
+// 0 protects a pixel, 255 opens it fully, values between scale the dab. A
+// null mask is open everywhere.
+
+// Stamps one segment of a drag. pending holds the line points walked past
+// the last dab; it is read and rewritten so the next segment keeps the
+// spacing. Returns the direction at the segment's end (degrees), which the
+// caller hands back as previousAngle for the next segment.
+float StampBrushAlongStroke(CPixelBuffer& dest, const uint8_t* mask, CPaintBrush& brush, qm::Point start, qm::Point end,
+                            int protectTransparent, int firstSegment, std::vector<qm::Point>& pending,
+                            float previousAngle, qm::PressurePair pressure);
+
+// Stamps one segment of an outline at the brush's spacing, continuing from
+// carry (the distance walked since the last dab) and leaving the remainder
+// in it. fixedAngle stamps every dab at the segment's own direction instead
+// of turning from previousAngle. values gives the pressure at p0 and p1.
+// Returns the segment's direction (degrees).
+float StampBrushAlongPath(CPixelBuffer& dest, const uint8_t* mask, CPaintBrush& brush, CPointF p0, CPointF p1,
+                          int protectTransparent, int firstSegment, float& carry, float previousAngle, int fixedAngle,
+                          qm::PressurePair values);
+
+// Appends the dab points of the segment p0 -> p1, spacing apart and
+// continuing from carry (in and out).
+void SpacePointsAlongSegment(CPointF p0, CPointF p1, float spacing, CPointFArray& points, float& carry);
+
+// One dab: stamp holds dab.width() x dab.height() pixels placed at dab in a
+// width x height destination; only the overlap is painted. With
+// protectTransparent, transparent pixels stay untouched and no alpha
+// changes.
+void CompositeStamp(const uint32_t* stamp, uint32_t* dest, const uint8_t* mask, int width, int height,
+                    const qm::Rect& dab, int protectTransparent);
+// CompositeStamp for brushes that pick up canvas colour: cells (one per
+// stamp pixel, null for other brushes) record the colour under each stamp
+// pixel. reset clears them and paints nothing, so a stroke's first segment
+// only picks up.
+void CompositeStampWet(const uint32_t* stamp, uint32_t* dest, const uint8_t* mask, int width, int height,
+                       const qm::Rect& dab, int protectTransparent, int reset, qm::ScatterCell* cells);
+
+// Prepares the brush's stamp and strokes every sub-path of shape, moved by
+// origin, into target under the coverage bytes. A sub-path shorter than half
+// the brush's spacing gets a single dab at its start.
+void StampBrushAlongOutline(const CCompoundShape& shape, CPaintBrush& brush, CPixelBuffer& target, uint8_t* coverage,
+                            CPointF origin);

@@ -1,0 +1,397 @@
+// The renderer, textures and tile renderer drawing for real in a headless
+// EGL context: read-backs check what landed in the framebuffers.
+#include "geometry/raster/pixel_buffer.h"
+#include "geometry/scene_form.h"
+#include "geometry/view/gl_overlay.h"
+#include "geometry/view/view_projection.h"
+#include "platform/gl/gl_surface.h"
+#include "render/gl/gl_renderer.h"
+#include "render/gl/gl_texture.h"
+#include "render/gl/tile_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kWindowWidth = 64;
+constexpr int kWindowHeight = 48;
+constexpr uint32_t kRgb = 0x00FFFFFFu;
+
+// Forwards to a headless surface and records every target made current.
+class RecordingSurface final : public qm::GlSurface
+{
+public:
+    explicit RecordingSurface(int width, int height) : m_inner(qm::CreateHeadlessGlSurface(width, height)) {}
+    qm::GlSurfaceStatus create(int w, int h) override { return m_inner->create(w, h); }
+    bool makeCurrent(int target) override
+    {
+        m_calls.push_back(target);
+        return m_inner->makeCurrent(target);
+    }
+    void releaseCurrent() override { m_inner->releaseCurrent(); }
+    bool swapBuffers() override { return m_inner->swapBuffers(); }
+    void clientSize(int& w, int& h) const override { m_inner->clientSize(w, h); }
+
+    std::vector<int> m_calls;
+
+private:
+    std::unique_ptr<qm::GlSurface> m_inner;
+};
+
+// The bound framebuffer, rows top-down, as 0xAARRGGBB.
+std::vector<uint32_t> readFramebuffer(int width, int height)
+{
+    std::vector<uint32_t> bottomUp(static_cast<size_t>(width) * height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<uint32_t> pixels(bottomUp.size());
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&bottomUp[static_cast<size_t>(height - 1 - y) * width], width,
+                    &pixels[static_cast<size_t>(y) * width]);
+    return pixels;
+}
+
+CPixelBuffer randomBuffer(int width, int height, unsigned seed)
+{
+    CPixelBuffer buffer(qm::Rect{0, 0, width, height});
+    std::mt19937 random(seed);
+    uint32_t* p = buffer.Data();
+    for (size_t i = 0; i < buffer.PixelCount(); ++i)
+        p[i] = 0xFF000000u | (random() & kRgb);
+    return buffer;
+}
+
+// Counts pixels of out that differ from what the texture at (0, 0) of src
+// over the clear colour should give.
+int countMismatches(const CPixelBuffer& out, const CPixelBuffer& src, uint32_t clear)
+{
+    int wrong = 0;
+    for (int y = 0; y < out.Height(); ++y)
+        for (int x = 0; x < out.Width(); ++x) {
+            const uint32_t expected =
+                x < src.Width() && y < src.Height() ? src.Data()[static_cast<size_t>(y) * src.Width() + x] : clear;
+            if (out.Data()[static_cast<size_t>(y) * out.Width() + x] != expected)
+                ++wrong;
+        }
+    return wrong;
+}
+
+class RenderGl : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto surface = std::make_unique<RecordingSurface>(kWindowWidth, kWindowHeight);
+        m_surface = surface.get();
+        m_renderer.Create(std::move(surface), 0xFF102030u);
+        ASSERT_TRUE(m_renderer.IsCreated());
+        SetCurrentRenderer(&m_renderer);
+        m_savedMax = qm::maxTextureSize();
+        m_savedNpot = qm::npotSupport();
+        glDisable(GL_BLEND);
+    }
+    void TearDown() override
+    {
+        SetOffscreenRenderFlag(0);
+        GetSceneForm()->SetRenderScale(1.0f);
+        qm::setMaxTextureSize(m_savedMax);
+        qm::setNpotSupport(m_savedNpot);
+        SetCurrentRenderer(nullptr);
+    }
+
+    // Draws the texture through a tile renderer into a w x h buffer.
+    CPixelBuffer renderTiled(CGLTexture& texture, int width, int height, uint32_t clear)
+    {
+        m_renderer.MakeCurrent(1);
+        CPixelBuffer out(qm::Rect{0, 0, width, height});
+        CTileRenderer tiles(&out, clear, 1);
+        int passes = 0;
+        do {
+            tiles.BeginTile();
+            texture.DrawTiled(255, nullptr);
+            ++passes;
+        } while (tiles.EndTile());
+        m_passes = passes;
+        m_renderer.MakeCurrent(0);
+        return out;
+    }
+
+    CGLRenderer m_renderer;
+    RecordingSurface* m_surface = nullptr;
+    int m_savedMax = 0;
+    int m_savedNpot = 0;
+    int m_passes = 0;
+};
+
+TEST_F(RenderGl, CreationReadsTheDriverAndSetsUpTheWholeWindow)
+{
+    EXPECT_GE(qm::maxTextureSize(), 1024);
+    EXPECT_EQ(m_renderer.GetCurrentContext(), 0);
+    const float* size = GetViewProjection()->GetCanvasSize();
+    EXPECT_EQ(size[0], static_cast<float>(kWindowWidth));
+    EXPECT_EQ(size[1], static_cast<float>(kWindowHeight));
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], kWindowWidth);
+    EXPECT_EQ(viewport[3], kWindowHeight);
+}
+
+TEST_F(RenderGl, MakeCurrentSwitchesOnlyOnAChangeOfIndex)
+{
+    struct Step
+    {
+        int index;
+        std::vector<int> targets; // made current by this step
+        int recorded;
+    };
+    const Step steps[] = {
+        {0, {}, 0}, {1, {1}, 1}, {1, {}, 1}, {0, {0}, 0}, {5, {}, 5}, {1, {1}, 1}, {5, {}, 5}, {0, {0}, 0},
+    };
+    for (const Step& s : steps) {
+        m_surface->m_calls.clear();
+        m_renderer.MakeCurrent(s.index);
+        EXPECT_EQ(m_surface->m_calls, s.targets) << "MakeCurrent(" << s.index << ")";
+        EXPECT_EQ(m_renderer.GetCurrentContext(), s.recorded);
+    }
+    // Without an independent device context 1 falls back to the window.
+    m_renderer.SetIndependentRenderDevice(0);
+    m_surface->m_calls.clear();
+    m_renderer.MakeCurrent(1);
+    EXPECT_EQ(m_surface->m_calls, std::vector<int>{0});
+    EXPECT_EQ(m_renderer.GetCurrentContext(), 1);
+    m_renderer.MakeCurrent(0);
+}
+
+TEST_F(RenderGl, SetupViewSetsTheScaledViewportOffScreen)
+{
+    struct Case
+    {
+        int offscreen;
+        float scale;
+        int x, y;
+        GLint expected[4];
+    };
+    const Case cases[] = {
+        {1, 0.5f, -1, -1, {0, 0, 51, 26}},  {1, 2.0f, -1, -1, {0, 0, 204, 104}}, {1, 1.0f, -1, -1, {0, 0, 101, 51}},
+        {0, 0.5f, -1, -1, {0, 0, 101, 51}}, {1, 0.5f, 0, 5, {0, 0, 51, 26}},     {1, 0.5f, 3, 4, {3, 4, 101, 51}},
+    };
+    for (const Case& c : cases) {
+        SetOffscreenRenderFlag(c.offscreen);
+        GetSceneForm()->SetRenderScale(c.scale);
+        m_renderer.SetupView(101, 51, c.x, c.y, 0);
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(viewport[i], c.expected[i]) << "scale " << c.scale << " x " << c.x << " component " << i;
+        EXPECT_EQ(GetViewProjection()->GetTargetHeight(), 51);
+    }
+}
+
+TEST_F(RenderGl, OffScreenClearUsesTheBackgroundOnlyWhenAsked)
+{
+    SetOffscreenRenderFlag(1);
+    m_renderer.MakeCurrent(1);
+    m_renderer.SetupView(qm::kHiddenSurfaceWidth, qm::kHiddenSurfaceHeight, -1, -1, 1);
+    EXPECT_EQ(readFramebuffer(4, 4)[0], 0xFF102030u);
+    m_renderer.SetupView(qm::kHiddenSurfaceWidth, qm::kHiddenSurfaceHeight, -1, -1, 0);
+    EXPECT_EQ(readFramebuffer(4, 4)[0], 0u);
+    m_renderer.MakeCurrent(0);
+}
+
+TEST_F(RenderGl, OnScreenFrameShowsGreyBackgroundAndCheckerboard)
+{
+    // Checkerboard over 25 x 9 with cell 10: two cells of 12.5 x 9.
+    m_renderer.SetTargetRect(qm::Rect{0, 0, 25, 9});
+    m_renderer.SetCheckerCell(10);
+    m_renderer.SetupView(kWindowWidth, kWindowHeight, -1, -1, 0);
+    glFinish();
+    const std::vector<uint32_t> pixels = readFramebuffer(kWindowWidth, kWindowHeight);
+    auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * kWindowWidth + x] & kRgb; };
+    const uint32_t grey = 0xD4D4D4u;
+    const uint32_t white = 0xFFFFFFu;
+    const uint32_t workspace = 0xA8A8A8u;
+    int wrong = 0;
+    for (int y = 0; y < kWindowHeight; ++y)
+        for (int x = 0; x < kWindowWidth; ++x) {
+            if (x == 12 && y < 9)
+                continue; // the shared edge at 12.5 goes to either cell
+            const uint32_t expected = y >= 9 || x >= 25 ? workspace : (x < 12 ? grey : white);
+            if (at(x, y) != expected)
+                ++wrong;
+        }
+    EXPECT_EQ(wrong, 0) << std::hex << at(0, 0) << " " << at(20, 5) << " " << at(30, 5);
+
+    // Without the grid the target shows the background colour.
+    m_renderer.SetGridShown(0);
+    m_renderer.SetupView(kWindowWidth, kWindowHeight, -1, -1, 0);
+    glFinish();
+    EXPECT_EQ(readFramebuffer(kWindowWidth, kWindowHeight)[5 * kWindowWidth + 5] & kRgb, 0x102030u);
+    EXPECT_EQ(m_renderer.FinishAndSwap(), 1);
+}
+
+TEST_F(RenderGl, TiledUploadDrawsBackExactlyThroughTheTileRenderer)
+{
+    const CPixelBuffer source = randomBuffer(2500, 700, 7);
+    const uint32_t clear = 0xFF336699u;
+    for (int npot : {1, 0}) {
+        qm::setMaxTextureSize(1024);
+        qm::setNpotSupport(npot);
+        CGLTexture texture;
+        texture.UploadPixelBuffer(source);
+        ASSERT_EQ(texture.GetTileNames().size(), 3u) << "npot " << npot;
+        EXPECT_EQ(texture.GetTileRects()[2], (qm::Rect{2048, 0, 2500, 700}));
+        EXPECT_EQ(texture.GetMipmap(), 0);
+        GLint width = 0;
+        glBindTexture(GL_TEXTURE_2D, texture.GetTileNames()[2]);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        EXPECT_EQ(width, npot ? 452 : 512);
+
+        const CPixelBuffer out = renderTiled(texture, 3000, 2000, clear);
+        EXPECT_EQ(m_passes, 9) << "3 x 3 tiles";
+        EXPECT_EQ(countMismatches(out, source, clear), 0) << "npot " << npot;
+    }
+}
+
+TEST_F(RenderGl, ChangedRectReuploadSendsOnlyThatRect)
+{
+    qm::setMaxTextureSize(1024);
+    CPixelBuffer source = randomBuffer(2500, 700, 11);
+    CGLTexture texture;
+    texture.UploadPixelBuffer(source);
+    const std::vector<uint32_t> names = texture.GetTileNames();
+
+    // A 64 x 64 stroke across the first tile boundary...
+    const qm::Rect stroke{1000, 100, 1064, 164};
+    for (int y = stroke.top; y < stroke.bottom; ++y)
+        for (int x = stroke.left; x < stroke.right; ++x)
+            source.Data()[static_cast<size_t>(y) * 2500 + x] = 0xFFFF0000u;
+    // ...and a change outside it that is not flagged.
+    const uint32_t before = source.Data()[5];
+    source.Data()[5] = 0xFF00FF00u;
+    texture.SetUpdateRect(stroke.left, stroke.top, stroke.right, stroke.bottom);
+    texture.UploadPixelBuffer(source);
+    EXPECT_EQ(texture.GetTileNames(), names) << "tiles are updated in place";
+    EXPECT_TRUE(texture.GetUpdateRect().isEmpty());
+
+    const CPixelBuffer out = renderTiled(texture, 2500, 700, 0);
+    source.Data()[5] = before;
+    EXPECT_EQ(countMismatches(out, source, 0), 0);
+
+    // An empty update rect recreates the tiles and sends everything.
+    source.Data()[5] = 0xFF00FF00u;
+    texture.UploadPixelBuffer(source);
+    EXPECT_EQ(renderTiled(texture, 2500, 700, 0).Data()[5], 0xFF00FF00u);
+}
+
+TEST_F(RenderGl, SingleUploadPadsAndUpdatesInsideThePaddedTexture)
+{
+    qm::setNpotSupport(0);
+    const uint32_t row[3] = {0xFF000001u, 0xFF000002u, 0xFF000003u};
+    CGLTexture texture;
+    texture.Upload(row, 0, 0, 3, 1, 1);
+    ASSERT_NE(texture.GetName(), qm::kNoTexture);
+    EXPECT_EQ(texture.GetTextureSize(), (qm::Size{4, 2}));
+    auto readTexture = [&] {
+        std::vector<uint32_t> texels(8);
+        glBindTexture(GL_TEXTURE_2D, texture.GetName());
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
+        return texels;
+    };
+    EXPECT_EQ(readTexture(), (std::vector<uint32_t>{0xFF000001u, 0xFF000002u, 0xFF000003u, 0xFF000003u, 0, 0, 0, 0}));
+
+    const uint32_t name = texture.GetName();
+    const uint32_t changed[3] = {0xFF000001u, 0xFF0000AAu, 0xFF000003u};
+    texture.SetUpdateRect(1, 0, 2, 1);
+    texture.Upload(changed, 0, 0, 3, 1, 1);
+    EXPECT_EQ(texture.GetName(), name);
+    EXPECT_EQ(readTexture()[1], 0xFF0000AAu);
+
+    // An update rect on a single texture does not survive a tiled upload.
+    CPixelBuffer buffer(qm::Rect{0, 0, 3, 1});
+    std::copy_n(changed, 3, buffer.Data());
+    texture.SetUpdateRect(0, 0, 1, 1);
+    texture.UploadPixelBuffer(buffer);
+    EXPECT_EQ(texture.GetName(), qm::kNoTexture);
+    EXPECT_EQ(texture.GetTileNames().size(), 1u);
+
+    // Larger than the maximum: scaled down, coordinates span the whole texture.
+    qm::setMaxTextureSize(64);
+    const CPixelBuffer big = randomBuffer(100, 40, 3);
+    CGLTexture scaled;
+    scaled.Upload(big.Data(), 0, 0, 100, 40, 1);
+    GLint width = 0;
+    glBindTexture(GL_TEXTURE_2D, scaled.GetName());
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    EXPECT_EQ(width, 64);
+    float ul, ur, vt, vb;
+    scaled.GetTexCoords(ul, ur, vt, vb);
+    EXPECT_EQ(ul, 0.0f);
+    EXPECT_EQ(ur, 1.0f);
+    EXPECT_EQ(vb, 1.0f);
+}
+
+TEST_F(RenderGl, TexturedQuadShowsTheImageWithItsBorderTexel)
+{
+    // A uniform image: linear filtering then gives the colour everywhere.
+    std::vector<uint32_t> image(30 * 20, 0xFF2080C0u);
+    CGLTexture texture;
+    texture.Upload(image.data(), 0, 0, 30, 20, 1);
+    m_renderer.SetGridShown(0);
+    m_renderer.SetTargetRect(qm::Rect{0, 0, kWindowWidth, kWindowHeight});
+    m_renderer.SetupView(kWindowWidth, kWindowHeight, -1, -1, 0);
+    DrawTexturedQuad(qm::Rect{10, 10, 40, 30}, texture);
+    glFinish();
+    const std::vector<uint32_t> pixels = readFramebuffer(kWindowWidth, kWindowHeight);
+    EXPECT_EQ(pixels[20 * kWindowWidth + 25] & kRgb, 0x2080C0u);
+    EXPECT_EQ(pixels[5 * kWindowWidth + 5] & kRgb, 0x102030u);
+}
+
+TEST_F(RenderGl, ANullBufferRunsTheLoopOnce)
+{
+    CTileRenderer tiles(nullptr, 0, 1);
+    int passes = 0;
+    do {
+        tiles.BeginTile();
+        ++passes;
+    } while (tiles.EndTile());
+    EXPECT_EQ(passes, 1);
+}
+
+TEST_F(RenderGl, TexCoordsAndCoverageFollowTheImageRect)
+{
+    qm::setNpotSupport(0);
+    CGLTexture texture;
+    EXPECT_EQ(texture.GetName(), qm::kNoTexture);
+    EXPECT_EQ(texture.GetMipmap(), 1);
+    texture.SetImageRect(qm::Rect{10, 20, 310, 60}, 1);
+    EXPECT_EQ(texture.GetTextureSize(), (qm::Size{512, 64}));
+    EXPECT_EQ(texture.GetMipmap(), 1);
+    float ul, ur, vt, vb;
+    texture.GetTexCoords(ul, ur, vt, vb);
+    EXPECT_FLOAT_EQ(ul, 106.0f / 512.0f);
+    EXPECT_FLOAT_EQ(ur, 406.0f / 512.0f);
+    EXPECT_FLOAT_EQ(vt, 12.0f / 64.0f);
+    EXPECT_FLOAT_EQ(vb, 52.0f / 64.0f);
+    float fu, fv;
+    texture.GetCoverage(fu, fv);
+    EXPECT_FLOAT_EQ(fu, 302.0f / 512.0f);
+    EXPECT_FLOAT_EQ(fv, 42.0f / 64.0f);
+
+    // A side above 512 drops mipmaps for good.
+    texture.SetImageRect(qm::Rect{0, 0, 600, 10}, 1);
+    EXPECT_EQ(texture.GetMipmap(), 0);
+    texture.SetImageRect(qm::Rect{0, 0, 10, 10}, 1);
+    EXPECT_EQ(texture.GetMipmap(), 0);
+    // Unpadded: the rect's own size.
+    texture.SetImageRect(qm::Rect{0, 0, 33, 7}, 0);
+    EXPECT_EQ(texture.GetTextureSize(), (qm::Size{33, 7}));
+}
+
+} // namespace

@@ -1,5 +1,7 @@
 #include "geometry/matrix3.h"
 
+#include "geometry/angles.h"
+
 #include <cmath>
 #include <vector>
 
@@ -60,7 +62,7 @@ qm::Point CMatrix3::TransformPoint(const qm::Point& p) const
 void CMatrix3::SetRotation(float degrees)
 {
     SetIdentity();
-    const float a = degrees * 0.017453292f;
+    const float a = degrees * qm::kDegToRad;
     const float c = std::cos(a);
     const float s = std::sin(a);
     m0 = c;

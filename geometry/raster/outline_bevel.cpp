@@ -9,6 +9,7 @@
 // cut where that stops holding on the integer chords that are actually
 // emitted, so rounding can never fold a region onto itself.
 
+#include "geometry/angles.h"
 #include "geometry/geometry2d.h"
 #include "geometry/point_f_array.h"
 #include "geometry/raster/outline_offset_walk.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kQuadFlatness = 0.2f;
 constexpr int kQuadMaxDepth = 16;
 constexpr float kArcSagitta = 0.2f;
@@ -49,7 +49,7 @@ struct Light
 
 Light lightVector(int depth, int angle)
 {
-    const float a = static_cast<float>(angle) * kDegreesToRadians;
+    const float a = static_cast<float>(angle) * qm::kDegToRad;
     const float d = static_cast<float>(std::clamp(depth, -qm::kMaxBevelDepth, qm::kMaxBevelDepth));
     return {qm::truncToInt(d * std::cos(a) + 0.5f), qm::truncToInt(d * std::sin(a) + 0.5f)};
 }

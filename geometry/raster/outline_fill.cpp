@@ -8,6 +8,7 @@
 // counts are gathered in a difference array (one prefix sum per pixel row),
 // which gives the same bytes as marking cells one by one.
 
+#include "geometry/angles.h"
 #include "geometry/raster/mask_buffer.h"
 #include "geometry/raster/outline_polygon.h"
 
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr float kModeZeroSoftness = 0.3f;
-constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kQuadFlatness = 0.2f;
 // Each level quarters the deviation: 16 levels flatten any curve within the
 // coordinate range, and bound the chords of damaged ones.
@@ -1098,7 +1098,7 @@ int lightShift(float depth, float angle)
 {
     if (!(depth > 0.0f))
         return 0;
-    return qm::truncToInt(std::sin(angle * kDegreesToRadians) * depth + 0.5f);
+    return qm::truncToInt(std::sin(angle * qm::kDegToRad) * depth + 0.5f);
 }
 
 // The bevel of a fill: depth in polygon units (a NaN means none; beyond

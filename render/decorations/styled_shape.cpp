@@ -25,26 +25,6 @@ qm::Point shadowOffset(const CShadowDecoration& s)
 
 namespace qm {
 
-Rect inflateRect(Rect r, int dx, int dy)
-{
-    return Rect{r.left - dx, r.top - dy, r.right + dx, r.bottom + dy};
-}
-
-Rect offsetRect(Rect r, int dx, int dy)
-{
-    return Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-}
-
-Rect unionRect(const Rect& a, const Rect& b)
-{
-    if (b.isEmpty())
-        return a.isEmpty() ? Rect{} : a;
-    if (a.isEmpty())
-        return b;
-    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
-}
-
 Rect castShadowBounds(const Rect& r, const CVector3& castPoint, int offsetX, int offsetY, int growth)
 {
     const float w = static_cast<float>(r.width());

@@ -119,12 +119,6 @@ private:
 
 namespace qm {
 
-// Rectangle helpers with the classic rectangle rules: a union with an empty
-// rectangle is the other one.
-Rect inflateRect(Rect r, int dx, int dy);
-Rect offsetRect(Rect r, int dx, int dy);
-Rect unionRect(const Rect& a, const Rect& b);
-
 // Bounds of a cast shadow of the rectangle: the projection of r through the
 // cast point (its y clamped to kMinCastPointY), moved by the shadow's
 // offset, grown by growth + 2, and united with r moved by the offset and

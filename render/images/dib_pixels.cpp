@@ -1,5 +1,6 @@
 #include "render/images/dib_pixels.h"
 
+#include "geometry/raster/pixel_ops.h"
 #include "platform/error_report.h"
 #include "render/images/image_file.h"
 #include "render/images/image_path.h"
@@ -42,29 +43,6 @@ void gatherRow(const uint32_t* sourceRow, const int32_t* columns, uint32_t* dst,
         dst[x] = sourceRow[columns[x]];
 }
 
-uint32_t blendOver(uint32_t p, uint32_t c)
-{
-    const int a = int(p >> 24);
-    const int f = int(c >> 24);
-    if (a == 0)
-        return c;
-    if (a == 255 || f == 0)
-        return p;
-    int alpha = 255;
-    int w = a;
-    if (f != 255) {
-        alpha = 255 - (((255 - f) * (255 - a)) >> 8);
-        w = a * 256 / alpha;
-    }
-    uint32_t out = uint32_t(alpha) << 24;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int pc = int((p >> shift) & 0xFF);
-        const int cc = int((c >> shift) & 0xFF);
-        out |= uint32_t(cc + (((pc - cc) * w) >> 8)) << shift;
-    }
-    return out;
-}
-
 } // namespace
 
 namespace qm {
@@ -102,7 +80,7 @@ void buildTileAxisMap(int mode, bool columns, int32_t sourceLength, int32_t targ
 void compositeOverBackground(uint32_t* pixels, size_t count, uint32_t background)
 {
     for (size_t i = 0; i < count; ++i)
-        pixels[i] = blendOver(pixels[i], background);
+        pixels[i] = qm::pixelOverColor(pixels[i], background);
 }
 
 void premultiplyOpaque(uint32_t* pixels, size_t count)

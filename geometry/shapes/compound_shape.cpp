@@ -285,6 +285,16 @@ bool ContourToSubPath(const OutlineContour& contour, CPathNodeArray& nodes)
 CCompoundShape::CCompoundShape() = default;
 CCompoundShape::~CCompoundShape() = default;
 
+std::unique_ptr<CCompoundShape> CCompoundShape::Clone() const
+{
+    auto copy = std::make_unique<CCompoundShape>();
+    copy->CopyFrom(*this);
+    copy->m_transform = m_transform;
+    copy->m_polygon = m_polygon ? m_polygon->Clone() : nullptr;
+    copy->m_polygonCurrent = m_polygonCurrent;
+    return copy;
+}
+
 void CCompoundShape::Clear()
 {
     m_subPaths.RemoveAll();

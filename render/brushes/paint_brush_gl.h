@@ -6,12 +6,21 @@
 #include <cstdint>
 
 class CBrushStampQuad;
+class CCompoundShape;
+class CGLRenderer;
 class CGLTexture;
 class CPaintBrush;
+class CPixelBuffer;
 
 // Draws the tip's outline contours at (x, y) as line strips in the colour;
 // invert draws them inverting what is below.
 void DrawTipOutline(CPaintBrush& brush, int x, int y, uint32_t argb, float scale, int invert);
+
+// Dabs of the brush's stroke texture along every sub-path of the outline
+// into target (the outline's bounds at the origin), drawn on the renderer's
+// hidden surface; straight colour with the coverage of the dabs. Without a
+// stroke texture (or a renderer without context) the target is cleared.
+void StrokePath(CGLRenderer& renderer, const CCompoundShape& outline, CPaintBrush& brush, CPixelBuffer& target);
 
 namespace qm {
 

@@ -36,6 +36,10 @@ std::string findTexture(const std::string& path, int kind)
     return found;
 }
 
+// The grey texture of a found file; contrast by contrastKind.
+std::unique_ptr<CMaskBuffer> loadGreyTexture(const std::string& file, float contrast, int contrastKind, float scale,
+                                             int invert);
+
 } // namespace
 
 namespace qm {
@@ -66,6 +70,23 @@ std::unique_ptr<CMaskBuffer> LoadDecorationTexture(const std::string& path, floa
     const std::string file = findTexture(path, kind);
     if (file.empty())
         return nullptr;
+    return loadGreyTexture(file, contrast, kind, scale, invert);
+}
+
+std::unique_ptr<CMaskBuffer> LoadMaskTexture(const std::string& path, float contrast)
+{
+    if (path.empty())
+        return nullptr;
+    const std::string file = findTexture(path, kTextureKindMask);
+    if (file.empty())
+        return nullptr;
+    return loadGreyTexture(file, contrast, kTextureKindMaterial, 1.0f, 0);
+}
+
+namespace {
+
+std::unique_ptr<CMaskBuffer> loadGreyTexture(const std::string& file, float contrast, int kind, float scale, int invert)
+{
     CImageFile image;
     image.Open(file);
     int32_t x = 0, y = 0, width = 0, height = 0;
@@ -107,3 +128,5 @@ std::unique_ptr<CMaskBuffer> LoadDecorationTexture(const std::string& path, floa
     qm::applyTextureContrast(out, count, contrast, kind);
     return texture;
 }
+
+} // namespace

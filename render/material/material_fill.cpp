@@ -3,7 +3,6 @@
 #include "geometry/raster/mask_buffer.h"
 #include "geometry/raster/pixel_buffer.h"
 #include "geometry/raster/resample.h"
-#include "render/gl/gl_renderer.h"
 #include "render/images/dib_pixels.h"
 #include "render/images/image_file.h"
 #include "render/images/image_path.h"
@@ -141,11 +140,6 @@ CEffectParams5 profileOf(const CVaryColor& gradient)
     return profile;
 }
 
-bool isShapeGradient(int type)
-{
-    return type >= kGradientRadialLiner && type <= kGradientRadialSmooth;
-}
-
 } // namespace
 
 namespace qm {
@@ -209,7 +203,7 @@ std::unique_ptr<uint32_t[]> RenderVaryColor(int width, int height, const CVaryCo
     auto block = std::make_unique<uint32_t[]>(count);
     if (count == 0)
         return block;
-    if (isShapeGradient(gradient.m_type)) {
+    if (qm::followsOutline(gradient.m_type)) {
         CPixelBuffer pixels(qm::Rect{0, 0, width, height});
         pixels.Fill(0);
         CMaskBuffer mask(width, height);
@@ -239,7 +233,7 @@ void FillWithMaterial(CMaterial& material, CPixelBuffer& target, int smooth, con
     case kMaterialGradient: {
         CVaryColor gradient;
         material.GetVaryColor(gradient);
-        if (isShapeGradient(gradient.m_type)) {
+        if (qm::followsOutline(gradient.m_type)) {
             CMaskBuffer full;
             const CMaskBuffer* mask = shapeMask;
             if (!mask) {
@@ -270,14 +264,5 @@ void FillWithMaterial(CMaterial& material, CPixelBuffer& target, int smooth, con
 
 void FillPixelsWithMaterial(CMaterial& material, CPixelBuffer& target)
 {
-    if (CGLRenderer* renderer = GetCurrentRenderer())
-        renderer->FillWithMaterial(material, target, 0, nullptr, nullptr);
-    else
-        FillWithMaterial(material, target, 0, nullptr, nullptr);
-}
-
-void CGLRenderer::FillWithMaterial(CMaterial& material, CPixelBuffer& target, int smooth, const CMaskBuffer* shapeMask,
-                                   const CMaskBuffer* stroke)
-{
-    ::FillWithMaterial(material, target, smooth, shapeMask, stroke);
+    FillWithMaterial(material, target, 0, nullptr, nullptr);
 }

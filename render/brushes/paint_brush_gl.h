@@ -1,9 +1,11 @@
 #pragma once
-// The GL side of the brush. installBrushGl() plugs the stroke texture upload
-// and the off-screen turning pass into CPaintBrush; without it a turned stamp
+// The GL side of the brush: the stroke texture upload and the off-screen
+// turning pass that the program plugs into CPaintBrush with its other hooks
+// (setStrokeTextureUpload, setTurnedStampPass); without them a turned stamp
 // is resampled on the processor and no stroke texture is made.
 
 #include <cstdint>
+#include <memory>
 
 class CBrushStampQuad;
 class CCompoundShape;
@@ -24,7 +26,10 @@ void StrokePath(CGLRenderer& renderer, const CCompoundShape& outline, CPaintBrus
 
 namespace qm {
 
-void installBrushGl();
+// The hooks: the stroke texture made on the current renderer's context,
+// and the turning pass drawn on its hidden surface.
+std::shared_ptr<CGLTexture> uploadStrokeTextureGl(const CPixelBuffer& pixels);
+bool turnedStampPassGl(CPaintBrush& brush);
 
 // The brush's quad textured with the tip's place inside the (padded,
 // power-of-two) stroke texture.

@@ -24,7 +24,7 @@ std::string& appDirOverride()
 
 std::string blobPath(const std::string& name)
 {
-    return GetDataDir() + name + ".dat";
+    return GetDataDir() + qm::SafeDataFileName(name) + ".dat";
 }
 
 // Makes the folder when missing; true when it is a folder this process may add files to.
@@ -177,6 +177,24 @@ namespace qm {
 void SetAppDirOverride(const std::string& folder)
 {
     appDirOverride() = folder;
+}
+
+std::string SafeDataFileName(const std::string& name)
+{
+    std::string out;
+    out.reserve(name.size());
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c == '/' || c == '\\') {
+            out += '_';
+        } else if (c == '.' && i + 1 < name.size() && name[i + 1] == '.') {
+            out += "__";
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 } // namespace qm

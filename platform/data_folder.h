@@ -42,4 +42,9 @@ template <class T> int SaveDataObject(const std::string& name, T& object)
 namespace qm {
 // Tests point the program folder somewhere temporary; empty restores /proc/self/exe.
 void SetAppDirOverride(const std::string& folder);
+// The name as a file name inside the data folder: blob and placement names
+// come from window captions and typed text, so '/', '\\' and ".." become '_'
+// and "__" before they can reach outside the folder. Every blob and data
+// object name goes through it.
+std::string SafeDataFileName(const std::string& name);
 } // namespace qm

@@ -1,0 +1,25 @@
+#pragma once
+// The objects' textures in the renderer's GL context: one CGLTexture per
+// object, kept by its render key. Make, use and destroy it while the
+// renderer exists; destroying it deletes every texture it holds.
+
+#include "render/decorations/shape_texture_cache.h"
+#include "scene/objects/object_views.h"
+
+namespace qm {
+
+class GlObjectTextures : public ObjectTextures
+{
+public:
+    int upload(const CStyledShape& shape, const CPixelBuffer& pixels, const Rect* updateRect, int mipmap) override;
+    void draw(const CStyledShape& shape, const float modelView[16], int alpha, bool scissor) override;
+    void forget(const CStyledShape& shape) override { m_textures.forget(shape); }
+    bool has(const CStyledShape& shape) const override { return m_textures.texture(shape) != nullptr; }
+
+    size_t size() const { return m_textures.size(); }
+
+private:
+    ShapeTextureCache m_textures;
+};
+
+} // namespace qm

@@ -1,0 +1,479 @@
+#include "scene/undo/undo_command.h"
+
+#include "platform/archive.h"
+#include "scene/objects/graph_object.h"
+#include "scene/scene.h"
+#include "scene/scene_ids.h"
+#include "scene/undo/command_manager.h"
+
+namespace {
+
+// The smallest stored object: a one-byte kind name and an int32 index.
+constexpr uint64_t kMinIndexedObjectBytes = 5;
+// An index and a 44-byte transform record.
+constexpr uint64_t kIndexedTransformBytes = 4 + 44;
+
+bool kindAt(const CScene& scene, int index, const std::string& kind)
+{
+    return index >= 0 && index < scene.GetObjectCount() && scene.GetObjectAt(index)->m_kind == kind;
+}
+
+void announce(CScene& scene, int code = qm::kNotifyObjects)
+{
+    scene.NotifyViews(nullptr, code);
+}
+
+std::vector<int32_t> readIndices(qm::Archive& ar, int32_t count)
+{
+    std::vector<int32_t> out(static_cast<size_t>(count));
+    for (int32_t& i : out)
+        i = ar.readInt32();
+    return out;
+}
+
+} // namespace
+
+// --- the base -------------------------------------------------------------------------
+
+void CUndoCommand::push(CScene& scene, int phase)
+{
+    qm::CommandManagerOf(scene).Push(*this, phase);
+}
+
+void CUndoCommand::writeTypeTwice(qm::Archive& ar) const
+{
+    ar.writeInt32(m_type);
+    ar.writeInt32(m_type);
+}
+
+std::unique_ptr<CGraphObject> CUndoCommand::readObject(qm::Archive& ar) const
+{
+    const std::string kind = ar.readString();
+    std::unique_ptr<CGraphObject> object = (m_factory && *m_factory) ? (*m_factory)(kind) : CreateObjectByKind(kind);
+    if (!object)
+        throw qm::ArchiveError("undo record: unknown object kind \"" + kind + "\"");
+    object->Serialize(ar);
+    object->Refresh();
+    return object;
+}
+
+// --- type 0 -----------------------------------------------------------------------------
+
+void CObjectCommand::Serialize(qm::Archive& ar)
+{
+    if (ar.isStoring()) {
+        writeTypeTwice(ar);
+        ar.writeString(m_object ? m_object->m_kind : std::string());
+        if (m_object)
+            m_object->Serialize(ar);
+        return;
+    }
+    m_type = ar.readInt32();
+    m_owned = readObject(ar);
+    m_object = m_owned.get();
+}
+
+std::string CObjectCommand::GetObjectKind() const
+{
+    return m_object ? m_object->m_kind : std::string();
+}
+
+std::unique_ptr<CGraphObject> CObjectCommand::takeObject()
+{
+    m_object = nullptr;
+    return std::move(m_owned);
+}
+
+// --- type 1: insert ---------------------------------------------------------------------
+
+CInsertObjectCommand::CInsertObjectCommand(CScene& scene, CGraphObject* object) : CInsertObjectCommand()
+{
+    m_object = object;
+    m_index = scene.IndexOfObject(object);
+    push(scene, 1);
+}
+
+void CInsertObjectCommand::Serialize(qm::Archive& ar)
+{
+    CObjectCommand::Serialize(ar);
+    ar.io(m_index);
+}
+
+bool CInsertObjectCommand::Fits(const CScene& scene, bool undo, const CUndoCommand*) const
+{
+    if (undo)
+        return kindAt(scene, m_index, GetObjectKind());
+    return m_owned && m_index >= 0 && m_index <= scene.GetObjectCount();
+}
+
+void CInsertObjectCommand::Redo(CScene& scene)
+{
+    scene.InsertObject(takeObject(), m_index);
+    announce(scene);
+}
+
+void CInsertObjectCommand::Undo(CScene& scene)
+{
+    scene.DeleteObjectAt(m_index);
+    announce(scene);
+}
+
+// --- type 2: reorder --------------------------------------------------------------------
+
+CReorderCommand::CReorderCommand(CScene& scene, int oldIndex, int newIndex, int step) : CReorderCommand()
+{
+    m_oldIndex = oldIndex;
+    m_newIndex = newIndex;
+    m_step = step;
+    push(scene, 1);
+}
+
+void CReorderCommand::Serialize(qm::Archive& ar)
+{
+    if (ar.isStoring())
+        writeTypeTwice(ar);
+    else
+        m_type = ar.readInt32();
+    ar.io(m_oldIndex);
+    ar.io(m_newIndex);
+    ar.io(m_step);
+}
+
+bool CReorderCommand::Fits(const CScene& scene, bool undo, const CUndoCommand*) const
+{
+    const int count = scene.GetObjectCount();
+    const bool oldFits = m_oldIndex >= 0 && m_oldIndex < count;
+    if (!undo)
+        return oldFits && m_step >= qm::kReorderForward && m_step <= qm::kReorderToBack;
+    return oldFits && m_newIndex >= 0 && m_newIndex < count;
+}
+
+void CReorderCommand::Redo(CScene& scene)
+{
+    CGraphObject* object = scene.GetObjectAt(m_oldIndex);
+    switch (m_step) {
+    case qm::kReorderForward:
+        scene.BringForward(object);
+        break;
+    case qm::kReorderBackward:
+        scene.SendBackward(object);
+        break;
+    case qm::kReorderToFront:
+        scene.BringToFront(object);
+        break;
+    default:
+        scene.SendToBack(object);
+        break;
+    }
+    announce(scene);
+}
+
+void CReorderCommand::Undo(CScene& scene)
+{
+    scene.MoveObjectTo(scene.GetObjectAt(m_newIndex), m_oldIndex);
+    announce(scene);
+}
+
+// --- type 3: delete one object ----------------------------------------------------------
+
+CDeleteObjectCommand::CDeleteObjectCommand(CScene& scene, CGraphObject* object) : CDeleteObjectCommand()
+{
+    m_object = object;
+    m_index = scene.IndexOfObject(object);
+    push(scene, 1);
+}
+
+void CDeleteObjectCommand::Serialize(qm::Archive& ar)
+{
+    CObjectCommand::Serialize(ar);
+    ar.io(m_index);
+}
+
+bool CDeleteObjectCommand::Fits(const CScene& scene, bool undo, const CUndoCommand*) const
+{
+    if (!undo)
+        return kindAt(scene, m_index, GetObjectKind());
+    return m_owned && m_index >= 0 && m_index <= scene.GetObjectCount();
+}
+
+void CDeleteObjectCommand::Redo(CScene& scene)
+{
+    scene.DeleteObjectAt(m_index);
+    announce(scene);
+}
+
+void CDeleteObjectCommand::Undo(CScene& scene)
+{
+    CGraphObject* object = m_object;
+    scene.InsertObject(takeObject(), m_index);
+    scene.ClearSelection();
+    object->SetSelected(1);
+    announce(scene);
+}
+
+// --- type 4: delete several objects -----------------------------------------------------
+
+void CDeleteObjectsCommand::Record(CScene& scene, const std::vector<int>& indices)
+{
+    m_indices.assign(indices.begin(), indices.end());
+    m_objects.clear();
+    for (int i : indices)
+        m_objects.push_back(scene.GetObjectAt(i));
+    push(scene, 1);
+}
+
+void CDeleteObjectsCommand::Serialize(qm::Archive& ar)
+{
+    if (ar.isStoring()) {
+        writeTypeTwice(ar);
+        ar.writeInt32(static_cast<int32_t>(m_indices.size()));
+        for (size_t i = 0; i < m_indices.size(); ++i) {
+            ar.writeInt32(m_indices[i]);
+            ar.writeString(m_objects[i]->m_kind);
+            m_objects[i]->Serialize(ar);
+        }
+        return;
+    }
+    m_type = ar.readInt32();
+    const int32_t count = ar.readInt32();
+    if (count < 0 || static_cast<uint64_t>(count) * kMinIndexedObjectBytes > ar.remaining())
+        throw qm::ArchiveError("undo record: object count runs past the data");
+    std::vector<int32_t> indices;
+    std::vector<std::unique_ptr<CGraphObject>> owned;
+    for (int32_t i = 0; i < count; ++i) {
+        indices.push_back(ar.readInt32());
+        owned.push_back(readObject(ar));
+    }
+    m_indices = std::move(indices);
+    m_ownedObjects = std::move(owned);
+    m_objects.clear();
+    for (const auto& o : m_ownedObjects)
+        m_objects.push_back(o.get());
+}
+
+bool CDeleteObjectsCommand::Fits(const CScene& scene, bool undo, const CUndoCommand*) const
+{
+    const int count = scene.GetObjectCount();
+    for (size_t i = 0; i < m_indices.size(); ++i) {
+        if (m_indices[i] < 0 || (i > 0 && m_indices[i] <= m_indices[i - 1]))
+            return false;
+        if (undo) {
+            if (!m_ownedObjects[i] || m_indices[i] > count + static_cast<int>(i))
+                return false;
+        } else if (!kindAt(scene, m_indices[i], m_objects[i]->m_kind)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CDeleteObjectsCommand::Redo(CScene& scene)
+{
+    for (size_t i = 0; i < m_indices.size(); ++i)
+        scene.DeleteObjectAt(m_indices[i] - static_cast<int>(i));
+    announce(scene);
+}
+
+void CDeleteObjectsCommand::Undo(CScene& scene)
+{
+    scene.ClearSelection();
+    for (size_t i = 0; i < m_indices.size(); ++i) {
+        CGraphObject* object = m_ownedObjects[i].get();
+        scene.InsertObject(std::move(m_ownedObjects[i]), m_indices[i]);
+        object->SetSelected(1);
+    }
+    m_objects.clear();
+    announce(scene);
+}
+
+// --- type 5: project settings -------------------------------------------------------------
+
+CProjectSettingsCommand::CProjectSettingsCommand(CScene& scene, int phase) : CProjectSettingsCommand()
+{
+    m_settings = scene.GetProjectSet();
+    push(scene, phase);
+}
+
+void CProjectSettingsCommand::Serialize(qm::Archive& ar)
+{
+    if (ar.isStoring())
+        writeTypeTwice(ar);
+    else
+        m_type = ar.readInt32();
+    m_settings.Serialize(ar);
+}
+
+bool CProjectSettingsCommand::Fits(const CScene&, bool, const CUndoCommand* partner) const
+{
+    return !partner || partner->GetType() == m_type;
+}
+
+void CProjectSettingsCommand::install(CScene& scene)
+{
+    scene.GetProjectSet() = m_settings;
+    announce(scene, qm::kNotifySettings);
+    announce(scene, qm::kNotifyLayout);
+    if (scene.GetServices().layoutCanvas)
+        scene.GetServices().layoutCanvas();
+}
+
+// --- type 6: object state -----------------------------------------------------------------
+
+CObjectStateCommand::CObjectStateCommand(CScene& scene, CGraphObject* object, int phase, int extra)
+    : CObjectStateCommand()
+{
+    m_object = object;
+    m_index = scene.IndexOfObject(object);
+    m_extra = extra;
+    push(scene, phase);
+}
+
+void CObjectStateCommand::Serialize(qm::Archive& ar)
+{
+    CObjectCommand::Serialize(ar);
+    ar.io(m_index);
+    ar.io(m_extra);
+}
+
+bool CObjectStateCommand::Fits(const CScene& scene, bool, const CUndoCommand* partner) const
+{
+    if (!m_owned)
+        return false;
+    // The scene shows the partner's snapshot now: its object must be the
+    // one at the index (an edit may have replaced the object by another
+    // kind, so the kind to find is the partner's).
+    if (const auto* other = dynamic_cast<const CObjectStateCommand*>(partner))
+        return other->m_index == m_index && kindAt(scene, m_index, other->GetObjectKind());
+    return !partner && kindAt(scene, m_index, GetObjectKind());
+}
+
+void CObjectStateCommand::Redo(CScene& scene)
+{
+    CGraphObject* object = m_object;
+    scene.DeleteObjectAt(m_index);
+    scene.InsertObject(takeObject(), m_index);
+    scene.ClearSelection();
+    object->SetSelected(1);
+    announce(scene);
+}
+
+void CObjectStateCommand::Undo(CScene& scene)
+{
+    CGraphObject* object = m_object;
+    scene.DeleteObjectAt(m_index);
+    scene.ClearSelection();
+    object->SetSelected(1);
+    scene.InsertObject(takeObject(), m_index);
+    announce(scene);
+}
+
+// --- type 11: transforms --------------------------------------------------------------------
+
+CTransformObjectsCommand::CTransformObjectsCommand(CScene& scene, const std::vector<int>& indices, int phase)
+    : CTransformObjectsCommand()
+{
+    m_indices.assign(indices.begin(), indices.end());
+    for (int i : indices)
+        m_transforms.push_back(*scene.GetObjectAt(i)->GetTransform());
+    push(scene, phase);
+}
+
+void CTransformObjectsCommand::Serialize(qm::Archive& ar)
+{
+    if (ar.isStoring()) {
+        writeTypeTwice(ar);
+        ar.writeInt32(static_cast<int32_t>(m_indices.size()));
+        for (int32_t i : m_indices)
+            ar.writeInt32(i);
+        for (CObjectTransform& t : m_transforms)
+            t.Serialize(ar);
+        return;
+    }
+    m_type = ar.readInt32();
+    const int32_t count = ar.readInt32();
+    if (count < 0 || static_cast<uint64_t>(count) * kIndexedTransformBytes > ar.remaining())
+        throw qm::ArchiveError("undo record: transform count runs past the data");
+    std::vector<int32_t> indices = readIndices(ar, count);
+    std::vector<CObjectTransform> transforms(static_cast<size_t>(count));
+    for (CObjectTransform& t : transforms)
+        t.Serialize(ar);
+    m_indices = std::move(indices);
+    m_transforms = std::move(transforms);
+}
+
+bool CTransformObjectsCommand::Fits(const CScene& scene, bool, const CUndoCommand* partner) const
+{
+    for (int32_t i : m_indices)
+        if (i < 0 || i >= scene.GetObjectCount())
+            return false;
+    if (const auto* other = dynamic_cast<const CTransformObjectsCommand*>(partner))
+        return other->m_indices == m_indices;
+    return !partner;
+}
+
+void CTransformObjectsCommand::install(CScene& scene)
+{
+    for (size_t i = 0; i < m_indices.size(); ++i) {
+        CGraphObject* object = scene.GetObjectAt(m_indices[i]);
+        *object->GetTransform() = m_transforms[i];
+        object->SetFrame(scene.GetCurrentFrame(), 1);
+    }
+}
+
+void CTransformObjectsCommand::Redo(CScene& scene)
+{
+    install(scene);
+    announce(scene, qm::kNotifyPixels);
+    scene.SetModified(1);
+}
+
+void CTransformObjectsCommand::Undo(CScene& scene)
+{
+    install(scene);
+    announce(scene, qm::kNotifyPixels);
+}
+
+// --- the factory -------------------------------------------------------------------------------
+
+std::unique_ptr<CUndoCommand> CreateUndoCommand(qm::Archive& ar, const qm::ObjectFactory* factory)
+{
+    const int32_t type = ar.readInt32();
+    std::unique_ptr<CUndoCommand> record;
+    switch (type) {
+    case qm::kUndoObject:
+        record = std::make_unique<CObjectCommand>();
+        break;
+    case qm::kUndoInsertObject:
+        record = std::make_unique<CInsertObjectCommand>();
+        break;
+    case qm::kUndoReorder:
+        record = std::make_unique<CReorderCommand>();
+        break;
+    case qm::kUndoDeleteObject:
+        record = std::make_unique<CDeleteObjectCommand>();
+        break;
+    case qm::kUndoDeleteObjects:
+        record = std::make_unique<CDeleteObjectsCommand>();
+        break;
+    case qm::kUndoProjectSettings:
+        record = std::make_unique<CProjectSettingsCommand>();
+        break;
+    case qm::kUndoObjectState:
+        record = std::make_unique<CObjectStateCommand>();
+        break;
+    case qm::kUndoTransformObjects:
+        record = std::make_unique<CTransformObjectsCommand>();
+        break;
+    // The paint record and the group and ungroup records come with their
+    // kinds (the paint object, the group); until then their blobs apply
+    // nothing.
+    case qm::kUndoPainter:
+    case qm::kUndoGroup:
+    case qm::kUndoUngroup:
+    default:
+        return nullptr;
+    }
+    record->SetObjectFactory(factory);
+    record->Serialize(ar);
+    return record;
+}

@@ -74,11 +74,8 @@ CScene::~CScene()
     // The textures go with the renderer's side, after the objects.
     m_objectViews.setTextures(nullptr);
     m_objectViews.setDevice(nullptr);
-    if (m_glSide) {
-        if (GetCurrentRenderer() == &m_glSide->Renderer())
-            SetCurrentRenderer(nullptr);
-        m_glSide.reset();
-    }
+    // The side stops being the process's renderer as it goes.
+    m_glSide.reset();
     m_history.reset();
     writeSettings();
 }
@@ -112,7 +109,6 @@ void CScene::AttachCanvasWnd(qm::CanvasWindow* window)
     m_canvasWnd = window;
     m_glSide = window->CreateRenderer(m_projectSet.m_backgroundColor);
     if (m_glSide) {
-        SetCurrentRenderer(&m_glSide->Renderer());
         m_objectViews.setTextures(&m_glSide->Textures());
         m_objectViews.setDevice(&m_glSide->Device());
     }

@@ -53,6 +53,7 @@ std::unique_ptr<SceneGlSide> MakeSceneGlSide(std::unique_ptr<GlSurface> surface,
     side->Renderer().Create(std::move(surface), backgroundArgb);
     if (!side->Renderer().IsCreated())
         return nullptr;
+    SetCurrentRenderer(&side->Renderer());
     return side;
 }
 

@@ -12,7 +12,8 @@
 
 namespace qm {
 
-// Null when the surface gives no context (the renderer has reported why).
+// The process's current renderer from now on; null when the surface gives
+// no context (the renderer has reported why).
 std::unique_ptr<SceneGlSide> MakeSceneGlSide(std::unique_ptr<GlSurface> surface, uint32_t backgroundArgb);
 
 } // namespace qm

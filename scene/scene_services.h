@@ -18,9 +18,10 @@ namespace qm {
 class ObjectTextures;
 class RenderDevice;
 
-// The GL side of the scene: the renderer on the canvas window, the
-// objects' textures in its context and the device decorations draw
-// through. Deleting it deletes the textures and then the renderer.
+// The GL side of the scene: the renderer on the canvas window (the
+// process's current renderer while the side lives), the objects' textures
+// in its context and the device decorations draw through. Deleting it
+// deletes the textures and then the renderer.
 class SceneGlSide
 {
 public:
@@ -36,7 +37,8 @@ class CanvasWindow
 public:
     virtual ~CanvasWindow() = default;
     // The renderer on this window with the given background, its context
-    // current; null when no context can be had (the renderer has reported).
+    // current and the process's current renderer; null when no context can
+    // be had (the renderer has reported).
     virtual std::unique_ptr<SceneGlSide> CreateRenderer(uint32_t backgroundArgb) = 0;
     virtual void GetClientSize(int& width, int& height) const = 0;
     // Repaints the canvas now.

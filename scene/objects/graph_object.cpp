@@ -252,11 +252,19 @@ void CGraphObject::SetDecorationSet(const CDecorationSet& set)
 
 void CGraphObject::CloneFrom(const CGraphObject& other)
 {
+    // The shared record only: the two objects may be of different kinds,
+    // whose own data the other cannot read.
     const std::string kind = m_kind;
-    qm::MemoryStream stream(qm::ObjectRecordBytes(other));
+    qm::MemoryStream stream;
+    {
+        qm::Archive ar(stream, qm::Archive::Mode::Store);
+        const_cast<CGraphObject&>(other).CGraphObject::Serialize(ar);
+        ar.flush();
+    }
+    stream.rewind();
     {
         qm::Archive ar(stream, qm::Archive::Mode::Load);
-        Serialize(ar);
+        CGraphObject::Serialize(ar);
     }
     m_kind = kind;
 }

@@ -2,6 +2,7 @@
 
 #include "app/app_ids.h"
 #include "app/canvas_wnd.h"
+#include "scene/scene.h"
 
 #include <wx/sizer.h>
 
@@ -11,4 +12,9 @@ CMainFrame::CMainFrame() : wxFrame(nullptr, wxID_ANY, qm::kAppTitle, wxDefaultPo
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_canvas, 1, wxEXPAND);
     SetSizer(sizer);
+}
+
+CMainFrame::~CMainFrame()
+{
+    DestroyScene();
 }

@@ -9,6 +9,8 @@ class CMainFrame : public wxFrame
 {
 public:
     CMainFrame();
+    // Deletes the scene, which writes its settings blobs.
+    ~CMainFrame() override;
     CCanvasWnd* GetCanvas() const { return m_canvas; }
 
 private:

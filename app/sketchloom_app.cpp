@@ -5,8 +5,12 @@
 #include "platform/heap_policy.h"
 #include "platform/terminate_signal_wx.h"
 #include "render/decorations/decoration_set.h"
+#include "scene/scene.h"
+#include "scene/undo/command_manager.h"
 
 #include <cstdlib>
+
+#include <wx/utils.h>
 
 namespace qm {
 
@@ -33,6 +37,11 @@ bool CSketchloomApp::OnInit()
     qm::installAppHooks(qm::programHooks());
     // Before any document is read: it also sets the version record readers use.
     LoadCurrentDecoration();
+    // The picture and its undo history; the main frame deletes them.
+    qm::SceneServices services;
+    services.isShiftDown = [] { return wxGetKeyState(WXK_SHIFT); };
+    GetScene()->SetServices(std::move(services));
+    GetCommandManager()->SetFocusKeeper(&m_focusKeeper);
     auto* frame = new CMainFrame();
     SetTopWindow(frame);
     frame->Show();

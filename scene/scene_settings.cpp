@@ -5,101 +5,76 @@
 
 namespace {
 
-class BlobWriter
+// The blobs are little-endian int32 fields in a row: the archive's own
+// encoding, with no prefix.
+template <class Fields> std::vector<uint8_t> storeFields(Fields fields)
 {
-public:
-    explicit BlobWriter(uint8_t* out) : m_out(out) {}
-    void put(uint32_t v)
+    qm::MemoryStream stream;
     {
-        for (int i = 0; i < 4; ++i)
-            *m_out++ = static_cast<uint8_t>(v >> (8 * i));
+        qm::Archive ar(stream, qm::Archive::Mode::Store);
+        fields(ar);
+        ar.flush();
     }
-    void put(int32_t v) { put(static_cast<uint32_t>(v)); }
+    return stream.takeBytes();
+}
 
-private:
-    uint8_t* m_out;
-};
-
-class BlobReader
+template <class Fields> void loadFields(const std::vector<uint8_t>& bytes, Fields fields)
 {
-public:
-    explicit BlobReader(const uint8_t* in) : m_in(in) {}
-    void get(uint32_t& v)
-    {
-        v = 0;
-        for (int i = 0; i < 4; ++i)
-            v |= static_cast<uint32_t>(*m_in++) << (8 * i);
-    }
-    void get(int32_t& v)
-    {
-        uint32_t u = 0;
-        get(u);
-        v = static_cast<int32_t>(u);
-    }
-
-private:
-    const uint8_t* m_in;
-};
+    qm::MemoryStream stream(bytes);
+    qm::Archive ar(stream, qm::Archive::Mode::Load);
+    fields(ar);
+}
 
 } // namespace
 
-std::array<uint8_t, 32> CSystemSet::ToBlob() const
+void CSystemSet::blobFields(qm::Archive& ar)
 {
-    std::array<uint8_t, 32> out{};
-    BlobWriter w(out.data());
-    w.put(m_gridSize);
-    w.put(m_featherWidth);
-    w.put(m_showGrid);
-    w.put(m_independentRenderDevice);
-    w.put(m_reserved);
-    w.put(m_pathLineColor);
-    w.put(m_pathSelectedColor);
-    w.put(m_undoSteps);
-    return out;
+    ar.io(m_gridSize);
+    ar.io(m_featherWidth);
+    ar.io(m_showGrid);
+    ar.io(m_independentRenderDevice);
+    ar.io(m_reserved);
+    ar.io(m_pathLineColor);
+    ar.io(m_pathSelectedColor);
+    ar.io(m_undoSteps);
+}
+
+std::vector<uint8_t> CSystemSet::ToBlob() const
+{
+    CSystemSet copy = *this;
+    return storeFields([&copy](qm::Archive& ar) { copy.blobFields(ar); });
 }
 
 int CSystemSet::FromBlob(const std::vector<uint8_t>& bytes)
 {
     if (bytes.size() != static_cast<size_t>(qm::kSystemSetBytes))
         return 0;
-    BlobReader r(bytes.data());
-    r.get(m_gridSize);
-    r.get(m_featherWidth);
-    r.get(m_showGrid);
-    r.get(m_independentRenderDevice);
-    r.get(m_reserved);
-    r.get(m_pathLineColor);
-    r.get(m_pathSelectedColor);
-    r.get(m_undoSteps);
+    loadFields(bytes, [this](qm::Archive& ar) { blobFields(ar); });
     return 1;
 }
 
-std::array<uint8_t, 28> CProjectSet::ToBlob() const
+void CProjectSet::blobFields(qm::Archive& ar)
 {
-    std::array<uint8_t, 28> out{};
-    BlobWriter w(out.data());
-    w.put(m_canvasWidth);
-    w.put(m_canvasHeight);
-    w.put(m_outputWidth);
-    w.put(m_outputHeight);
-    w.put(m_backgroundColor);
-    w.put(m_reserved);
-    w.put(m_smoothTextures);
-    return out;
+    ar.io(m_canvasWidth);
+    ar.io(m_canvasHeight);
+    ar.io(m_outputWidth);
+    ar.io(m_outputHeight);
+    ar.io(m_backgroundColor);
+    ar.io(m_reserved);
+    ar.io(m_smoothTextures);
+}
+
+std::vector<uint8_t> CProjectSet::ToBlob() const
+{
+    CProjectSet copy = *this;
+    return storeFields([&copy](qm::Archive& ar) { copy.blobFields(ar); });
 }
 
 int CProjectSet::FromBlob(const std::vector<uint8_t>& bytes)
 {
     if (bytes.size() != static_cast<size_t>(qm::kProjectSetBytes))
         return 0;
-    BlobReader r(bytes.data());
-    r.get(m_canvasWidth);
-    r.get(m_canvasHeight);
-    r.get(m_outputWidth);
-    r.get(m_outputHeight);
-    r.get(m_backgroundColor);
-    r.get(m_reserved);
-    r.get(m_smoothTextures);
+    loadFields(bytes, [this](qm::Archive& ar) { blobFields(ar); });
     return 1;
 }
 

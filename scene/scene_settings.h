@@ -4,7 +4,6 @@
 // between runs. The project settings also travel in every project file and
 // in the project-settings undo record, in an archive order of their own.
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -15,10 +14,10 @@ class Archive;
 class CSystemSet
 {
 public:
-    // Little-endian, in field order.
-    std::array<uint8_t, 32> ToBlob() const;
-    // Only a blob of exactly 32 bytes is taken; any other leaves every field
-    // as it was (0).
+    // The 32 bytes: little-endian, in field order.
+    std::vector<uint8_t> ToBlob() const;
+    // Only a blob of exactly 32 bytes is taken (1); any other leaves every
+    // field as it was (0).
     int FromBlob(const std::vector<uint8_t>& bytes);
 
     int32_t m_gridSize = 10;
@@ -29,12 +28,16 @@ public:
     uint32_t m_pathLineColor = 0xFF0000FFu;
     uint32_t m_pathSelectedColor = 0xFFFF0000u;
     int32_t m_undoSteps = 5;
+
+private:
+    void blobFields(qm::Archive& ar);
 };
 
 class CProjectSet
 {
 public:
-    std::array<uint8_t, 28> ToBlob() const;
+    // The 28 bytes: little-endian, in field order.
+    std::vector<uint8_t> ToBlob() const;
     // Only a blob of exactly 28 bytes is taken (1), else nothing changes (0).
     int FromBlob(const std::vector<uint8_t>& bytes);
     // Canvas width and height, background, reserved, smooth textures, output
@@ -51,4 +54,7 @@ public:
     uint32_t m_backgroundColor = 0xFF000000u;
     int32_t m_reserved = 1;
     int32_t m_smoothTextures = 0;
+
+private:
+    void blobFields(qm::Archive& ar);
 };

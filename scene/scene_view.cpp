@@ -1,25 +1,20 @@
 #include "scene/scene_view.h"
 
+#include "platform/archive.h"
 #include "platform/data_folder.h"
 #include "scene/scene.h"
 #include "scene/scene_ids.h"
 
-#include <cstring>
-
 namespace {
 
-void putInt(uint8_t* out, int32_t v)
+// The blob: left, top, right, bottom, visible (little-endian int32 each).
+void placementFields(qm::Archive& ar, qm::Rect& r, int32_t& visible)
 {
-    for (int i = 0; i < 4; ++i)
-        out[i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
-}
-
-int32_t getInt(const uint8_t* in)
-{
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i)
-        v |= static_cast<uint32_t>(in[i]) << (8 * i);
-    return static_cast<int32_t>(v);
+    ar.io(r.left);
+    ar.io(r.top);
+    ar.io(r.right);
+    ar.io(r.bottom);
+    ar.io(visible);
 }
 
 } // namespace
@@ -28,13 +23,15 @@ void CScenePlacement::Save() const
 {
     if (m_name.empty())
         return;
-    uint8_t blob[qm::kPlacementBytes];
-    putInt(blob, m_rect.left);
-    putInt(blob + 4, m_rect.top);
-    putInt(blob + 8, m_rect.right);
-    putInt(blob + 12, m_rect.bottom);
-    putInt(blob + 16, m_visible);
-    WriteDataBlob(m_name, blob, qm::kPlacementBytes);
+    qm::MemoryStream stream;
+    {
+        qm::Archive ar(stream, qm::Archive::Mode::Store);
+        qm::Rect r = m_rect;
+        int32_t visible = m_visible;
+        placementFields(ar, r, visible);
+        ar.flush();
+    }
+    WriteDataBlob(m_name, stream.bytes().data(), static_cast<int>(stream.bytes().size()));
 }
 
 int CScenePlacement::Load()
@@ -44,8 +41,9 @@ int CScenePlacement::Load()
     std::vector<uint8_t> blob;
     if (!ReadDataBlob(m_name, blob) || blob.size() != static_cast<size_t>(qm::kPlacementBytes))
         return 0;
-    m_rect = qm::Rect{getInt(blob.data()), getInt(blob.data() + 4), getInt(blob.data() + 8), getInt(blob.data() + 12)};
-    m_visible = getInt(blob.data() + 16);
+    qm::MemoryStream stream(std::move(blob));
+    qm::Archive ar(stream, qm::Archive::Mode::Load);
+    placementFields(ar, m_rect, m_visible);
     return 1;
 }
 

@@ -13,10 +13,11 @@ namespace {
 // The first type code of a blob (-1 when it is too short to hold one).
 int32_t blobType(const std::vector<uint8_t>& bytes)
 {
-    if (bytes.size() < 4)
+    if (bytes.size() < sizeof(int32_t))
         return -1;
-    return static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                                static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+    qm::MemoryStream stream(bytes.data(), sizeof(int32_t));
+    qm::Archive ar(stream, qm::Archive::Mode::Load);
+    return ar.readInt32();
 }
 
 // The focus taken when a step starts and given back when it ends.
@@ -35,6 +36,14 @@ public:
 private:
     std::unique_ptr<qm::FocusToken> m_token;
 };
+
+void run(CUndoCommand& record, CScene& scene, bool undo)
+{
+    if (undo)
+        record.Undo(scene);
+    else
+        record.Redo(scene);
+}
 
 } // namespace
 
@@ -110,10 +119,7 @@ int CComandmanger::replay(CUndoRing& from, CUndoRing& to, Direction direction)
         if (!record->Fits(m_scene, undo, nullptr))
             return 0;
         to.Push(top);
-        if (undo)
-            record->Undo(m_scene);
-        else
-            record->Redo(m_scene);
+        run(*record, m_scene, undo);
         return 1;
     }
     // A pair lies as [before, after] on the undo ring and [after, before] on
@@ -122,7 +128,17 @@ int CComandmanger::replay(CUndoRing& from, CUndoRing& to, Direction direction)
     const qm::UndoHalf newer = undo ? qm::UndoHalf::After : qm::UndoHalf::Before;
     if (top.half != newer)
         return 0;
-    return replayPartner(from, to, direction, top, *record);
+    return undo ? UndoPartner(top, *record) : RedoPartner(top, *record);
+}
+
+int CComandmanger::UndoPartner(const qm::UndoBlob& after, const CUndoCommand& afterRecord)
+{
+    return replayPartner(m_undo, m_redo, Direction::Undo, after, afterRecord);
+}
+
+int CComandmanger::RedoPartner(const qm::UndoBlob& before, const CUndoCommand& beforeRecord)
+{
+    return replayPartner(m_redo, m_undo, Direction::Redo, before, beforeRecord);
 }
 
 int CComandmanger::replayPartner(CUndoRing& from, CUndoRing& to, Direction direction, const qm::UndoBlob& top,
@@ -145,10 +161,7 @@ int CComandmanger::replayPartner(CUndoRing& from, CUndoRing& to, Direction direc
         return 0;
     to.Push(top);
     to.Push(partner);
-    if (undo)
-        record->Undo(m_scene);
-    else
-        record->Redo(m_scene);
+    run(*record, m_scene, undo);
     return 1;
 }
 

@@ -72,8 +72,11 @@ private:
         Redo
     };
     int replay(CUndoRing& from, CUndoRing& to, Direction direction);
-    // The other half of a pair whose newer half (top) was just popped: run
-    // only when the next blob is that half; otherwise it stays in place.
+    // The older half of a pair whose newer half was just popped (the before
+    // half under an after half, and the other way round for redo): run only
+    // when the next blob is that half; otherwise it stays in place.
+    int UndoPartner(const qm::UndoBlob& after, const CUndoCommand& afterRecord);
+    int RedoPartner(const qm::UndoBlob& before, const CUndoCommand& beforeRecord);
     int replayPartner(CUndoRing& from, CUndoRing& to, Direction direction, const qm::UndoBlob& top,
                       const CUndoCommand& topRecord);
     std::unique_ptr<CUndoCommand> rebuild(const qm::UndoBlob& blob) const;

@@ -398,3 +398,61 @@ TEST(SceneTools, EditingNeedsTheSelectedObjectAndAnEditingTool)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TreeItem, RowsLayOutAndHighlightsAreFoundUnderExpandedParents)
+{
+    CTCItem root("Objects Count [3]", 0, qm::kTreeItemRootType);
+    EXPECT_EQ(root.m_buttonCount, 0);
+    EXPECT_EQ(root.m_expanded, 1);
+    CTCItem a, b, group, member;
+    EXPECT_EQ(a.m_buttonCount, 1);
+    EXPECT_EQ(a.m_buttons[0].value, &a.m_visible);
+    root.AppendChild(&a);
+    root.AppendChild(&group);
+    EXPECT_EQ(root.InsertChild(&b, 1), &group);
+    EXPECT_EQ(root.InsertChild(nullptr, 0), nullptr);
+    group.AppendChild(&member);
+    root.m_x = 8;
+    int y = 8;
+    root.LayoutChildren(y);
+    // Object rows are never expanded: members of a group get no row.
+    EXPECT_EQ(y, 8 + 3 * 16);
+    EXPECT_EQ(b.m_y, 40);
+    EXPECT_EQ(group.m_y, 56);
+    group.m_expanded = 1;
+    y = 8;
+    root.LayoutChildren(y);
+    EXPECT_EQ(member.m_y, 72);
+    EXPECT_EQ(member.m_x, group.m_x + 32);
+
+    member.m_highlight = 1;
+    EXPECT_EQ(root.FindHighlighted(), &member);
+    group.m_expanded = 0;
+    EXPECT_EQ(root.FindHighlighted(), nullptr);
+    b.m_highlight = 1;
+    EXPECT_EQ(root.FindHighlighted(), &b);
+    root.ClearHighlight();
+    EXPECT_EQ(member.m_highlight, 0);
+    EXPECT_EQ(b.m_highlight, 0);
+
+    // A row that goes leaves the list whole; its own rows are orphaned.
+    {
+        CTCItem gone;
+        root.InsertChild(&gone, 0);
+        EXPECT_EQ(gone.GetIndexInParent(), 0);
+        gone.AppendChild(&member);
+    }
+    EXPECT_EQ(root.GetChildCount(), 3);
+    EXPECT_EQ(root.GetChildAt(0), &a);
+    EXPECT_EQ(member.GetParent(), nullptr);
+    EXPECT_EQ(root.RemoveChildAt(7), 0);
+    EXPECT_EQ(root.RemoveChild(&member), 0);
+    EXPECT_EQ(root.RemoveChild(&b), 1);
+    EXPECT_EQ(root.GetChildAt(1), &group);
+    root.RemoveAllChildren();
+    EXPECT_EQ(a.GetParent(), nullptr);
+}
+
+} // namespace

@@ -12,6 +12,8 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/viewed_shape.h"
 
+#include "tests/support/archive_round_trip.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -472,18 +474,8 @@ TEST(StyledShape, MaskRecordRoundTrip)
     mask.m_name = "cut";
     mask.m_path.AddNode(1, 2, nullptr);
     mask.m_path.AddNode(30, 4, nullptr);
-    qm::MemoryStream stream;
-    {
-        qm::Archive ar(stream, qm::Archive::Mode::Store);
-        mask.Serialize(ar);
-    }
-    std::vector<uint8_t> bytes = stream.bytes();
     CShapeMask back;
-    {
-        qm::MemoryStream in(bytes);
-        qm::Archive ar(in, qm::Archive::Mode::Load);
-        back.Serialize(ar);
-    }
+    std::vector<uint8_t> bytes = qm::test::roundTrip(mask, back);
     EXPECT_EQ(back.m_softness, 7);
     EXPECT_EQ(back.m_flag, 3);
     EXPECT_EQ(back.m_name, "cut");
@@ -492,9 +484,7 @@ TEST(StyledShape, MaskRecordRoundTrip)
 
     // Cut short: refused, the record stays.
     bytes.resize(bytes.size() - 2);
-    qm::MemoryStream in(bytes);
-    qm::Archive ar(in, qm::Archive::Mode::Load);
-    EXPECT_THROW(back.Serialize(ar), qm::ArchiveError);
+    EXPECT_THROW(qm::test::loadRecord(back, bytes), qm::ArchiveError);
     EXPECT_EQ(back.m_name, "cut");
 }
 

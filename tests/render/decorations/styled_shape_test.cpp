@@ -9,6 +9,7 @@
 #include "platform/archive.h"
 #include "render/decorations/shape_render_cache.h"
 #include "render/images/tga_codec.h"
+#include "tests/support/image_reader_scope.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/viewed_shape.h"
 
@@ -329,6 +330,7 @@ TEST(StyledShape, OuterEdgesStackOutward)
 
 TEST(StyledShape, MaterialTextureShadesBodiesNotShadowsAndMaskTextureCutsAlpha)
 {
+    qm::test::ImageReaderScope images;
     qm::test::TempDir dir;
     const std::string dark = dir.file("dark.tga");
     const std::vector<uint32_t> black(16, 0xff000000u);

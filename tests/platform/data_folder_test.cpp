@@ -1,6 +1,7 @@
 #include "platform/data_folder.h"
 
 #include "platform/error_report.h"
+#include "tests/support/captured_reports.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@ using qm::test::TempDir;
 using qm::test::writeFileBytes;
 
 namespace {
+
+using qm::test::CapturedReports;
 
 // Sets or clears an environment variable for a scope.
 class ScopedEnv
@@ -43,18 +46,6 @@ public:
 private:
     const char* m_name;
     std::optional<std::string> m_saved;
-};
-
-// Collects what ShowLastError reports instead of printing it.
-class CapturedReports
-{
-public:
-    CapturedReports()
-    {
-        qm::SetErrorSink([this](const std::string& message) { messages.push_back(message); });
-    }
-    ~CapturedReports() { qm::SetErrorSink({}); }
-    std::vector<std::string> messages;
 };
 
 std::vector<uint8_t> le32(int32_t v)

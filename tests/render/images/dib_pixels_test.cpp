@@ -4,6 +4,7 @@
 #include "platform/error_report.h"
 #include "render/images/picture_cache.h"
 #include "render/images/tga_codec.h"
+#include "tests/support/captured_reports.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -13,20 +14,11 @@
 
 namespace {
 
+using qm::test::CapturedReports;
+
 using qm::test::TempDir;
 using qm::test::writeFileBytes;
 using Pixels = std::vector<uint32_t>;
-
-class CapturedReports
-{
-public:
-    CapturedReports()
-    {
-        qm::SetErrorSink([this](const std::string& message) { messages.push_back(message); });
-    }
-    ~CapturedReports() { qm::SetErrorSink({}); }
-    std::vector<std::string> messages;
-};
 
 } // namespace
 

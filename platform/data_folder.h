@@ -47,4 +47,12 @@ void SetAppDirOverride(const std::string& folder);
 // and "__" before they can reach outside the folder. Every blob and data
 // object name goes through it.
 std::string SafeDataFileName(const std::string& name);
+
+// Whether new files can be made in a folder.
+using FolderCheck = std::function<bool(const std::string& folder)>;
+// Makes the folder when missing; true when this process may add files to it.
+bool folderIsWritable(const std::string& folder);
+// The data folder GetDataDir picks for a program folder, with the check that
+// says whether appDir + "/Data/" can take files.
+std::string dataDirFor(const std::string& appDir, const FolderCheck& writable);
 } // namespace qm

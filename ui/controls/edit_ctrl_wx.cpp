@@ -261,7 +261,7 @@ void CEditCtrl::OpenPopupSlider(const wxPoint& cursorScreen)
     wxWeakRef<CEditCtrl> self(this);
     const wxPoint bottom = ClientToScreen(wxPoint(0, GetClientSize().y));
     auto* popup = new CEditSliderWnd(this, wxPoint(cursorScreen.x, bottom.y));
-    m_lastPopupRect = popup->GetScreenRect();
+    m_lastPopupRect = popup->GetPlacedRect();
     popup->RunModal();
     popup->Destroy();
     if (self)

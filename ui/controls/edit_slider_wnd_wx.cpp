@@ -25,7 +25,8 @@ CEditSliderWnd::CEditSliderWnd(CEditCtrl* edit, const wxPoint& requested)
     const wxRect screen = wxDisplay(static_cast<unsigned>(std::max(0, wxDisplay::GetFromWindow(edit)))).GetGeometry();
     const int x = qm::PopupSliderLeft(requested.x, value, minimum, maximum, size.x, screen.GetRight() + 1);
     const int y = qm::PopupSliderTop(requested.y, size.y, screen.GetBottom() + 1);
-    SetPosition(wxPoint(x, y));
+    m_placed = wxRect(wxPoint(x, y), size);
+    SetPosition(m_placed.GetPosition());
 
     m_slider = new CSliderCtrlBar;
     m_slider->Create(this, qm::kPopupSliderId, wxRect(wxPoint(0, 0), size), qm::kPopupSliderStyle);

@@ -21,8 +21,11 @@ public:
     // and hides it. The caller destroys the window.
     void RunModal();
     CSliderCtrlBar* GetSlider() const { return m_slider; }
+    // Where the popup is placed (screen pixels).
+    wxRect GetPlacedRect() const { return m_placed; }
 
 private:
     CEditCtrl* m_edit;
+    wxRect m_placed;
     CSliderCtrlBar* m_slider = nullptr;
 };

@@ -65,7 +65,7 @@ void CMenuXP::AppendItem(unsigned flags, std::unique_ptr<CMenuXPItem> item)
 {
     if (!item)
         return;
-    auto* entry = new wxMenuItem(this, item->m_id, item->m_text);
+    auto* entry = new wxMenuItem(this, kFirstItemId + static_cast<int>(m_items.size()), item->m_text);
     entry->SetBitmap(EntryBitmap(*item, (flags & kChecked) != 0));
     Append(entry);
     if (flags & kGrayed)
@@ -82,10 +82,21 @@ const CMenuXPItem* CMenuXP::FindItemData(int id) const
     return nullptr;
 }
 
+wxMenuItem* CMenuXP::FindEntry(int id) const
+{
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        if (m_items[i]->m_id == id)
+            return FindItem(kFirstItemId + static_cast<int>(i));
+    }
+    return nullptr;
+}
+
 int CMenuXP::Track(wxWindow* owner, const wxPoint& point)
 {
     if (!owner)
         return 0;
-    const int chosen = owner->GetPopupMenuSelectionFromUser(*this, point);
-    return chosen == wxID_NONE ? 0 : chosen;
+    const int chosen = owner->GetPopupMenuSelectionFromUser(*this, point) - kFirstItemId;
+    if (chosen < 0 || chosen >= static_cast<int>(m_items.size()))
+        return 0;
+    return m_items[static_cast<size_t>(chosen)]->m_id;
 }

@@ -52,8 +52,12 @@ public:
 
     // Appends the entry; the menu owns the record from now on.
     void AppendItem(unsigned flags, std::unique_ptr<CMenuXPItem> item);
-    // The record of an entry, or null (also for entries of other menus).
+    // The record of an entry by its command id, or null.
     const CMenuXPItem* FindItemData(int id) const;
+    // The menu's own item of an entry by its command id, or null. wx menus
+    // take ids below 32767 only: the items get ids of their own and the
+    // records keep the command ids (40000 + index) that Track answers.
+    wxMenuItem* FindEntry(int id) const;
     // Opens the menu at the window's point; the chosen entry's id, or 0.
     int Track(wxWindow* owner, const wxPoint& point);
 
@@ -63,5 +67,6 @@ public:
     static wxBitmap EntryBitmap(const CMenuXPItem& item, bool checked);
 
 private:
+    static constexpr int kFirstItemId = 1000;
     std::vector<std::unique_ptr<CMenuXPItem>> m_items;
 };

@@ -9,6 +9,7 @@
 #include "render/effects/effect_pages_wx.h"
 #include "render/image_read_report_wx.h"
 #include "render/paint_brush_gl.h"
+#include "ui/controls/control_classes_wx.h"
 
 #include <cstdlib>
 
@@ -39,6 +40,8 @@ bool CSketchloomApp::OnInit()
     qm::InstallWxSelectionModifierQuery();
     qm::InstallTextureEffectPages();
     qm::installBrushGl();
+    // Before any window that holds custom controls is made.
+    RegisterControlClasses();
     // Before any document is read: it also sets the version record readers use.
     LoadCurrentDecoration();
     auto* frame = new CMainFrame();

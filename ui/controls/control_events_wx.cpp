@@ -101,7 +101,7 @@ void NotifySink::Forward(const ControlNotifyEvent& received) const
 
 void NotifySink::Command(int code) const
 {
-    wxCommandEvent event(CommandNotifyEventType(code), m_control->GetId());
+    ControlCommandEvent event(CommandNotifyEventType(code), m_control->GetId());
     event.SetInt(code);
     event.SetEventObject(m_control);
     deliver(GetTarget(), event);

@@ -13,7 +13,9 @@
 //   SendControlMessage; a message nobody handles answers 0.
 //
 // Controls deliver like a sent window message: to the receiving window
-// only, before the call returns (no propagation to its parents).
+// only, before the call returns (no propagation to its parents). The events
+// are not user input: a mouse session that swallows other input while a
+// control drags lets them through.
 
 #include <wx/event.h>
 #include <wx/weakref.h>
@@ -51,6 +53,7 @@ public:
     void SetPayload(void* payload) { m_payload = payload; }
 
     wxEvent* Clone() const override { return new ControlNotifyEvent(*this); }
+    wxEventCategory GetEventCategory() const override { return wxEVT_CATEGORY_UI; }
 
 private:
     int m_code = 0;
@@ -68,6 +71,15 @@ inline wxEventTypeTag<ControlNotifyEvent> NotifyEvent(int code)
 {
     return wxEventTypeTag<ControlNotifyEvent>(NotifyEventType(code));
 }
+
+// A command notification: GetInt() is the code.
+class ControlCommandEvent : public wxCommandEvent
+{
+public:
+    explicit ControlCommandEvent(wxEventType type = wxEVT_NULL, int id = 0) : wxCommandEvent(type, id) {}
+    wxEvent* Clone() const override { return new ControlCommandEvent(*this); }
+    wxEventCategory GetEventCategory() const override { return wxEVT_CATEGORY_UI; }
+};
 
 wxEventType CommandNotifyEventType(int code);
 inline wxEventTypeTag<wxCommandEvent> CommandNotifyEvent(int code)

@@ -9,6 +9,10 @@
 #include <wx/settings.h>
 #include <wx/window.h>
 
+// GLib's object calls: GTK hides menu pictures unless an item asks to show
+// them.
+#include <glib-object.h>
+
 namespace {
 
 uint32_t systemArgb(wxSystemColour which)
@@ -61,6 +65,23 @@ wxBitmap CMenuXP::EntryBitmap(const CMenuXPItem& item, bool checked)
     return wxBitmap(column, 32);
 }
 
+namespace {
+
+// GTK 3 shows a menu item's picture only when the item always shows it (its
+// desktop setting for menu pictures is off and ignored).
+void showPicture(wxMenuItem* entry)
+{
+#ifdef __WXGTK__
+    auto* widget = reinterpret_cast<GObject*>(entry->GetMenuItem());
+    if (widget && g_object_class_find_property(G_OBJECT_GET_CLASS(widget), "always-show-image"))
+        g_object_set(widget, "always-show-image", TRUE, nullptr);
+#else
+    (void)entry;
+#endif
+}
+
+} // namespace
+
 void CMenuXP::AppendItem(unsigned flags, std::unique_ptr<CMenuXPItem> item)
 {
     if (!item)
@@ -68,6 +89,7 @@ void CMenuXP::AppendItem(unsigned flags, std::unique_ptr<CMenuXPItem> item)
     auto* entry = new wxMenuItem(this, kFirstItemId + static_cast<int>(m_items.size()), item->m_text);
     entry->SetBitmap(EntryBitmap(*item, (flags & kChecked) != 0));
     Append(entry);
+    showPicture(entry);
     if (flags & kGrayed)
         entry->Enable(false);
     m_items.push_back(std::move(item));

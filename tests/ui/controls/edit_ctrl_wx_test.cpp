@@ -293,3 +293,21 @@ TEST(EditCtrlWx, SunkenFrameAroundTheBox)
     EXPECT_EQ(button.GetRight() + 1 + 1, s.x - 3); // buttons are floor(2h/3) - 1 wide
     EXPECT_EQ(box.GetRight() + 2, button.x);
 }
+
+TEST(EditCtrlWx, SpinStepsByTheStepInTheFormat)
+{
+    EditFixture f(0x1500);
+    f.edit->SetRange(0, 1);
+    f.edit->SetFormat(3, 2);
+    f.edit->SetStep(0.01);
+    f.edit->SetValue(0.25);
+    ScriptedDragWindow drag;
+    qm::test::ManualClock clock;
+    f.edit->SetServices(qm::ControlServices{&clock, &drag});
+    drag.leftUp({2, 2});
+    qm::test::PressLeft(f.edit->GetArrow(0), wxPoint(2, 2));
+    EXPECT_EQ(f.inner()->GetText(), "0.26");
+    drag.leftUp({2, 2});
+    qm::test::PressLeft(f.edit->GetArrow(1), wxPoint(2, 2));
+    EXPECT_EQ(f.inner()->GetText(), "0.25");
+}

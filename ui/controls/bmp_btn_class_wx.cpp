@@ -52,14 +52,7 @@ bool CBmpBtnClass::Create(const wxString& text, long style, const wxRect& rect, 
     Bind(wxEVT_MOTION, &CBmpBtnClass::OnMotion, this);
     Bind(wxEVT_LEAVE_WINDOW, &CBmpBtnClass::OnLeave, this);
     Bind(wxEVT_KEY_DOWN, &CBmpBtnClass::OnKeyDown, this);
-    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
-        Refresh(false);
-        e.Skip();
-    });
-    Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
-        Refresh(false);
-        e.Skip();
-    });
+    RepaintOnFocusChange();
     return true;
 }
 

@@ -48,27 +48,17 @@ wxWindow* createBmpBtn(wxWindow* parent, int id, const wxRect& rect, long style,
     return makeWindow(c, c->Create(text, style, rect, parent, id));
 }
 
-wxWindow* createSliderBarCtrl(wxWindow* parent, int id, const wxRect& rect, long style, const wxString& text)
-{
-    auto* c = new CSliderBarCtrl;
-    return makeWindow(c, c->Create(parent, id, rect, style, text));
-}
-
 wxWindow* createEdit(wxWindow* parent, int id, const wxRect& rect, long style, const wxString&)
 {
     auto* c = new CEditCtrl;
     return makeWindow(c, c->Create(style, rect, parent, id));
 }
 
-wxWindow* createSliderCtrlBar(wxWindow* parent, int id, const wxRect& rect, long style, const wxString& text)
+// The sliders are made as (parent, id, rectangle, style, text).
+template <class T>
+wxWindow* createSlider(wxWindow* parent, int id, const wxRect& rect, long style, const wxString& text)
 {
-    auto* c = new CSliderCtrlBar;
-    return makeWindow(c, c->Create(parent, id, rect, style, text));
-}
-
-wxWindow* createSliderCtrlEdit(wxWindow* parent, int id, const wxRect& rect, long style, const wxString& text)
-{
-    auto* c = new CSliderCtrlEdit;
+    auto* c = new T;
     return makeWindow(c, c->Create(parent, id, rect, style, text));
 }
 
@@ -110,10 +100,10 @@ bool RegisterControlClasses()
     // table as they are built.
     static const std::pair<const char*, qm::ControlFactory> classes[] = {
         {qm::kClassBmpBtn, qm::createBmpBtn},
-        {qm::kClassSliderBarCtrl, qm::createSliderBarCtrl},
+        {qm::kClassSliderBarCtrl, qm::createSlider<CSliderBarCtrl>},
         {qm::kClassEdit, qm::createEdit},
-        {qm::kClassSliderCtrlBar, qm::createSliderCtrlBar},
-        {qm::kClassSliderCtrlEdit, qm::createSliderCtrlEdit},
+        {qm::kClassSliderCtrlBar, qm::createSlider<CSliderCtrlBar>},
+        {qm::kClassSliderCtrlEdit, qm::createSlider<CSliderCtrlEdit>},
     };
     bool result = false;
     for (const auto& [name, factory] : classes)

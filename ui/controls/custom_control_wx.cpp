@@ -117,6 +117,16 @@ void CustomControl::RedrawNow()
     Update();
 }
 
+void CustomControl::RepaintOnFocusChange()
+{
+    auto repaint = [this](wxFocusEvent& e) {
+        Refresh(false);
+        e.Skip();
+    };
+    Bind(wxEVT_SET_FOCUS, repaint);
+    Bind(wxEVT_KILL_FOCUS, repaint);
+}
+
 TimerSource& CustomControl::timers()
 {
     if (m_services.timers)

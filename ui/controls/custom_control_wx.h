@@ -67,8 +67,11 @@ protected:
     // Draws the whole client area; the DC is a memory bitmap of the client
     // size already filled with the face colour.
     virtual void PaintControl(wxDC& dc, const wxSize& size) = 0;
-    // Repaints at once (the Part's "redraw").
+    // Repaints at once.
     void RedrawNow();
+    // Repaints whenever the control gains or loses the focus (controls that
+    // show a focus mark).
+    void RepaintOnFocusChange();
 
     void SetControlTimer(int id, int periodMs);
     void KillControlTimer(int id);

@@ -52,14 +52,7 @@ bool CSliderCtrlBar::Create(wxWindow* parent, int id, const wxRect& rect, long s
     Bind(wxEVT_KEY_DOWN, &CSliderCtrlBar::OnKeyDown, this);
     Bind(wxEVT_SIZE, &CSliderCtrlBar::OnSize, this);
     Bind(qm::ControlMessage(WM_SLIDER_VALUE), &CSliderCtrlBar::OnValueMessage, this);
-    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
-        Refresh(false);
-        e.Skip();
-    });
-    Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
-        Refresh(false);
-        e.Skip();
-    });
+    RepaintOnFocusChange();
     return true;
 }
 

@@ -1,8 +1,8 @@
 #include "platform/terminate_signal_wx.h"
 
+#include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/evtloopsrc.h>
-#include <wx/app.h>
 
 #include <csignal>
 #include <fcntl.h>
@@ -14,6 +14,9 @@ namespace {
 // The classic self-pipe: the signal handler only writes a byte (which is safe
 // in a handler); the event loop sees the pipe readable and runs the callback.
 int g_wakeWrite = -1;
+// The watch's event loop source lives as long as the process; held here (a
+// store the compiler may not drop) so that it stays reachable, not leaked.
+wxEventLoopSource* volatile g_source = nullptr;
 
 void onSignal(int)
 {
@@ -58,7 +61,7 @@ void WatchTerminateSignal(std::function<void()> onTerminate)
     g_wakeWrite = ends[1];
     // The handler and the source live as long as the process.
     auto* handler = new TerminatePipeHandler(ends[0], std::move(onTerminate));
-    wxEventLoopBase::AddSourceForFD(ends[0], handler, wxEVENT_SOURCE_INPUT);
+    g_source = wxEventLoopBase::AddSourceForFD(ends[0], handler, wxEVENT_SOURCE_INPUT);
     struct sigaction action = {};
     action.sa_handler = &onSignal;
     sigemptyset(&action.sa_mask);

@@ -53,9 +53,10 @@ struct ButtonFixture
 
     qm::test::TempDir dir;
     std::string picture;
-    ControlHost host;
+    // The clock and the drag window outlive the controls that use them.
     qm::test::ManualClock clock;
     ScriptedDragWindow drag;
+    ControlHost host;
     CBmpBtnClass* button = nullptr;
     NotifyLog log;
     int clicked = 0;

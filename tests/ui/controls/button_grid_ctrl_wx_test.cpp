@@ -71,8 +71,8 @@ struct GridFixture
     }
 
     qm::test::TempDir dir;
+    ScriptedDragWindow drag; // outlives the grid's buttons
     ControlHost host;
-    ScriptedDragWindow drag;
     CButtonGridCtrl* grid = nullptr;
     int mode = 1;
     int closed = 0;

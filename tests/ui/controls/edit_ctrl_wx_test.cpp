@@ -44,6 +44,9 @@ struct EditFixture
         qm::test::KeyDown(inner(), WXK_END, true);
     }
 
+    // The clock and the drag window outlive the controls that use them.
+    qm::test::ManualClock clock;
+    ScriptedDragWindow drag;
     ControlHost host;
     CEditCtrl* edit = nullptr;
     CEditCtrl* other = nullptr;
@@ -103,7 +106,7 @@ TEST(EditCtrlWx, HeldUpKeyBeginsStepsAndEnds)
 TEST(EditCtrlWx, VerticalDragOutOfTheBoxSteps)
 {
     EditFixture f(0x500);
-    ScriptedDragWindow drag;
+    auto& drag = f.drag;
     f.edit->SetServices(qm::ControlServices{nullptr, &drag});
     drag.move({5, 4}).move({5, -1}).move({5, -2}).move({5, -3}).move({5, 8}).leftUp({5, 8});
     qm::test::PressLeft(f.inner(), wxPoint(5, 5));
@@ -118,8 +121,8 @@ TEST(EditCtrlWx, VerticalDragOutOfTheBoxSteps)
 TEST(EditCtrlWx, SpinButtonRepeatsAfterHalfASecondThenEveryThirtyMilliseconds)
 {
     EditFixture f(0x1500);
-    qm::test::ManualClock clock;
-    ScriptedDragWindow drag;
+    auto& clock = f.clock;
+    auto& drag = f.drag;
     f.edit->SetServices(qm::ControlServices{&clock, &drag});
     f.log.probe = [&clock] { return static_cast<double>(clock.now()); };
     // The button is held for one second, then released over it.
@@ -157,7 +160,7 @@ TEST(EditCtrlWx, SpinButtonRepeatsAfterHalfASecondThenEveryThirtyMilliseconds)
 TEST(EditCtrlWx, PopupSliderMapsTheValueUnderTheCursor)
 {
     EditFixture f(0x500);
-    ScriptedDragWindow drag;
+    auto& drag = f.drag;
     f.edit->SetServices(qm::ControlServices{nullptr, &drag});
     f.edit->SetRange(0, 100);
     f.edit->SetValue(25);
@@ -189,7 +192,7 @@ TEST(EditCtrlWx, PopupSliderMapsTheValueUnderTheCursor)
 TEST(EditCtrlWx, DropdownButtonOpensThePopupAndIsReleasedAfterIt)
 {
     EditFixture f(0x500);
-    ScriptedDragWindow drag;
+    auto& drag = f.drag;
     f.edit->SetServices(qm::ControlServices{nullptr, &drag});
     drag.move({10, 5}).move({40, 5}).leftUp({40, 5});
     CArrowBtnCtrl* button = f.edit->GetArrow(0);
@@ -205,7 +208,7 @@ TEST(EditCtrlWx, DropdownButtonOpensThePopupAndIsReleasedAfterIt)
 TEST(EditCtrlWx, EmptyRangeMapsEveryPopupPositionToTheMinimum)
 {
     EditFixture f(0x500);
-    ScriptedDragWindow drag;
+    auto& drag = f.drag;
     f.edit->SetServices(qm::ControlServices{nullptr, &drag});
     f.edit->SetRange(5, 5);
     f.edit->SetValue(5);
@@ -260,7 +263,7 @@ TEST(EditCtrlWx, AngleDialSetsTheValue)
     ASSERT_NE(dial, nullptr);
     EXPECT_EQ(f.edit->GetArrow(0), nullptr);
     f.edit->SetRange(0, 360);
-    ScriptedDragWindow drag;
+    auto& drag = f.drag;
     f.edit->SetServices(qm::ControlServices{nullptr, &drag});
     const wxSize s = dial->GetClientSize();
     // Straight above the centre, then straight below it.
@@ -301,8 +304,8 @@ TEST(EditCtrlWx, SpinStepsByTheStepInTheFormat)
     f.edit->SetFormat(3, 2);
     f.edit->SetStep(0.01);
     f.edit->SetValue(0.25);
-    ScriptedDragWindow drag;
-    qm::test::ManualClock clock;
+    auto& clock = f.clock;
+    auto& drag = f.drag;
     f.edit->SetServices(qm::ControlServices{&clock, &drag});
     drag.leftUp({2, 2});
     qm::test::PressLeft(f.edit->GetArrow(0), wxPoint(2, 2));

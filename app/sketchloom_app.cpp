@@ -5,6 +5,7 @@
 #include "platform/heap_policy.h"
 #include "platform/terminate_signal_wx.h"
 #include "render/decorations/decoration_set.h"
+#include "ui/controls/control_classes_wx.h"
 
 #include <cstdlib>
 
@@ -31,6 +32,8 @@ bool CSketchloomApp::OnInit()
             ExitMainLoop();
     });
     qm::installAppHooks(qm::programHooks());
+    // Before any window that holds custom controls is made.
+    RegisterControlClasses();
     // Before any document is read: it also sets the version record readers use.
     LoadCurrentDecoration();
     auto* frame = new CMainFrame();
@@ -42,5 +45,7 @@ bool CSketchloomApp::OnInit()
 int CSketchloomApp::OnExit()
 {
     SaveCurrentDecoration();
-    return wxApp::OnExit();
+    const int code = wxApp::OnExit();
+    qm::UnwatchTerminateSignal();
+    return code;
 }

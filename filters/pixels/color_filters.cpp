@@ -65,16 +65,43 @@ QM_AVX512_INLINE __m512d channel(__m256i pixels, int shift)
     return _mm512_mul_pd(_mm512_cvtepi32_pd(bytes), _mm512_set1_pd(kOneOver255));
 }
 
-QM_AVX512_INLINE __m256i hsvBytes(__m512d x)
+// trunc(x x 255 + 0.5) as int32 lanes; the clamp to 0..255 comes with the
+// saturating packs that assemble the pixels.
+QM_AVX512_INLINE __m256i hsvInts(__m512d x)
 {
-    const __m512d scaled = _mm512_add_pd(_mm512_mul_pd(x, _mm512_set1_pd(255.0)), _mm512_set1_pd(0.5));
-    const __m256i v = _mm512_cvttpd_epi32(scaled);
-    return _mm256_min_epi32(_mm256_max_epi32(v, _mm256_setzero_si256()), _mm256_set1_epi32(255));
+    return _mm512_cvttpd_epi32(_mm512_add_pd(_mm512_mul_pd(x, _mm512_set1_pd(255.0)), _mm512_set1_pd(0.5)));
 }
 
-QM_AVX512_INLINE __mmask8 sectorIs(__m256i sector, int k)
+// Eight pixels from int32 lanes of blue, green, red and alpha, each clamped to
+// 0..255 by the saturating packs.
+QM_AVX512_INLINE __m256i packPixels(__m256i blue, __m256i green, __m256i red, __m256i alpha)
 {
-    return _mm256_cmpeq_epi32_mask(sector, _mm256_set1_epi32(k));
+    // Per 128-bit half: b0-3 g0-3 r0-3 a0-3 as bytes, then interleaved.
+    const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(blue, green), _mm256_packus_epi32(red, alpha));
+    const __m256i order = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5, 9,
+                                           13, 2, 6, 10, 14, 3, 7, 11, 15);
+    return _mm256_shuffle_epi8(bytes, order);
+}
+
+// Which of V, m (t in the even sectors, q in the odd ones) and p each
+// channel takes in a sector: sets of sectors as 6-bit masks, the red one at
+// bit 0, green at bit 8, blue at bit 16.
+//   sector: 0 1 2 3 4 5
+//   red:    V m p p m V
+//   green:  m V V m p p
+//   blue:   p p m V V m
+constexpr int kSectorsTakingV = 0x21 | (0x06 << 8) | (0x18 << 16);
+constexpr int kSectorsTakingM = 0x12 | (0x09 << 8) | (0x24 << 16);
+
+QM_AVX512_INLINE __mmask8 bitSet(__m256i lanes, int bit)
+{
+    return _mm256_test_epi32_mask(lanes, _mm256_set1_epi32(1 << bit));
+}
+
+// The channel that starts at bit `first` of the two choice words.
+QM_AVX512_INLINE __m512d sectorChannel(__m256i takesV, __m256i takesM, int first, __m512d v, __m512d m, __m512d p)
+{
+    return _mm512_mask_blend_pd(bitSet(takesV, first), _mm512_mask_blend_pd(bitSet(takesM, first), p, m), v);
 }
 
 QM_AVX512 void saturationHueAvx512(const uint32_t* src, uint32_t* dst, size_t count, double h, double s)
@@ -126,29 +153,19 @@ QM_AVX512 void saturationHueAvx512(const uint32_t* src, uint32_t* dst, size_t co
         const __m512d p = _mm512_mul_pd(v, _mm512_sub_pd(one, sv));
         const __m512d q = _mm512_mul_pd(v, _mm512_sub_pd(one, _mm512_mul_pd(sv, f)));
         const __m512d t = _mm512_mul_pd(v, _mm512_sub_pd(one, _mm512_mul_pd(sv, _mm512_sub_pd(one, f))));
-        const __mmask8 s0 = sectorIs(sector, 0), s1 = sectorIs(sector, 1), s2 = sectorIs(sector, 2);
-        const __mmask8 s3 = sectorIs(sector, 3), s4 = sectorIs(sector, 4), s5 = sectorIs(sector, 5);
-        __m512d rr = v;
-        rr = _mm512_mask_blend_pd(s1, rr, q);
-        rr = _mm512_mask_blend_pd(static_cast<__mmask8>(s2 | s3), rr, p);
-        rr = _mm512_mask_blend_pd(s4, rr, t);
-        __m512d gg = p;
-        gg = _mm512_mask_blend_pd(s0, gg, t);
-        gg = _mm512_mask_blend_pd(static_cast<__mmask8>(s1 | s2), gg, v);
-        gg = _mm512_mask_blend_pd(s3, gg, q);
-        __m512d bb = v;
-        bb = _mm512_mask_blend_pd(static_cast<__mmask8>(s0 | s1), bb, p);
-        bb = _mm512_mask_blend_pd(s2, bb, t);
-        bb = _mm512_mask_blend_pd(s5, bb, q);
+        // Each sector's (R, G, B) is a permutation of V, m and p.
+        const __m512d m = _mm512_mask_blend_pd(bitSet(sector, 0), t, q);
+        const __m256i takesV = _mm256_srlv_epi32(_mm256_set1_epi32(kSectorsTakingV), sector);
+        const __m256i takesM = _mm256_srlv_epi32(_mm256_set1_epi32(kSectorsTakingM), sector);
+        const __m512d rr = sectorChannel(takesV, takesM, 0, v, m, p);
+        const __m512d gg = sectorChannel(takesV, takesM, 8, v, m, p);
+        const __m512d bb = sectorChannel(takesV, takesM, 16, v, m, p);
         // Grey keeps trunc(V x 255) in all three.
         const __m256i greyByte = _mm512_cvttpd_epi32(_mm512_mul_pd(v, _mm512_set1_pd(255.0)));
-        const __m256i red = _mm256_mask_blend_epi32(flat, hsvBytes(rr), greyByte);
-        const __m256i green = _mm256_mask_blend_epi32(flat, hsvBytes(gg), greyByte);
-        const __m256i blue = _mm256_mask_blend_epi32(flat, hsvBytes(bb), greyByte);
-        __m256i out = _mm256_and_si256(pixels, _mm256_set1_epi32(static_cast<int>(kAlphaMask)));
-        out = _mm256_or_si256(out, _mm256_slli_epi32(red, 16));
-        out = _mm256_or_si256(out, _mm256_slli_epi32(green, 8));
-        out = _mm256_or_si256(out, blue);
+        const __m256i red = _mm256_mask_blend_epi32(flat, hsvInts(rr), greyByte);
+        const __m256i green = _mm256_mask_blend_epi32(flat, hsvInts(gg), greyByte);
+        const __m256i blue = _mm256_mask_blend_epi32(flat, hsvInts(bb), greyByte);
+        const __m256i out = packPixels(blue, green, red, _mm256_srli_epi32(pixels, 24));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
     }
 }
@@ -159,12 +176,12 @@ QM_AVX512 void saturationHueAvx512(const uint32_t* src, uint32_t* dst, size_t co
 
 namespace qm {
 
-void applyChannelTables(uint32_t* pixels, size_t count, const ChannelTables& tables)
+void applyChannelTables(const uint32_t* src, uint32_t* dst, size_t count, const ChannelTables& tables)
 {
     for (size_t i = 0; i < count; ++i) {
-        const uint32_t p = pixels[i];
-        pixels[i] = (p & kAlphaMask) | (static_cast<uint32_t>(tables.red[(p >> 16) & 0xFF]) << 16) |
-                    (static_cast<uint32_t>(tables.green[(p >> 8) & 0xFF]) << 8) | tables.blue[p & 0xFF];
+        const uint32_t p = src[i];
+        dst[i] = (p & kAlphaMask) | (static_cast<uint32_t>(tables.red[(p >> 16) & 0xFF]) << 16) |
+                 (static_cast<uint32_t>(tables.green[(p >> 8) & 0xFF]) << 8) | tables.blue[p & 0xFF];
     }
 }
 
@@ -289,14 +306,17 @@ void adjustBrightnessContrastPlain(uint32_t* pixels, size_t count, int brightnes
     }
 }
 
-void adjustBrightnessContrast(uint32_t* pixels, size_t count, int brightness, int contrast)
+void adjustBrightnessContrast(const uint32_t* src, uint32_t* dst, size_t count, int brightness, int contrast)
 {
-    if (brightness == 0 && contrast == 0)
+    if (brightness == 0 && contrast == 0) {
+        if (src != dst)
+            std::memmove(dst, src, count * sizeof(uint32_t));
         return;
+    }
     ChannelTables tables;
     for (int c = 0; c < 256; ++c)
         tables.blue[c] = tables.green[c] = tables.red[c] = brightnessContrastChannel(c, brightness, contrast);
-    applyChannelTables(pixels, count, tables);
+    applyChannelTables(src, dst, count, tables);
 }
 
 void applyThreshold(uint32_t* pixels, size_t count, int degree)

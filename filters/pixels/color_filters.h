@@ -20,8 +20,13 @@ struct ChannelTables
     uint8_t red[256];
 };
 
-// Blue, green and red of every pixel through their tables; alpha kept.
-void applyChannelTables(uint32_t* pixels, size_t count, const ChannelTables& tables);
+// Blue, green and red of every pixel through their tables; alpha kept. src
+// and dst may be the same span.
+void applyChannelTables(const uint32_t* src, uint32_t* dst, size_t count, const ChannelTables& tables);
+inline void applyChannelTables(uint32_t* pixels, size_t count, const ChannelTables& tables)
+{
+    applyChannelTables(pixels, pixels, count, tables);
+}
 
 // The colour adjustment of Saturation/Hue in the HSV model, in double
 // precision. Each value is a fraction -1..1 (the record's value times 0.01);
@@ -47,7 +52,12 @@ void adjustSaturationHue(const uint32_t* src, uint32_t* dst, size_t count, const
 // the contrast, then shifted by twice the brightness, clamped each time.
 uint8_t brightnessContrastChannel(int channel, int brightness, int contrast);
 void adjustBrightnessContrastPlain(uint32_t* pixels, size_t count, int brightness, int contrast);
-void adjustBrightnessContrast(uint32_t* pixels, size_t count, int brightness, int contrast);
+// Through one table for the three channels; src and dst may be the same.
+void adjustBrightnessContrast(const uint32_t* src, uint32_t* dst, size_t count, int brightness, int contrast);
+inline void adjustBrightnessContrast(uint32_t* pixels, size_t count, int brightness, int contrast)
+{
+    adjustBrightnessContrast(pixels, pixels, count, brightness, contrast);
+}
 
 // Threshold: grey = (59 G + 11 B + 30 R) / 100; above the degree the pixel
 // becomes that grey, otherwise black.

@@ -3,6 +3,7 @@
 #include "platform/simd_clones.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -144,32 +145,38 @@ uint32_t convolvedPixel(const uint32_t* src, int width, int height, int x, int y
 QM_SIMD_CLONES void convolveInnerRow(const uint32_t* src, uint32_t* dst, int width, int height, int y, const int k[9],
                                      int offset)
 {
-    const uint32_t* rows[3] = {src + static_cast<size_t>(y - 1) * width, src + static_cast<size_t>(y) * width,
-                               src + static_cast<size_t>(y + 1) * width};
-    V16s w[9];
+    // Only the kernel's non-zero weights are visited (Emboss has two).
+    const uint32_t* taps[9];
+    V16s weights[9];
+    int count = 0;
     for (int i = 0; i < 9; ++i)
-        w[i] = V16s{} + static_cast<int16_t>(k[i]);
+        if (k[i] != 0) {
+            taps[count] = src + static_cast<ptrdiff_t>(y + i / 3 - 1) * width + (i % 3 - 1);
+            weights[count] = V16s{} + static_cast<int16_t>(k[i]);
+            ++count;
+        }
     const V16s lowest = V16s{};
     const V16s highest = V16s{} + static_cast<int16_t>(255);
     const V16s base = V16s{} + static_cast<int16_t>(offset);
+    const uint32_t* row = src + static_cast<size_t>(y) * width;
+    uint32_t* out = dst + static_cast<size_t>(y) * width;
     int x = 1;
     for (; x + 4 <= width - 1; x += 4) {
         V16s sum = base;
-        for (int r = 0; r < 3; ++r)
-            for (int dx = -1; dx <= 1; ++dx)
-                sum += w[r * 3 + dx + 1] * loadLanes(rows[r] + x + dx);
+        for (int t = 0; t < count; ++t)
+            sum += weights[t] * loadLanes(taps[t] + x);
         sum = sum < lowest ? lowest : sum;
         sum = sum > highest ? highest : sum;
         const V16b bytes = __builtin_convertvector(sum, V16b);
         V4u colors;
         std::memcpy(&colors, &bytes, sizeof colors);
         V4u alpha;
-        std::memcpy(&alpha, rows[1] + x, sizeof alpha);
-        const V4u out = (colors & ~kAlphaMask) | (alpha & kAlphaMask);
-        std::memcpy(dst + static_cast<size_t>(y) * width + x, &out, sizeof out);
+        std::memcpy(&alpha, row + x, sizeof alpha);
+        const V4u result = (colors & ~kAlphaMask) | (alpha & kAlphaMask);
+        std::memcpy(out + x, &result, sizeof result);
     }
     for (; x < width - 1; ++x)
-        dst[static_cast<size_t>(y) * width + x] = convolvedPixel(src, width, height, x, y, k, 0, offset);
+        out[x] = convolvedPixel(src, width, height, x, y, k, 0, offset);
 }
 
 } // namespace

@@ -26,14 +26,16 @@ void prepareResult(const CPixelBuffer& source, CPixelBuffer& result, bool copyPi
 {
     if (&source == &result)
         return;
-    if (copyPixels) {
-        result = source;
-        return;
-    }
+    // A result of the right size is reused: a fresh block costs its pages
+    // again on every preview.
     if (!result.Data() || result.m_rect.width() != source.m_rect.width() ||
         result.m_rect.height() != source.m_rect.height())
         result = CPixelBuffer(source.m_rect);
     result.m_rect = source.m_rect;
+    if (copyPixels && source.Data())
+        std::memcpy(result.Data(), source.Data(), source.PixelCount() * sizeof(uint32_t));
+    if (!source.Data())
+        result.Free();
 }
 
 size_t pixelCount(const CPixelBuffer& buffer)

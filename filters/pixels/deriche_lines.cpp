@@ -282,7 +282,15 @@ QM_SIMD_CLONES void blurLinesPortable(const LineLayout& layout, int n, int first
 
 #if defined(QM_HAVE_AVX512_KERNELS)
 
-constexpr int kZmmPerGroup = kBlurGroupLines / 2;
+// Vectors per group (two lines each): enough independent recursions to
+// overlap in the pipeline, few enough that a group's causal sums stay in the
+// second-level cache.
+constexpr int kZmmPerGroup = 4;
+constexpr int kZmmGroupLines = 2 * kZmmPerGroup;
+static_assert(kBlurGroupLines % kZmmGroupLines == 0, "driver bands hold whole groups");
+// Slots of the rings that hold the last few source values and anticausal
+// sums (a power of two above the recursion order).
+constexpr int kRingSlots = 8;
 
 // Storage for vectors, as doubles so that code outside the AVX-512 functions
 // never handles the vector type itself.
@@ -310,29 +318,39 @@ QM_AVX512_INLINE ZmmCoefficients zmmCoefficients(const DericheCoefficients& c)
     return z;
 }
 
-// Pixel k of lines 2g and 2g + 1 as eight doubles. Neighbouring columns
-// (a line step of 4) are one 8-byte load.
-template <bool Contiguous> QM_AVX512_INLINE __m512d loadPair(const uint8_t* p, ptrdiff_t lineStep)
+// The 8 bytes of pixel k of lines 2g and 2g + 1. Neighbouring columns (a
+// line step of 4) are one load.
+template <bool Contiguous> QM_AVX512_INLINE __m128i loadPairBytes(const uint8_t* p, ptrdiff_t lineStep)
 {
-    __m128i bytes;
-    if constexpr (Contiguous) {
-        bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-    } else {
-        uint32_t first, second;
-        std::memcpy(&first, p, 4);
-        std::memcpy(&second, p + lineStep, 4);
-        bytes = _mm_insert_epi32(_mm_cvtsi32_si128(static_cast<int>(first)), static_cast<int>(second), 1);
-    }
+    if constexpr (Contiguous)
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    uint32_t first, second;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&second, p + lineStep, 4);
+    return _mm_insert_epi32(_mm_cvtsi32_si128(static_cast<int>(first)), static_cast<int>(second), 1);
+}
+
+QM_AVX512_INLINE __m512d bytesToDoubles(__m128i bytes)
+{
     return _mm512_cvtepi32_pd(_mm256_cvtepu8_epi32(bytes));
 }
 
-// trunc((a x (1/255)) x c) for the colours; alpha is multiplied by 1.
-QM_AVX512_INLINE __m512d premultiplyPair(__m512d v)
+// A pixel pair as read by the pass: premultiplied when asked (colours
+// trunc((a x (1/255)) x c), alpha times 1). bytes receives the values the
+// pass works on, for the anticausal sweep to read back.
+template <bool Contiguous, bool Premultiply>
+QM_AVX512_INLINE __m512d readPair(const uint8_t* p, ptrdiff_t lineStep, __m128i& bytes)
 {
+    bytes = loadPairBytes<Contiguous>(p, lineStep);
+    const __m512d v = bytesToDoubles(bytes);
+    if constexpr (!Premultiply)
+        return v;
     const __m512i alphaLanes = _mm512_set_epi64(7, 7, 7, 7, 3, 3, 3, 3);
     __m512d factor = _mm512_mul_pd(_mm512_permutexvar_pd(alphaLanes, v), _mm512_set1_pd(kOneOver255));
     factor = _mm512_mask_blend_pd(0x88, factor, _mm512_set1_pd(1.0));
-    return _mm512_cvtepi32_pd(_mm512_cvttpd_epi32(_mm512_mul_pd(v, factor)));
+    const __m256i ints = _mm512_cvttpd_epi32(_mm512_mul_pd(v, factor));
+    bytes = _mm256_cvtepi32_epi8(ints);
+    return _mm512_cvtepi32_pd(ints);
 }
 
 // Clamped to 0..255 and truncated, unpremultiplied on the last pass, and
@@ -362,119 +380,129 @@ QM_AVX512_INLINE void storePair(uint8_t* p, ptrdiff_t lineStep, __m512d sum, con
     }
 }
 
-template <bool Contiguous, bool Premultiply> QM_AVX512_INLINE __m512d readPair(const uint8_t* p, ptrdiff_t lineStep)
+// Scratch of one group: the causal sums of every step, the source bytes of
+// every step, and two small rings (source values, anticausal sums).
+struct ZmmScratch
 {
-    const __m512d v = loadPair<Contiguous>(p, lineStep);
-    if constexpr (Premultiply)
-        return premultiplyPair(v);
-    return v;
-}
+    double* causal;  // n * kZmmPerGroup vectors
+    uint64_t* bytes; // n * kZmmPerGroup pairs
+    double* sources; // kRingSlots * kZmmPerGroup vectors
+    double* sums;    // kRingSlots * kZmmPerGroup vectors
+};
 
-// One group of kBlurGroupLines lines; val and srcd hold n * kZmmPerGroup
-// vectors.
-inline double* slot(double* base, int k, int g)
+inline double* stepSlot(double* base, int k, int g)
 {
     return base + (static_cast<size_t>(k) * kZmmPerGroup + g) * 8;
 }
 
+inline double* ringSlot(double* base, int k, int g)
+{
+    return base + (static_cast<size_t>(k & (kRingSlots - 1)) * kZmmPerGroup + g) * 8;
+}
+
+QM_AVX512_INLINE __m512d storedSource(const ZmmScratch& w, int k, int g)
+{
+    return bytesToDoubles(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(w.bytes + static_cast<size_t>(k) * kZmmPerGroup + g)));
+}
+
 template <bool Contiguous, bool Premultiply, bool Unpremultiply>
-QM_AVX512_INLINE void blurGroupZmm(const LineLayout& at, int n, const ZmmCoefficients& c, const UnpremultiplyFactors& u,
-                                   double* val, double* srcd)
+QM_AVX512_INLINE void blurGroupZmm(const LineLayout& at, int n, const ZmmCoefficients& c,
+                                   const UnpremultiplyFactors& u, const ZmmScratch& w)
 {
     constexpr int G = kZmmPerGroup;
     const __m512d zero = _mm512_setzero_pd();
     __m512d initial[G];
-    for (int g = 0; g < G; ++g)
-        initial[g] = readPair<Contiguous, Premultiply>(at.src + 2 * g * at.srcLine, at.srcLine);
     // Causal, front to back.
     for (int k = 0; k < n; ++k) {
         const uint8_t* from = at.src + k * at.srcPixel;
-        if (k >= kOrder) {
-            for (int g = 0; g < G; ++g) {
-                const __m512d s = readPair<Contiguous, Premultiply>(from + 2 * g * at.srcLine, at.srcLine);
-                _mm512_store_pd(slot(srcd, k, g), s);
-                __m512d acc = _mm512_mul_pd(c.np[0], s);
+        for (int g = 0; g < G; ++g) {
+            __m128i bytes;
+            const __m512d s = readPair<Contiguous, Premultiply>(from + 2 * g * at.srcLine, at.srcLine, bytes);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(w.bytes + static_cast<size_t>(k) * G + g), bytes);
+            _mm512_store_pd(ringSlot(w.sources, k, g), s);
+            __m512d acc;
+            if (k >= kOrder) {
+                acc = _mm512_mul_pd(c.np[0], s);
                 for (int i = 1; i < kOrder; ++i)
-                    acc =
-                        _mm512_add_pd(acc, _mm512_sub_pd(_mm512_mul_pd(c.np[i], _mm512_load_pd(slot(srcd, k - i, g))),
-                                                         _mm512_mul_pd(c.dp[i], _mm512_load_pd(slot(val, k - i, g)))));
-                acc = _mm512_sub_pd(acc, _mm512_mul_pd(c.dp[kOrder], _mm512_load_pd(slot(val, k - kOrder, g))));
-                _mm512_store_pd(slot(val, k, g), acc);
-            }
-        } else {
-            for (int g = 0; g < G; ++g) {
-                const __m512d s = readPair<Contiguous, Premultiply>(from + 2 * g * at.srcLine, at.srcLine);
-                _mm512_store_pd(slot(srcd, k, g), s);
-                __m512d acc = zero;
+                    acc = _mm512_add_pd(
+                        acc, _mm512_sub_pd(_mm512_mul_pd(c.np[i], _mm512_load_pd(ringSlot(w.sources, k - i, g))),
+                                           _mm512_mul_pd(c.dp[i], _mm512_load_pd(stepSlot(w.causal, k - i, g)))));
+                acc = _mm512_sub_pd(acc, _mm512_mul_pd(c.dp[kOrder], _mm512_load_pd(stepSlot(w.causal, k - kOrder, g))));
+            } else {
+                if (k == 0)
+                    initial[g] = s;
+                acc = zero;
                 for (int i = 0; i <= k; ++i) {
-                    const __m512d v = i == 0 ? zero : _mm512_load_pd(slot(val, k - i, g));
-                    acc = _mm512_add_pd(acc, _mm512_sub_pd(_mm512_mul_pd(c.np[i], _mm512_load_pd(slot(srcd, k - i, g))),
-                                                           _mm512_mul_pd(c.dp[i], v)));
+                    const __m512d v = i == 0 ? zero : _mm512_load_pd(stepSlot(w.causal, k - i, g));
+                    acc = _mm512_add_pd(
+                        acc, _mm512_sub_pd(_mm512_mul_pd(c.np[i], _mm512_load_pd(ringSlot(w.sources, k - i, g))),
+                                           _mm512_mul_pd(c.dp[i], v)));
                 }
                 for (int e = k + 1; e <= kOrder; ++e)
                     acc = _mm512_add_pd(acc, _mm512_mul_pd(c.edgeP[e], initial[g]));
-                _mm512_store_pd(slot(val, k, g), acc);
             }
+            _mm512_store_pd(stepSlot(w.causal, k, g), acc);
         }
     }
-    // Anticausal, back to front; each slot of val takes the anticausal sum
-    // once the causal one has been used.
+    // Anticausal, back to front, the source values read back from the bytes.
     for (int g = 0; g < G; ++g)
-        initial[g] = _mm512_load_pd(slot(srcd, n - 1, g));
+        initial[g] = storedSource(w, n - 1, g);
     for (int m = n - 1; m >= 0; --m) {
         const int k = n - 1 - m;
         uint8_t* to = at.dst + m * at.dstPixel;
         for (int g = 0; g < G; ++g) {
+            _mm512_store_pd(ringSlot(w.sources, m, g), storedSource(w, m, g));
             __m512d acc;
             if (k >= kOrder) {
-                acc = _mm512_sub_pd(_mm512_mul_pd(c.nm[1], _mm512_load_pd(slot(srcd, m + 1, g))),
-                                    _mm512_mul_pd(c.dm[1], _mm512_load_pd(slot(val, m + 1, g))));
+                acc = _mm512_sub_pd(_mm512_mul_pd(c.nm[1], _mm512_load_pd(ringSlot(w.sources, m + 1, g))),
+                                    _mm512_mul_pd(c.dm[1], _mm512_load_pd(ringSlot(w.sums, m + 1, g))));
                 for (int i = 2; i <= kOrder; ++i)
-                    acc =
-                        _mm512_add_pd(acc, _mm512_sub_pd(_mm512_mul_pd(c.nm[i], _mm512_load_pd(slot(srcd, m + i, g))),
-                                                         _mm512_mul_pd(c.dm[i], _mm512_load_pd(slot(val, m + i, g)))));
+                    acc = _mm512_add_pd(
+                        acc, _mm512_sub_pd(_mm512_mul_pd(c.nm[i], _mm512_load_pd(ringSlot(w.sources, m + i, g))),
+                                           _mm512_mul_pd(c.dm[i], _mm512_load_pd(ringSlot(w.sums, m + i, g)))));
             } else {
                 acc = zero;
                 for (int i = 0; i <= k; ++i) {
-                    const __m512d v = i == 0 ? zero : _mm512_load_pd(slot(val, m + i, g));
-                    acc = _mm512_add_pd(acc, _mm512_sub_pd(_mm512_mul_pd(c.nm[i], _mm512_load_pd(slot(srcd, m + i, g))),
-                                                           _mm512_mul_pd(c.dm[i], v)));
+                    const __m512d v = i == 0 ? zero : _mm512_load_pd(ringSlot(w.sums, m + i, g));
+                    acc = _mm512_add_pd(
+                        acc, _mm512_sub_pd(_mm512_mul_pd(c.nm[i], _mm512_load_pd(ringSlot(w.sources, m + i, g))),
+                                           _mm512_mul_pd(c.dm[i], v)));
                 }
                 for (int e = k + 1; e <= kOrder; ++e)
                     acc = _mm512_add_pd(acc, _mm512_mul_pd(c.edgeM[e], initial[g]));
             }
-            double* causal = slot(val, m, g);
+            _mm512_store_pd(ringSlot(w.sums, m, g), acc);
             storePair<Contiguous, Unpremultiply>(to + 2 * g * at.dstLine, at.dstLine,
-                                                 _mm512_add_pd(_mm512_load_pd(causal), acc), u);
-            _mm512_store_pd(causal, acc);
+                                                 _mm512_add_pd(_mm512_load_pd(stepSlot(w.causal, m, g)), acc), u);
         }
     }
 }
 
 template <bool Contiguous, bool Premultiply, bool Unpremultiply>
 QM_AVX512_INLINE void blurGroupsZmm(const LineLayout& layout, int n, int first, int last, const ZmmCoefficients& c,
-                                    const UnpremultiplyFactors& u, double* val, double* srcd)
+                                    const UnpremultiplyFactors& u, const ZmmScratch& w)
 {
-    for (int line = first; line < last; line += kBlurGroupLines) {
+    for (int line = first; line < last; line += kZmmGroupLines) {
         const LineLayout at{layout.src + line * layout.srcLine, layout.srcLine, layout.srcPixel,
                             layout.dst + line * layout.dstLine, layout.dstLine, layout.dstPixel};
-        blurGroupZmm<Contiguous, Premultiply, Unpremultiply>(at, n, c, u, val, srcd);
+        blurGroupZmm<Contiguous, Premultiply, Unpremultiply>(at, n, c, u, w);
     }
 }
 
 template <bool Contiguous>
-QM_AVX512_INLINE void blurGroupsByAlpha(const LineLayout& layout, int n, int first, int last, const ZmmCoefficients& c,
-                                        const UnpremultiplyFactors& u, double* val, double* srcd, bool premultiply,
-                                        bool unpremultiply)
+QM_AVX512_INLINE void blurGroupsByAlpha(const LineLayout& layout, int n, int first, int last,
+                                        const ZmmCoefficients& c, const UnpremultiplyFactors& u, const ZmmScratch& w,
+                                        bool premultiply, bool unpremultiply)
 {
     if (premultiply && unpremultiply)
-        blurGroupsZmm<Contiguous, true, true>(layout, n, first, last, c, u, val, srcd);
+        blurGroupsZmm<Contiguous, true, true>(layout, n, first, last, c, u, w);
     else if (premultiply)
-        blurGroupsZmm<Contiguous, true, false>(layout, n, first, last, c, u, val, srcd);
+        blurGroupsZmm<Contiguous, true, false>(layout, n, first, last, c, u, w);
     else if (unpremultiply)
-        blurGroupsZmm<Contiguous, false, true>(layout, n, first, last, c, u, val, srcd);
+        blurGroupsZmm<Contiguous, false, true>(layout, n, first, last, c, u, w);
     else
-        blurGroupsZmm<Contiguous, false, false>(layout, n, first, last, c, u, val, srcd);
+        blurGroupsZmm<Contiguous, false, false>(layout, n, first, last, c, u, w);
 }
 
 // Whole groups of lines first .. last - 1 (last - first a multiple of the
@@ -485,14 +513,14 @@ QM_AVX512 void blurGroupsAvx512(const LineLayout& layout, int n, int first, int 
     const ZmmCoefficients c = zmmCoefficients(coefficients);
     const UnpremultiplyFactors& u = unpremultiplyFactors();
     // Every slot is written before it is read.
-    const auto valSlots = std::make_unique_for_overwrite<ZmmSlot[]>(static_cast<size_t>(n) * kZmmPerGroup);
-    const auto srcSlots = std::make_unique_for_overwrite<ZmmSlot[]>(static_cast<size_t>(n) * kZmmPerGroup);
-    double* val = valSlots[0].d;
-    double* srcd = srcSlots[0].d;
+    const auto causal = std::make_unique_for_overwrite<ZmmSlot[]>(static_cast<size_t>(n) * kZmmPerGroup);
+    const auto bytes = std::make_unique_for_overwrite<uint64_t[]>(static_cast<size_t>(n) * kZmmPerGroup);
+    const auto rings = std::make_unique_for_overwrite<ZmmSlot[]>(2 * kRingSlots * kZmmPerGroup);
+    const ZmmScratch w{causal[0].d, bytes.get(), rings[0].d, rings[kRingSlots * kZmmPerGroup].d};
     if (layout.srcLine == 4 && layout.dstLine == 4)
-        blurGroupsByAlpha<true>(layout, n, first, last, c, u, val, srcd, premultiply, unpremultiply);
+        blurGroupsByAlpha<true>(layout, n, first, last, c, u, w, premultiply, unpremultiply);
     else
-        blurGroupsByAlpha<false>(layout, n, first, last, c, u, val, srcd, premultiply, unpremultiply);
+        blurGroupsByAlpha<false>(layout, n, first, last, c, u, w, premultiply, unpremultiply);
 }
 
 #endif
@@ -508,7 +536,7 @@ void blurLines(const LineLayout& layout, int n, int first, int last, const Deric
         return;
 #if defined(QM_HAVE_AVX512_KERNELS)
     if (kernel == BlurKernel::Widest && cpuHasAvx512()) {
-        const int whole = first + (last - first) / kBlurGroupLines * kBlurGroupLines;
+        const int whole = first + (last - first) / kZmmGroupLines * kZmmGroupLines;
         if (whole > first)
             blurGroupsAvx512(layout, n, first, whole, coefficients, premultiply, unpremultiply);
         first = whole;

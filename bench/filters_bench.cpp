@@ -167,33 +167,19 @@ void BM_SaturationHue(benchmark::State& state)
 }
 BENCHMARK(BM_SaturationHue)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_Soften(benchmark::State& state)
+// One pass of "Soften" (argument 0) or "Sharpen" (1).
+void BM_SoftenSharpen(benchmark::State& state)
 {
     const CPixelBuffer& src = photo(); // made before the clock runs
+    const auto process = state.range(0) == 0 ? qm::processSoften : qm::processSharpen;
     CPixelBuffer result;
-    // Once before the clock runs: the output's pages are touched and the
-    // steady state is timed.
-    qm::processSoften(src, result, 1);
+    process(src, result, 1);
     for (auto _ : state) {
-        qm::processSoften(src, result, 1);
+        process(src, result, 1);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_Soften)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_Sharpen(benchmark::State& state)
-{
-    const CPixelBuffer& src = photo(); // made before the clock runs
-    CPixelBuffer result;
-    // Once before the clock runs: the output's pages are touched and the
-    // steady state is timed.
-    qm::processSharpen(src, result, 1);
-    for (auto _ : state) {
-        qm::processSharpen(src, result, 1);
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_Sharpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SoftenSharpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Emboss(benchmark::State& state)
 {

@@ -16,8 +16,6 @@ namespace {
 constexpr int kGrayRed = 30;
 constexpr int kGreen = 59;
 constexpr int kGrayBlue = 11;
-// Starting best distance of the nearest-colour search (above 3 x 255^2).
-constexpr int kNearestStartDistance = 16646400;
 constexpr int kDefaultCacheBuckets = 257;
 
 inline int grayOf(int r, int g, int b)
@@ -766,23 +764,7 @@ void CxImage::growIndexCache()
 int CxImage::nearestIndex(RgbQuad color) const
 {
     const int size = GetNumColors();
-    const int n = (m_searchLimit > 0) ? std::min(m_searchLimit, size) : size;
-    int best = 0;
-    int bestDistance = kNearestStartDistance;
-    for (int i = 0; i < n; ++i) {
-        const RgbQuad& e = m_palette[static_cast<size_t>(i)];
-        const int db = color.rgbBlue - e.rgbBlue;
-        const int dg = color.rgbGreen - e.rgbGreen;
-        const int dr = color.rgbRed - e.rgbRed;
-        const int d = db * db + dg * dg + dr * dr;
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = i;
-            if (d == 0)
-                break;
-        }
-    }
-    return best;
+    return qm::nearestPaletteIndex(m_palette.data(), (m_searchLimit > 0) ? std::min(m_searchLimit, size) : size, color);
 }
 
 uint8_t CxImage::GetNearestIndexCached(RgbQuad color)

@@ -24,7 +24,51 @@ inline void sideDistances(int value, int lo, int hi, int& nearest, int& farthest
     farthest = std::max(value - lo, hi - value);
 }
 
+// The first entry of the smallest distance among palette[i] for i in
+// indices; a distance of 0 ends the search.
+template <class Palette, class Indices> int nearestOf(const Palette* palette, const Indices& indices, RgbQuad color)
+{
+    int best = 0;
+    int bestDistance = kNearestStartDistance;
+    for (const int i : indices) {
+        const Palette& e = palette[i];
+        const int d = squared(color.rgbBlue - e.rgbBlue) + squared(color.rgbGreen - e.rgbGreen) +
+                      squared(color.rgbRed - e.rgbRed);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+            if (d == 0)
+                break;
+        }
+    }
+    return best;
+}
+
+// The indices 0 .. count - 1.
+struct AllEntries
+{
+    int count;
+    struct Iterator
+    {
+        int i;
+        int operator*() const { return i; }
+        Iterator& operator++()
+        {
+            ++i;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return i != other.i; }
+    };
+    Iterator begin() const { return {0}; }
+    Iterator end() const { return {count}; }
+};
+
 } // namespace
+
+int nearestPaletteIndex(const RgbQuad* palette, int count, RgbQuad color)
+{
+    return palette ? nearestOf(palette, AllEntries{std::max(count, 0)}, color) : 0;
+}
 
 void NearestPaletteSearch::reset(const RgbQuad* palette, int count)
 {
@@ -57,9 +101,9 @@ const std::vector<uint8_t>& NearestPaletteSearch::candidates(int cell)
     for (size_t i = 0; i < n; ++i) {
         const Entry& e = m_palette[i];
         int nr, fr, ng, fg, nb, fb;
-        sideDistances(e.red, r0, r0 + side - 1, nr, fr);
-        sideDistances(e.green, g0, g0 + side - 1, ng, fg);
-        sideDistances(e.blue, b0, b0 + side - 1, nb, fb);
+        sideDistances(e.rgbRed, r0, r0 + side - 1, nr, fr);
+        sideDistances(e.rgbGreen, g0, g0 + side - 1, ng, fg);
+        sideDistances(e.rgbBlue, b0, b0 + side - 1, nb, fb);
         closest[i] = squared(nr) + squared(ng) + squared(nb);
         bound = std::min(bound, squared(fr) + squared(fg) + squared(fb));
     }
@@ -78,20 +122,7 @@ int NearestPaletteSearch::find(RgbQuad color)
         return 0;
     const int cell = ((color.rgbRed >> kCellShift) * kCellsPerSide + (color.rgbGreen >> kCellShift)) * kCellsPerSide +
                      (color.rgbBlue >> kCellShift);
-    int best = 0;
-    int bestDistance = kNearestStartDistance;
-    for (const uint8_t i : candidates(cell)) {
-        const Entry& e = m_palette[i];
-        const int d =
-            squared(color.rgbBlue - e.blue) + squared(color.rgbGreen - e.green) + squared(color.rgbRed - e.red);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = i;
-            if (d == 0)
-                break;
-        }
-    }
-    return best;
+    return nearestOf(m_palette.data(), candidates(cell), color);
 }
 
 } // namespace qm

@@ -14,6 +14,10 @@ namespace qm {
 
 struct RgbQuad;
 
+// The first of the count entries with the smallest distance to the colour
+// (0 without entries): the answer every search here must give.
+int nearestPaletteIndex(const RgbQuad* palette, int count, RgbQuad color);
+
 class NearestPaletteSearch
 {
 public:
@@ -32,7 +36,7 @@ private:
 
     struct Entry
     {
-        uint8_t blue, green, red;
+        uint8_t rgbBlue, rgbGreen, rgbRed;
     };
 
     const std::vector<uint8_t>& candidates(int cell);

@@ -1,5 +1,6 @@
 #include "filters/pixels/color_filters.h"
 
+#include "filters/pixels/pixel_math.h"
 #include "filters/pixels/wide_simd.h"
 
 #include <algorithm>
@@ -8,13 +9,10 @@
 
 namespace {
 
-constexpr double kOneOver255 = 1.0 / 255.0;
-constexpr uint32_t kAlphaMask = 0xFF000000u;
+using qm::clampByte;
+using qm::kOneOver255;
 
-inline int clampByte(int v)
-{
-    return v < 0 ? 0 : (v > 255 ? 255 : v);
-}
+constexpr uint32_t kAlphaMask = 0xFF000000u;
 
 inline uint32_t withColors(uint32_t pixel, int red, int green, int blue)
 {

@@ -1,5 +1,6 @@
 #include "filters/pixels/convolve.h"
 
+#include "filters/pixels/pixel_math.h"
 #include "platform/simd_clones.h"
 
 #include <algorithm>
@@ -14,12 +15,9 @@
 
 namespace {
 
-constexpr uint32_t kAlphaMask = 0xFF000000u;
+using qm::clampByte;
 
-inline int clampByte(int v)
-{
-    return v < 0 ? 0 : (v > 255 ? 255 : v);
-}
+constexpr uint32_t kAlphaMask = 0xFF000000u;
 
 inline int channelOf(uint32_t p, int c)
 {

@@ -1,6 +1,7 @@
 #include "filters/pixels/deriche_blur.h"
 
 #include "filters/pixels/deriche_lines.h"
+#include "filters/pixels/pixel_math.h"
 #include "platform/parallel_rows.h"
 
 #include <algorithm>
@@ -14,8 +15,8 @@ using qm::PixelBlock;
 
 namespace {
 
-constexpr double kOneOver255 = 1.0 / 255.0;
-constexpr int kOrder = 4;
+using qm::kOneOver255;
+constexpr int kOrder = qm::kDericheOrder;
 
 uint8_t premultiplied(int a, int c)
 {

@@ -29,6 +29,9 @@ struct PixelBlock
     uint8_t* pixels = nullptr;
 };
 
+// The order of the recursion: each sum takes the last four steps.
+constexpr int kDericheOrder = 4;
+
 // The recursion coefficients for one sigma.
 struct DericheCoefficients
 {

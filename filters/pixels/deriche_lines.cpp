@@ -1,5 +1,6 @@
 #include "filters/pixels/deriche_lines.h"
 
+#include "filters/pixels/pixel_math.h"
 #include "filters/pixels/wide_simd.h"
 #include "platform/simd_clones.h"
 
@@ -16,8 +17,8 @@ using qm::LineLayout;
 
 namespace {
 
-constexpr double kOneOver255 = 1.0 / 255.0;
-constexpr int kOrder = 4;
+using qm::kOneOver255;
+constexpr int kOrder = qm::kDericheOrder;
 
 // Per alpha value, the factor of unpremultiplying: 255 / a, or 1 for alpha 0
 // and 255, which keep their colours (blue, green, red; alpha keeps 1).
@@ -407,8 +408,8 @@ QM_AVX512_INLINE __m512d storedSource(const ZmmScratch& w, int k, int g)
 }
 
 template <bool Contiguous, bool Premultiply, bool Unpremultiply>
-QM_AVX512_INLINE void blurGroupZmm(const LineLayout& at, int n, const ZmmCoefficients& c,
-                                   const UnpremultiplyFactors& u, const ZmmScratch& w)
+QM_AVX512_INLINE void blurGroupZmm(const LineLayout& at, int n, const ZmmCoefficients& c, const UnpremultiplyFactors& u,
+                                   const ZmmScratch& w)
 {
     constexpr int G = kZmmPerGroup;
     const __m512d zero = _mm512_setzero_pd();
@@ -428,7 +429,8 @@ QM_AVX512_INLINE void blurGroupZmm(const LineLayout& at, int n, const ZmmCoeffic
                     acc = _mm512_add_pd(
                         acc, _mm512_sub_pd(_mm512_mul_pd(c.np[i], _mm512_load_pd(ringSlot(w.sources, k - i, g))),
                                            _mm512_mul_pd(c.dp[i], _mm512_load_pd(stepSlot(w.causal, k - i, g)))));
-                acc = _mm512_sub_pd(acc, _mm512_mul_pd(c.dp[kOrder], _mm512_load_pd(stepSlot(w.causal, k - kOrder, g))));
+                acc =
+                    _mm512_sub_pd(acc, _mm512_mul_pd(c.dp[kOrder], _mm512_load_pd(stepSlot(w.causal, k - kOrder, g))));
             } else {
                 if (k == 0)
                     initial[g] = s;
@@ -491,9 +493,9 @@ QM_AVX512_INLINE void blurGroupsZmm(const LineLayout& layout, int n, int first, 
 }
 
 template <bool Contiguous>
-QM_AVX512_INLINE void blurGroupsByAlpha(const LineLayout& layout, int n, int first, int last,
-                                        const ZmmCoefficients& c, const UnpremultiplyFactors& u, const ZmmScratch& w,
-                                        bool premultiply, bool unpremultiply)
+QM_AVX512_INLINE void blurGroupsByAlpha(const LineLayout& layout, int n, int first, int last, const ZmmCoefficients& c,
+                                        const UnpremultiplyFactors& u, const ZmmScratch& w, bool premultiply,
+                                        bool unpremultiply)
 {
     if (premultiply && unpremultiply)
         blurGroupsZmm<Contiguous, true, true>(layout, n, first, last, c, u, w);

@@ -110,6 +110,8 @@ QM_AVX512 void saturationHueAvx512(const uint32_t* src, uint32_t* dst, size_t co
     const __m512d full = _mm512_set1_pd(360.0);
     const __m512d hueShift = _mm512_set1_pd(180.0 * h);
     const __m512d sat = _mm512_set1_pd(s);
+    const int wraps = h > 0.0 ? 2 : 1;
+#pragma GCC unroll 2
     for (size_t i = 0; i + 8 <= count; i += 8) {
         const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         const __m512d b = channel(pixels, 0);
@@ -118,12 +120,13 @@ QM_AVX512 void saturationHueAvx512(const uint32_t* src, uint32_t* dst, size_t co
         const __m512d v = _mm512_max_pd(r, _mm512_max_pd(g, b));
         const __m512d lowest = _mm512_min_pd(r, _mm512_min_pd(g, b));
         const __m512d d = _mm512_sub_pd(v, lowest);
-        // S = (max - min) / max, 0 for black.
-        __m512d sv = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(v, zero, _CMP_EQ_OQ), _mm512_div_pd(d, v), zero);
-        const __mmask8 grey = _mm512_cmp_pd_mask(sv, zero, _CMP_EQ_OQ);
+        // S = (max - min) / max, 0 for grey and black (exactly where
+        // max - min is 0).
+        const __mmask8 grey = _mm512_cmp_pd_mask(d, zero, _CMP_EQ_OQ);
+        __m512d sv = _mm512_mask_blend_pd(grey, _mm512_div_pd(d, v), zero);
         // H from the largest channel, red first, then green.
         const __mmask8 redMax = _mm512_cmp_pd_mask(r, v, _CMP_EQ_OQ);
-        const __mmask8 greenMax = static_cast<__mmask8>(~redMax & _mm512_cmp_pd_mask(g, v, _CMP_EQ_OQ));
+        const __mmask8 greenMax = _mm512_mask_cmp_pd_mask(static_cast<__mmask8>(~redMax), g, v, _CMP_EQ_OQ);
         __m512d num = _mm512_sub_pd(r, g);
         num = _mm512_mask_blend_pd(greenMax, num, _mm512_sub_pd(b, r));
         num = _mm512_mask_blend_pd(redMax, num, _mm512_sub_pd(g, b));
@@ -134,17 +137,21 @@ QM_AVX512 void saturationHueAvx512(const uint32_t* src, uint32_t* dst, size_t co
         hv = _mm512_mask_add_pd(hv, _mm512_cmp_pd_mask(hv, zero, _CMP_LT_OQ), hv, full);
         hv = _mm512_mask_blend_pd(grey, hv, _mm512_set1_pd(-1.0));
         if (h != 0.0) {
+            // From -1 .. 360 the turn lands below 720 for h <= 0, below 900
+            // otherwise: one or two steps back.
             hv = _mm512_add_pd(_mm512_add_pd(hv, hueShift), full);
-            for (int pass = 0; pass < 2; ++pass)
+            for (int pass = 0; pass < wraps; ++pass)
                 hv = _mm512_mask_sub_pd(hv, _mm512_cmp_pd_mask(hv, full, _CMP_GT_OQ), hv, full);
+            hv = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(hv, full, _CMP_EQ_OQ), hv, zero);
         }
         if (s > 0.0)
             sv = _mm512_add_pd(sv, _mm512_mul_pd(sat, _mm512_sub_pd(one, sv)));
         else if (s < 0.0)
             sv = _mm512_mul_pd(sv, _mm512_add_pd(one, sat));
         // Back to RGB.
+        // (Without a turn H stays below 360, so 360 only needs taking as 0
+        // after one.)
         const __mmask8 flat = _mm512_cmp_pd_mask(sv, zero, _CMP_EQ_OQ);
-        hv = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(hv, full, _CMP_EQ_OQ), hv, zero);
         const __m512d x = _mm512_div_pd(hv, sixty);
         const __m256i sector = _mm512_cvttpd_epi32(x);
         const __m512d f = _mm512_sub_pd(x, _mm512_cvtepi32_pd(sector));

@@ -43,8 +43,12 @@ inline int scaleSum(int sum, int divisor, int offset)
 // row first; the walk along the row then only adds the filtered left
 // neighbour. Divisor 0 in the template means "the runtime divisor".
 
-template <int Divisor> QM_INLINE int divideSum(int sum, int runtimeDivisor)
+template <int Divisor, bool NonNegative> QM_INLINE int divideSum(int sum, int runtimeDivisor)
 {
+    // Sums of a kernel without negative weights are never negative: the
+    // division is then a plain one (a shift for 16).
+    if constexpr (NonNegative && Divisor > 0)
+        return static_cast<int>(static_cast<unsigned>(sum) / static_cast<unsigned>(Divisor));
     if constexpr (Divisor != 0)
         return sum / Divisor;
     return sum / runtimeDivisor;
@@ -78,10 +82,14 @@ QM_SIMD_CLONES void partialRowSums(const uint8_t* above, const uint8_t* row, con
     }
 }
 
-template <int Divisor> void causal3x3(uint32_t* pixels, int width, int height, const int k[9], int divisor, int offset)
+// LeftWeight 0 means "the kernel's own weight"; the two kernels of the
+// filters get theirs as constants, which keeps a multiplication off the chain
+// from pixel to pixel.
+template <int Divisor, int LeftWeight, bool NonNegative>
+void causal3x3(uint32_t* pixels, int width, int height, const int k[9], int divisor, int offset)
 {
     std::vector<int> partial(4 * static_cast<size_t>(width));
-    const int leftWeight = k[3];
+    const int leftWeight = LeftWeight != 0 ? LeftWeight : k[3];
     for (int y = 0; y < height; ++y) {
         uint32_t* row = pixels + static_cast<size_t>(y) * width;
         const auto* bytes = reinterpret_cast<const uint8_t*>(row);
@@ -90,9 +98,9 @@ template <int Divisor> void causal3x3(uint32_t* pixels, int width, int height, c
         int b = 0, g = 0, r = 0; // the filtered left neighbour (black left of the row)
         const int* s = partial.data();
         for (int x = 0; x < width; ++x, s += 4) {
-            b = clampByte(divideSum<Divisor>(s[0] + leftWeight * b, divisor) + offset);
-            g = clampByte(divideSum<Divisor>(s[1] + leftWeight * g, divisor) + offset);
-            r = clampByte(divideSum<Divisor>(s[2] + leftWeight * r, divisor) + offset);
+            b = clampByte(divideSum<Divisor, NonNegative>(s[0] + leftWeight * b, divisor) + offset);
+            g = clampByte(divideSum<Divisor, NonNegative>(s[1] + leftWeight * g, divisor) + offset);
+            r = clampByte(divideSum<Divisor, NonNegative>(s[2] + leftWeight * r, divisor) + offset);
             row[x] = (row[x] & kAlphaMask) | (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) |
                      static_cast<uint32_t>(b);
         }
@@ -215,17 +223,16 @@ void convolveCausal(uint32_t* pixels, int width, int height, const int* kernel, 
         convolveCausalPlain(pixels, width, height, kernel, size, divisor, offset);
         return;
     }
-    switch (divisor) {
-    case 16:
-        causal3x3<16>(pixels, width, height, kernel, divisor, offset);
-        break;
-    case 7:
-        causal3x3<7>(pixels, width, height, kernel, divisor, offset);
-        break;
-    default:
-        causal3x3<0>(pixels, width, height, kernel, divisor, offset);
-        break;
-    }
+    bool nonNegative = offset >= 0;
+    for (int i = 0; i < 9; ++i)
+        nonNegative = nonNegative && kernel[i] >= 0;
+    // The Soften and Sharpen kernels get their own builds.
+    if (divisor == 16 && kernel[3] == 1 && nonNegative)
+        causal3x3<16, 1, true>(pixels, width, height, kernel, divisor, offset);
+    else if (divisor == 7 && kernel[3] == -1)
+        causal3x3<7, -1, false>(pixels, width, height, kernel, divisor, offset);
+    else
+        causal3x3<0, 0, false>(pixels, width, height, kernel, divisor, offset);
 }
 
 void convolve3x3(const uint32_t* src, uint32_t* dst, int width, int height, const int kernel[9], int factor, int offset)

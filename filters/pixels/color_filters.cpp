@@ -156,20 +156,24 @@ QM_AVX512 void saturationHueAvx512(const uint32_t* src, uint32_t* dst, size_t co
         const __m256i sector = _mm512_cvttpd_epi32(x);
         const __m512d f = _mm512_sub_pd(x, _mm512_cvtepi32_pd(sector));
         const __m512d p = _mm512_mul_pd(v, _mm512_sub_pd(one, sv));
-        const __m512d q = _mm512_mul_pd(v, _mm512_sub_pd(one, _mm512_mul_pd(sv, f)));
-        const __m512d t = _mm512_mul_pd(v, _mm512_sub_pd(one, _mm512_mul_pd(sv, _mm512_sub_pd(one, f))));
-        // Each sector's (R, G, B) is a permutation of V, m and p.
-        const __m512d m = _mm512_mask_blend_pd(bitSet(sector, 0), t, q);
+        // Each sector's (R, G, B) is a permutation of V, m and p, m being
+        // q = V (1 - S f) in the odd sectors and t = V (1 - S (1 - f)) in the
+        // even ones: one product with f or 1 - f chosen per lane.
+        const __m512d fraction = _mm512_mask_blend_pd(bitSet(sector, 0), _mm512_sub_pd(one, f), f);
+        const __m512d m = _mm512_mul_pd(v, _mm512_sub_pd(one, _mm512_mul_pd(sv, fraction)));
         const __m256i takesV = _mm256_srlv_epi32(_mm256_set1_epi32(kSectorsTakingV), sector);
         const __m256i takesM = _mm256_srlv_epi32(_mm256_set1_epi32(kSectorsTakingM), sector);
         const __m512d rr = sectorChannel(takesV, takesM, 0, v, m, p);
         const __m512d gg = sectorChannel(takesV, takesM, 8, v, m, p);
         const __m512d bb = sectorChannel(takesV, takesM, 16, v, m, p);
-        // Grey keeps trunc(V x 255) in all three.
-        const __m256i greyByte = _mm512_cvttpd_epi32(_mm512_mul_pd(v, _mm512_set1_pd(255.0)));
-        const __m256i red = _mm256_mask_blend_epi32(flat, hsvInts(rr), greyByte);
-        const __m256i green = _mm256_mask_blend_epi32(flat, hsvInts(gg), greyByte);
-        const __m256i blue = _mm256_mask_blend_epi32(flat, hsvInts(bb), greyByte);
+        __m256i red = hsvInts(rr), green = hsvInts(gg), blue = hsvInts(bb);
+        if (flat) {
+            // Grey keeps trunc(V x 255) in all three.
+            const __m256i greyByte = _mm512_cvttpd_epi32(_mm512_mul_pd(v, _mm512_set1_pd(255.0)));
+            red = _mm256_mask_blend_epi32(flat, red, greyByte);
+            green = _mm256_mask_blend_epi32(flat, green, greyByte);
+            blue = _mm256_mask_blend_epi32(flat, blue, greyByte);
+        }
         const __m256i out = packPixels(blue, green, red, _mm256_srli_epi32(pixels, 24));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
     }

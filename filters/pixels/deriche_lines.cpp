@@ -20,23 +20,29 @@ namespace {
 using qm::kOneOver255;
 constexpr int kOrder = qm::kDericheOrder;
 
-// Per alpha value, the factor of unpremultiplying: 255 / a, or 1 for alpha 0
-// and 255, which keep their colours (blue, green, red; alpha keeps 1).
-struct alignas(32) UnpremultiplyFactors
+// Per alpha value: the factors of blue, green, red and alpha. Premultiplying
+// scales the colours by a x (1/255); unpremultiplying by 255 / a, except for
+// alpha 0 and 255, which keep their colours. Alpha keeps factor 1.
+struct alignas(32) AlphaFactors
 {
-    double f[256][4];
+    alignas(32) double pre[256][4];
+    alignas(32) double un[256][4];
 };
 
-const UnpremultiplyFactors& unpremultiplyFactors()
+const AlphaFactors& alphaFactors()
 {
-    static const UnpremultiplyFactors* factors = [] {
-        auto* u = new UnpremultiplyFactors;
+    static const AlphaFactors* factors = [] {
+        auto* f = new AlphaFactors;
         for (int a = 0; a < 256; ++a) {
-            const double f = (a == 0 || a == 255) ? 1.0 : 255.0 / static_cast<double>(a);
-            u->f[a][0] = u->f[a][1] = u->f[a][2] = f;
-            u->f[a][3] = 1.0;
+            const double pre = static_cast<double>(a) * kOneOver255;
+            const double un = (a == 0 || a == 255) ? 1.0 : 255.0 / static_cast<double>(a);
+            for (int c = 0; c < 3; ++c) {
+                f->pre[a][c] = pre;
+                f->un[a][c] = un;
+            }
+            f->pre[a][3] = f->un[a][3] = 1.0;
         }
-        return u;
+        return f;
     }();
     return *factors;
 }
@@ -54,7 +60,7 @@ const UnpremultiplyFactors& unpremultiplyFactors()
 using V4d = double __attribute__((vector_size(32)));
 using V4i = int32_t __attribute__((vector_size(16)));
 using V4u = uint32_t __attribute__((vector_size(16)));
-using V16b = uint8_t __attribute__((vector_size(16)));
+using V4b = uint8_t __attribute__((vector_size(4)));
 
 // Stored vectors: the baseline build gives the vector type only 16-byte
 // alignment, while the AVX2 clone assumes 32.
@@ -73,28 +79,11 @@ QM_INLINE V4d truncated(const V4d& v)
     return __builtin_convertvector(__builtin_convertvector(v, V4i), V4d);
 }
 
-// Per alpha value: the factors of blue, green, red and alpha. Premultiplying
-// scales the colours by a x (1/255); unpremultiplying by 255 / a, except for
-// alpha 0 and 255, which keep their colours.
-struct alignas(32) AlphaFactors
+QM_INLINE V4d factorsOf(const double (&row)[4])
 {
-    VectorSlot pre[256];
-    VectorSlot un[256];
-};
-
-const AlphaFactors& alphaFactors()
-{
-    static const AlphaFactors* factors = [] {
-        auto* f = new AlphaFactors;
-        for (int a = 0; a < 256; ++a) {
-            const double pre = static_cast<double>(a) * kOneOver255;
-            f->pre[a].v = V4d{pre, pre, pre, 1.0};
-            const double un = (a == 0 || a == 255) ? 1.0 : 255.0 / static_cast<double>(a);
-            f->un[a].v = V4d{un, un, un, 1.0};
-        }
-        return f;
-    }();
-    return *factors;
+    V4d v;
+    std::memcpy(&v, row, sizeof v);
+    return v;
 }
 
 template <bool Premultiply> QM_INLINE V4d loadPixel(const uint8_t* p, const AlphaFactors& f)
@@ -105,7 +94,7 @@ template <bool Premultiply> QM_INLINE V4d loadPixel(const uint8_t* p, const Alph
     const V4u lanes = (V4u{word, word, word, word} >> V4u{0, 8, 16, 24}) & 255u;
     const V4d v = __builtin_convertvector(reinterpret_cast<const V4i&>(lanes), V4d);
     if constexpr (Premultiply)
-        return truncated(v * f.pre[word >> 24].v);
+        return truncated(v * factorsOf(f.pre[word >> 24]));
     return v;
 }
 
@@ -118,12 +107,11 @@ template <bool Unpremultiply> QM_INLINE void storePixel(uint8_t* p, const V4d& s
     v = v > top ? top : v;
     V4i bytes = __builtin_convertvector(v, V4i);
     if constexpr (Unpremultiply) {
-        V4d u = __builtin_convertvector(bytes, V4d) * f.un[bytes[3]].v;
+        V4d u = __builtin_convertvector(bytes, V4d) * factorsOf(f.un[bytes[3]]);
         u = u > top ? top : u;
         bytes = __builtin_convertvector(u, V4i);
     }
-    const V16b packed =
-        __builtin_shuffle(reinterpret_cast<V16b&>(bytes), V16b{0, 4, 8, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    const V4b packed = __builtin_convertvector(bytes, V4b);
     std::memcpy(p, &packed, 4);
 }
 
@@ -357,7 +345,7 @@ QM_AVX512_INLINE __m512d readPair(const uint8_t* p, ptrdiff_t lineStep, __m128i&
 // Clamped to 0..255 and truncated, unpremultiplied on the last pass, and
 // written as the pixel of both lines.
 template <bool Contiguous, bool Unpremultiply>
-QM_AVX512_INLINE void storePair(uint8_t* p, ptrdiff_t lineStep, __m512d sum, const UnpremultiplyFactors& u)
+QM_AVX512_INLINE void storePair(uint8_t* p, ptrdiff_t lineStep, __m512d sum, const AlphaFactors& u)
 {
     const __m512d top = _mm512_set1_pd(255.0);
     __m256i ints = _mm512_cvttpd_epi32(_mm512_min_pd(_mm512_max_pd(sum, _mm512_setzero_pd()), top));
@@ -366,7 +354,7 @@ QM_AVX512_INLINE void storePair(uint8_t* p, ptrdiff_t lineStep, __m512d sum, con
             const int a0 = _mm256_extract_epi32(ints, 3);
             const int a1 = _mm256_extract_epi32(ints, 7);
             const __m512d factor =
-                _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_load_pd(u.f[a0])), _mm256_load_pd(u.f[a1]), 1);
+                _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_load_pd(u.un[a0])), _mm256_load_pd(u.un[a1]), 1);
             ints = _mm512_cvttpd_epi32(_mm512_min_pd(_mm512_mul_pd(_mm512_cvtepi32_pd(ints), factor), top));
         }
     }
@@ -408,7 +396,7 @@ QM_AVX512_INLINE __m512d storedSource(const ZmmScratch& w, int k, int g)
 }
 
 template <bool Contiguous, bool Premultiply, bool Unpremultiply>
-QM_AVX512_INLINE void blurGroupZmm(const LineLayout& at, int n, const ZmmCoefficients& c, const UnpremultiplyFactors& u,
+QM_AVX512_INLINE void blurGroupZmm(const LineLayout& at, int n, const ZmmCoefficients& c, const AlphaFactors& u,
                                    const ZmmScratch& w)
 {
     constexpr int G = kZmmPerGroup;
@@ -483,7 +471,7 @@ QM_AVX512_INLINE void blurGroupZmm(const LineLayout& at, int n, const ZmmCoeffic
 
 template <bool Contiguous, bool Premultiply, bool Unpremultiply>
 QM_AVX512_INLINE void blurGroupsZmm(const LineLayout& layout, int n, int first, int last, const ZmmCoefficients& c,
-                                    const UnpremultiplyFactors& u, const ZmmScratch& w)
+                                    const AlphaFactors& u, const ZmmScratch& w)
 {
     for (int line = first; line < last; line += kZmmGroupLines) {
         const LineLayout at{layout.src + line * layout.srcLine, layout.srcLine, layout.srcPixel,
@@ -494,7 +482,7 @@ QM_AVX512_INLINE void blurGroupsZmm(const LineLayout& layout, int n, int first, 
 
 template <bool Contiguous>
 QM_AVX512_INLINE void blurGroupsByAlpha(const LineLayout& layout, int n, int first, int last, const ZmmCoefficients& c,
-                                        const UnpremultiplyFactors& u, const ZmmScratch& w, bool premultiply,
+                                        const AlphaFactors& u, const ZmmScratch& w, bool premultiply,
                                         bool unpremultiply)
 {
     if (premultiply && unpremultiply)
@@ -513,7 +501,7 @@ QM_AVX512 void blurGroupsAvx512(const LineLayout& layout, int n, int first, int 
                                 const DericheCoefficients& coefficients, bool premultiply, bool unpremultiply)
 {
     const ZmmCoefficients c = zmmCoefficients(coefficients);
-    const UnpremultiplyFactors& u = unpremultiplyFactors();
+    const AlphaFactors& u = alphaFactors();
     // Every slot is written before it is read.
     const auto causal = std::make_unique_for_overwrite<ZmmSlot[]>(static_cast<size_t>(n) * kZmmPerGroup);
     const auto bytes = std::make_unique_for_overwrite<uint64_t[]>(static_cast<size_t>(n) * kZmmPerGroup);

@@ -181,33 +181,19 @@ void BM_SoftenSharpen(benchmark::State& state)
 }
 BENCHMARK(BM_SoftenSharpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_Emboss(benchmark::State& state)
+// "Emboss" (argument 0) or "Edge" (1).
+void BM_KitKernel(benchmark::State& state)
 {
     const CPixelBuffer& src = photo(); // made before the clock runs
+    const auto process = state.range(0) == 0 ? qm::processEmboss : qm::processEdge;
     CPixelBuffer result;
-    // Once before the clock runs: the output's pages are touched and the
-    // steady state is timed.
-    qm::processEmboss(src, result);
+    process(src, result);
     for (auto _ : state) {
-        qm::processEmboss(src, result);
+        process(src, result);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_Emboss)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_Edge(benchmark::State& state)
-{
-    const CPixelBuffer& src = photo(); // made before the clock runs
-    CPixelBuffer result;
-    // Once before the clock runs: the output's pages are touched and the
-    // steady state is timed.
-    qm::processEdge(src, result);
-    for (auto _ : state) {
-        qm::processEdge(src, result);
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_Edge)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KitKernel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Quantize(benchmark::State& state)
 {
@@ -404,8 +390,8 @@ QM_BENCH_RATIO("filter.blur4000x3000.vs_opencv", "BM_Blur/1", "BM_OpenCvGaussian
 QM_BENCH_RATIO("filter.blur4000x3000.threads.vs_opencv", "BM_Blur/0", "BM_OpenCvGaussianBlur/0");
 QM_BENCH_RATIO("filter.brightness4000x3000.vs_opencv_lut", "BM_BrightnessContrast", "BM_OpenCvLut");
 QM_BENCH_RATIO("filter.saturation4000x3000.vs_opencv_hsv", "BM_SaturationHue", "BM_OpenCvHsvRoundTrip");
-QM_BENCH_RATIO("filter.emboss4000x3000.vs_opencv_filter2d", "BM_Emboss", "BM_OpenCvFilter2DEmboss");
-QM_BENCH_RATIO("filter.edge4000x3000.vs_opencv_filter2d", "BM_Edge", "BM_OpenCvFilter2DEdge");
+QM_BENCH_RATIO("filter.emboss4000x3000.vs_opencv_filter2d", "BM_KitKernel/0", "BM_OpenCvFilter2DEmboss");
+QM_BENCH_RATIO("filter.edge4000x3000.vs_opencv_filter2d", "BM_KitKernel/1", "BM_OpenCvFilter2DEdge");
 #endif
 #if defined(QM_BENCH_HAVE_LIQ)
 QM_BENCH_RATIO("quantize.1000x1000.vs_libimagequant", "BM_Quantize", "BM_LibImageQuant");

@@ -2,6 +2,7 @@
 
 #include "filters/pixels/pixel_math.h"
 #include "filters/pixels/wide_simd.h"
+#include "geometry/color_convert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -229,26 +230,9 @@ uint32_t hsvAdjustedPixel(uint32_t pixel, const HsvAdjustment& adjustment, doubl
     const double p = v * (1.0 - sv);
     const double q = v * (1.0 - sv * f);
     const double t = v * (1.0 - sv * (1.0 - f));
+    // Sector 6 and beyond keep sector 0's channels.
     double rr = v, gg = t, bb = p;
-    switch (sector) {
-    case 1:
-        rr = q, gg = v, bb = p;
-        break;
-    case 2:
-        rr = p, gg = v, bb = t;
-        break;
-    case 3:
-        rr = p, gg = q, bb = v;
-        break;
-    case 4:
-        rr = t, gg = p, bb = v;
-        break;
-    case 5:
-        rr = v, gg = p, bb = q;
-        break;
-    default:
-        break;
-    }
+    hsvSectorChannels(sector, v, p, q, t, rr, gg, bb);
     return withColors(pixel, hsvByte(rr), hsvByte(gg), hsvByte(bb));
 }
 

@@ -1,13 +1,11 @@
 #include "ui/controls/angle_dial_math.h"
 
+#include "geometry/angles.h"
+
 #include <cmath>
+#include <numbers>
 
 namespace qm {
-
-namespace {
-constexpr double kDegreesPerRadian = 57.29578226691561;
-constexpr double kPi = 3.14159265358979323846;
-} // namespace
 
 std::optional<double> DialAngleFromPoint(const Rect& client, Point p)
 {
@@ -17,7 +15,7 @@ std::optional<double> DialAngleFromPoint(const Rect& client, Point p)
         return std::nullopt;
     const double d = std::sqrt(double(dx) * dx + double(dy) * dy);
     const double a = std::asin(-dy / d);
-    double degrees = (dx >= 0 ? a : kPi - a) * kDegreesPerRadian;
+    double degrees = (dx >= 0 ? a : std::numbers::pi - a) * kRadToDegDouble;
     if (degrees < 0.0)
         degrees += 360.0;
     // asin rounding can land exactly on 360 for points just below the
@@ -29,7 +27,7 @@ std::optional<double> DialAngleFromPoint(const Rect& client, Point p)
 
 Point DialWedgeEnd(Point centre, int radius, double degrees)
 {
-    const double a = degrees / kDegreesPerRadian;
+    const double a = degrees / kRadToDegDouble;
     Point end{static_cast<int>(centre.x + radius * std::cos(a) + 0.5),
               static_cast<int>(centre.y - radius * std::sin(a) + 0.5)};
     const Point start{centre.x + radius, centre.y};

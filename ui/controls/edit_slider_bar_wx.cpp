@@ -9,11 +9,10 @@
 #include <wx/weakref.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // The pie of the ellipse inscribed in r from angle 0 counter-clockwise to
 // `to` (radians; a full turn when 0), as a polygon through the centre.
@@ -24,8 +23,8 @@ std::vector<wxPoint> piePolygon(const qm::Rect& r, double to)
     const double rx = (r.width() - 1) / 2.0;
     const double ry = (r.height() - 1) / 2.0;
     if (to <= 0.0)
-        to += 2 * kPi;
-    const int steps = std::max(2, static_cast<int>(std::ceil(to / (2 * kPi) * 64)));
+        to += 2 * std::numbers::pi;
+    const int steps = std::max(2, static_cast<int>(std::ceil(to / (2 * std::numbers::pi) * 64)));
     std::vector<wxPoint> points;
     points.emplace_back(static_cast<int>(std::lround(cx)), static_cast<int>(std::lround(cy)));
     for (int i = 0; i <= steps; ++i) {
@@ -65,7 +64,7 @@ void CEditSliderBar::PaintControl(wxDC& dc, const wxSize& size)
     const double to = std::atan2(-(end.y - centre.y), end.x - centre.x);
     dc.SetPen(wxPen(*wxBLACK, 1));
     dc.SetBrush(wxBrush(qm::ControlFaceColour()));
-    const std::vector<wxPoint> points = piePolygon(pie, to < 0 ? to + 2 * kPi : to);
+    const std::vector<wxPoint> points = piePolygon(pie, to < 0 ? to + 2 * std::numbers::pi : to);
     dc.DrawPolygon(static_cast<int>(points.size()), points.data());
 }
 

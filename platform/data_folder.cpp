@@ -38,27 +38,6 @@ bool folderIsWritable(const std::string& folder)
     return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-// $XDG_DATA_HOME/quillmarrow/Data/, or ~/.local/share/quillmarrow/Data/ when
-// the variable is unset, empty or relative (a relative value is invalid there).
-std::string fallbackDataDir()
-{
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    std::string base;
-    if (xdg && xdg[0] == '/') {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || !*home) {
-            const passwd* pw = ::getpwuid(::getuid());
-            home = pw ? pw->pw_dir : "/tmp";
-        }
-        base = std::string(home) + "/.local/share";
-    }
-    while (!base.empty() && base.back() == '/')
-        base.pop_back();
-    return base + "/quillmarrow/Data/";
-}
-
 // Makes the data folder (and its parents) when missing; failures show up
 // when the file itself is created.
 void createDataFolder()
@@ -179,6 +158,37 @@ void SetAppDirOverride(const std::string& folder)
     appDirOverride() = folder;
 }
 
+std::string userDataFolder()
+{
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    std::string base;
+    // A relative value is invalid there: fall back as when it is unset.
+    if (xdg && xdg[0] == '/') {
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || !*home) {
+            const passwd* pw = ::getpwuid(::getuid());
+            home = pw ? pw->pw_dir : "/tmp";
+        }
+        base = std::string(home) + "/.local/share";
+    }
+    while (!base.empty() && base.back() == '/')
+        base.pop_back();
+    return base + "/quillmarrow/";
+}
+
+std::string settingsFilePath(const std::string& name)
+{
+    const std::string appDir = GetAppDir();
+    if (folderIsWritable(appDir.empty() ? "/" : appDir))
+        return appDir + "/" + name;
+    const std::string folder = userDataFolder();
+    std::error_code ignored;
+    fs::create_directories(folder, ignored);
+    return folder + name;
+}
+
 } // namespace qm
 
 std::string GetAppDir()
@@ -199,7 +209,7 @@ std::string GetDataDir()
     std::string beside = GetAppDir() + "/Data/";
     if (folderIsWritable(beside))
         return beside;
-    return fallbackDataDir();
+    return qm::userDataFolder() + "Data/";
 }
 
 std::string GetDataTgaPath(const std::string& name)

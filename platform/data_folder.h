@@ -42,4 +42,11 @@ template <class T> int SaveDataObject(const std::string& name, T& object)
 namespace qm {
 // Tests point the program folder somewhere temporary; empty restores /proc/self/exe.
 void SetAppDirOverride(const std::string& folder);
+
+// $XDG_DATA_HOME/quillmarrow/ (default ~/.local/share/quillmarrow/): where the
+// program keeps its files when its own folder cannot be written. Ends in '/'.
+std::string userDataFolder();
+// A settings file beside the executable ("RZV.ini"), or in userDataFolder()
+// (created) when the program folder cannot be written. Absolute.
+std::string settingsFilePath(const std::string& name);
 } // namespace qm

@@ -88,6 +88,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, qm::MainFrameOwner* owner)
     const qm::MainMenuBar menus = qm::BuildMainMenuBar();
     m_paintFilterMenu = menus.paintFilter;
     m_recentFileMenu = menus.recentFiles;
+    m_recentFileItemId = menus.recentFilesItemId;
     SetMenuBar(menus.bar);
 
     m_statusBar = new CMainStatusBar(this);
@@ -218,6 +219,11 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event)
 
 void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
 {
+    // "Recent File" is greyed while the list is empty.
+    if (event.GetId() == m_recentFileItemId) {
+        event.Enable(m_recentFileMenu->GetMenuItemCount() > 0);
+        return;
+    }
     const int id = qm::programCommandId(event.GetId());
     if (!isProgramCommand(id)) {
         event.Skip();

@@ -95,6 +95,7 @@ private:
     CMainStatusBar* m_statusBar = nullptr;
     wxMenu* m_paintFilterMenu = nullptr;
     wxMenu* m_recentFileMenu = nullptr;
+    int m_recentFileItemId = wxID_NONE;
     CCanvasWnd* m_canvas = nullptr;
     qm::NormalRectTracker m_normalRect;
     bool m_titleBarShown = true;

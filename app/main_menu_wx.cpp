@@ -43,7 +43,8 @@ MainMenuBar BuildMainMenuBar()
             break;
         case MenuRowKind::RecentFiles:
             built.recentFiles = new wxMenu();
-            open.back().menu->AppendSubMenu(built.recentFiles, wxString::FromUTF8(row.text));
+            built.recentFilesItemId =
+                open.back().menu->AppendSubMenu(built.recentFiles, wxString::FromUTF8(row.text))->GetId();
             break;
         case MenuRowKind::Item:
         case MenuRowKind::CheckItem: {

@@ -13,8 +13,9 @@ struct MainMenuBar
     // The "&Paint Filter" popup the filter registry fills; its first item is
     // the "Color" popup.
     wxMenu* paintFilter = nullptr;
-    // The popup the recent-file list fills.
+    // The popup the recent-file list fills, and the wx id of its item.
     wxMenu* recentFiles = nullptr;
+    int recentFilesItemId = 0;
 };
 
 // A new menu bar; the caller (the frame it is set on) owns it.

@@ -165,6 +165,14 @@ TEST_F(MainFrameTest, UnboundCommandsShowDisabledAndBoundOnesFollowTheirRules)
         EXPECT_TRUE(isEnabled(bar, id)) << id;
     EXPECT_TRUE(isChecked(bar, qm::kCmdViewStatusBar));
 
+    // "Recent File" is greyed while the list is empty.
+    const int recent = bar->GetMenu(0)->FindItem("Recent File");
+    ASSERT_NE(recent, wxNOT_FOUND);
+    EXPECT_FALSE(bar->IsEnabled(recent));
+    frame.GetRecentFileMenu()->Append(wxID_FILE1, "&1 /p/a.qmw");
+    updateMenus(frame);
+    EXPECT_TRUE(bar->IsEnabled(recent));
+
     // The filter registry binds its commands; they follow its rule.
     bool painterSelected = false;
     int runs = 0;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The program as users start it, on the test display, from a program folder
 # of its own (its settings and data files land there):
+#  - the first click closes the splash;
 #  - a second start while the first runs is refused with "Quillmarrow already
 #    run!", exits non-zero and leaves the first running;
 #  - closing (SIGTERM, as a session end does) exits cleanly and writes
@@ -74,6 +75,18 @@ cp "$app/Data/Scene Form.dat" "$work/scene-form.dat"
 start
 first=$started
 main=$(wait_window "$first" '^Quillmarrow$') || fail "the main window never showed"
+# The splash is up as start-up ends; the first click closes it (long before
+# its five seconds).
+splash=$(wait_window "$first" '^Starting$') || fail "no splash"
+clicked=$(date +%s%N)
+xdotool mousemove --sync 20 300 click 1
+for _ in $(seq 20); do
+    xdotool search --all --onlyvisible --pid "$first" --name '^Starting$' >/dev/null 2>&1 || break
+    sleep 0.1
+done
+xdotool search --all --onlyvisible --pid "$first" --name '^Starting$' >/dev/null 2>&1 &&
+    fail "a click did not close the splash"
+[ $(( ($(date +%s%N) - clicked) / 1000000 )) -lt 2500 ] || fail "the splash closed by its timer, not the click"
 "$app/quillmarrow" 2>"$work/second.err" &
 second=$!
 pids+=("$second")

@@ -286,6 +286,7 @@ int CSketchloomApp::OnExit()
     }
     // Writes and closes "RZV.ini".
     const int code = wxApp::OnExit();
+    qm::UnwatchTerminateSignal();
     // Last: a new instance may start once everything is written.
     m_instance.reset();
     return code;

@@ -3,6 +3,7 @@
 #include "platform/error_report_wx.h"
 #include "render/brushes/paint_brush_gl.h"
 #include "render/effects/effect_pages_wx.h"
+#include "render/images/image_file_reader.h"
 #include "render/images/image_read_report_wx.h"
 
 #include <stdexcept>
@@ -19,6 +20,8 @@ AppHooks programHooks()
     hooks.effectPageFactory = &CreateTextureEffectPage;
     hooks.strokeTextureUpload = &uploadStrokeTextureGl;
     hooks.turnedStampPass = &turnedStampPassGl;
+    static ImageFileReader imageFiles;
+    hooks.imageReader = &imageFiles;
     return hooks;
 }
 
@@ -36,6 +39,8 @@ const char* missingHook(const AppHooks& hooks)
         return "stroke texture upload";
     if (!hooks.turnedStampPass)
         return "turned stamp pass";
+    if (!hooks.imageReader)
+        return "image reader";
     return nullptr;
 }
 
@@ -49,6 +54,7 @@ void installAppHooks(const AppHooks& hooks)
     SetTextureEffectPageFactory(hooks.effectPageFactory);
     setStrokeTextureUpload(hooks.strokeTextureUpload);
     setTurnedStampPass(hooks.turnedStampPass);
+    setImageReader(hooks.imageReader);
 }
 
 } // namespace qm

@@ -8,6 +8,7 @@
 #include "render/brushes/paint_brush.h"
 #include "render/effects/texture_effect.h"
 #include "render/images/image_read_report.h"
+#include "render/material/image_reader.h"
 
 namespace qm {
 
@@ -24,6 +25,9 @@ struct AppHooks
     // The brush's stroke texture and its off-screen turning pass (GL).
     StrokeTextureUpload strokeTextureUpload = nullptr;
     TurnedStampPass turnedStampPass = nullptr;
+    // The image files of textures and image fills (kept alive by the
+    // program).
+    ImageReader* imageReader = nullptr;
 };
 
 // The hooks of the wx and GL program.

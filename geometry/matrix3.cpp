@@ -38,21 +38,6 @@ void CMatrix3::SetIdentity()
     m8 = 1.0f;
 }
 
-void CMatrix3::Transform(const CPointF& in, CPointF& out) const
-{
-    const float x = m0 * in.x + m3 * in.y + m6;
-    const float y = m1 * in.x + m4 * in.y + m7;
-    out.x = x;
-    out.y = y;
-}
-
-CPointF CMatrix3::Apply(const CPointF& p) const
-{
-    CPointF out;
-    Transform(p, out);
-    return out;
-}
-
 qm::Point CMatrix3::TransformPoint(const qm::Point& p) const
 {
     const CPointF f = Apply(CPointF(static_cast<float>(p.x), static_cast<float>(p.y)));

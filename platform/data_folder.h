@@ -49,4 +49,12 @@ std::string userDataFolder();
 // A settings file beside the executable ("RZV.ini"), or in userDataFolder()
 // (created) when the program folder cannot be written. Absolute.
 std::string settingsFilePath(const std::string& name);
+
+// Whether new files can be made in a folder.
+using FolderCheck = std::function<bool(const std::string& folder)>;
+// Makes the folder when missing; true when this process may add files to it.
+bool folderIsWritable(const std::string& folder);
+// The data folder GetDataDir picks for a program folder, with the check that
+// says whether appDir + "/Data/" can take files.
+std::string dataDirFor(const std::string& appDir, const FolderCheck& writable);
 } // namespace qm

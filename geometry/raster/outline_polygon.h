@@ -106,10 +106,10 @@ struct ContourPiece
     // Place in its record, and the record's number of pieces.
     int index = 0;
     int count = 0;
-    CPointF from;
+    CPointF from{0.0f, 0.0f};
     // Quadratic pieces only.
-    CPointF control;
-    CPointF end;
+    CPointF control{0.0f, 0.0f};
+    CPointF end{0.0f, 0.0f};
 
     bool lastOfRecord() const { return index + 1 == count; }
 };

@@ -2,11 +2,9 @@
 
 #include "geometry/raster/mask_buffer.h"
 #include "geometry/raster/pixel_buffer.h"
+#include "geometry/raster/pixel_tiling.h"
 #include "geometry/raster/resample.h"
-#include "render/images/dib_pixels.h"
-#include "render/images/image_file.h"
-#include "render/images/image_path.h"
-#include "render/images/image_read_report.h"
+#include "render/material/image_reader.h"
 #include "render/material/material.h"
 #include "render/shading/effect_params.h"
 #include "render/shading/mask_effects.h"
@@ -86,24 +84,19 @@ void flipAndAdjust(uint32_t* pixels, int width, int height, const qm::ImageAdjus
 // Returns false when the fill must end without the texture effect.
 bool fillWithImage(const CImagePart& part, CPixelBuffer& target, int smooth)
 {
-    const std::string resolved = ResolveImagePath(part.m_path);
-    if (resolved.empty() || ImageTypeFromExtension(resolved) == qm::kImageTypeUnknown) {
+    qm::LoadedImage loaded;
+    switch (qm::imageReader().readFillImage(part.m_path, loaded)) {
+    case qm::ImageReader::Result::NotFound:
         target.Fill(0);
         return true;
-    }
-    CImageFile file;
-    file.Open(resolved);
-    int32_t x = 0, y = 0, iw = 0, ih = 0;
-    if (!file.GetInfo(x, y, iw, ih) || iw <= 0 || ih <= 0) {
-        qm::reportImageReadFailure(resolved, resolved + qm::kCouldNotReadSuffix);
+    case qm::ImageReader::Result::Failed:
         return false;
+    case qm::ImageReader::Result::Loaded:
+        break;
     }
-    std::vector<uint32_t> image(static_cast<size_t>(iw) * ih);
-    if (!file.ReadPixels(image.data(), iw, ih)) {
-        qm::reportImageReadFailure(resolved, resolved + qm::kCouldNotLoadSuffix);
-        return false;
-    }
-    file.Close();
+    std::vector<uint32_t>& image = loaded.pixels;
+    const int32_t iw = loaded.width;
+    const int32_t ih = loaded.height;
 
     const qm::SourceRegion& r = part.m_source;
     if (r.right - r.left < 1 || r.bottom - r.top < 1) {

@@ -26,6 +26,7 @@ TEST(AppHooks, OneStepRefusesATableWithAHookMissing)
         {[](qm::AppHooks& h) { h.effectPageFactory = nullptr; }, "texture effect page factory"},
         {[](qm::AppHooks& h) { h.strokeTextureUpload = nullptr; }, "stroke texture upload"},
         {[](qm::AppHooks& h) { h.turnedStampPass = nullptr; }, "turned stamp pass"},
+        {[](qm::AppHooks& h) { h.imageReader = nullptr; }, "image reader"},
     };
     for (const Case& c : cases) {
         qm::AppHooks hooks = qm::programHooks();

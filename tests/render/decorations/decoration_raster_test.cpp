@@ -6,11 +6,12 @@
 #include "geometry/raster/pixel_buffer.h"
 #include "geometry/raster/segment_cell_grid.h"
 #include "platform/data_folder.h"
+#include "platform/image_path.h"
 #include "render/images/image_file.h"
-#include "render/images/image_path.h"
 #include "render/images/image_read_report.h"
 #include "render/material/decoration_texture.h"
 #include "render/shading/effect_params.h"
+#include "tests/support/image_reader_scope.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +247,7 @@ protected:
         EXPECT_EQ(file.Save(path, 0, 0, w, h, px.data()), 1);
         return path;
     }
+    qm::test::ImageReaderScope m_images;
     TempDir m_app;
     TempDir m_elsewhere;
 };

@@ -9,8 +9,11 @@
 #include "platform/archive.h"
 #include "render/decorations/shape_render_cache.h"
 #include "render/images/tga_codec.h"
+#include "tests/support/image_reader_scope.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/viewed_shape.h"
+
+#include "tests/support/archive_round_trip.h"
 
 #include <gtest/gtest.h>
 
@@ -327,6 +330,7 @@ TEST(StyledShape, OuterEdgesStackOutward)
 
 TEST(StyledShape, MaterialTextureShadesBodiesNotShadowsAndMaskTextureCutsAlpha)
 {
+    qm::test::ImageReaderScope images;
     qm::test::TempDir dir;
     const std::string dark = dir.file("dark.tga");
     const std::vector<uint32_t> black(16, 0xff000000u);
@@ -472,18 +476,8 @@ TEST(StyledShape, MaskRecordRoundTrip)
     mask.m_name = "cut";
     mask.m_path.AddNode(1, 2, nullptr);
     mask.m_path.AddNode(30, 4, nullptr);
-    qm::MemoryStream stream;
-    {
-        qm::Archive ar(stream, qm::Archive::Mode::Store);
-        mask.Serialize(ar);
-    }
-    std::vector<uint8_t> bytes = stream.bytes();
     CShapeMask back;
-    {
-        qm::MemoryStream in(bytes);
-        qm::Archive ar(in, qm::Archive::Mode::Load);
-        back.Serialize(ar);
-    }
+    std::vector<uint8_t> bytes = qm::test::roundTrip(mask, back);
     EXPECT_EQ(back.m_softness, 7);
     EXPECT_EQ(back.m_flag, 3);
     EXPECT_EQ(back.m_name, "cut");
@@ -492,9 +486,7 @@ TEST(StyledShape, MaskRecordRoundTrip)
 
     // Cut short: refused, the record stays.
     bytes.resize(bytes.size() - 2);
-    qm::MemoryStream in(bytes);
-    qm::Archive ar(in, qm::Archive::Mode::Load);
-    EXPECT_THROW(back.Serialize(ar), qm::ArchiveError);
+    EXPECT_THROW(qm::test::loadRecord(back, bytes), qm::ArchiveError);
     EXPECT_EQ(back.m_name, "cut");
 }
 

@@ -1,6 +1,6 @@
 #include "app/dropped_files.h"
 
-#include "render/images/image_path.h"
+#include "platform/image_path.h"
 
 namespace qm {
 

@@ -122,12 +122,12 @@ TEST(CanvasWnd, ShowsTheCheckerboardThroughTheRenderer)
 TEST(CanvasWnd, ItsRendererIsTheCurrentOneWhileItLives)
 {
     EXPECT_EQ(GetCurrentRenderer(), nullptr);
-    auto* frame = new CMainFrame();
-    CCanvasWnd* canvas = showAndPaint(*frame);
-    ASSERT_NE(canvas->GetRenderer(), nullptr);
-    EXPECT_EQ(GetCurrentRenderer(), canvas->GetRenderer());
-    frame->Destroy();
-    wxYield();
+    {
+        qm::test::TestFrame<> window;
+        window.showAndPaint();
+        ASSERT_NE(window.canvas->GetRenderer(), nullptr);
+        EXPECT_EQ(GetCurrentRenderer(), window.canvas->GetRenderer());
+    }
     EXPECT_EQ(GetCurrentRenderer(), nullptr);
 }
 

@@ -6,7 +6,7 @@
 
 #include "app/display_check.h"
 #include "app/main_frame.h"
-#include "app/single_instance.h"
+#include "platform/single_instance.h"
 
 #include <wx/app.h>
 

@@ -153,21 +153,21 @@ void SetAppDirOverride(const std::string& folder)
     appDirOverride() = folder;
 }
 
+std::string homeFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+        const passwd* pw = ::getpwuid(::getuid());
+        home = pw ? pw->pw_dir : "/tmp";
+    }
+    return home;
+}
+
 std::string userDataFolder()
 {
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    std::string base;
     // A relative value is invalid there: fall back as when it is unset.
-    if (xdg && xdg[0] == '/') {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || !*home) {
-            const passwd* pw = ::getpwuid(::getuid());
-            home = pw ? pw->pw_dir : "/tmp";
-        }
-        base = std::string(home) + "/.local/share";
-    }
+    std::string base = xdg && xdg[0] == '/' ? std::string(xdg) : homeFolder() + "/.local/share";
     while (!base.empty() && base.back() == '/')
         base.pop_back();
     return base + "/quillmarrow/";

@@ -43,6 +43,8 @@ namespace qm {
 // Tests point the program folder somewhere temporary; empty restores /proc/self/exe.
 void SetAppDirOverride(const std::string& folder);
 
+// $HOME, else the user's home folder from the password database.
+std::string homeFolder();
 // $XDG_DATA_HOME/quillmarrow/ (default ~/.local/share/quillmarrow/): where the
 // program keeps its files when its own folder cannot be written. Ends in '/'.
 std::string userDataFolder();

@@ -1,5 +1,7 @@
 #include "platform/single_instance.h"
 
+#include "platform/data_folder.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -31,14 +33,8 @@ std::string instanceLockFolder()
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (isWritableFolder(runtime))
         return withSlash(runtime);
-    std::string base;
     const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache && cache[0] == '/') {
-        base = cache;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home && *home ? home : "/tmp") + "/.cache";
-    }
+    const std::string base = cache && cache[0] == '/' ? std::string(cache) : homeFolder() + "/.cache";
     std::string folder = withSlash(base) + "quillmarrow/";
     ::mkdir(withSlash(base).c_str(), 0700);
     ::mkdir(folder.c_str(), 0700);

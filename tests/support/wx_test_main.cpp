@@ -18,8 +18,7 @@ void assertToStderr(const wxString& file, int line, const wxString& func, const 
     std::fprintf(stderr, "wx assert %s:%d %s: %s %s\n", static_cast<const char*>(file.utf8_str()), line,
                  static_cast<const char*>(func.utf8_str()), static_cast<const char*>(cond.utf8_str()),
                  static_cast<const char*>(msg.utf8_str()));
-    ADD_FAILURE() << "wx assert in " << func.utf8_string() << ": " << cond.utf8_string() << " "
-                  << msg.utf8_string();
+    ADD_FAILURE() << "wx assert in " << func.utf8_string() << ": " << cond.utf8_string() << " " << msg.utf8_string();
 }
 
 } // namespace

@@ -271,6 +271,7 @@ void CMainFrame::TearDown()
         m_canvas->ReleaseGl();
     if (m_owner)
         m_owner->DeleteToolWindows();
+    // The scene is deleted here (it writes "System_Set" and "Project_Set").
 
     const qm::Rect rect = GetNormalRect();
     const auto blob = qm::EncodeWindowRect(rect);

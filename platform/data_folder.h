@@ -48,6 +48,15 @@ void SetAppDirOverride(const std::string& folder);
 // object name goes through it.
 std::string SafeDataFileName(const std::string& name);
 
+// $HOME, else the user's home folder from the password database.
+std::string homeFolder();
+// $XDG_DATA_HOME/quillmarrow/ (default ~/.local/share/quillmarrow/): where the
+// program keeps its files when its own folder cannot be written. Ends in '/'.
+std::string userDataFolder();
+// A settings file beside the executable ("RZV.ini"), or in userDataFolder()
+// (created) when the program folder cannot be written. Absolute.
+std::string settingsFilePath(const std::string& name);
+
 // Whether new files can be made in a folder.
 using FolderCheck = std::function<bool(const std::string& folder)>;
 // Makes the folder when missing; true when this process may add files to it.

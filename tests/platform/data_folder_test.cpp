@@ -153,6 +153,19 @@ TEST_F(DataFolder, FallsBackToTheUserDataHomeWhenDataCannotBeCreated)
     EXPECT_EQ(back, std::vector<uint8_t>({7, 8, 9}));
 }
 
+// The settings file sits beside the executable while the program folder can
+// be written, and in the user data home (made on demand) when it cannot.
+TEST_F(DataFolder, SettingsFileFollowsTheSameFolderRule)
+{
+    EXPECT_EQ(qm::settingsFilePath("RZV.ini"), app() + "/RZV.ini");
+
+    writeFileBytes(m_app.file("plain"), {1});
+    qm::SetAppDirOverride(m_app.file("plain") + "/prog");
+    EXPECT_EQ(qm::userDataFolder(), m_home.path() + "/quillmarrow/");
+    EXPECT_EQ(qm::settingsFilePath("RZV.ini"), m_home.path() + "/quillmarrow/RZV.ini");
+    EXPECT_TRUE(fs::is_directory(m_home.path() + "/quillmarrow"));
+}
+
 TEST_F(DataFolder, FallsBackWhenTheProgramFolderIsReadOnly)
 {
     ASSERT_EQ(::chmod(app().c_str(), 0555), 0);

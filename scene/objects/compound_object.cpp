@@ -67,8 +67,7 @@ CCompoundObject::CCompoundObject(const qm::ObjectFactory* factory) : m_factory(f
 }
 
 CCompoundObject::CCompoundObject(const CCompoundObject& other)
-    : CCurverObject(other), m_centre(other.m_centre), m_factory(other.m_factory),
-      m_layoutPending(other.m_layoutPending)
+    : CCurverObject(other), m_centre(other.m_centre), m_factory(other.m_factory), m_layoutPending(other.m_layoutPending)
 {
     for (const auto& child : other.m_children)
         m_children.push_back(child->Clone());

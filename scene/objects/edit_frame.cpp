@@ -23,6 +23,22 @@ void rebuildTransformFrame(CPathTracker& tracker, int reset)
     }
 }
 
+// Deletes the selected nodes, or the active node when none is selected (a
+// node made current by a click), as long as at least keep nodes remain.
+bool deleteNodesKeeping(CPathFrame& path, int active, int keep)
+{
+    if (active < 0)
+        return false;
+    if (path.CountSelectedNodes() == 0) {
+        path.ClearSelection();
+        path.SelectNode(active);
+    }
+    if (path.GetNodeCount() - path.CountSelectedNodes() < keep)
+        return false;
+    path.DeleteNodes(active);
+    return true;
+}
+
 void toWindow(const CGraphObject& owner, CPathFrame& path)
 {
     CMatrix3 m;
@@ -195,10 +211,15 @@ void CObjectEditFrame::DeleteCurverPoint()
     const int active = m_curveTracker.GetActiveNode();
     if (active < 0 || m_curveTracker.GetNodeCount() < qm::kMinCurveNodesToDelete)
         return;
+    // The snapshot is taken before the tracker changes, so that a refused
+    // deletion records nothing.
+    CPathFrame trial(m_curveTracker);
+    if (!deleteNodesKeeping(trial, active, qm::kMinCurveNodesToDelete - 1))
+        return;
     qm::ObjectHost* host = m_owner.GetHost();
     if (host)
         host->RecordObjectState(m_owner, 0);
-    m_curveTracker.DeleteNodes(active);
+    m_curveTracker.CopyFrom(trial);
     ApplyCurverPath();
     if (host)
         host->RecordObjectState(m_owner, 1);
@@ -208,21 +229,18 @@ void CObjectEditFrame::DeleteCurverPoint()
 void CObjectEditFrame::DeleteTextPathPoint()
 {
     const int active = m_textTracker.GetActiveNode();
-    if (active >= 0 && m_textTracker.GetNodeCount() - m_textTracker.CountSelectedNodes() > 1)
-        m_textTracker.DeleteNodes(active);
+    // More than one unselected node stays.
+    deleteNodesKeeping(m_textTracker, active, 2);
     ApplyTextPath();
     m_owner.Invalidate(1);
 }
 
 void CObjectEditFrame::EditOutlinePath(int clear)
 {
-    if (clear) {
+    if (clear)
         m_outlineTracker.SetNodes(CPathNodeArray());
-    } else {
-        const int active = m_outlineTracker.GetActiveNode();
-        if (active >= 0 && m_outlineTracker.GetNodeCount() >= qm::kMinOutlineNodesToDelete)
-            m_outlineTracker.DeleteNodes(active);
-    }
+    else if (m_outlineTracker.GetNodeCount() >= qm::kMinOutlineNodesToDelete)
+        deleteNodesKeeping(m_outlineTracker, m_outlineTracker.GetActiveNode(), qm::kMinOutlineNodesToDelete - 1);
     ApplyOutlinePath();
     m_owner.Invalidate(1);
     if (qm::ObjectHost* host = m_owner.GetHost())

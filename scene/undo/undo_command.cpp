@@ -35,8 +35,7 @@ std::vector<int32_t> readIndices(qm::Archive& ar, int32_t count)
 
 // A group blob's tail after the type codes: group index, member count and
 // indices, then the group's shared record.
-void writeGroupBlob(qm::Archive& ar, int32_t groupIndex, const std::vector<int32_t>& members,
-                    const CGraphObject& group)
+void writeGroupBlob(qm::Archive& ar, int32_t groupIndex, const std::vector<int32_t>& members, const CGraphObject& group)
 {
     ar.writeInt32(groupIndex);
     ar.writeInt32(static_cast<int32_t>(members.size()));

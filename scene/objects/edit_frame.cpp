@@ -228,9 +228,16 @@ void CObjectEditFrame::DeleteCurverPoint()
 
 void CObjectEditFrame::DeleteTextPathPoint()
 {
-    const int active = m_textTracker.GetActiveNode();
-    // More than one unselected node stays.
-    deleteNodesKeeping(m_textTracker, active, 2);
+    CPathTracker& path = m_textTracker;
+    const int active = path.GetActiveNode();
+    if (active >= 0 && path.GetNodeCount() - path.CountSelectedNodes() > 1) {
+        // A path along which text runs deletes its active node; any other
+        // deletes its selected nodes, so the active one is selected first
+        // when none is.
+        if (path.GetType() != qm::kShapeArc && path.CountSelectedNodes() == 0)
+            path.SelectNode(active);
+        path.DeleteNodes(active);
+    }
     ApplyTextPath();
     m_owner.Invalidate(1);
 }

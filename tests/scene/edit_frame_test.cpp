@@ -201,6 +201,52 @@ TEST(EditFrame, MaskOutlineKeepsThreeNodesAndClears)
     EXPECT_EQ(t.scene().IsModified(), 1);
 }
 
+// A stand-in for the text kinds: an arrangement path and its mode.
+class ArrangedText : public CGraphObject
+{
+public:
+    ArrangedText() { m_kind = qm::kKindText; }
+    int GetArrangePath(CPathNodeArray& nodes, int& arrangeMode) const override
+    {
+        m_path.GetNodes(nodes);
+        arrangeMode = m_mode;
+        return 1;
+    }
+    void SetArrangePath(const CPathFrame& path) override { m_path = path; }
+    int UsesArrangePath() const override { return 1; }
+
+    CPathFrame m_path;
+    int m_mode = 1;
+};
+
+TEST(EditFrame, TextPathNodeGoesWhileMoreThanOneUnselectedNodeStays)
+{
+    ArrangedText text;
+    for (int i = 0; i < 4; ++i)
+        text.m_path.AddNode(static_cast<float>(20 * i), 0.0f, nullptr);
+    CObjectEditFrame& frame = text.GetEditFrame();
+    frame.SyncTextPath(0);
+    EXPECT_EQ(frame.m_textTracker.GetType(), qm::kTextPathTypeAlong);
+    EXPECT_EQ(frame.m_textTracker.IsClosed(), 0);
+    ASSERT_EQ(frame.m_textTracker.GetNodeCount(), 4);
+
+    // Three of four selected: one unselected node is too few, nothing goes.
+    frame.m_textTracker.SelectNodesInRect(qm::Rect{-1, -1, 45, 1});
+    ASSERT_EQ(frame.m_textTracker.CountSelectedNodes(), 3);
+    frame.DeleteTextPathPoint();
+    EXPECT_EQ(text.m_path.GetNodeCount(), 4);
+    // One selected: the active node goes.
+    frame.m_textTracker.SelectNodesInRect(qm::Rect{39, -1, 41, 1});
+    ASSERT_EQ(frame.m_textTracker.CountSelectedNodes(), 1);
+    frame.DeleteTextPathPoint();
+    ASSERT_EQ(text.m_path.GetNodeCount(), 3);
+    EXPECT_EQ(text.m_path.Nodes()[2].m_anchor, CPointF(60, 0));
+
+    text.m_mode = 0;
+    frame.SyncTextPath(0);
+    EXPECT_EQ(frame.m_textTracker.GetType(), qm::kTextPathTypeOther);
+}
+
 TEST(EditFrame, AppliedCurvePathComesBackInObjectSpace)
 {
     TestScene t;

@@ -547,10 +547,10 @@ CCompoundObject* CScene::GroupObjectsAt(const std::vector<int>& indices, int gro
 
 std::unique_ptr<CCompoundObject> CScene::UngroupObjectAt(int index, const std::vector<int>* memberIndices)
 {
-    if (index < 0 || index >= GetObjectCount() || GetObjectAt(index)->m_kind != qm::kKindCompound)
+    if (index < 0 || index >= GetObjectCount() || GetObjectAt(index)->m_kind != qm::kKindCompound ||
+        !dynamic_cast<CCompoundObject*>(GetObjectAt(index)))
         return nullptr;
-    std::unique_ptr<CGraphObject> taken = TakeObjectAt(index);
-    std::unique_ptr<CCompoundObject> group(static_cast<CCompoundObject*>(taken.release()));
+    std::unique_ptr<CCompoundObject> group(static_cast<CCompoundObject*>(TakeObjectAt(index).release()));
     std::vector<std::unique_ptr<CGraphObject>> members = group->DetachChildren();
     for (size_t j = 0; j < members.size(); ++j) {
         CGraphObject* member = members[j].get();
@@ -582,8 +582,11 @@ void CScene::Ungroup(int recordUndo)
     CGraphObject* g = GetSelectedObject();
     if (!g || g->m_kind != qm::kKindCompound)
         return;
+    const auto* grouped = dynamic_cast<const CCompoundObject*>(g);
+    if (!grouped)
+        return;
     const int index = IndexOfObject(g);
-    const int count = static_cast<CCompoundObject*>(g)->GetChildCount();
+    const int count = grouped->GetChildCount();
     std::unique_ptr<CCompoundObject> emptied = UngroupObjectAt(index, nullptr);
     if (recordUndo && m_history && emptied) {
         std::vector<int> members;

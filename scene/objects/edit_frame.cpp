@@ -52,6 +52,10 @@ CObjectEditFrame::CObjectEditFrame(CGraphObject& owner) : m_owner(owner)
 {
     m_frameTracker.SetType(qm::kFrameTrackerPathType);
     m_frameTracker.SetEditMode(qm::kFrameTrackerEditMode);
+    // The window a curve or text path is dragged in shows every step.
+    const auto repaintWindow = [](qm::DragWindow& window) { window.repaint(nullptr); };
+    m_curveTracker.SetChangeCallback(repaintWindow);
+    m_textTracker.SetChangeCallback(repaintWindow);
 }
 
 void CObjectEditFrame::GetFrameCorners(CPointF out[5]) const

@@ -81,8 +81,8 @@ bool groupAt(const CScene& scene, int index, size_t members)
 {
     if (!kindAt(scene, index, qm::kKindCompound))
         return false;
-    return static_cast<size_t>(static_cast<const CCompoundObject*>(scene.GetObjectAt(index))->GetChildCount()) ==
-           members;
+    const auto* group = dynamic_cast<const CCompoundObject*>(scene.GetObjectAt(index));
+    return group && static_cast<size_t>(group->GetChildCount()) == members;
 }
 
 // The members grouped again as the recorded group, selected alone.

@@ -12,6 +12,7 @@
 #include "scene/objects/object_ids.h"
 #include "scene/scene.h"
 
+#include "tests/support/gl_recorder.h"
 #include "tests/support/scene_fixture.h"
 #include "tests/support/scripted_drag_window.h"
 
@@ -74,6 +75,36 @@ TEST(EditFrame, OutlineBracketsAreStubsOnLongEdgesAndWholeOnShortOnes)
     EXPECT_EQ(lines[2].to, CPointF(40, 8));
     EXPECT_EQ(lines[3].from, CPointF(40, 8));
     EXPECT_EQ(lines[3].to, CPointF(40, 12));
+}
+
+TEST(EditFrame, FrameAndHandlesDrawInvertingInWindowPixels)
+{
+    TestScene t;
+    CGraphObject* o = t.addFixed(50, 40, 36, 20);
+    o->SetSelected(1);
+    qm::test::GlRecorder gl;
+    o->GetEditFrame().DrawFrameOutline();
+    // 40 x 24 with the outline's margin: stubs on the long edges, the short
+    // ones whole, each as two lines; all inverting.
+    const auto brackets = gl.primitives();
+    ASSERT_EQ(brackets.size(), 8u);
+    for (const auto& p : brackets) {
+        EXPECT_EQ(p.mode, qm::kGlLines);
+        ASSERT_EQ(p.vertices.size(), 2u);
+    }
+    EXPECT_EQ(brackets[0].vertices[1].x - brackets[0].vertices[0].x, 8.0f);
+    EXPECT_EQ(gl.callsNamed("blendFunc").front().args, (std::vector<double>{qm::kGlOneMinusDstColor, qm::kGlZero}));
+
+    gl.clear();
+    o->GetEditFrame().DrawFrameHandles();
+    for (const auto& call : gl.callsNamed("blendFunc"))
+        EXPECT_EQ(call.args, (std::vector<double>{qm::kGlOneMinusDstColor, qm::kGlZero})) << gl.log();
+    // Nine handle squares, the centre's circle, the frame and the arm.
+    int strips = 0;
+    for (const auto& p : gl.primitives())
+        strips += p.mode == qm::kGlLineStrip ? 1 : 0;
+    EXPECT_GE(static_cast<int>(gl.primitives().size()), 12);
+    EXPECT_GE(strips, 2);
 }
 
 TEST(EditFrame, WhatIsDrawnForEachTool)

@@ -1,0 +1,161 @@
+#include "tools/tool_group.h"
+
+#include "tools/named_tool.h"
+#include "tools/palette_table.h"
+#include "tools/tool_buttons.h"
+#include "tools/tool_context.h"
+#include "tools/tool_ids.h"
+#include "tools/tool_registry.h"
+
+namespace {
+
+const qm::PaletteRow& rowOf(int index)
+{
+    return qm::PaletteRows()[static_cast<size_t>(index)];
+}
+
+// The sub-tool's names as CNamedTool holds them; empty for a tool without.
+const CNamedTool* named(const CTool* tool)
+{
+    return dynamic_cast<const CNamedTool*>(tool);
+}
+
+} // namespace
+
+CToolGroup::CToolGroup(qm::ToolContext& context, const qm::PaletteRow& row, const qm::ToolRegistry& registry)
+    : CTool(row.id), m_context(context)
+{
+    m_groupFlag = 1;
+    m_editFlag = row.editFlag;
+    if (qm::ToolButtons* buttons = context.Buttons())
+        buttons->SetUpButton(row.id, context.IconPath(row.icon), true);
+    for (const qm::SubToolRow& sub : row.subTools) {
+        std::unique_ptr<CTool> tool = registry.Make(sub.className, context);
+        if (!tool)
+            tool = std::make_unique<qm::PendingTool>(sub);
+        m_subTools.push_back(std::move(tool));
+    }
+}
+
+CTool* CToolGroup::GetSubTool(int index)
+{
+    return index >= 0 && index < GetSubToolCount() ? m_subTools[static_cast<size_t>(index)].get() : nullptr;
+}
+
+void CToolGroup::Activate()
+{
+    if (CTool* sub = GetCurrentSubTool())
+        sub->Activate();
+}
+
+void CToolGroup::Deactivate()
+{
+    if (CTool* sub = GetCurrentSubTool())
+        sub->Deactivate();
+}
+
+int CToolGroup::OnLButtonDown(const qm::CanvasInput& input)
+{
+    CTool* sub = GetCurrentSubTool();
+    return sub ? sub->OnLButtonDown(input) : 0;
+}
+
+qm::ToolPanel* CToolGroup::ShowOptionPanel()
+{
+    CTool* sub = GetCurrentSubTool();
+    return sub ? sub->ShowOptionPanel() : nullptr;
+}
+
+void CToolGroup::ApplyOptions(CGraphObject* selected)
+{
+    if (CTool* sub = GetCurrentSubTool())
+        sub->ApplyOptions(selected);
+}
+
+int CToolGroup::SetCursor(qm::DragWindow& window, qm::Point point)
+{
+    CTool* sub = GetCurrentSubTool();
+    return sub ? sub->SetCursor(window, point) : 0;
+}
+
+int CToolGroup::OnMouseMove(qm::DragWindow& window, qm::Point point)
+{
+    CTool* sub = GetCurrentSubTool();
+    return sub ? sub->OnMouseMove(window, point) : 0;
+}
+
+qm::FrameOverlay CToolGroup::GetFrameOverlay()
+{
+    CTool* sub = GetCurrentSubTool();
+    return sub ? sub->GetFrameOverlay() : qm::FrameOverlay::ByEditFlag;
+}
+
+bool CToolGroup::IsBuilt() const
+{
+    const size_t index = static_cast<size_t>(m_currentSubTool);
+    return index < m_subTools.size() && m_subTools[index]->IsBuilt();
+}
+
+void CToolGroup::SelectSubTool(int index)
+{
+    CTool* next = GetSubTool(index);
+    if (index == m_currentSubTool || !next || !next->IsBuilt())
+        return;
+    if (CTool* old = GetCurrentSubTool())
+        old->Deactivate();
+    m_currentSubTool = index;
+    next->Activate();
+    qm::ToolButtons* buttons = m_context.Buttons();
+    const CNamedTool* names = named(next);
+    if (buttons && names)
+        buttons->ShowSubTool(GetId(), names->m_hint, m_context.IconPath(names->m_internalName));
+}
+
+int CToolGroup::ShowSubToolMenu()
+{
+    std::vector<qm::SubToolMenuItem> items;
+    for (int i = 0; i < GetSubToolCount() && i < qm::kMaxSubTools; ++i) {
+        const CTool* sub = GetSubTool(i);
+        qm::SubToolMenuItem item;
+        item.command = qm::kSubToolMenuFirst + i;
+        if (const CNamedTool* names = named(sub)) {
+            item.text = names->m_displayName;
+            item.imagePath = m_context.IconPath(names->m_internalName);
+        }
+        item.checked = i == m_currentSubTool;
+        item.enabled = sub->IsBuilt();
+        items.push_back(std::move(item));
+    }
+    if (qm::ToolButtons* buttons = m_context.Buttons())
+        buttons->TrackSubToolMenu(GetId(), items);
+    return 1;
+}
+
+CRectToolGroup::CRectToolGroup(qm::ToolContext& context, const qm::ToolRegistry& registry)
+    : CToolGroup(context, rowOf(0), registry)
+{
+}
+CCurveToolGroup::CCurveToolGroup(qm::ToolContext& context, const qm::ToolRegistry& registry)
+    : CToolGroup(context, rowOf(1), registry)
+{
+}
+CTextToolGroup::CTextToolGroup(qm::ToolContext& context, const qm::ToolRegistry& registry)
+    : CToolGroup(context, rowOf(2), registry)
+{
+}
+CZoomToolGroup::CZoomToolGroup(qm::ToolContext& context, const qm::ToolRegistry& registry)
+    : CToolGroup(context, rowOf(3), registry)
+{
+}
+CMaskToolGroup::CMaskToolGroup(qm::ToolContext& context, const qm::ToolRegistry& registry)
+    : CToolGroup(context, rowOf(5), registry)
+{
+}
+CClipToolGroup::CClipToolGroup(qm::ToolContext& context, const qm::ToolRegistry& registry)
+    : CToolGroup(context, rowOf(8), registry)
+{
+}
+CLightToolGroup::CLightToolGroup(qm::ToolContext& context, const qm::ToolRegistry& registry)
+    : CToolGroup(context, rowOf(13), registry)
+{
+}

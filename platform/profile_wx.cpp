@@ -2,6 +2,9 @@
 
 #include <wx/config.h>
 #include <wx/fileconf.h>
+#include <wx/filefn.h>
+#include <wx/mstream.h>
+#include <wx/wfstream.h>
 
 namespace qm {
 
@@ -12,17 +15,39 @@ wxString entryPath(const std::string& section, const std::string& key)
     return "/" + wxString::FromUTF8(section) + "/" + wxString::FromUTF8(key);
 }
 
-// Owns its wxFileConfig; the config writes the file when it is deleted.
+// Owns its wxFileConfig, read from the file and written back to it when
+// the profile goes. Streams rather than a file name, so that no standard
+// paths (and no application object) are needed.
 class FileProfile final : public WxProfile
 {
 public:
-    explicit FileProfile(std::unique_ptr<wxFileConfig> config) : WxProfile(config.get()), m_file(std::move(config))
+    FileProfile(std::unique_ptr<wxFileConfig> config, wxString path)
+        : WxProfile(config.get()), m_file(std::move(config)), m_path(std::move(path))
     {
+    }
+    ~FileProfile() override
+    {
+        wxFileOutputStream out(m_path);
+        if (out.IsOk())
+            m_file->Save(out);
     }
 
 private:
     std::unique_ptr<wxFileConfig> m_file;
+    wxString m_path;
 };
+
+// The file's settings; none when it is missing or unreadable.
+std::unique_ptr<wxFileConfig> readConfig(const wxString& path)
+{
+    if (wxFileExists(path)) {
+        wxFileInputStream in(path);
+        if (in.IsOk())
+            return std::make_unique<wxFileConfig>(in);
+    }
+    wxMemoryInputStream empty(nullptr, 0);
+    return std::make_unique<wxFileConfig>(empty);
+}
 
 } // namespace
 
@@ -64,9 +89,8 @@ void WxProfile::WriteString(const std::string& section, const std::string& key, 
 
 std::unique_ptr<Profile> OpenFileProfile(const std::string& path)
 {
-    auto file = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, wxString::FromUTF8(path), wxEmptyString,
-                                               wxCONFIG_USE_LOCAL_FILE);
-    return std::make_unique<FileProfile>(std::move(file));
+    const wxString file = wxString::FromUTF8(path);
+    return std::make_unique<FileProfile>(readConfig(file), file);
 }
 
 } // namespace qm

@@ -30,8 +30,8 @@ private:
     wxConfigBase* m_config;
 };
 
-// A profile over its own settings file at path (made on the first write),
-// written when the profile is deleted: a program start for tests.
+// A profile over its own settings file at path, read now and written when
+// the profile is deleted: one program run, for tests and tools.
 std::unique_ptr<Profile> OpenFileProfile(const std::string& path);
 
 } // namespace qm

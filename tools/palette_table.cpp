@@ -115,4 +115,21 @@ const std::array<PaletteRow, 18>& PaletteRows()
     return kPalette;
 }
 
+SubToolRow SingleToolRow(const PaletteRow& row)
+{
+    return SubToolRow{row.id, row.className, row.icon, row.tooltip, row.tooltip, row.editFlag, row.overlay};
+}
+
+std::optional<SubToolRow> ToolRowOf(std::string_view className)
+{
+    for (const PaletteRow& row : kPalette) {
+        if (!row.isGroup() && className == row.className)
+            return SingleToolRow(row);
+        for (const SubToolRow& sub : row.subTools)
+            if (className == sub.className)
+                return sub;
+    }
+    return std::nullopt;
+}
+
 } // namespace qm

@@ -8,7 +8,9 @@
 #include "scene/tool.h"
 
 #include <array>
+#include <optional>
 #include <span>
+#include <string_view>
 
 namespace qm {
 
@@ -45,5 +47,12 @@ struct PaletteRow
 };
 
 const std::array<PaletteRow, 18>& PaletteRows();
+
+// The row of a tool class: a sub-tool's own, or a single entry's as a tool
+// row (its icon names it, its tooltip is its name and hint); none for the
+// groups and unknown names.
+std::optional<SubToolRow> ToolRowOf(std::string_view className);
+// A single palette entry as the row of its tool.
+SubToolRow SingleToolRow(const PaletteRow& row);
 
 } // namespace qm

@@ -15,9 +15,4 @@ std::unique_ptr<CTool> ToolRegistry::Make(const std::string& className, ToolCont
     return it == m_makers.end() ? nullptr : it->second(context);
 }
 
-SubToolRow SingleToolRow(const PaletteRow& row)
-{
-    return SubToolRow{row.id, row.className, row.icon, row.tooltip, row.tooltip, row.editFlag, row.overlay};
-}
-
 } // namespace qm

@@ -14,7 +14,6 @@
 namespace qm {
 
 class ToolContext;
-struct PaletteRow;
 
 using ToolMaker = std::function<std::unique_ptr<CTool>(ToolContext&)>;
 
@@ -41,9 +40,5 @@ public:
     explicit PendingTool(const SubToolRow& row) : CNamedTool(row) {}
     bool IsBuilt() const override { return false; }
 };
-
-// A single palette entry as the row of a tool: its icon names it, its
-// tooltip is its name and hint.
-SubToolRow SingleToolRow(const PaletteRow& row);
 
 } // namespace qm

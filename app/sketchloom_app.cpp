@@ -7,6 +7,7 @@
 #include "render/decorations/decoration_set.h"
 #include "scene/scene.h"
 #include "scene/undo/command_manager.h"
+#include "ui/controls/control_classes_wx.h"
 
 #include <cstdlib>
 
@@ -35,6 +36,8 @@ bool CSketchloomApp::OnInit()
             ExitMainLoop();
     });
     qm::installAppHooks(qm::programHooks());
+    // Before any window that holds custom controls is made.
+    RegisterControlClasses();
     // Before any document is read: it also sets the version record readers use.
     LoadCurrentDecoration();
     // The picture and its undo history; the main frame deletes them.
@@ -51,5 +54,7 @@ bool CSketchloomApp::OnInit()
 int CSketchloomApp::OnExit()
 {
     SaveCurrentDecoration();
-    return wxApp::OnExit();
+    const int code = wxApp::OnExit();
+    qm::UnwatchTerminateSignal();
+    return code;
 }

@@ -1,5 +1,6 @@
 #include "tools/tool_group.h"
 
+#include "scene/tool_manager.h"
 #include "tools/named_tool.h"
 #include "tools/palette_table.h"
 #include "tools/tool_buttons.h"
@@ -129,6 +130,14 @@ int CToolGroup::ShowSubToolMenu()
     if (qm::ToolButtons* buttons = m_context.Buttons())
         buttons->TrackSubToolMenu(GetId(), items);
     return 1;
+}
+
+int qm::SubToolCodeForCommand(int groupIndex, int command)
+{
+    const int index = command - kSubToolMenuFirst;
+    if (groupIndex < 0 || index < 0 || index >= kMaxSubTools)
+        return -1;
+    return kSubToolCodeBase * (groupIndex + 1) + index;
 }
 
 CRectToolGroup::CRectToolGroup(qm::ToolContext& context, const qm::ToolRegistry& registry)

@@ -54,6 +54,13 @@ private:
     std::vector<std::unique_ptr<CTool>> m_subTools;
 };
 
+namespace qm {
+// The sub-tool code of a sub-tool menu command (kSubToolMenuFirst + index)
+// chosen on the group at a palette index; -1 for a command outside the
+// menu's range.
+int SubToolCodeForCommand(int groupIndex, int command);
+} // namespace qm
+
 // The seven groups of the palette.
 class CRectToolGroup : public CToolGroup
 {

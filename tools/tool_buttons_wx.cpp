@@ -9,7 +9,7 @@ namespace qm {
 
 CBmpBtnClass* WxToolButtons::FindButton(int buttonId) const
 {
-    return m_palette ? dynamic_cast<CBmpBtnClass*>(m_palette->FindWindow(buttonId)) : nullptr;
+    return m_palette ? dynamic_cast<CBmpBtnClass*>(m_palette->FindWindow(PaletteButtonWindowId(buttonId))) : nullptr;
 }
 
 void WxToolButtons::SetUpButton(int buttonId, const std::string& imagePath, bool groupIndicator)

@@ -16,6 +16,14 @@ class wxWindow;
 
 namespace qm {
 
+// The window id of a palette button: wx takes window ids below 32767 only,
+// so the one palette id above (the paint-object tool's 61213) is moved down
+// by 32768, where no other palette button sits.
+constexpr int PaletteButtonWindowId(int buttonId)
+{
+    return buttonId < 32767 ? buttonId : buttonId - 32768;
+}
+
 class WxToolButtons : public ToolButtons
 {
 public:

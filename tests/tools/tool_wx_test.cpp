@@ -2,6 +2,7 @@
 // buttons and the sub-tool menu, option panels on the host page, and the
 // guard that refuses scene-changing commands while a drag runs.
 #include "tests/support/tool_harness.h"
+#include "tools/palette_table.h"
 #include "tools/tool_buttons_wx.h"
 #include "tools/tool_drag.h"
 #include "tools/tool_group.h"
@@ -14,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/panel.h>
 #include <wx/tooltip.h>
 #include <wx/weakref.h>
@@ -26,6 +30,18 @@ using Log = std::vector<std::string>;
 
 constexpr int kSceneCommand = 32778; // Delete
 constexpr int kViewCommand = 32775;  // the Tool window's toggle
+
+// The entry's picture is the one drawn with the check square.
+bool showsCheck(const CMenuXP& menu, int command)
+{
+    const wxImage shown = menu.FindEntry(command)->GetBitmap().ConvertToImage();
+    const wxImage checked = CMenuXP::EntryBitmap(*menu.FindItemData(command), true).ConvertToImage();
+    if (shown.GetSize() != checked.GetSize() || shown.HasAlpha() != checked.HasAlpha())
+        return false;
+    const size_t pixels = static_cast<size_t>(shown.GetWidth() * shown.GetHeight());
+    return std::equal(shown.GetData(), shown.GetData() + pixels * 3, checked.GetData()) &&
+           (!shown.HasAlpha() || std::equal(shown.GetAlpha(), shown.GetAlpha() + pixels, checked.GetAlpha()));
+}
 
 // A shown frame whose panel holds one bitmap button per palette place.
 struct Palette
@@ -41,13 +57,17 @@ struct Palette
         for (const qm::PaletteRow& row : qm::PaletteRows()) {
             auto* button = new CBmpBtnClass;
             button->Create(row.tooltip, row.isGroup() ? qm::kBmpBtnStyleLongPress : 0,
-                           wxRect(2 + (x % 6) * 30, 2 + (x / 6) * 30, 28, 28), panel, row.id);
+                           wxRect(2 + (x % 6) * 30, 2 + (x / 6) * 30, 28, 28), panel,
+                           qm::PaletteButtonWindowId(row.id));
             ++x;
         }
         frame->Show();
     }
     ~Palette() { frame->Destroy(); }
-    CBmpBtnClass* button(int id) const { return dynamic_cast<CBmpBtnClass*>(panel->FindWindow(id)); }
+    CBmpBtnClass* button(int id) const
+    {
+        return dynamic_cast<CBmpBtnClass*>(panel->FindWindow(qm::PaletteButtonWindowId(id)));
+    }
 };
 
 TEST(ToolButtonsWx, GroupButtonsShowTheSubToolAndItsMenu)
@@ -61,8 +81,9 @@ TEST(ToolButtonsWx, GroupButtonsShowTheSubToolAndItsMenu)
     qm::test::RegisterRecordingTools(h, log, {"CArrowTool", "CCurveTool", "CFreeHandLineTool"});
     h.createTools();
     for (const qm::PaletteRow& row : qm::PaletteRows())
-        if (row.id != qm::kToolArrow)
+        if (row.id != qm::kToolArrow) {
             EXPECT_TRUE(palette.button(row.id)->HasFace()) << row.icon;
+        }
 
     // Choosing the free-hand line in the curve group's menu: the menu shows
     // the current entry checked and unbuilt ones greyed, the button turns
@@ -72,8 +93,8 @@ TEST(ToolButtonsWx, GroupButtonsShowTheSubToolAndItsMenu)
     bool checked0 = false, checked1 = true, enabled2 = true;
     buttons.SetMenuTracker([&](CMenuXP& menu, wxWindow* owner, const wxPoint&) {
         EXPECT_EQ(owner, palette.panel);
-        checked0 = menu.FindEntry(40000)->IsChecked();
-        checked1 = menu.FindEntry(40001)->IsChecked();
+        checked0 = showsCheck(menu, 40000);
+        checked1 = showsCheck(menu, 40001);
         enabled2 = menu.FindEntry(40002)->IsEnabled();
         return 40001;
     });

@@ -34,12 +34,12 @@ std::unique_ptr<CTool> makeGroup(const qm::PaletteRow& row, qm::ToolContext& con
 std::unique_ptr<CTool> makeSingle(const qm::PaletteRow& row, qm::ToolContext& context,
                                   const qm::ToolRegistry& registry)
 {
-    // A built tool sets up its own button; a pending place gets its button
-    // here, so that the palette looks whole.
-    if (std::unique_ptr<CTool> tool = registry.Make(row.className, context))
-        return tool;
+    // Every single place's button is set up here, built tool or not, so
+    // that no tool repeats it in its constructor.
     if (qm::ToolButtons* buttons = context.Buttons())
         buttons->SetUpButton(row.id, context.IconPath(row.icon), false);
+    if (std::unique_ptr<CTool> tool = registry.Make(row.className, context))
+        return tool;
     return std::make_unique<qm::PendingTool>(qm::SingleToolRow(row));
 }
 

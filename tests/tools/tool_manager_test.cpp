@@ -212,12 +212,14 @@ TEST(ToolGroup, ButtonsFollowTheCurrentSubTool)
     Log log;
     qm::test::RegisterRecordingTools(h, log, {"CArrowTool", "CLightTool", "CCloneTool"});
     h.createTools();
-    // Every place gets its button; groups carry the sub-tool indicator, and
-    // the built arrow sets up nothing here (its own constructor would).
-    ASSERT_EQ(buttons.log.size(), 17u);
+    // Every place gets its button, built or not; groups carry the sub-tool
+    // indicator.
+    ASSERT_EQ(buttons.log.size(), 18u);
     EXPECT_EQ(buttons.log[0], "SetUp 511 T_RECT.tga group");
     EXPECT_EQ(buttons.log[4], "SetUp 316 T_PAN.tga");
-    EXPECT_EQ(buttons.log[12], "SetUp 3169 T_LIGHT.tga group");
+    EXPECT_EQ(buttons.log[6], "SetUp 315 T_ARROW.tga");
+    EXPECT_EQ(buttons.log[13], "SetUp 3169 T_LIGHT.tga group");
+    EXPECT_EQ(buttons.log[17], "SetUp 61213 T_PAINTOBJ.tga");
     buttons.log.clear();
 
     CTool* light = h.tools().GetTool(13);

@@ -81,9 +81,7 @@ TEST(ToolButtonsWx, GroupButtonsShowTheSubToolAndItsMenu)
     qm::test::RegisterRecordingTools(h, log, {"CArrowTool", "CCurveTool", "CFreeHandLineTool"});
     h.createTools();
     for (const qm::PaletteRow& row : qm::PaletteRows())
-        if (row.id != qm::kToolArrow) {
-            EXPECT_TRUE(palette.button(row.id)->HasFace()) << row.icon;
-        }
+        EXPECT_TRUE(palette.button(row.id)->HasFace()) << row.icon;
 
     // Choosing the free-hand line in the curve group's menu: the menu shows
     // the current entry checked and unbuilt ones greyed, the button turns

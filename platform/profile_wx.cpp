@@ -23,8 +23,7 @@ class FileProfile final : public WxProfile
 public:
     FileProfile(std::unique_ptr<wxFileConfig> config, wxString path)
         : WxProfile(config.get()), m_file(std::move(config)), m_path(std::move(path))
-    {
-    }
+    {}
     ~FileProfile() override
     {
         wxFileOutputStream out(m_path);
@@ -71,8 +70,7 @@ void WxProfile::WriteInt(const std::string& section, const std::string& key, int
         c->Write(entryPath(section, key), static_cast<long>(value));
 }
 
-std::string WxProfile::GetString(const std::string& section, const std::string& key,
-                                 const std::string& fallback) const
+std::string WxProfile::GetString(const std::string& section, const std::string& key, const std::string& fallback) const
 {
     wxConfigBase* c = config();
     wxString value;

@@ -142,29 +142,22 @@ int qm::SubToolCodeForCommand(int groupIndex, int command)
 
 CRectToolGroup::CRectToolGroup(qm::ToolContext& context, const qm::ToolRegistry& registry)
     : CToolGroup(context, rowOf(0), registry)
-{
-}
+{}
 CCurveToolGroup::CCurveToolGroup(qm::ToolContext& context, const qm::ToolRegistry& registry)
     : CToolGroup(context, rowOf(1), registry)
-{
-}
+{}
 CTextToolGroup::CTextToolGroup(qm::ToolContext& context, const qm::ToolRegistry& registry)
     : CToolGroup(context, rowOf(2), registry)
-{
-}
+{}
 CZoomToolGroup::CZoomToolGroup(qm::ToolContext& context, const qm::ToolRegistry& registry)
     : CToolGroup(context, rowOf(3), registry)
-{
-}
+{}
 CMaskToolGroup::CMaskToolGroup(qm::ToolContext& context, const qm::ToolRegistry& registry)
     : CToolGroup(context, rowOf(5), registry)
-{
-}
+{}
 CClipToolGroup::CClipToolGroup(qm::ToolContext& context, const qm::ToolRegistry& registry)
     : CToolGroup(context, rowOf(8), registry)
-{
-}
+{}
 CLightToolGroup::CLightToolGroup(qm::ToolContext& context, const qm::ToolRegistry& registry)
     : CToolGroup(context, rowOf(13), registry)
-{
-}
+{}

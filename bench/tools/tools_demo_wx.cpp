@@ -47,8 +47,7 @@ class DemoTool : public CNamedTool
 public:
     DemoTool(const qm::SubToolRow& row, qm::ToolContext& context, std::function<void(const wxString&)> say)
         : CNamedTool(row), m_context(context), m_say(std::move(say))
-    {
-    }
+    {}
 
     void Activate() override { m_say(wxString::Format("%s activated (id %d)", m_displayName, GetId())); }
 
@@ -89,8 +88,7 @@ class DemoFrame : public wxFrame
 {
 public:
     explicit DemoFrame(bool openMenu)
-        : wxFrame(nullptr, wxID_ANY, kTitle, wxPoint(20, 20), wxSize(760, 420)), m_context(m_scene),
-          m_buttons(nullptr)
+        : wxFrame(nullptr, wxID_ANY, kTitle, wxPoint(20, 20), wxSize(760, 420)), m_context(m_scene), m_buttons(nullptr)
     {
         auto* root = new wxPanel(this);
         root->SetBackgroundColour(qm::ControlFaceColour());
@@ -113,9 +111,8 @@ public:
             if (!row.isGroup())
                 rows.push_back(qm::SingleToolRow(row));
             for (const qm::SubToolRow& r : rows)
-                m_context.Registry().Register(r.className, [r, say](qm::ToolContext& c) {
-                    return std::make_unique<DemoTool>(r, c, say);
-                });
+                m_context.Registry().Register(
+                    r.className, [r, say](qm::ToolContext& c) { return std::make_unique<DemoTool>(r, c, say); });
         }
         CToolManager& tools = m_scene.GetToolManager();
         tools.SetPaletteSelect([this](int index) { return selectButton(index); });
@@ -150,7 +147,8 @@ public:
                     m_canvas->SetCursor(wxNullCursor);
         });
         if (openMenu) {
-            m_menuTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { m_scene.GetToolManager().GetTool(8)->ShowSubToolMenu(); });
+            m_menuTimer.Bind(wxEVT_TIMER,
+                             [this](wxTimerEvent&) { m_scene.GetToolManager().GetTool(8)->ShowSubToolMenu(); });
             CallAfter([this] { m_menuTimer.StartOnce(700); });
         }
     }

@@ -98,8 +98,7 @@ CanvasInput ToolHarness::press(Point pt, unsigned flags)
 
 RecordingTool::RecordingTool(const SubToolRow& row, ToolContext& context, std::vector<std::string>& log)
     : CNamedTool(row), m_context(context), m_log(log)
-{
-}
+{}
 
 void RecordingTool::Activate()
 {

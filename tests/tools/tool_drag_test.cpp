@@ -44,15 +44,21 @@ TEST(ToolDrag, SessionsEndOnLeftUpRightDownAndCaptureLoss)
     };
     const Case cases[] = {
         {"left up is the last event",
-         [](auto& w) { w.move({2, 2}).leftUp({3, 3}).move({4, 4}); },
+         [](auto& w) {
+             w.move({2, 2}).leftUp({3, 3}).move({4, 4});
+         },
          {"LButtonDown 315 (1,1) pen=0", "Move (2,2)", "LeftUp (3,3)", "End left up"},
          1},
         {"a right press ends it unseen",
-         [](auto& w) { w.move({2, 2}).rightDown({5, 5}).leftUp({6, 6}); },
+         [](auto& w) {
+             w.move({2, 2}).rightDown({5, 5}).leftUp({6, 6});
+         },
          {"LButtonDown 315 (1,1) pen=0", "Move (2,2)", "End right down"},
          1},
         {"the capture goes",
-         [](auto& w) { w.move({2, 2}); },
+         [](auto& w) {
+             w.move({2, 2});
+         },
          {"LButtonDown 315 (1,1) pen=0", "Move (2,2)", "End capture lost"},
          0},
         {"modifiers as they were at each event",

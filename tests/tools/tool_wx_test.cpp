@@ -159,8 +159,7 @@ TEST(ToolSessionGuard, SceneChangingCommandsAreRefusedDuringADrag)
     h.createTools();
     std::vector<int> ran;
     main.frame->Bind(wxEVT_MENU, [&](wxCommandEvent& e) { ran.push_back(e.GetId()); });
-    qm::ToolSessionGuard guard(main.frame, h.context().SessionGate(),
-                               [](int id) { return id != kViewCommand; });
+    qm::ToolSessionGuard guard(main.frame, h.context().SessionGate(), [](int id) { return id != kViewCommand; });
     struct Seen
     {
         bool sceneEnabled;

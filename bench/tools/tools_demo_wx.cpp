@@ -7,6 +7,7 @@
 // tool is kept in "tools_demo.ini" beside the executable.
 //
 //   qm_tools_demo [--menu]   --menu opens the clip group's menu after a moment
+#include "bench/support/demo_app_wx.h"
 #include "platform/data_folder.h"
 #include "platform/mouse_session_wx.h"
 #include "platform/profile_wx.h"
@@ -19,19 +20,16 @@
 #include "tools/tool_group.h"
 #include "tools/tool_ids.h"
 #include "ui/controls/bmp_btn_class_wx.h"
-#include "ui/controls/control_classes_wx.h"
 #include "ui/controls/control_events_wx.h"
 #include "ui/controls/control_ids.h"
 #include "ui/controls/control_paint_wx.h"
 
-#include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -200,27 +198,9 @@ private:
     wxTimer m_menuTimer;
 };
 
-class DemoApp : public wxApp
-{
-public:
-    bool OnInit() override
-    {
-        RegisterControlClasses();
-        bool openMenu = false;
-        for (int i = 1; i < argc; ++i)
-            openMenu = openMenu || argv[i] == wxString("--menu");
-        auto* frame = new DemoFrame(openMenu);
-        frame->Show();
-        return true;
-    }
-};
-
 } // namespace
-
-wxIMPLEMENT_APP_NO_MAIN(DemoApp);
 
 int main(int argc, char** argv)
 {
-    setenv("GDK_BACKEND", "x11", 0);
-    return wxEntry(argc, argv);
+    return qm::bench::RunDemo(argc, argv, [](bool openMenu) { return new DemoFrame(openMenu); });
 }

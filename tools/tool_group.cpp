@@ -38,6 +38,10 @@ CToolGroup::CToolGroup(qm::ToolContext& context, const qm::PaletteRow& row, cons
     }
 }
 
+CToolGroup::CToolGroup(qm::ToolContext& context, int paletteIndex, const qm::ToolRegistry& registry)
+    : CToolGroup(context, rowOf(paletteIndex), registry)
+{}
+
 CTool* CToolGroup::GetSubTool(int index)
 {
     return index >= 0 && index < GetSubToolCount() ? m_subTools[static_cast<size_t>(index)].get() : nullptr;
@@ -139,25 +143,3 @@ int qm::SubToolCodeForCommand(int groupIndex, int command)
         return -1;
     return kSubToolCodeBase * (groupIndex + 1) + index;
 }
-
-CRectToolGroup::CRectToolGroup(qm::ToolContext& context, const qm::ToolRegistry& registry)
-    : CToolGroup(context, rowOf(0), registry)
-{}
-CCurveToolGroup::CCurveToolGroup(qm::ToolContext& context, const qm::ToolRegistry& registry)
-    : CToolGroup(context, rowOf(1), registry)
-{}
-CTextToolGroup::CTextToolGroup(qm::ToolContext& context, const qm::ToolRegistry& registry)
-    : CToolGroup(context, rowOf(2), registry)
-{}
-CZoomToolGroup::CZoomToolGroup(qm::ToolContext& context, const qm::ToolRegistry& registry)
-    : CToolGroup(context, rowOf(3), registry)
-{}
-CMaskToolGroup::CMaskToolGroup(qm::ToolContext& context, const qm::ToolRegistry& registry)
-    : CToolGroup(context, rowOf(5), registry)
-{}
-CClipToolGroup::CClipToolGroup(qm::ToolContext& context, const qm::ToolRegistry& registry)
-    : CToolGroup(context, rowOf(8), registry)
-{}
-CLightToolGroup::CLightToolGroup(qm::ToolContext& context, const qm::ToolRegistry& registry)
-    : CToolGroup(context, rowOf(13), registry)
-{}

@@ -48,6 +48,10 @@ public:
 
     int GetCurrentSubToolIndex() const { return m_currentSubTool; }
 
+protected:
+    // The group at a place of the palette table.
+    CToolGroup(qm::ToolContext& context, int paletteIndex, const qm::ToolRegistry& registry);
+
 private:
     qm::ToolContext& m_context;
     int m_currentSubTool = 0;
@@ -61,39 +65,39 @@ namespace qm {
 int SubToolCodeForCommand(int groupIndex, int command);
 } // namespace qm
 
-// The seven groups of the palette.
+// The seven groups of the palette, each built from its place in the table.
 class CRectToolGroup : public CToolGroup
 {
 public:
-    CRectToolGroup(qm::ToolContext& context, const qm::ToolRegistry& registry);
+    CRectToolGroup(qm::ToolContext& c, const qm::ToolRegistry& r) : CToolGroup(c, 0, r) {}
 };
 class CCurveToolGroup : public CToolGroup
 {
 public:
-    CCurveToolGroup(qm::ToolContext& context, const qm::ToolRegistry& registry);
+    CCurveToolGroup(qm::ToolContext& c, const qm::ToolRegistry& r) : CToolGroup(c, 1, r) {}
 };
 class CTextToolGroup : public CToolGroup
 {
 public:
-    CTextToolGroup(qm::ToolContext& context, const qm::ToolRegistry& registry);
+    CTextToolGroup(qm::ToolContext& c, const qm::ToolRegistry& r) : CToolGroup(c, 2, r) {}
 };
 class CZoomToolGroup : public CToolGroup
 {
 public:
-    CZoomToolGroup(qm::ToolContext& context, const qm::ToolRegistry& registry);
+    CZoomToolGroup(qm::ToolContext& c, const qm::ToolRegistry& r) : CToolGroup(c, 3, r) {}
 };
 class CMaskToolGroup : public CToolGroup
 {
 public:
-    CMaskToolGroup(qm::ToolContext& context, const qm::ToolRegistry& registry);
+    CMaskToolGroup(qm::ToolContext& c, const qm::ToolRegistry& r) : CToolGroup(c, 5, r) {}
 };
 class CClipToolGroup : public CToolGroup
 {
 public:
-    CClipToolGroup(qm::ToolContext& context, const qm::ToolRegistry& registry);
+    CClipToolGroup(qm::ToolContext& c, const qm::ToolRegistry& r) : CToolGroup(c, 8, r) {}
 };
 class CLightToolGroup : public CToolGroup
 {
 public:
-    CLightToolGroup(qm::ToolContext& context, const qm::ToolRegistry& registry);
+    CLightToolGroup(qm::ToolContext& c, const qm::ToolRegistry& r) : CToolGroup(c, 13, r) {}
 };

@@ -12,24 +12,19 @@
 
 namespace {
 
+template <class Group> std::unique_ptr<CTool> makeGroupOf(qm::ToolContext& context, const qm::ToolRegistry& registry)
+{
+    return std::make_unique<Group>(context, registry);
+}
+
 std::unique_ptr<CTool> makeGroup(const qm::PaletteRow& row, qm::ToolContext& context, const qm::ToolRegistry& registry)
 {
     using Maker = std::unique_ptr<CTool> (*)(qm::ToolContext&, const qm::ToolRegistry&);
     static const std::pair<std::string_view, Maker> groups[] = {
-        {"CRectToolGroup",
-         [](auto& c, auto& r) -> std::unique_ptr<CTool> { return std::make_unique<CRectToolGroup>(c, r); }},
-        {"CCurveToolGroup",
-         [](auto& c, auto& r) -> std::unique_ptr<CTool> { return std::make_unique<CCurveToolGroup>(c, r); }},
-        {"CTextToolGroup",
-         [](auto& c, auto& r) -> std::unique_ptr<CTool> { return std::make_unique<CTextToolGroup>(c, r); }},
-        {"CZoomToolGroup",
-         [](auto& c, auto& r) -> std::unique_ptr<CTool> { return std::make_unique<CZoomToolGroup>(c, r); }},
-        {"CMaskToolGroup",
-         [](auto& c, auto& r) -> std::unique_ptr<CTool> { return std::make_unique<CMaskToolGroup>(c, r); }},
-        {"CClipToolGroup",
-         [](auto& c, auto& r) -> std::unique_ptr<CTool> { return std::make_unique<CClipToolGroup>(c, r); }},
-        {"CLightToolGroup",
-         [](auto& c, auto& r) -> std::unique_ptr<CTool> { return std::make_unique<CLightToolGroup>(c, r); }},
+        {"CRectToolGroup", &makeGroupOf<CRectToolGroup>},   {"CCurveToolGroup", &makeGroupOf<CCurveToolGroup>},
+        {"CTextToolGroup", &makeGroupOf<CTextToolGroup>},   {"CZoomToolGroup", &makeGroupOf<CZoomToolGroup>},
+        {"CMaskToolGroup", &makeGroupOf<CMaskToolGroup>},   {"CClipToolGroup", &makeGroupOf<CClipToolGroup>},
+        {"CLightToolGroup", &makeGroupOf<CLightToolGroup>},
     };
     for (const auto& [name, make] : groups)
         if (name == row.className)

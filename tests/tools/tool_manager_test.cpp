@@ -156,6 +156,17 @@ TEST(ToolManager, UnbuiltToolsAreFoundButNeverCurrent)
     h.createTools();
     CToolManager& m = h.tools();
     EXPECT_EQ(m.GetCount(), qm::kPaletteEntryCount);
+    // The groups are the palette's own classes.
+    EXPECT_NE(dynamic_cast<CRectToolGroup*>(m.GetTool(0)), nullptr);
+    EXPECT_NE(dynamic_cast<CCurveToolGroup*>(m.GetTool(1)), nullptr);
+    EXPECT_NE(dynamic_cast<CTextToolGroup*>(m.GetTool(2)), nullptr);
+    EXPECT_NE(dynamic_cast<CZoomToolGroup*>(m.GetTool(3)), nullptr);
+    EXPECT_NE(dynamic_cast<CMaskToolGroup*>(m.GetTool(5)), nullptr);
+    EXPECT_NE(dynamic_cast<CClipToolGroup*>(m.GetTool(8)), nullptr);
+    EXPECT_NE(dynamic_cast<CLightToolGroup*>(m.GetTool(13)), nullptr);
+    EXPECT_EQ(m.GetTool(8)->m_editFlag + m.GetTool(13)->m_editFlag, 2);
+    EXPECT_EQ(m.GetTool(13)->m_groupFlag, 1);
+    EXPECT_EQ(m.GetTool(4)->m_groupFlag, 0);
     EXPECT_EQ(m.FindTool(qm::kToolArrow), 6);
     EXPECT_FALSE(m.GetTool(6)->IsBuilt());
     EXPECT_EQ(m.GetCurrentIndex(), -1);

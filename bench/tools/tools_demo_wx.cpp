@@ -2,11 +2,13 @@
 // tool manager from the palette table (groups with their sub-tool
 // indicator), a long press on a group opening its sub-tool menu, the chosen
 // sub-tool's picture and hint on the group's button, and a canvas on which
-// every tool drags a rubber band through the tools' drag loop. The tools
+// every tool drags a rubber band through the tools' drag loop, drawn
+// inverting over the program's GL canvas window. The tools
 // here are demonstration tools standing in for the real ones; the current
 // tool is kept in "tools_demo.ini" beside the executable.
 //
 //   qm_tools_demo [--menu]   --menu opens the clip group's menu after a moment
+#include "app/canvas_wnd.h"
 #include "bench/support/demo_app_wx.h"
 #include "platform/data_folder.h"
 #include "platform/mouse_session_wx.h"
@@ -92,8 +94,10 @@ public:
         root->SetBackgroundColour(qm::ControlFaceColour());
         m_palette = new wxPanel(root, wxID_ANY, wxPoint(8, 8), wxSize(kColumns * kButtonSize + 4, 6 * kButtonSize + 4));
         m_palette->SetBackgroundColour(qm::ControlFaceColour());
-        m_canvas = new wxPanel(root, wxID_ANY, wxPoint(120, 8), wxSize(620, 340));
-        m_canvas->SetBackgroundColour(*wxWHITE);
+        // The program's canvas window: drag feedback is drawn inverting over
+        // its GL frame.
+        m_canvas = new CCanvasWnd(root);
+        m_canvas->SetSize(wxRect(120, 8, 620, 340));
         m_status = new wxStaticText(root, wxID_ANY, "Click a tool, hold a group's button for its sub-tools",
                                     wxPoint(8, 360), wxSize(740, 20));
         buildButtons();
@@ -193,7 +197,7 @@ private:
     qm::WxToolButtons m_buttons;
     std::unique_ptr<qm::WxDragWindow> m_drag;
     wxPanel* m_palette = nullptr;
-    wxPanel* m_canvas = nullptr;
+    CCanvasWnd* m_canvas = nullptr;
     wxStaticText* m_status = nullptr;
     wxTimer m_menuTimer;
 };

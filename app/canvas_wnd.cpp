@@ -4,6 +4,7 @@
 #include "platform/gl/gl_surface.h"
 #include "platform/gl/gl_surface_wx.h"
 #include "platform/gl_api.h"
+#include "platform/mouse_session_wx.h"
 #include "render/gl/gl_renderer.h"
 
 #include <GL/gl.h>
@@ -27,6 +28,7 @@ wxEND_EVENT_TABLE()
                  qm::kCanvasWindowName)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    m_dragWindow = std::make_unique<qm::WxDragWindow>(this);
 }
 
 CCanvasWnd::~CCanvasWnd()

@@ -29,6 +29,9 @@ public:
     // afterwards. Returns the GL error pending at that point (0: none).
     unsigned ReleaseGl();
 
+    // This window as the window tools drag on.
+    qm::DragWindow& GetDragWindow() { return *m_dragWindow; }
+
     bool beginFeedbackFrame() override;
     void endFeedbackFrame() override;
 
@@ -37,6 +40,7 @@ private:
     void ensureRenderer();
 
     std::unique_ptr<CGLRenderer> m_renderer;
+    std::unique_ptr<qm::DragWindow> m_dragWindow;
     bool m_rendererFailed = false;
     bool m_glReleased = false;
     wxDECLARE_EVENT_TABLE();

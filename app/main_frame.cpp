@@ -12,6 +12,7 @@
 #include "platform/file_watch_event_wx.h"
 #include "platform/file_watcher.h"
 #include "render/images/dib_helpers_wx.h"
+#include "tools/tool_session_guard_wx.h"
 
 #include <gtk/gtk.h>
 #include <wx/display.h>
@@ -116,6 +117,8 @@ CMainFrame::CMainFrame(wxDocManager* manager, qm::MainFrameOwner* owner)
 
 CMainFrame::~CMainFrame()
 {
+    // The guard leaves the handler chain before the window goes.
+    m_sessionGuard.reset();
     m_dock.UnInit();
 }
 
@@ -165,6 +168,13 @@ void CMainFrame::noteGeometry()
 qm::Rect CMainFrame::GetNormalRect() const
 {
     return m_normalRect.isKnown() ? m_normalRect.normalRect() : fromWx(GetRect());
+}
+
+void CMainFrame::SetToolSessionGate(const qm::ToolSessionGate* gate)
+{
+    m_sessionGuard.reset();
+    if (gate)
+        m_sessionGuard = std::make_unique<qm::ToolSessionGuard>(this, *gate);
 }
 
 void CMainFrame::AttachCanvas(CCanvasWnd* canvas)

@@ -11,11 +11,16 @@
 #include <wx/aui/framemanager.h>
 #include <wx/docview.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class CCanvasWnd;
 class CMainStatusBar;
+namespace qm {
+class ToolSessionGate;
+class ToolSessionGuard;
+} // namespace qm
 class wxThreadEvent;
 
 namespace qm {
@@ -52,6 +57,11 @@ public:
     wxMenu* GetRecentFileMenu() const { return m_recentFileMenu; }
     CMainStatusBar* GetMainStatusBar() const { return m_statusBar; }
     wxAuiManager& GetDockManager() { return m_dock; }
+
+    // While a tool drags (the gate says so), the commands of this window are
+    // refused and greyed; null stops guarding. The gate must outlive the
+    // guarding.
+    void SetToolSessionGate(const qm::ToolSessionGate* gate);
 
     // The canvas window becomes the centre pane.
     void AttachCanvas(CCanvasWnd* canvas);
@@ -101,6 +111,7 @@ private:
     qm::NormalRectTracker m_normalRect;
     bool m_titleBarShown = true;
     bool m_tornDown = false;
+    std::unique_ptr<qm::ToolSessionGuard> m_sessionGuard;
 };
 
 namespace qm {

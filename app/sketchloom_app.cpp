@@ -10,10 +10,12 @@
 #include "platform/file_watch_event_wx.h"
 #include "platform/file_watcher.h"
 #include "platform/heap_policy.h"
+#include "platform/profile_wx.h"
 #include "platform/terminate_signal_wx.h"
 #include "render/decorations/decoration_set.h"
 #include "scene/scene.h"
 #include "scene/undo/command_manager.h"
+#include "tools/tool_context.h"
 #include "ui/controls/control_classes_wx.h"
 
 #include <wx/cmdline.h>
@@ -57,7 +59,11 @@ public:
 } // namespace
 
 CSketchloomApp::CSketchloomApp() = default;
-CSketchloomApp::~CSketchloomApp() = default;
+CSketchloomApp::~CSketchloomApp()
+{
+    // A main window destroyed without closing left the tools behind.
+    deleteTools();
+}
 
 void CSketchloomApp::OnInitCmdLine(wxCmdLineParser& parser)
 {
@@ -145,6 +151,28 @@ void CSketchloomApp::restoreViewTransform()
     GetSceneForm()->Load(centre - CPointF(canvasWidth * 0.5f, canvasHeight * 0.5f));
 }
 
+void CSketchloomApp::createTools()
+{
+    // The palette window takes over building the tools (and gives them its
+    // buttons and option page) once it exists.
+    m_toolContext = std::make_unique<qm::ToolContext>(*GetScene());
+    m_toolContext->SetCanvas(&m_canvasWnd->GetDragWindow());
+    m_toolContext->SetProfile(std::make_shared<qm::WxProfile>());
+    m_toolContext->SetStatusTextSink([](const std::string& text) { GetStatusProgress()->SetStatusText(text); });
+    GetScene()->GetToolManager().CreateTools(*m_toolContext);
+    m_mainFrame->SetToolSessionGate(&m_toolContext->SessionGate());
+}
+
+void CSketchloomApp::deleteTools()
+{
+    // The tools go before the context they were given and before the canvas
+    // they drag on; the scene's tool list writes the current tool when the
+    // scene goes.
+    if (CScene* scene = GetExistingScene())
+        scene->GetToolManager().DeleteTools();
+    m_toolContext.reset();
+}
+
 void CSketchloomApp::registerFileType()
 {
     // The desktop entry and the ".qmw" MIME type, per user, at every start
@@ -212,7 +240,9 @@ bool CSketchloomApp::OnInit()
     SetSplashStatus(qm::kSplashInitEditor);
     m_canvasWnd = new CCanvasWnd(m_mainFrame);
     m_mainFrame->AttachCanvas(m_canvasWnd);
-    // 13. The "Tool" palette window and the canvas window's scene view.
+    // 13. The "Tool" palette window and the canvas window's scene view. The
+    //     tools are built here with the canvas as their drag window.
+    createTools();
     SetSplashStatus(qm::kSplashInitColor);
     // 14. The "Object List" window.
     // 15. The canvas window's placement ("Scene").
@@ -250,6 +280,13 @@ bool CSketchloomApp::OnInit()
 
 void CSketchloomApp::DeleteToolWindows()
 {
+    // Called by the main window's tear-down while it stands (and again at
+    // exit, when nothing is left).
+    if (m_toolContext) {
+        if (m_mainFrame)
+            m_mainFrame->SetToolSessionGate(nullptr);
+        deleteTools();
+    }
     if (m_canvasWnd) {
         if (m_mainFrame)
             m_mainFrame->DetachCanvas();

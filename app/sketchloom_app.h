@@ -18,6 +18,10 @@
 class CCanvasWnd;
 class wxDocManager;
 
+namespace qm {
+class ToolContext;
+} // namespace qm
+
 class CSketchloomApp : public wxApp, public qm::MainFrameOwner
 {
 public:
@@ -49,6 +53,8 @@ private:
     void openProfile();
     void createDocManager();
     void restoreViewTransform();
+    void createTools();
+    void deleteTools();
     void registerFileType();
     void tellUser(const std::string& text);
 
@@ -56,6 +62,8 @@ private:
     std::unique_ptr<wxDocManager> m_docManager;
     CMainFrame* m_mainFrame = nullptr;
     CCanvasWnd* m_canvasWnd = nullptr;
+    // What the tools work with, the canvas being the window they drag on.
+    std::unique_ptr<qm::ToolContext> m_toolContext;
     qm::DisplayCheck m_display;
     std::string m_commandLineFile;
     // The window with the keyboard focus, given it back after each undo.

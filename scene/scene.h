@@ -230,7 +230,7 @@ private:
     Host m_host{*this};
     std::vector<std::unique_ptr<CGraphObject>> m_objects;
     std::unique_ptr<CTCItem> m_treeRoot;
-    CToolManager m_toolManager;
+    CToolManager m_toolManager{this};
     std::vector<CSceneView*> m_views;
     std::vector<CSceneView*> m_secondaryViews;
     int32_t m_currentFrame = 0;

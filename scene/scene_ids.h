@@ -3,6 +3,8 @@
 // listen to, the settings blobs and their sizes, the placement blobs, the
 // object tree's root row and the tool the scene makes current.
 
+#include "scene/objects/palette_ids.h"
+
 #include <cstdint>
 
 namespace qm {
@@ -35,6 +37,6 @@ constexpr int kTreeRootOriginX = 8;
 constexpr int kTreeRootOriginY = 8;
 
 // The arrow tool's palette id: current after a reset and after opening.
-constexpr int kArrowToolId = 315;
+constexpr int kArrowToolId = kToolArrow;
 
 } // namespace qm

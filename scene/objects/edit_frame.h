@@ -10,6 +10,7 @@
 #include "geometry/interaction/path_tracker.h"
 #include "geometry/point_f.h"
 #include "platform/int_geometry.h"
+#include "scene/objects/palette_ids.h"
 
 #include <cstdint>
 #include <vector>
@@ -62,15 +63,11 @@ std::vector<FrameLine> FrameOutlineLines(const CPointF corners[4]);
 
 // Palette ids of the tools the frame draws for.
 constexpr int kToolCurveGroup = 311;
-constexpr int kToolArrow = 315;
 constexpr int kToolTextGroup = 319;
-constexpr int kToolTextArrange = 331;
-constexpr int kToolFigureEdit = 332;
 constexpr int kToolFrameOnlyA = 333;
 constexpr int kToolFrameOnlyB = 412;
 constexpr int kToolShapeGroup = 511;
 constexpr int kToolMaskGroup = 611;
-constexpr int kToolExtractObject = 328;
 // Edge stubs of the frame outline.
 constexpr float kFrameStubLength = 8.0f;
 // Text path types by arrangement mode (mode 1: along a path).

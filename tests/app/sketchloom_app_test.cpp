@@ -1,5 +1,7 @@
 #include "app/sketchloom_app.h"
 
+#include "scene/scene.h"
+#include "scene/tool_manager.h"
 #include "ui/controls/control_classes_wx.h"
 #include "ui/controls/control_ids.h"
 
@@ -24,6 +26,10 @@ TEST(SketchloomApp, StartsWithTheControlClassesRegistered)
     wxWindow* top = app->GetTopWindow();
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->GetLabel(), "Quillmarrow");
+    // The palette's places are in the scene's tool list, the canvas being
+    // the window the tools drag on.
+    EXPECT_EQ(GetScene()->GetToolManager().GetCount(), 18);
+    EXPECT_EQ(GetScene()->GetToolManager().FindTool(315), 6);
     top->Destroy();
     wxYield();
     delete app;

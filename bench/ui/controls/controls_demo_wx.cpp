@@ -4,10 +4,10 @@
 // beside the executable.
 //
 //   qm_controls_demo [--menu]   --menu opens the sub-tool menu after a moment
+#include "bench/support/demo_app_wx.h"
 #include "platform/data_folder.h"
 #include "ui/controls/bmp_btn_class_wx.h"
 #include "ui/controls/button_grid_ctrl_wx.h"
-#include "ui/controls/control_classes_wx.h"
 #include "ui/controls/control_ids.h"
 #include "ui/controls/control_paint_wx.h"
 #include "ui/controls/edit_ctrl_wx.h"
@@ -15,13 +15,10 @@
 #include "ui/controls/slider_ctrl_bar_wx.h"
 #include "ui/controls/slider_ctrl_edit_wx.h"
 
-#include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
-
-#include <cstdlib>
 
 namespace {
 
@@ -218,28 +215,9 @@ private:
     int m_closed = 1;
 };
 
-class DemoApp : public wxApp
-{
-public:
-    bool OnInit() override
-    {
-        // The program reads its own options (no wx command-line parsing).
-        RegisterControlClasses();
-        bool openMenu = false;
-        for (int i = 1; i < argc; ++i)
-            openMenu = openMenu || argv[i] == wxString("--menu");
-        auto* frame = new DemoFrame(openMenu);
-        frame->Show();
-        return true;
-    }
-};
-
 } // namespace
-
-wxIMPLEMENT_APP_NO_MAIN(DemoApp);
 
 int main(int argc, char** argv)
 {
-    setenv("GDK_BACKEND", "x11", 0);
-    return wxEntry(argc, argv);
+    return qm::bench::RunDemo(argc, argv, [](bool openMenu) { return new DemoFrame(openMenu); });
 }

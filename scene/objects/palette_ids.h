@@ -1,0 +1,13 @@
+#pragma once
+// Palette ids of the tools that both the objects' edit frames (which draw
+// differently for them) and the tool framework name. Every other tool id is
+// in tools/tool_ids.h.
+
+namespace qm {
+
+constexpr int kToolArrow = 315;
+constexpr int kToolTextArrange = 331;
+constexpr int kToolFigureEdit = 332;
+constexpr int kToolExtractObject = 328;
+
+} // namespace qm

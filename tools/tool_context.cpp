@@ -1,0 +1,39 @@
+#include "tools/tool_context.h"
+
+#include "platform/data_folder.h"
+#include "scene/tool.h"
+#include "tools/tool_ids.h"
+
+namespace qm {
+
+ToolContext::ToolContext(CScene& scene)
+    : m_scene(scene), m_profile(std::make_shared<MemoryProfile>()), m_dataDir(GetDataDir())
+{
+    RegisterBuiltTools(m_registry);
+}
+
+void ToolContext::SetProfile(std::shared_ptr<Profile> profile)
+{
+    m_profile = profile ? std::move(profile) : std::make_shared<MemoryProfile>();
+}
+
+std::string ToolContext::IconPath(const std::string& iconName) const
+{
+    return m_dataDir + kToolIconPrefix + iconName + ".tga";
+}
+
+void ToolContext::ShowStatusText(const std::string& text) const
+{
+    if (m_statusText)
+        m_statusText(text);
+}
+
+ToolPanel* ShowToolOptionPanel(CTool& tool, ToolContext& context)
+{
+    tool.DeleteOptionPanel();
+    if (!context.OptionsHost())
+        return nullptr;
+    return tool.SetOptionPanel(context.OptionsHost()->CreatePanel(tool));
+}
+
+} // namespace qm

@@ -1,0 +1,120 @@
+#pragma once
+// What the tools work with, handed to each tool when the palette builds it:
+// the scene, the canvas window (as the window drags run on), the palette's
+// buttons, the option-panel host, the settings file, the data folder, the
+// status-bar text and the gate that keeps scene-changing commands out while
+// a drag runs. The application fills it at start-up; tests fill it with
+// their own pieces (tests/support/tool_harness.h).
+
+#include "platform/mouse_session.h"
+#include "platform/profile.h"
+#include "tools/tool_registry.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class CScene;
+class CTool;
+
+namespace qm {
+
+class ToolButtons;
+class ToolPanel;
+
+// Counts the tool drags running now. While one runs, commands that change
+// the scene are disabled and ignored (tools/tool_session_guard_wx.h).
+class ToolSessionGate
+{
+public:
+    bool IsSessionRunning() const { return m_running > 0; }
+    int RunningSessions() const { return m_running; }
+
+    // Marks a drag as running for its own life.
+    class Scope
+    {
+    public:
+        explicit Scope(ToolSessionGate& gate) : m_gate(gate) { ++m_gate.m_running; }
+        ~Scope() { --m_gate.m_running; }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        ToolSessionGate& m_gate;
+    };
+
+private:
+    int m_running = 0;
+};
+
+// Makes a tool's option panel on the "Tool Option" page: created as a child
+// of the page, given the tool's settings, moved onto the page's panel place
+// and shown. Null when the tool has no panel on this side.
+class ToolOptionsHost
+{
+public:
+    virtual ~ToolOptionsHost() = default;
+    virtual std::unique_ptr<ToolPanel> CreatePanel(CTool& tool) = 0;
+};
+
+class ToolContext
+{
+public:
+    // The data folder is GetDataDir() unless set.
+    explicit ToolContext(CScene& scene);
+    ToolContext(const ToolContext&) = delete;
+    ToolContext& operator=(const ToolContext&) = delete;
+
+    CScene& Scene() const { return m_scene; }
+
+    // The canvas window; null until it exists.
+    DragWindow* Canvas() const { return m_canvas; }
+    void SetCanvas(DragWindow* canvas) { m_canvas = canvas; }
+
+    // The palette's buttons; null without a palette.
+    ToolButtons* Buttons() const { return m_buttons; }
+    void SetButtons(ToolButtons* buttons) { m_buttons = buttons; }
+
+    ToolOptionsHost* OptionsHost() const { return m_optionsHost; }
+    void SetOptionsHost(ToolOptionsHost* host) { m_optionsHost = host; }
+
+    // The settings file; a profile in memory until one is set.
+    Profile& GetProfile() const { return *m_profile; }
+    const std::shared_ptr<Profile>& SharedProfile() const { return m_profile; }
+    void SetProfile(std::shared_ptr<Profile> profile);
+
+    // Ends in '/'.
+    const std::string& DataDir() const { return m_dataDir; }
+    void SetDataDir(std::string folder) { m_dataDir = std::move(folder); }
+    // The data folder's "T_" + name + ".tga".
+    std::string IconPath(const std::string& iconName) const;
+
+    // A hint or a complaint of a tool on the status bar ("There is not
+    // selected painter object!"); unset, nothing is shown.
+    void ShowStatusText(const std::string& text) const;
+    void SetStatusTextSink(std::function<void(const std::string&)> sink) { m_statusText = std::move(sink); }
+
+    ToolSessionGate& SessionGate() { return m_gate; }
+
+    // The tool classes the palette builds: every class of this build
+    // (RegisterBuiltTools) unless changed before CreateTools.
+    ToolRegistry& Registry() { return m_registry; }
+
+private:
+    CScene& m_scene;
+    DragWindow* m_canvas = nullptr;
+    ToolButtons* m_buttons = nullptr;
+    ToolOptionsHost* m_optionsHost = nullptr;
+    std::shared_ptr<Profile> m_profile;
+    std::string m_dataDir;
+    std::function<void(const std::string&)> m_statusText;
+    ToolSessionGate m_gate;
+    ToolRegistry m_registry;
+};
+
+// The ShowOptionPanel of every tool with a panel: deletes the panel the tool
+// holds, has the host make a fresh one and keeps it in the tool. Null, and
+// no panel held, without a host or when the host makes none.
+ToolPanel* ShowToolOptionPanel(CTool& tool, ToolContext& context);
+
+} // namespace qm

@@ -1,0 +1,66 @@
+#pragma once
+// Numbers and texts of the canvas tools: the palette buttons' ids (each
+// tool's identity), the sub-tool menu's commands, the icon files and the
+// profile keys. The palette's entries with their names and texts are in
+// tools/palette_table.h.
+
+#include "scene/objects/palette_ids.h"
+#include "scene/scene_ids.h"
+
+namespace qm {
+
+// --- Button ids of the tools (ids need not be unique: two selection
+// sub-tools share 325) -----------------------------------------------------
+constexpr int kToolRect = 511;
+constexpr int kToolElipse = 517;
+constexpr int kToolStar = 336;
+constexpr int kToolCurve = 311;
+constexpr int kToolFreeHandLine = 318;
+constexpr int kToolFreeHandShape = 321;
+constexpr int kToolText = 319;
+constexpr int kToolZoomIn = 317;
+constexpr int kToolZoomOut = 61212;
+constexpr int kToolPan = 316;
+constexpr int kToolObjectMask = 611;
+constexpr int kToolBrush = 322;
+constexpr int kToolRectangleSelection = 323;
+constexpr int kToolElipseSelection = 325;
+constexpr int kToolFreeDrawSelection = 325;
+constexpr int kToolCurveSelection = 326;
+constexpr int kToolHLineSelect = 61215;
+constexpr int kToolVLineSelect = 61216;
+constexpr int kToolMagicWood = 3163;
+constexpr int kToolErease = 3164;
+constexpr int kToolFill = 3165;
+constexpr int kToolAbsorb = 3167;
+constexpr int kToolLight = 3169;
+constexpr int kToolClone = 3256;
+constexpr int kToolSaturation = 3257;
+constexpr int kToolBlur = 3168;
+constexpr int kToolGun = 3166;
+constexpr int kToolSelectionModify = 334;
+constexpr int kToolPaintObject = 61213;
+
+// Group buttons carry the id of their first sub-tool's place.
+constexpr int kRectToolGroupId = 511;
+constexpr int kCurveToolGroupId = 311;
+constexpr int kTextToolGroupId = 319;
+constexpr int kZoomToolGroupId = 317;
+constexpr int kMaskToolGroupId = 611;
+constexpr int kClipToolGroupId = 323;
+constexpr int kLightToolGroupId = 3169;
+
+// --- The palette ------------------------------------------------------------
+constexpr int kPaletteEntryCount = 18;
+// The palette index activated at start when the profile holds none (the
+// magic wand's place).
+constexpr int kDefaultCurrentTool = 9;
+// The sub-tool menu's commands: first + index within the group. The palette
+// takes eleven of them, so a group holds at most eleven sub-tools.
+constexpr int kSubToolMenuFirst = 40000;
+constexpr int kMaxSubTools = 11;
+
+// Icons of buttons and menu items: "T_" + icon name + ".tga" in the data folder.
+constexpr const char* kToolIconPrefix = "T_";
+
+} // namespace qm

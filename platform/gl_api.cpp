@@ -9,6 +9,7 @@ public:
     void begin(GlEnum) override {}
     void end() override {}
     void vertex2f(float, float) override {}
+    void drawArrays2f(GlEnum, const float*, int) override {}
     void texCoord2f(float, float) override {}
     void color4ub(uint8_t, uint8_t, uint8_t, uint8_t) override {}
     void enable(GlEnum) override {}

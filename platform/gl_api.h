@@ -64,6 +64,10 @@ public:
     virtual void begin(GlEnum mode) = 0;
     virtual void end() = 0;
     virtual void vertex2f(float x, float y) = 0;
+    // One primitive of count vertices read from xy (x, y pairs): what
+    // begin(mode), vertex2f for each pair and end() draw, handed to the
+    // driver in one call (a vertex array) instead of one call per vertex.
+    virtual void drawArrays2f(GlEnum mode, const float* xy, int count) = 0;
     virtual void texCoord2f(float u, float v) = 0;
     virtual void color4ub(uint8_t r, uint8_t g, uint8_t b, uint8_t a) = 0;
 

@@ -5,13 +5,13 @@
 // work (anti-aliased polygon fill, Gaussian blur of the matching width) when
 // OpenCV is installed (scripts/install-bench-deps).
 #include "bench/bench_ratio.h"
+#include "bench/selection_host.h"
 #include "geometry/blur.h"
 #include "geometry/outline_trace.h"
 #include "geometry/scene_form.h"
 #include "platform/gl_api.h"
 #include "platform/headless_gl.h"
 #include "scene/selection/selection_area.h"
-#include "scene/selection/selection_area_host.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,25 +37,6 @@ constexpr int kFeather = 16;
 constexpr int kWindowWidth = 1280;
 constexpr int kWindowHeight = 1024;
 
-class BenchHost : public qm::SelectionAreaHost
-{
-public:
-    void getCanvasSize(int size[2]) const override
-    {
-        size[0] = kPictureWidth;
-        size[1] = kPictureHeight;
-    }
-    int featherWidth() const override { return feather; }
-    const CSceneForm& view() const override { return form; }
-    bool isShiftDown() const override { return false; }
-    void selectionAreaChanged() override {}
-    bool isRenderingOffscreen() const override { return false; }
-    void redrawCanvas() override {}
-
-    int feather = kFeather;
-    CSceneForm form;
-};
-
 // A wobbly blob as the magic wand would trace it: an ellipse whose radius
 // swings with the angle, traced along the pixel edges.
 std::vector<qm::IntPolygon> tracedBlob()
@@ -79,7 +60,7 @@ std::vector<qm::IntPolygon> tracedBlob()
 
 struct Scene
 {
-    BenchHost host;
+    qm::bench::FixedAreaHost host{kPictureWidth, kPictureHeight};
     CSelectionArea area{host};
     int vertices = 0;
 
@@ -181,7 +162,7 @@ QM_BENCH_RATIO("selection.feather16_mask4000x3000.vs_opencv", "BM_SelectionFeath
 
 // One redraw of a panning view: the picture at zoom 0.25 moved by a few
 // pixels each frame, the outline drawn dashed and animated, then finished.
-void panStep(BenchHost& host, int frame)
+void panStep(qm::bench::FixedAreaHost& host, int frame)
 {
     host.form.SetZoom(0.25f);
     host.form.SetZoomCenter(CPointF(kPictureWidth / 2.0f, kPictureHeight / 2.0f));
@@ -196,13 +177,8 @@ void BM_SelectionAntsRedrawPan(benchmark::State& state)
         state.SkipWithError("no headless GL context");
         return;
     }
-    qm::GlApi& gl = qm::CurrentGl();
-    gl.matrixMode(qm::kGlProjection);
-    gl.loadIdentity();
-    gl.ortho(0, kWindowWidth, kWindowHeight, 0, -1, 1);
-    gl.matrixMode(qm::kGlModelView);
-    gl.loadIdentity();
-    gl.enable(qm::kGlBlend);
+    qm::LoadWindowPixelView(qm::CurrentGl(), kWindowWidth, kWindowHeight);
+    qm::CurrentGl().enable(qm::kGlBlend);
     Scene& s = scene();
     s.area.SetHoverOutline(1);
     s.area.Draw(1); // the union is made once, before the view moves

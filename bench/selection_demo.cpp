@@ -5,6 +5,7 @@
 // area's marching ants and frame; right, the area's mask feathered by 8.
 //   qm_selection_demo [output.png]   (default selection_demo.png; the area
 //   file goes beside it as selection_demo.are)
+#include "bench/selection_host.h"
 #include "geometry/outline_trace.h"
 #include "geometry/scene_form.h"
 #include "platform/gl_api.h"
@@ -12,7 +13,6 @@
 #include "platform/ximage.h"
 #include "scene/selection/selection_area.h"
 #include "scene/selection/selection_area_file.h"
-#include "scene/selection/selection_area_host.h"
 
 #include <GL/gl.h>
 
@@ -28,26 +28,6 @@ constexpr int kWidth = 2 * kPanel;
 constexpr int kHeight = 320;
 constexpr int kPictureWidth = 300;
 constexpr int kPictureHeight = 220;
-
-class DemoHost : public qm::SelectionAreaHost
-{
-public:
-    void getCanvasSize(int size[2]) const override
-    {
-        size[0] = kPictureWidth;
-        size[1] = kPictureHeight;
-    }
-    int featherWidth() const override { return feather; }
-    const CSceneForm& view() const override { return form; }
-    bool isShiftDown() const override { return shift; }
-    void selectionAreaChanged() override {}
-    bool isRenderingOffscreen() const override { return false; }
-    void redrawCanvas() override {}
-
-    int feather = 0;
-    bool shift = false;
-    CSceneForm form;
-};
 
 // The picture: a colour ramp with a darker grid, drawn under the view.
 void drawPicture(const CSceneForm& view)
@@ -106,7 +86,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no headless GL context: %s\n", error.c_str());
         return 1;
     }
-    DemoHost host;
+    qm::bench::FixedAreaHost host(kPictureWidth, kPictureHeight);
     host.form.SetZoom(1.25f);
     host.form.SetZoomCenter(CPointF(0.0f, 0.0f));
     host.form.SetPanOffset(CPointF(12.0f, 20.0f));
@@ -138,13 +118,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    qm::GlApi& gl = qm::CurrentGl();
-    gl.matrixMode(qm::kGlProjection);
-    gl.loadIdentity();
-    gl.ortho(0, kWidth, kHeight, 0, -1, 1);
-    gl.matrixMode(qm::kGlModelView);
-    gl.loadIdentity();
-    gl.enable(qm::kGlBlend);
+    qm::LoadWindowPixelView(qm::CurrentGl(), kWidth, kHeight);
+    qm::CurrentGl().enable(qm::kGlBlend);
     glClearColor(0.35f, 0.35f, 0.38f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     drawPicture(host.form);

@@ -45,4 +45,13 @@ GlApi* SetCurrentGl(GlApi* gl)
     return previous;
 }
 
+void LoadWindowPixelView(GlApi& gl, int width, int height)
+{
+    gl.matrixMode(kGlProjection);
+    gl.loadIdentity();
+    gl.ortho(0.0, width, height, 0.0, -1.0, 1.0);
+    gl.matrixMode(kGlModelView);
+    gl.loadIdentity();
+}
+
 } // namespace qm

@@ -97,6 +97,11 @@ GlApi& CurrentGl();
 // ignores calls. Returns the previous one so that a scope can restore it.
 GlApi* SetCurrentGl(GlApi* gl);
 
+// Window pixels, y down, for feedback drawn over a frame of width x height:
+// the projection maps (0, 0) to the top-left corner, the model-view is the
+// identity, and the model-view stack is left current.
+void LoadWindowPixelView(GlApi& gl, int width, int height);
+
 // The driver itself. Defined in qm_platform_gl; whoever makes a GL context
 // current installs it with SetCurrentGl(&SystemGl()).
 GlApi& SystemGl();

@@ -19,11 +19,7 @@ using qm::test::TestAreaHost;
 
 namespace {
 
-struct Fixture
-{
-    TestAreaHost host;
-    CSelectionArea area{host};
-};
+using Fixture = qm::test::AreaFixture;
 
 void appendInt(std::vector<uint8_t>& out, int32_t v)
 {

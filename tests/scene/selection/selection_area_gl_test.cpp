@@ -32,13 +32,8 @@ protected:
         std::string error;
         ASSERT_TRUE(m_context.create(kWidth, kHeight, &error)) << error;
         // Window pixels, y down, blending on: how the canvas sets up its overlays.
-        qm::GlApi& gl = qm::CurrentGl();
-        gl.matrixMode(qm::kGlProjection);
-        gl.loadIdentity();
-        gl.ortho(0, kWidth, kHeight, 0, -1, 1);
-        gl.matrixMode(qm::kGlModelView);
-        gl.loadIdentity();
-        gl.enable(qm::kGlBlend);
+        qm::LoadWindowPixelView(qm::CurrentGl(), kWidth, kHeight);
+        qm::CurrentGl().enable(qm::kGlBlend);
         glClearColor(0x40 / 255.0f, 0x80 / 255.0f, 0x60 / 255.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }

@@ -22,12 +22,7 @@ using qm::test::TestAreaHost;
 
 namespace {
 
-// An area with its own host; the host is set up before the area sees it.
-struct Fixture
-{
-    TestAreaHost host;
-    CSelectionArea area{host};
-};
+using Fixture = qm::test::AreaFixture;
 
 struct MaskImage
 {

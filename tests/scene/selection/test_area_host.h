@@ -35,6 +35,13 @@ public:
     int redraws = 0;
 };
 
+// An area with its own host; the host is set up before the area sees it.
+struct AreaFixture
+{
+    TestAreaHost host;
+    CSelectionArea area{host};
+};
+
 inline CPointFArray points(std::initializer_list<CPointF> list)
 {
     CPointFArray out;

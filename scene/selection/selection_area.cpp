@@ -57,23 +57,11 @@ std::vector<CPointF> toVector(const CPointFArray& points)
 // Integer bounds with every coordinate truncated toward zero; false without points.
 bool truncatedBounds(const qm::PolygonArray& polygons, qm::Rect& out)
 {
-    bool any = false;
-    for (const CPointFArray& polygon : polygons) {
-        for (const CPointF& p : polygon) {
-            const int32_t x = qm::truncToInt(p.x);
-            const int32_t y = qm::truncToInt(p.y);
-            if (!any) {
-                out = qm::Rect{x, y, x, y};
-                any = true;
-                continue;
-            }
-            out.left = std::min(out.left, x);
-            out.top = std::min(out.top, y);
-            out.right = std::max(out.right, x);
-            out.bottom = std::max(out.bottom, y);
-        }
-    }
-    return any;
+    bool first = true;
+    for (const CPointFArray& polygon : polygons)
+        for (const CPointF& p : polygon)
+            qm::includePoint(out, first, qm::truncToInt(p.x), qm::truncToInt(p.y));
+    return !first;
 }
 
 int32_t addClamped(int32_t v, int64_t d)

@@ -17,9 +17,10 @@
 class CContourList;
 
 namespace qm {
-// Envelopes divide the pitch by the font width; widths below this count as
-// this, so a zero width cannot divide by zero.
-constexpr float kMinEnvelopeFontWidth = 1.0f;
+// Envelopes divide the pitch by the font width; widths below the smallest
+// width a layout font is made with count as that, so a zero width cannot
+// divide by zero.
+constexpr float kMinEnvelopeFontWidth = static_cast<float>(kMinFontSize);
 // The arc's sweep and the glyphs' turn.
 constexpr float kArcPi = 3.1415925f;
 constexpr float kArcTwoPi = 6.283185f;

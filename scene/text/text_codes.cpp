@@ -15,10 +15,10 @@ constexpr char32_t kSpace = U' ';
 // the characters the double-byte codes A1AE-A1B1, A1B6-A1BF, A3A8, A3A9,
 // A3DB, A3DD, A3FB and A3FD stand for (sorted).
 constexpr std::array<char32_t, 20> kSidewaysWide = {
-    0x2018, 0x2019, 0x201C, 0x201D,                                 // quotes
-    0x3008, 0x3009, 0x300A, 0x300B, 0x300C, 0x300D, 0x300E, 0x300F, // angle and corner brackets
-    0x3016, 0x3017,                                                 // white lenticular brackets
-    0xFF08, 0xFF09, 0xFF3B, 0xFF3D, 0xFF5B, 0xFF5D,                 // full-width ( ) [ ] { }
+    0x2018, 0x2019, 0x201C, 0x201D,                 // curly quotes
+    0x300A, 0x300B, 0x300C, 0x300D, 0x300E, 0x300F, // double angle and corner brackets
+    0x3010, 0x3011, 0x3016, 0x3017,                 // lenticular brackets
+    0xFF08, 0xFF09, 0xFF3B, 0xFF3D, 0xFF5B, 0xFF5D, // full-width ( ) [ ] { }
 };
 
 } // namespace

@@ -95,13 +95,12 @@ int CArtTextShape::Layout()
     } else {
         layoutAlongPath(mode);
     }
-    collectGlyphs();
     if (m_style.m_orientation == qm::kTextVertical)
         turnVertical();
-    if (mode == qm::kArrangeAlongPath) {
+    // Mode 2 bends the straight result: the shape is collected once, after.
+    if (mode == qm::kArrangeAlongPath)
         layoutAlongPath(mode);
-        collectGlyphs();
-    }
+    collectGlyphs();
     return 1;
 }
 
@@ -166,11 +165,31 @@ void CArtTextShape::turnVertical()
 {
     CMatrix3 turn;
     turn.SetRotation(kQuarterTurn);
-    // The glyphs turn with the shape, so that their contours (figure text)
-    // and a later arrangement see the text as it is shown.
+    // The glyphs turn (the shape is collected from them), so that their
+    // contours (figure text) and a later arrangement see the text as shown.
     for (CTextGlyph* g : allGlyphs())
         g->Transform(turn);
-    collectGlyphs();
+}
+
+CRectF CArtTextShape::glyphFloatBounds() const
+{
+    CRectF r;
+    bool any = false;
+    for (const CTextGlyph* g : allGlyphs()) {
+        if (g->GetSubPaths().IsEmpty())
+            continue;
+        const CRectF b = g->GetFloatBounds();
+        if (!any) {
+            r = b;
+            any = true;
+            continue;
+        }
+        r.left = std::min(r.left, b.left);
+        r.right = std::max(r.right, b.right);
+        r.top = std::min(r.top, b.top);
+        r.bottom = std::max(r.bottom, b.bottom);
+    }
+    return r;
 }
 
 void CArtTextShape::Offset(float dx, float dy)
@@ -260,7 +279,8 @@ void CArtTextShape::layoutOnArc(const std::vector<CTextGlyph*>& glyphs)
 
 void CArtTextShape::layoutAlongCurve(const std::vector<CTextGlyph*>& glyphs)
 {
-    CRectF reference = GetFloatBounds();
+    // The straight text's extents (what the shape would hold).
+    CRectF reference = glyphFloatBounds();
     reference.InflateRect(qm::kCurveReferenceMargin, qm::kCurveReferenceMargin);
     const CCurveQuadWarp warp(m_style.m_arrangePath, reference);
     // A path without length lays nothing out.

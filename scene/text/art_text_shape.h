@@ -65,6 +65,9 @@ private:
     // The glyphs' sub-paths into the shape; the rectangle their union.
     void collectGlyphs();
     void turnVertical();
+    // The extents of every glyph's anchors and controls (GetFloatBounds of
+    // the collected shape).
+    CRectF glyphFloatBounds() const;
     std::vector<CTextGlyph*> allGlyphs() const;
 
     CTextStyle m_style;

@@ -87,16 +87,36 @@ CBezierPoints::CBezierPoints(const CPointF* points, int count)
     std::copy(points, points + m_count, m_points);
 }
 
+namespace {
+
+// De Casteljau over count points in place; every evaluation of the program
+// goes through here, so a cubic and its derivative evaluate alike wherever
+// they are asked for.
+CPointF deCasteljau(CPointF* w, int count, float t)
+{
+    for (int level = count - 1; level > 0; --level)
+        for (int i = 0; i < level; ++i)
+            w[i] = CPointF(w[i].x + (w[i + 1].x - w[i].x) * t, w[i].y + (w[i + 1].y - w[i].y) * t);
+    return w[0];
+}
+
+// The difference polygon of count points (count - 1 points, times the degree).
+void differences(const CPointF* p, int count, CPointF* out)
+{
+    const float degree = static_cast<float>(count - 1);
+    for (int i = 0; i + 1 < count; ++i)
+        out[i] = (p[i + 1] - p[i]).Scaled(degree);
+}
+
+} // namespace
+
 CPointF CBezierPoints::PointAt(float t) const
 {
     if (m_count == 0)
         return CPointF(0.0f, 0.0f);
     CPointF w[qm::kMaxBezierPoints];
     std::copy(m_points, m_points + m_count, w);
-    for (int level = m_count - 1; level > 0; --level)
-        for (int i = 0; i < level; ++i)
-            w[i] = CPointF(w[i].x + (w[i + 1].x - w[i].x) * t, w[i].y + (w[i + 1].y - w[i].y) * t);
-    return w[0];
+    return deCasteljau(w, m_count, t);
 }
 
 CBezierPoints CBezierPoints::Derivative() const
@@ -104,10 +124,8 @@ CBezierPoints CBezierPoints::Derivative() const
     CBezierPoints d;
     if (m_count < 2)
         return d;
-    const float degree = static_cast<float>(m_count - 1);
     d.m_count = m_count - 1;
-    for (int i = 0; i < d.m_count; ++i)
-        d.m_points[i] = (m_points[i + 1] - m_points[i]).Scaled(degree);
+    differences(m_points, m_count, d.m_points);
     return d;
 }
 
@@ -132,13 +150,28 @@ float BezierParamAtFraction(const CPointF q[4], float fraction)
 
 CPointF CurvePointWithOffset(const CPointF q[4], float t, float offset)
 {
-    const CBezierPoints curve(q, 4);
-    const CPointF at = curve.PointAt(t);
-    CBezierPoints d = curve.Derivative();
-    CPointF dir = d.PointAt(t);
-    while (std::fabs(dir.x) < qm::kMinDerivative && std::fabs(dir.y) < qm::kMinDerivative && d.GetCount() > 1) {
-        d = d.Derivative();
-        dir = d.PointAt(t);
+    // The cubic and its derivative, each by de Casteljau (the same steps as
+    // deCasteljau, written out for the one case every glyph point takes).
+    auto lerp = [t](const CPointF& a, const CPointF& b) {
+        return CPointF(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
+    };
+    const CPointF a0 = lerp(q[0], q[1]), a1 = lerp(q[1], q[2]), a2 = lerp(q[2], q[3]);
+    const CPointF at = lerp(lerp(a0, a1), lerp(a1, a2));
+    CPointF d[3];
+    differences(q, 4, d);
+    CPointF dir = lerp(lerp(d[0], d[1]), lerp(d[1], d[2]));
+    if (std::fabs(dir.x) < qm::kMinDerivative && std::fabs(dir.y) < qm::kMinDerivative) {
+        // No direction there: the next higher difference polygons.
+        CPointF poly[3] = {d[0], d[1], d[2]};
+        for (int count = 2; count >= 1; --count) {
+            CPointF next[2], w[2];
+            differences(poly, count + 1, next);
+            std::copy(next, next + count, poly);
+            std::copy(next, next + count, w);
+            dir = deCasteljau(w, count, t);
+            if (!(std::fabs(dir.x) < qm::kMinDerivative && std::fabs(dir.y) < qm::kMinDerivative))
+                break;
+        }
     }
     const float len = dir.Length();
     if (!(len > 0.0f))
@@ -160,18 +193,17 @@ BezierLengthTree::BezierLengthTree(const CPointF q[4], float tolerance) : m_tole
 
 int32_t BezierLengthTree::addNode(const CPointF q[4])
 {
-    Node n;
-    std::copy(q, q + 4, n.q);
-    n.length = flattenedLength(q, t_scratch);
-    n.small = boxBelow(q, m_tolerance);
-    m_nodes.push_back(n);
+    Cubic c;
+    std::copy(q, q + 4, c.q);
+    m_cubics.push_back(c);
+    m_nodes.push_back(Node{flattenedLength(q, t_scratch), boxBelow(q, m_tolerance) ? 1 : 0, 0, 0});
     return static_cast<int32_t>(m_nodes.size() - 1);
 }
 
 void BezierLengthTree::split(int32_t node)
 {
     CPointF left[4], right[4];
-    SplitBezier(m_nodes[static_cast<size_t>(node)].q, left, right, 0.5f);
+    SplitBezier(m_cubics[static_cast<size_t>(node)].q, left, right, 0.5f);
     const int32_t a = addNode(left);
     const int32_t b = addNode(right);
     m_nodes[static_cast<size_t>(node)].first = a;
@@ -180,26 +212,27 @@ void BezierLengthTree::split(int32_t node)
 
 float BezierLengthTree::ParamAtFraction(float fraction)
 {
-    int32_t node = 0;
+    size_t node = 0;
     float t0 = 0.0f, t1 = 1.0f, length = m_nodes[0].length;
     for (int depth = 0;; ++depth) {
         const float middle = (t0 + t1) / 2.0f;
-        if (m_nodes[static_cast<size_t>(node)].small || depth >= kMaxArcLengthDepth)
+        if (m_nodes[node].small || depth >= kMaxArcLengthDepth)
             return middle;
-        if (m_nodes[static_cast<size_t>(node)].first == 0)
-            split(node);
-        const Node& n = m_nodes[static_cast<size_t>(node)];
-        const float l1 = m_nodes[static_cast<size_t>(n.first)].length;
-        const float l2 = m_nodes[static_cast<size_t>(n.second)].length;
+        if (m_nodes[node].first == 0)
+            split(static_cast<int32_t>(node));
+        const size_t first = static_cast<size_t>(m_nodes[node].first);
+        const size_t second = static_cast<size_t>(m_nodes[node].second);
+        const float l1 = m_nodes[first].length;
+        const float l2 = m_nodes[second].length;
         float next = 0.0f;
         switch (chooseHalf(fraction, length, l1, l2, next)) {
         case 0:
-            node = n.first;
+            node = first;
             length = l1;
             t1 = middle;
             break;
         case 1:
-            node = n.second;
+            node = second;
             length = l2;
             t0 = middle;
             break;

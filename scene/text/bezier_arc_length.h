@@ -37,7 +37,8 @@ public:
     CBezierPoints Derivative() const;
 
 private:
-    CPointF m_points[qm::kMaxBezierPoints]{};
+    // Only the first m_count are set.
+    CPointF m_points[qm::kMaxBezierPoints];
     int m_count = 0;
 };
 
@@ -75,20 +76,26 @@ public:
     float ParamAtFraction(float fraction);
 
 private:
+    // What the search reads at every step, apart from the control points it
+    // needs only to split a node.
     struct Node
     {
-        CPointF q[4];
         float length;
         // Both sides of the control box below twice the tolerance.
-        bool small;
+        int32_t small;
         // Halves, made on first use; 0 while not made.
-        int32_t first = 0;
-        int32_t second = 0;
+        int32_t first;
+        int32_t second;
+    };
+    struct Cubic
+    {
+        CPointF q[4];
     };
     int32_t addNode(const CPointF q[4]);
     void split(int32_t node);
 
     std::vector<Node> m_nodes;
+    std::vector<Cubic> m_cubics;
     float m_tolerance;
 };
 

@@ -5,7 +5,10 @@
 #include "scene/text/text_ids.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 int CTextGlyph::Build(char32_t code, CFont* font, int flags)
 {
@@ -37,22 +40,111 @@ void CTextGlyph::CopyGlyph(const CTextGlyph& other)
     m_cell = other.m_cell;
 }
 
+namespace {
+
+// The images of a glyph's points during one warp: the outline polygon
+// repeats the sub-paths' anchors (and contours end on their start), and a
+// curve warp costs far more than a look-up. An open-addressing table sized
+// for every point the glyph has.
+class WarpMemo
+{
+public:
+    WarpMemo(const qm::OutlineWarp& warp, size_t points) : m_warp(warp), m_slots(t_slots)
+    {
+        size_t capacity = 16;
+        while (capacity < 2 * points)
+            capacity *= 2;
+        if (m_slots.size() < capacity)
+            m_slots.assign(capacity, Slot{});
+        m_mask = capacity - 1;
+        // A new stamp empties the reused table without touching it.
+        if (++t_stamp == 0) {
+            std::fill(m_slots.begin(), m_slots.end(), Slot{});
+            t_stamp = 1;
+        }
+        m_stamp = t_stamp;
+    }
+    CPointF operator()(const CPointF& p)
+    {
+        uint64_t key;
+        const float xy[2] = {p.x, p.y};
+        std::memcpy(&key, xy, sizeof key);
+        // Spread the bits (a 64-bit finaliser) before taking the slot.
+        uint64_t h = key ^ (key >> 33);
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 33;
+        for (size_t i = h & m_mask;; i = (i + 1) & m_mask) {
+            Slot& slot = m_slots[i];
+            if (slot.stamp != m_stamp) {
+                slot.stamp = m_stamp;
+                slot.key = key;
+                slot.image = m_warp.MapPoint(p);
+                return slot.image;
+            }
+            if (slot.key == key)
+                return slot.image;
+        }
+    }
+
+private:
+    struct Slot
+    {
+        uint64_t key = 0;
+        CPointF image{0.0f, 0.0f};
+        uint32_t stamp = 0;
+    };
+    // One table per thread, reused glyph after glyph.
+    static thread_local std::vector<Slot> t_slots;
+    static thread_local uint32_t t_stamp;
+
+    const qm::OutlineWarp& m_warp;
+    std::vector<Slot>& m_slots;
+    size_t m_mask = 0;
+    uint32_t m_stamp = 0;
+};
+
+thread_local std::vector<WarpMemo::Slot> WarpMemo::t_slots;
+thread_local uint32_t WarpMemo::t_stamp = 0;
+
+size_t pointCount(const CSubPathArray& paths, const COutlinePolygon* polygon)
+{
+    size_t n = 0;
+    for (const auto& sp : paths)
+        n += 3 * static_cast<size_t>(sp->GetNodeCount());
+    if (polygon)
+        for (int i = 0; i < polygon->GetContourCount(); ++i)
+            if (const OutlineContourData* d = polygon->GetContour(i).data.get())
+                n += static_cast<size_t>(d->size) / qm::kContourPointSize;
+    return n;
+}
+
+} // namespace
+
 void CTextGlyph::Transform(const qm::OutlineWarp& warp)
 {
+    WarpMemo map(warp, pointCount(m_subPaths, m_polygon.get()));
     for (const auto& sp : m_subPaths) {
         if (!sp->m_nodes)
             continue;
         for (CPathNode& n : *sp->m_nodes) {
-            // Glyph nodes often keep a control on their anchor: one mapping
-            // serves both.
-            const CPointF anchor = warp.MapPoint(n.m_anchor);
-            n.m_inControl = n.m_inControl == n.m_anchor ? anchor : warp.MapPoint(n.m_inControl);
-            n.m_outControl = n.m_outControl == n.m_anchor ? anchor : warp.MapPoint(n.m_outControl);
-            n.m_anchor = anchor;
+            n.m_anchor = map(n.m_anchor);
+            n.m_inControl = map(n.m_inControl);
+            n.m_outControl = map(n.m_outControl);
         }
     }
-    if (m_polygon)
-        m_polygon->WarpPoints(warp);
+    if (m_polygon) {
+        // Through the memo: the same images as the sub-paths got.
+        class Memoised : public qm::OutlineWarp
+        {
+        public:
+            explicit Memoised(WarpMemo& memo) : m_memo(memo) {}
+            CPointF MapPoint(const CPointF& p) const override { return m_memo(p); }
+
+        private:
+            WarpMemo& m_memo;
+        };
+        m_polygon->WarpPoints(Memoised(map));
+    }
     m_polygonCurrent = false;
 }
 

@@ -2,9 +2,9 @@
 // on the headless GL back-end and writes it as a PNG over white:
 //   qm_decoration_demo [output.png]   (default decoration_demo.png)
 #include "bench/decoration_scene.h"
+#include "bench/png_page.h"
 #include "geometry/pixel_buffer.h"
 #include "platform/gl_surface.h"
-#include "platform/ximage.h"
 #include "render/gl_renderer.h"
 
 #include <cstdio>
@@ -12,35 +12,7 @@
 
 namespace {
 
-constexpr uint32_t kPaper = 0xffffffff;
 constexpr int kMargin = 20;
-
-bool writePng(const CPixelBuffer& pixels, const std::string& path)
-{
-    const int w = pixels.Width() + 2 * kMargin, h = pixels.Height() + 2 * kMargin;
-    CxImage image;
-    if (!image.Create(w, h, 24))
-        return false;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int sx = x - kMargin, sy = y - kMargin;
-            uint32_t c = 0;
-            if (sx >= 0 && sy >= 0 && sx < pixels.Width() && sy < pixels.Height())
-                c = pixels.Data()[static_cast<size_t>(sy) * pixels.Width() + sx];
-            // Over white: the kit's rows run bottom-up.
-            const uint32_t a = c >> 24;
-            auto channel = [&](int shift) {
-                const uint32_t s = (c >> shift) & 0xFF, d = (kPaper >> shift) & 0xFF;
-                return static_cast<uint8_t>((s * a + d * (255 - a)) / 255);
-            };
-            qm::RgbQuad q;
-            q.rgbBlue = channel(0);
-            q.rgbGreen = channel(8);
-            q.rgbRed = channel(16);
-            image.SetPixelColor(x, h - 1 - y, q);
-        }
-    return image.Save(path.c_str(), qm::kImageFormatPng);
-}
 
 } // namespace
 
@@ -60,7 +32,9 @@ int main(int argc, char** argv)
     qm::bench::addShowcaseDecorations(*shape.m_decorations, 6, false, 1.0f);
     const int ok = shape.Render();
     SetCurrentRenderer(nullptr);
-    if (!ok || !shape.m_rendered || !writePng(*shape.m_rendered, out)) {
+    if (!ok || !shape.m_rendered ||
+        !qm::bench::writePngOverWhite(shape.m_rendered->Data(), shape.m_rendered->Width(), shape.m_rendered->Height(),
+                                      kMargin, out)) {
         std::fprintf(stderr, "could not render or write %s\n", out.c_str());
         return 1;
     }

@@ -3,10 +3,10 @@
 // wave), each filled with a face, an outer edge and a drop shadow on the
 // headless GL back-end, and writes them side by side as a PNG over white:
 //   qm_text_layout_demo [output.png]   (default text_layout_demo.png)
+#include "bench/png_page.h"
 #include "bench/text_scene.h"
 #include "geometry/pixel_buffer.h"
 #include "platform/gl_surface.h"
-#include "platform/ximage.h"
 #include "render/decorations/styled_shape.h"
 #include "render/gl_renderer.h"
 #include "scene/text/text_outline.h"
@@ -104,24 +104,6 @@ void place(const CPixelBuffer& pixels, std::vector<uint32_t>& page, int pageWidt
     }
 }
 
-bool writePng(const std::vector<uint32_t>& page, int w, int h, const std::string& path)
-{
-    CxImage image;
-    if (!image.Create(w, h, 24))
-        return false;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint32_t c = page[static_cast<size_t>(y) * w + x];
-            qm::RgbQuad q;
-            q.rgbBlue = static_cast<uint8_t>(c);
-            q.rgbGreen = static_cast<uint8_t>(c >> 8);
-            q.rgbRed = static_cast<uint8_t>(c >> 16);
-            // The kit's rows run bottom-up.
-            image.SetPixelColor(x, h - 1 - y, q);
-        }
-    return image.Save(path.c_str(), qm::kImageFormatPng);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -158,7 +140,7 @@ int main(int argc, char** argv)
                     pixels.Width(), pixels.Height());
     }
     SetCurrentRenderer(nullptr);
-    if (!ok || !writePng(page, pageWidth, pageHeight, out)) {
+    if (!ok || !qm::bench::writePngOverWhite(page.data(), pageWidth, pageHeight, 0, out)) {
         std::fprintf(stderr, "could not write %s\n", out.c_str());
         return 1;
     }

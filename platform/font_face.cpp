@@ -83,13 +83,17 @@ struct Resolved
     bool cff = false;
 };
 
-bool resolve(const FontRequest& request, Resolved& out)
+// fontconfig's nearest outline font to the request (and, when given, with
+// the characters of the set); null when it has none.
+PatternPtr matchRequest(const FontRequest& request, FcCharSet* characters)
 {
     PatternPtr pattern(FcPatternCreate());
     if (!pattern)
-        return false;
+        return nullptr;
     if (!request.face.empty())
         FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(request.face.c_str()));
+    if (characters)
+        FcPatternAddCharSet(pattern.get(), FC_CHARSET, characters);
     FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(std::clamp(request.weight, 1, 1000)));
     FcPatternAddInteger(pattern.get(), FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern.get(), FC_OUTLINE, FcTrue);
@@ -97,7 +101,12 @@ bool resolve(const FontRequest& request, Resolved& out)
     FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
+    return PatternPtr(FcFontMatch(nullptr, pattern.get(), &result));
+}
+
+bool resolve(const FontRequest& request, Resolved& out)
+{
+    PatternPtr match = matchRequest(request, nullptr);
     if (!match)
         return false;
     FcChar8* file = nullptr;
@@ -494,21 +503,10 @@ bool FontFace::hasChar(char32_t ch) const
 
 std::string fallbackFamilyFor(const FontRequest& request, char32_t ch)
 {
-    PatternPtr pattern(FcPatternCreate());
     std::unique_ptr<FcCharSet, CharSetDeleter> wanted(FcCharSetCreate());
-    if (!pattern || !wanted || !FcCharSetAddChar(wanted.get(), static_cast<FcChar32>(ch)))
+    if (!wanted || !FcCharSetAddChar(wanted.get(), static_cast<FcChar32>(ch)))
         return std::string();
-    if (!request.face.empty())
-        FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(request.face.c_str()));
-    FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted.get());
-    FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(std::clamp(request.weight, 1, 1000)));
-    FcPatternAddInteger(pattern.get(), FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern.get(), FC_OUTLINE, FcTrue);
-    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-    FcDefaultSubstitute(pattern.get());
-    FcResult result = FcResultNoMatch;
-    PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
+    PatternPtr match = matchRequest(request, wanted.get());
     // The best match need not cover the character: check that it does.
     FcCharSet* covered = nullptr;
     FcChar8* family = nullptr;

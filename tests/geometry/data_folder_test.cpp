@@ -1,6 +1,7 @@
 #include "geometry/data_folder.h"
 
 #include "platform/error_report.h"
+#include "tests/support/captured_reports.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using qm::test::CapturedReports;
 using qm::test::readFileBytes;
 using qm::test::TempDir;
 using qm::test::writeFileBytes;
@@ -43,18 +45,6 @@ public:
 private:
     const char* m_name;
     std::optional<std::string> m_saved;
-};
-
-// Collects what ShowLastError reports instead of printing it.
-class CapturedReports
-{
-public:
-    CapturedReports()
-    {
-        qm::SetErrorSink([this](const std::string& message) { messages.push_back(message); });
-    }
-    ~CapturedReports() { qm::SetErrorSink({}); }
-    std::vector<std::string> messages;
 };
 
 std::vector<uint8_t> le32(int32_t v)

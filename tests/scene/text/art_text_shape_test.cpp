@@ -11,6 +11,7 @@
 #include "scene/text/text_codes.h"
 
 #include "tests/scene/text/text_layout_support.h"
+#include "tests/support/captured_reports.h"
 
 #include <gtest/gtest.h>
 
@@ -69,17 +70,6 @@ struct DenseCurve
             *distance = best;
         return at;
     }
-};
-
-class CapturedReports
-{
-public:
-    CapturedReports()
-    {
-        qm::SetErrorSink([this](const std::string& m) { messages.push_back(m); });
-    }
-    ~CapturedReports() { qm::SetErrorSink({}); }
-    std::vector<std::string> messages;
 };
 
 } // namespace

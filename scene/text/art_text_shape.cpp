@@ -252,10 +252,15 @@ void CArtTextShape::layoutOnArc(const std::vector<CTextGlyph*>& glyphs)
     const CPointF ab = b - a, bc = c - b;
     if (ab.x * bc.y - ab.y * bc.x < 0.0f)
         std::swap(a, c);
-    float radius = 0.0f;
+    // The circle's box is empty for collinear nodes (no circle: nothing is
+    // placed) and also for circles wider than path editing draws; text on
+    // such a gentle arc is still laid on it, up to a radius where float
+    // angles stop placing glyphs to a pixel.
+    float radius = -1.0f;
     CPointF centre(0.0f, 0.0f);
     const qm::Rect circle = CircleThroughPoints(a, b, c, &radius, &centre);
-    if (circle.right - circle.left == 0)
+    const bool wide = radius > 0.0f && radius <= qm::kMaxTextArcRadius;
+    if (circle.right - circle.left == 0 && !wide)
         return;
     const float a0 = angleOnCircle(a, centre, radius);
     const float a1 = angleOnCircle(b, centre, radius);

@@ -26,6 +26,9 @@ constexpr float kArcPi = 3.1415925f;
 constexpr float kArcTwoPi = 6.283185f;
 constexpr float kArcHalfPi = 1.5707963f;
 constexpr double kArcDegreesPerRadian = 57.29578226691561;
+// Arcs up to this radius carry text (path editing draws arcs only up to a
+// radius of 1000).
+constexpr float kMaxTextArcRadius = 100000.0f;
 // Mode 2 measures the straight text in a rectangle grown by this much.
 constexpr float kCurveReferenceMargin = 1.0f;
 } // namespace qm

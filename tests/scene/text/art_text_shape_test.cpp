@@ -234,6 +234,25 @@ TEST(ArtTextShape, ArcPlacesGlyphsAlongTheCircleInEitherOrder)
     }
 }
 
+TEST(ArtTextShape, GentleArcsStillCarryTheText)
+{
+    // Radius about 3,000: wider than path editing draws, still an arc.
+    CTextStyle s = motionStyle(1);
+    s.m_arcOrder = 1;
+    s.m_arrangePath.Add(pathNode(-300, 15));
+    s.m_arrangePath.Add(pathNode(0, 0));
+    s.m_arrangePath.Add(pathNode(300, 15));
+    auto shape = laidOut(s);
+    const auto glyphs = glyphsOf(*shape);
+    EXPECT_LT(centreOf(*glyphs.front()).x, -200.0f);
+    EXPECT_GT(centreOf(*glyphs.back()).x, 200.0f);
+    for (const CTextGlyph* g : glyphs) {
+        const CPointF c = centreOf(*g);
+        EXPECT_LT(c.y, 20.0f);
+        EXPECT_GT(c.y, -60.0f);
+    }
+}
+
 TEST(ArtTextShape, ArcThroughCollinearNodesPlacesNothing)
 {
     CTextStyle s = motionStyle(1);
@@ -462,7 +481,9 @@ TEST(ArtTextShape, ChineseAndAccentedTextRenderOutlines)
 
     // The Chinese characters come from a face that has them, not from the
     // Latin face's missing-glyph box.
+    // "Arial" is rarely installed: fontconfig's nearest face serves.
     qm::GlyphSource source(s.m_font);
+    ASSERT_TRUE(source.HasFont());
     ASSERT_NE(source.FontFor(U'M'), nullptr);
     if (qm::fallbackFamilyFor(source.FontFor(U'M')->GetRequest(), U'中').empty())
         GTEST_SKIP() << "no installed font covers Chinese (fonts-wqy-microhei): stand-in face not checked";

@@ -27,6 +27,8 @@ TEST(TextCodes, SplitsLinesAtLineFeedsAndSkipsCarriageReturns)
         {"\r", {U" "}},
         // Spaces are characters like any other.
         {"  \n ", {U"  ", U" "}},
+        // A damaged byte stands for the replacement character, not a line end.
+        {"A\xFF\nB", {U"A\uFFFD", U"B"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

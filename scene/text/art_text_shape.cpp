@@ -43,6 +43,13 @@ int widthOrDouble(int32_t width, int32_t symbolInput)
     return static_cast<int32_t>(std::clamp<int64_t>(doubled, INT32_MIN, INT32_MAX));
 }
 
+// Spacing in whole pixels, held to what a picture can show so that sums of
+// widths and gaps stay inside int (styles come from files).
+int wholeSpacing(float v)
+{
+    return std::clamp(qm::truncToInt(v), -qm::kMaxTextSpacing, qm::kMaxTextSpacing);
+}
+
 qm::Rect unite(const qm::Rect& a, const qm::Rect& b)
 {
     return qm::Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
@@ -88,7 +95,7 @@ int CArtTextShape::Layout()
     buildLines();
     const int mode = m_style.m_arrangeMode;
     if (mode == qm::kArrangeStraight || mode == qm::kArrangeAlongPath) {
-        const int pitch = qm::truncToInt(m_style.m_pitch);
+        const int pitch = wholeSpacing(m_style.m_pitch);
         for (const auto& line : m_lines)
             line->Layout(m_style.m_orientation, m_style.m_alignment, pitch, m_maxWidth);
         stackLines();
@@ -114,7 +121,7 @@ void CArtTextShape::buildLines()
     CFontSpec spec = m_style.m_font;
     spec.m_width = widthOrDouble(spec.m_width, m_style.m_symbolInput);
     qm::GlyphSource source(spec);
-    const int pitch = qm::truncToInt(m_style.m_pitch);
+    const int pitch = wholeSpacing(m_style.m_pitch);
     const bool vertical = m_style.m_orientation == qm::kTextVertical;
     for (const qm::TextLineCodes& codes : lines) {
         auto line = std::make_unique<CTextLine>();
@@ -131,14 +138,14 @@ void CArtTextShape::buildLines()
 
 void CArtTextShape::stackLines()
 {
-    const int distance = qm::truncToInt(m_style.m_lineDistance);
-    int total = 0;
+    const int distance = wholeSpacing(m_style.m_lineDistance);
+    int64_t total = 0;
     for (size_t i = 1; i < m_lines.size(); ++i) {
         int prevTop = 0, prevBottom = 0, top = 0, bottom = 0;
         m_lines[i - 1]->GetMaxExtent(0, prevTop, prevBottom);
         m_lines[i]->GetMaxExtent(0, top, bottom);
-        total += distance + prevBottom + top;
-        m_lines[i]->Offset(0, total);
+        total = std::clamp<int64_t>(total + distance + prevBottom + top, INT32_MIN / 2, INT32_MAX / 2);
+        m_lines[i]->Offset(0, static_cast<int>(total));
     }
 }
 

@@ -26,6 +26,8 @@ constexpr float kArcPi = 3.1415925f;
 constexpr float kArcTwoPi = 6.283185f;
 constexpr float kArcHalfPi = 1.5707963f;
 constexpr double kArcDegreesPerRadian = 57.29578226691561;
+// Pitch and line distance are held to +-this many pixels.
+constexpr int kMaxTextSpacing = 10000;
 // Arcs up to this radius carry text (path editing draws arcs only up to a
 // radius of 1000).
 constexpr float kMaxTextArcRadius = 100000.0f;

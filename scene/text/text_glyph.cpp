@@ -5,6 +5,7 @@
 #include "scene/text/text_ids.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -106,6 +107,11 @@ private:
 thread_local std::vector<WarpMemo::Slot> WarpMemo::t_slots;
 thread_local uint32_t WarpMemo::t_stamp = 0;
 
+int clampToInt(int64_t v)
+{
+    return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
 size_t pointCount(const CSubPathArray& paths, const COutlinePolygon* polygon)
 {
     size_t n = 0;
@@ -150,12 +156,13 @@ void CTextGlyph::Transform(const qm::OutlineWarp& warp)
 
 int CTextLine::GetWidth(int pitch) const
 {
-    int width = 0;
+    // In 64 bits: long lines of wide glyphs and gaps from a file.
+    int64_t width = 0;
     for (const auto& g : m_glyphs)
         width += g->GetCellWidth();
     if (!m_glyphs.empty())
-        width += pitch * (GetCount() - 1);
-    return width;
+        width += int64_t{pitch} * (GetCount() - 1);
+    return clampToInt(width);
 }
 
 int CTextLine::GetMaxExtent(int /*pitch*/, int& a, int& b) const
@@ -176,8 +183,8 @@ void CTextLine::Layout(int /*orientation*/, int alignment, int pitch, int widest
         return;
     const int width = GetWidth(pitch);
     // Moves a glyph so that its cell's left lands on the pen.
-    auto place = [](CTextGlyph& g, int pen) { g.Offset(static_cast<float>(pen - g.GetCell().left), 0.0f); };
-    auto fromLeft = [&](int pen, int gap) {
+    auto place = [](CTextGlyph& g, int64_t pen) { g.Offset(static_cast<float>(pen - g.GetCell().left), 0.0f); };
+    auto fromLeft = [&](int64_t pen, int64_t gap) {
         for (const auto& g : m_glyphs) {
             place(*g, pen);
             pen += g->GetCellWidth() + gap;
@@ -188,13 +195,13 @@ void CTextLine::Layout(int /*orientation*/, int alignment, int pitch, int widest
         fromLeft(0, pitch);
         break;
     case qm::kAlignCentre:
-        fromLeft((widest - width) / 2, pitch);
+        fromLeft((int64_t{widest} - width) / 2, pitch);
         break;
     case qm::kAlignRight: {
-        int right = 0;
+        int64_t right = 0;
         for (int i = count - 1; i >= 0; --i) {
             CTextGlyph& g = GetAt(i);
-            const int pen = right - g.GetCellWidth();
+            const int64_t pen = right - g.GetCellWidth();
             place(g, pen);
             right = pen - pitch;
         }
@@ -202,9 +209,9 @@ void CTextLine::Layout(int /*orientation*/, int alignment, int pitch, int widest
     }
     case qm::kAlignJustified:
         if (count > 1)
-            fromLeft(0, pitch + (widest - width) / (count - 1));
+            fromLeft(0, int64_t{pitch} + (int64_t{widest} - width) / (count - 1));
         else
-            fromLeft((widest - width) / 2, pitch);
+            fromLeft((int64_t{widest} - width) / 2, pitch);
         break;
     default:
         break;

@@ -420,6 +420,21 @@ TEST(ArtTextShape, ZeroFontWidthStillPlacesFiniteEnvelopes)
     }
 }
 
+TEST(ArtTextShape, ExtremeSpacingFromAFileStaysInRange)
+{
+    for (int alignment : {0, 1, 2, 3}) {
+        CTextStyle s = motionStyle(0);
+        s.m_text = "Motion\nMo\nM";
+        s.m_alignment = alignment;
+        s.m_pitch = 1e30f;
+        s.m_lineDistance = -1e30f;
+        auto shape = laidOut(s);
+        EXPECT_TRUE(allFinite(*shape));
+        // Held to 10,000 pixels a gap: five gaps in the widest line.
+        EXPECT_LT(shape->GetMaxLineWidth(), 6 * qm::kMaxTextSpacing);
+    }
+}
+
 TEST(ArtTextShape, PathOfNoLengthLaysNothingOut)
 {
     const CTextStyle straight = motionStyle(0);

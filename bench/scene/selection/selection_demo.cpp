@@ -6,11 +6,11 @@
 //   qm_selection_demo [output.png]   (default selection_demo.png; the area
 //   file goes beside it as selection_demo.are)
 #include "bench/scene/selection/selection_host.h"
+#include "bench/support/png_page.h"
 #include "geometry/raster/outline_trace.h"
 #include "geometry/scene_form.h"
 #include "platform/gl/headless_gl.h"
 #include "platform/gl_api.h"
-#include "platform/image/ximage.h"
 #include "scene/selection/selection_area.h"
 #include "scene/selection/selection_area_file.h"
 
@@ -53,24 +53,6 @@ void drawPicture(const CSceneForm& view)
             gl.end();
         }
     }
-}
-
-bool writePng(const std::vector<uint32_t>& pixels, const std::string& path)
-{
-    CxImage image;
-    if (!image.Create(kWidth, kHeight, 24))
-        return false;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            const uint32_t c = pixels[static_cast<size_t>(y) * kWidth + x];
-            qm::RgbQuad q;
-            q.rgbBlue = static_cast<uint8_t>(c);
-            q.rgbGreen = static_cast<uint8_t>(c >> 8);
-            q.rgbRed = static_cast<uint8_t>(c >> 16);
-            image.SetPixelColor(x, kHeight - 1 - y, q); // the kit's rows run bottom-up
-        }
-    }
-    return image.Save(path.c_str(), qm::kImageFormatPng);
 }
 
 } // namespace
@@ -149,7 +131,10 @@ int main(int argc, char** argv)
             pixels[static_cast<size_t>(y) * kWidth + kPanel + x] = 0xFF000000u | v << 16 | v << 8 | v;
         }
     }
-    if (!writePng(pixels, out)) {
+    // The window's alpha is whatever the blending left; the picture is opaque.
+    for (uint32_t& p : pixels)
+        p |= 0xFF000000u;
+    if (!qm::bench::writePngOverWhite(pixels.data(), kWidth, kHeight, 0, out)) {
         std::fprintf(stderr, "could not write %s\n", out.c_str());
         return 1;
     }

@@ -552,15 +552,8 @@ void CSelectionArea::FitFrameToPolygons()
         if (polygon.IsEmpty())
             continue;
         const CRectF b = RectFOfPoints(polygon.GetData(), polygon.GetSize());
-        if (!any) {
-            r = b;
-            any = true;
-            continue;
-        }
-        r.left = std::min(r.left, b.left);
-        r.top = std::min(r.top, b.top);
-        r.right = std::max(r.right, b.right);
-        r.bottom = std::max(r.bottom, b.bottom);
+        r = any ? qm::unionRectF(r, b) : b;
+        any = true;
     }
     m_frame.SetRect(r);
 }

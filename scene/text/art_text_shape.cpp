@@ -186,15 +186,8 @@ CRectF CArtTextShape::glyphFloatBounds() const
         if (g->GetSubPaths().IsEmpty())
             continue;
         const CRectF b = g->GetFloatBounds();
-        if (!any) {
-            r = b;
-            any = true;
-            continue;
-        }
-        r.left = std::min(r.left, b.left);
-        r.right = std::max(r.right, b.right);
-        r.top = std::min(r.top, b.top);
-        r.bottom = std::max(r.bottom, b.bottom);
+        r = any ? qm::unionRectF(r, b) : b;
+        any = true;
     }
     return r;
 }

@@ -85,6 +85,21 @@ void rowToBgr(const CxImage& image, int y, uint8_t* bgr)
     }
 }
 
+void bgraRowToKit(const uint32_t* bgra, CxImage& image, int y)
+{
+    uint8_t* dst = image.GetBits(y);
+    uint8_t* alpha = image.AlphaGetPointer(y);
+    const int w = image.GetWidth();
+    for (int x = 0; x < w; ++x) {
+        const uint32_t p = bgra[x];
+        dst[3 * x] = static_cast<uint8_t>(p);
+        dst[3 * x + 1] = static_cast<uint8_t>(p >> 8);
+        dst[3 * x + 2] = static_cast<uint8_t>(p >> 16);
+        if (alpha)
+            alpha[x] = static_cast<uint8_t>(p >> 24);
+    }
+}
+
 } // namespace qm::kit
 
 CxImage::CxImage() = default;

@@ -118,5 +118,8 @@ inline bool fail(CxImage& image, const char* reason)
 
 // One kit row as top-down 24-bit BGR (indexed rows go through the palette).
 void rowToBgr(const CxImage& image, int y, uint8_t* bgr);
+// One row of 32-bit BGRA pixels into kit row y of a 24-bit image, and into
+// its alpha plane when it has one.
+void bgraRowToKit(const uint32_t* bgra, CxImage& image, int y);
 
 } // namespace qm::kit

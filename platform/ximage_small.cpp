@@ -1,8 +1,9 @@
 // The small formats the kit handles itself: PCX, ICO, WBMP and TGA (with its
-// run-length variants). Sizes come from untrusted headers: each is checked
+// run-length variants, through the TGA core the program's own reader shares). Sizes come from untrusted headers: each is checked
 // before anything is allocated, and runs never write outside the picture.
 
 #include "platform/image_limits.h"
+#include "platform/tga_format.h"
 #include "platform/ximage_codecs.h"
 
 #include <algorithm>
@@ -93,29 +94,6 @@ void writeMultiByte(std::vector<uint8_t>& out, uint32_t value)
     while (n > 1)
         putU8(out, bytes[--n] | 0x80u);
     putU8(out, bytes[0]);
-}
-
-// ---- TGA ----
-constexpr size_t kTgaHeaderSize = 18;
-constexpr uint8_t kTgaTopToBottom = 0x20;
-constexpr uint8_t kTgaRightToLeft = 0x10;
-
-// One TGA pixel of `bytes` bytes as BGRA.
-inline RgbQuad tgaColor(const uint8_t* p, int bytes)
-{
-    switch (bytes) {
-    case 2: {
-        const unsigned v = p[0] | (p[1] << 8);
-        return RgbQuad{static_cast<uint8_t>((v & 0x1F) << 3), static_cast<uint8_t>(((v >> 5) & 0x1F) << 3),
-                       static_cast<uint8_t>(((v >> 10) & 0x1F) << 3), 255};
-    }
-    case 3:
-        return RgbQuad{p[0], p[1], p[2], 255};
-    case 4:
-        return RgbQuad{p[0], p[1], p[2], p[3]};
-    default:
-        return RgbQuad{p[0], p[0], p[0], 255};
-    }
 }
 
 inline uint8_t grayLevel(const RgbQuad& c)
@@ -408,103 +386,19 @@ bool encodeWbmp(const CxImage& image, std::vector<uint8_t>& out)
 
 bool decodeTga(CxImage& image, const uint8_t* data, size_t size)
 {
-    ByteReader in(data, size);
-    const unsigned idLength = in.u8(), mapType = in.u8(), imageType = in.u8();
-    const unsigned mapFirst = in.u16(), mapLength = in.u16(), mapEntryBits = in.u8();
-    in.u16(); // x origin
-    in.u16(); // y origin
-    const unsigned width = in.u16(), height = in.u16(), depth = in.u8(), descriptor = in.u8();
-    if (in.failed)
-        return fail(image, "truncated TGA header");
-    const unsigned baseType = imageType & ~8u;
-    const bool rle = (imageType & 8u) != 0;
-    if (mapType > 1 || (baseType != 1 && baseType != 2 && baseType != 3) || imageType > 11)
-        return fail(image, "unsupported TGA type");
-    if (!imageSizeAllowed(width, height))
-        return fail(image, "TGA size out of range");
-    if (baseType == 1 && (mapType != 1 || depth != 8))
-        return fail(image, "unsupported TGA colour map"); // 16-bit indices refused
-    if (baseType == 2 && depth != 15 && depth != 16 && depth != 24 && depth != 32)
-        return fail(image, "unsupported TGA depth");
-    if (baseType == 3 && depth != 8)
-        return fail(image, "unsupported TGA depth");
-    in.skip(idLength);
-    std::vector<RgbQuad> map;
-    bool mapAlpha = false;
-    if (mapType == 1) {
-        const unsigned entryBytes = (mapEntryBits + 7) / 8;
-        if (entryBytes < 2 || entryBytes > 4)
-            return fail(image, "unsupported TGA colour map");
-        if (baseType == 1 && mapFirst + mapLength > 256)
-            return fail(image, "TGA colour map too large");
-        if (!in.has(static_cast<size_t>(mapLength) * entryBytes))
-            return fail(image, "truncated TGA colour map");
-        if (baseType == 1) {
-            map.assign(256, RgbQuad{0, 0, 0, 255});
-            for (unsigned i = 0; i < mapLength; ++i)
-                map[mapFirst + i] =
-                    tgaColor(data + in.pos + static_cast<size_t>(i) * entryBytes, static_cast<int>(entryBytes));
-            mapAlpha = entryBytes == 4;
-        }
-        in.skip(static_cast<size_t>(mapLength) * entryBytes);
-    }
-    const int bytes = static_cast<int>((depth + 7) / 8);
-    const bool alpha = depth == 32 || mapAlpha;
-    const int w = static_cast<int>(width), h = static_cast<int>(height);
-    if (!image.Create(w, h, 24) || (alpha && !image.AlphaCreate()))
+    MemoryImageSource source(data, size);
+    TgaLayout layout;
+    const char* reason = nullptr;
+    if (!readTgaLayout(source, TgaFiles::All, layout, reason))
+        return fail(image, reason);
+    const int w = layout.header.width, h = layout.header.height;
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+    if (!decodeTgaPixels(source, layout, pixels.data(), reason))
+        return fail(image, reason);
+    if (!image.Create(w, h, 24) || (layout.alpha && !image.AlphaCreate()))
         return fail(image, "out of memory");
-
-    const bool topDown = (descriptor & kTgaTopToBottom) != 0;
-    const bool rightToLeft = (descriptor & kTgaRightToLeft) != 0;
-    const uint64_t total = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
-    auto store = [&](uint64_t n, const uint8_t* p) {
-        RgbQuad c = tgaColor(p, bytes);
-        if (baseType == 1)
-            c = map[p[0]];
-        const int r = static_cast<int>(n / static_cast<uint64_t>(w));
-        int x = static_cast<int>(n % static_cast<uint64_t>(w));
-        if (rightToLeft)
-            x = w - 1 - x;
-        const int y = topDown ? h - 1 - r : r;
-        uint8_t* dst = image.GetBits(y) + 3 * x;
-        dst[0] = c.rgbBlue;
-        dst[1] = c.rgbGreen;
-        dst[2] = c.rgbRed;
-        if (alpha)
-            image.AlphaGetPointer(y)[x] = c.rgbReserved;
-    };
-    if (!rle) {
-        if (total * static_cast<uint64_t>(bytes) > in.left())
-            return fail(image, "truncated TGA data");
-        const uint8_t* p = data + in.pos;
-        for (uint64_t n = 0; n < total; ++n)
-            store(n, p + n * static_cast<uint64_t>(bytes));
-        return true;
-    }
-    uint64_t n = 0;
-    while (n < total) {
-        const uint8_t header = in.u8();
-        if (in.failed)
-            return fail(image, "truncated TGA data");
-        // Runs that reach past the picture are cut at its end.
-        const uint64_t count = std::min<uint64_t>((header & 0x7F) + 1u, total - n);
-        if (header & 0x80) {
-            if (!in.has(static_cast<size_t>(bytes)))
-                return fail(image, "truncated TGA data");
-            const uint8_t* p = data + in.pos;
-            in.skip(static_cast<size_t>(bytes));
-            for (uint64_t k = 0; k < count; ++k)
-                store(n++, p);
-        } else {
-            const size_t raw = static_cast<size_t>((header & 0x7F) + 1u) * static_cast<size_t>(bytes);
-            if (!in.has(raw))
-                return fail(image, "truncated TGA data");
-            const uint8_t* p = data + in.pos;
-            in.skip(raw);
-            for (uint64_t k = 0; k < count; ++k)
-                store(n++, p + k * static_cast<uint64_t>(bytes));
-        }
-    }
+    for (int r = 0; r < h; ++r)
+        bgraRowToKit(pixels.data() + static_cast<size_t>(r) * static_cast<size_t>(w), image, h - 1 - r);
     return true;
 }
 

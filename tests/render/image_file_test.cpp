@@ -215,16 +215,22 @@ TEST_F(ImageFile, ExtensionChoosesTheReader)
     EXPECT_EQ(qm::kitFormatFromExtension("a.tiff"), -1);
 }
 
-TEST_F(ImageFile, BmpProbeNeedsSignatureAndBothHeaders)
+TEST_F(ImageFile, BmpProbeNeedsAPictureItCanRead)
 {
+    // Open promises what ReadPixels keeps: a bare header of zeros is refused,
+    // a whole 1 x 1 picture opens.
     Bytes bytes(54, 0);
     bytes[0] = 'B';
     bytes[1] = 'M';
-    writeFileBytes(m_dir.file("full.bmp"), bytes);
-    bytes.pop_back();
-    writeFileBytes(m_dir.file("short.bmp"), bytes);
+    writeFileBytes(m_dir.file("bare.bmp"), bytes);
+    const Pixels one{0xFF102030u};
+    ASSERT_EQ(WriteBmp(m_dir.file("full.bmp"), 1, 1, one.data()), 1);
+    Bytes full = readFileBytes(m_dir.file("full.bmp"));
+    full.resize(53);
+    writeFileBytes(m_dir.file("short.bmp"), full);
     CImageFile file;
     EXPECT_EQ(file.Open(m_dir.file("full.bmp")), 1);
+    EXPECT_EQ(file.Open(m_dir.file("bare.bmp")), 0);
     EXPECT_EQ(file.Open(m_dir.file("short.bmp")), 0);
     EXPECT_EQ(file.Open(m_dir.file("missing.bmp")), 0);
 }

@@ -53,4 +53,17 @@ const uint8_t* FileImageSource::view(uint64_t offset, size_t n, std::vector<uint
     return scratch.data();
 }
 
+ImageSourceWindow::ImageSourceWindow(ImageSource& base, uint64_t offset, uint64_t length)
+    : m_base(base), m_offset(std::min(offset, base.size()))
+{
+    m_size = std::min(length, base.size() - m_offset);
+}
+
+const uint8_t* ImageSourceWindow::view(uint64_t offset, size_t n, std::vector<uint8_t>& scratch, size_t& got)
+{
+    const uint64_t start = std::min(offset, m_size);
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(n, m_size - start));
+    return m_base.view(m_offset + start, want, scratch, got);
+}
+
 } // namespace qm

@@ -53,6 +53,18 @@ private:
     int m_fd = -1;
 };
 
+// A part of another source: offset and length inside it (cut at its end).
+class ImageSourceWindow : public ImageSource
+{
+public:
+    ImageSourceWindow(ImageSource& base, uint64_t offset, uint64_t length);
+    const uint8_t* view(uint64_t offset, size_t n, std::vector<uint8_t>& scratch, size_t& got) override;
+
+private:
+    ImageSource& m_base;
+    uint64_t m_offset;
+};
+
 // Pixel rows are fetched in pieces of about this size.
 constexpr size_t kImageChunkBytes = size_t(256) << 10;
 

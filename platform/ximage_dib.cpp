@@ -103,6 +103,16 @@ bool decodeDib(CxImage& image, const uint8_t* data, size_t size, size_t pixelOff
     return decodeLayout(image, source, layout, icon);
 }
 
+bool probeBmp(ImageSource& source, ImageHeader& header, const char*& reason)
+{
+    BmpLayout layout;
+    if (!readBmpLayout(source, layout, reason))
+        return false;
+    header.width = layout.width;
+    header.height = layout.height;
+    return true;
+}
+
 bool decodeBmp(CxImage& image, const uint8_t* data, size_t size)
 {
     MemoryImageSource source(data, size);

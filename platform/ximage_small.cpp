@@ -3,6 +3,7 @@
 // before anything is allocated, and runs never write outside the picture.
 
 #include "platform/image_limits.h"
+#include "platform/bmp_format.h"
 #include "platform/tga_format.h"
 #include "platform/ximage_codecs.h"
 
@@ -103,44 +104,108 @@ inline uint8_t grayLevel(const RgbQuad& c)
 
 } // namespace
 
+namespace {
+
+// A PCX run is two bytes for at most 63 bytes of scan line.
+constexpr uint64_t kPcxMaxRunRatio = 32;
+
+struct PcxHeader
+{
+    uint8_t version = 0;
+    bool rle = false;
+    int bits = 0;
+    int planes = 0;
+    int bytesPerLine = 0;
+    int64_t width = 0;
+    int64_t height = 0;
+    int kitBpp = 0;
+};
+
+// data holds the 128 header bytes; size is the whole file's.
+bool readPcxHeader(const uint8_t* data, uint64_t size, PcxHeader& h, const char*& reason)
+{
+    if (size < kPcxHeaderSize || data[0] != kPcxManufacturer || data[2] > 1) {
+        reason = "not a PCX file";
+        return false;
+    }
+    ByteReader in(data, kPcxHeaderSize);
+    in.pos = 1;
+    h.version = in.u8();
+    h.rle = in.u8() == 1;
+    h.bits = in.u8();
+    const int xmin = in.u16(), ymin = in.u16(), xmax = in.u16(), ymax = in.u16();
+    in.pos = 65;
+    h.planes = in.u8();
+    h.bytesPerLine = in.u16();
+    if (xmax < xmin || ymax < ymin) {
+        reason = "PCX size out of range";
+        return false;
+    }
+    h.width = int64_t(xmax) - xmin + 1;
+    h.height = int64_t(ymax) - ymin + 1;
+    if (!imageSizeAllowed(h.width, h.height)) {
+        reason = "PCX size out of range";
+        return false;
+    }
+    if (h.bits == 1 && h.planes == 1)
+        h.kitBpp = 1;
+    else if ((h.bits == 1 && h.planes == 4) || (h.bits == 4 && h.planes == 1))
+        h.kitBpp = 4;
+    else if (h.bits == 8 && h.planes == 1)
+        h.kitBpp = 8;
+    else if (h.bits == 8 && (h.planes == 3 || h.planes == 4))
+        h.kitBpp = 24;
+    else {
+        reason = "unsupported PCX depth";
+        return false;
+    }
+    if (static_cast<int64_t>(h.bytesPerLine) * 8 < h.width * h.bits) {
+        reason = "PCX line too short";
+        return false;
+    }
+    const uint64_t lineBytes = uint64_t(h.planes) * uint64_t(h.bytesPerLine);
+    if (!imageDataCanHold(size - kPcxHeaderSize, lineBytes * uint64_t(h.height), h.rle ? kPcxMaxRunRatio : 1)) {
+        reason = "PCX data too short for its size";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool probePcx(ImageSource& source, ImageHeader& header, const char*& reason)
+{
+    std::vector<uint8_t> scratch;
+    size_t got = 0;
+    const uint8_t* p = source.view(0, kPcxHeaderSize, scratch, got);
+    PcxHeader h;
+    if (got < kPcxHeaderSize) {
+        reason = "not a PCX file";
+        return false;
+    }
+    if (!readPcxHeader(p, source.size(), h, reason))
+        return false;
+    header.width = static_cast<int>(h.width);
+    header.height = static_cast<int>(h.height);
+    return true;
+}
+
 bool decodePcx(CxImage& image, const uint8_t* data, size_t size)
 {
-    if (size < kPcxHeaderSize || data[0] != kPcxManufacturer || data[2] > 1)
-        return fail(image, "not a PCX file");
-    ByteReader in(data, size);
-    in.pos = 1;
-    const uint8_t version = in.u8();
-    const bool rle = in.u8() == 1;
-    const int bits = in.u8();
-    const int xmin = in.u16(), ymin = in.u16(), xmax = in.u16(), ymax = in.u16();
-    in.pos = 16;
+    PcxHeader header;
+    const char* reason = nullptr;
+    if (!readPcxHeader(data, size, header, reason))
+        return fail(image, reason);
+    const uint8_t version = header.version;
+    const bool rle = header.rle;
+    const int bits = header.bits;
+    const int planes = header.planes;
+    const int bytesPerLine = header.bytesPerLine;
+    const int64_t width = header.width, height = header.height;
+    const int kitBpp = header.kitBpp;
     RgbQuad ega[16];
-    for (RgbQuad& c : ega) {
-        c.rgbRed = in.u8();
-        c.rgbGreen = in.u8();
-        c.rgbBlue = in.u8();
-    }
-    in.pos = 65;
-    const int planes = in.u8();
-    const int bytesPerLine = in.u16();
-    if (xmax < xmin || ymax < ymin)
-        return fail(image, "PCX size out of range");
-    const int64_t width = int64_t(xmax) - xmin + 1, height = int64_t(ymax) - ymin + 1;
-    if (!imageSizeAllowed(width, height))
-        return fail(image, "PCX size out of range");
-    int kitBpp = 0;
-    if (bits == 1 && planes == 1)
-        kitBpp = 1;
-    else if ((bits == 1 && planes == 4) || (bits == 4 && planes == 1))
-        kitBpp = 4;
-    else if (bits == 8 && planes == 1)
-        kitBpp = 8;
-    else if (bits == 8 && (planes == 3 || planes == 4))
-        kitBpp = 24;
-    else
-        return fail(image, "unsupported PCX depth");
-    if (static_cast<int64_t>(bytesPerLine) * 8 < width * bits)
-        return fail(image, "PCX line too short");
+    for (int i = 0; i < 16; ++i)
+        ega[i] = RgbQuad{data[16 + 3 * i + 2], data[16 + 3 * i + 1], data[16 + 3 * i], 0};
 
     size_t end = size;
     std::vector<RgbQuad> palette;
@@ -257,14 +322,26 @@ bool encodePcx(const CxImage& image, std::vector<uint8_t>& out)
     return true;
 }
 
-bool decodeIco(CxImage& image, const uint8_t* data, size_t size)
+namespace {
+
+constexpr size_t kIcoDirectoryHeader = 6;
+constexpr size_t kIcoEntrySize = 16;
+
+// The largest picture of an icon file, and of those the deepest: where it
+// lies and how long it is (cut at the end of the source).
+bool chooseIconEntry(ImageSource& source, uint64_t& offset, uint64_t& length, const char*& reason)
 {
-    ByteReader in(data, size);
-    const unsigned reserved = in.u16(), type = in.u16(), count = in.u16();
-    if (in.failed || reserved != 0 || (type != 1 && type != 2) || count == 0)
-        return fail(image, "not an icon file");
-    // The largest picture, and of those the deepest.
-    int best = -1;
+    std::vector<uint8_t> scratch;
+    size_t got = 0;
+    const uint8_t* head = source.view(0, kIcoDirectoryHeader, scratch, got);
+    ByteReader top(head, got);
+    const unsigned reserved = top.u16(), type = top.u16(), count = top.u16();
+    if (top.failed || reserved != 0 || (type != 1 && type != 2) || count == 0) {
+        reason = "not an icon file";
+        return false;
+    }
+    const uint8_t* entries = source.view(kIcoDirectoryHeader, kIcoEntrySize * count, scratch, got);
+    ByteReader in(entries, got);
     int64_t bestArea = -1;
     unsigned bestDepth = 0;
     uint32_t bestSize = 0, bestOffset = 0;
@@ -272,25 +349,105 @@ bool decodeIco(CxImage& image, const uint8_t* data, size_t size)
         const unsigned w = in.u8(), h = in.u8();
         in.skip(4);
         const unsigned depth = in.u16();
-        const uint32_t bytes = in.u32(), offset = in.u32();
-        if (in.failed)
-            return fail(image, "truncated icon directory");
+        const uint32_t bytes = in.u32(), at = in.u32();
+        if (in.failed) {
+            reason = "truncated icon directory";
+            return false;
+        }
         const int64_t area = int64_t(w ? w : 256) * (h ? h : 256);
         if (area > bestArea || (area == bestArea && depth > bestDepth)) {
-            best = static_cast<int>(i);
             bestArea = area;
             bestDepth = depth;
             bestSize = bytes;
-            bestOffset = offset;
+            bestOffset = at;
         }
     }
-    if (best < 0 || bestOffset >= size)
-        return fail(image, "icon picture out of range");
-    const size_t length = std::min<size_t>(bestSize, size - bestOffset);
-    const uint8_t* p = data + bestOffset;
+    if (bestOffset >= source.size()) {
+        reason = "icon picture out of range";
+        return false;
+    }
+    offset = bestOffset;
+    length = std::min<uint64_t>(bestSize, source.size() - bestOffset);
+    return true;
+}
+
+bool isPng(ImageSource& source)
+{
+    std::vector<uint8_t> scratch;
+    size_t got = 0;
+    const uint8_t* p = source.view(0, 8, scratch, got);
+    return got == 8 && std::memcmp(p, "\x89PNG\r\n\x1a\n", 8) == 0;
+}
+
+} // namespace
+
+bool probeIco(ImageSource& source, ImageHeader& header, const char*& reason)
+{
+    uint64_t offset = 0, length = 0;
+    if (!chooseIconEntry(source, offset, length, reason))
+        return false;
+    ImageSourceWindow picture(source, offset, length);
+    if (isPng(picture))
+        return probePng(picture, header, reason);
+    BmpLayout layout;
+    if (!readDibLayout(picture, 0, 0, true, layout, reason))
+        return false;
+    header.width = layout.width;
+    header.height = layout.height;
+    return true;
+}
+
+bool decodeIco(CxImage& image, const uint8_t* data, size_t size)
+{
+    MemoryImageSource source(data, size);
+    uint64_t offset = 0, length = 0;
+    const char* reason = nullptr;
+    if (!chooseIconEntry(source, offset, length, reason))
+        return fail(image, reason);
+    const uint8_t* p = data + offset;
     if (length >= 8 && std::memcmp(p, "\x89PNG\r\n\x1a\n", 8) == 0)
-        return decodePng(image, p, length);
-    return decodeDib(image, p, length, 0, true);
+        return decodePng(image, p, static_cast<size_t>(length));
+    return decodeDib(image, p, static_cast<size_t>(length), 0, true);
+}
+
+bool probeWbmp(ImageSource& source, ImageHeader& header, const char*& reason)
+{
+    std::vector<uint8_t> scratch;
+    size_t got = 0;
+    // Type, fixed header and two integers of at most five bytes each.
+    const uint8_t* p = source.view(0, 16, scratch, got);
+    ByteReader in(p, got);
+    uint32_t type = 0, width = 0, height = 0;
+    if (!readMultiByte(in, type) || type != 0) {
+        reason = "not a WBMP file";
+        return false;
+    }
+    const uint8_t fixHeader = in.u8();
+    if (in.failed || (fixHeader & 0x80) || !readMultiByte(in, width) || !readMultiByte(in, height)) {
+        reason = "unsupported or truncated WBMP header";
+        return false;
+    }
+    if (!imageSizeAllowed(width, height)) {
+        reason = "WBMP size out of range";
+        return false;
+    }
+    if (!imageDataCanHold(source.size() - in.pos, (uint64_t(width) + 7) / 8 * height)) {
+        reason = "truncated WBMP data";
+        return false;
+    }
+    header.width = static_cast<int>(width);
+    header.height = static_cast<int>(height);
+    return true;
+}
+
+bool probeTga(ImageSource& source, ImageHeader& header, const char*& reason)
+{
+    TgaLayout layout;
+    if (!readTgaLayout(source, TgaFiles::All, layout, reason))
+        return false;
+    header.width = layout.header.width;
+    header.height = layout.header.height;
+    return true;
 }
 
 bool encodeIco(const CxImage& image, std::vector<uint8_t>& out)

@@ -1,8 +1,10 @@
-// Windows metafiles (WMF) and enhanced metafiles (EMF), read only: both are
-// turned into SVG by their libraries (libwmf's SVG device, libemf2svg) and
-// the SVG is drawn by librsvg at the file's own size into a 24-bit picture
-// with alpha. The headers are checked here first, so that a cut or damaged
-// file is refused before a library sees it.
+// Windows metafiles (WMF) and enhanced metafiles (EMF), read only, drawn at
+// the file's own size (at 96 dots per inch). EMF: libemf2svg turns it into
+// SVG, which librsvg draws anti-aliased into a 24-bit picture with alpha.
+// WMF: libwmf draws it with its raster device (its SVG device writes every
+// fill half transparent) into a PNG in memory, read by the kit. The headers
+// are checked here first, so that a cut or damaged file is refused before a
+// library sees it.
 
 #include "platform/image_limits.h"
 #include "platform/ximage_codecs.h"
@@ -10,7 +12,7 @@
 #include <emf2svg.h>
 #include <librsvg/rsvg.h>
 #include <libwmf/api.h>
-#include <libwmf/svg.h>
+#include <libwmf/gd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -66,7 +68,7 @@ struct MetafileFacts
 
 bool sizeFrom(double width, double height, MetafileFacts& facts, const char*& reason)
 {
-    const double w = std::ceil(width - 1e-6), h = std::ceil(height - 1e-6);
+    const double w = std::round(width), h = std::round(height);
     if (!(w >= 1 && h >= 1 && w <= double(kMaxImageSide) && h <= double(kMaxImageSide)) ||
         !imageSizeAllowed(int64_t(w), int64_t(h))) {
         reason = "metafile size out of range";
@@ -126,15 +128,17 @@ bool readWmf(ImageSource& source, const uint8_t* head, size_t got, MetafileFacts
         reason = "not a WMF file";
         return false;
     }
+    // Some writers count the placeable header into the size, most do not.
     const uint64_t words = u32(h + 6);
-    if (start + 2 * words > source.size() || 2 * words < kWmfHeaderSize + 6) {
+    if (2 * words > source.size() || 2 * words < kWmfHeaderSize + 6) {
         reason = "truncated WMF file";
         return false;
     }
     // The last record is the 3-word end record: size 3, function 0.
+    const uint64_t endOfRecords = std::min<uint64_t>(start + 2 * words, source.size());
     std::vector<uint8_t> scratch;
     size_t tail = 0;
-    const uint8_t* end = source.view(start + 2 * words - 6, 6, scratch, tail);
+    const uint8_t* end = source.view(endOfRecords - 6, 6, scratch, tail);
     if (tail < 6 || u32(end) != 3 || u16(end + 4) != 0) {
         reason = "truncated WMF file";
         return false;
@@ -174,12 +178,25 @@ struct WmfApi
     }
 };
 
-// A WMF as SVG through libwmf, and its size at the screen resolution.
-bool wmfToSvg(const uint8_t* data, size_t size, std::string& svg, MetafileFacts& facts, const char*& reason)
+int appendToVector(void* context, char* buffer, int length)
+{
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    if (length <= 0)
+        return 0;
+    try {
+        out->insert(out->end(), buffer, buffer + length);
+    } catch (...) {
+        return 0;
+    }
+    return length;
+}
+
+// A WMF drawn by libwmf into a PNG, at its size at the screen resolution.
+bool wmfToPng(const uint8_t* data, size_t size, std::vector<uint8_t>& png, MetafileFacts& facts, const char*& reason)
 {
     WmfApi wmf;
     wmfAPI_Options options{};
-    options.function = wmf_svg_function;
+    options.function = wmf_gd_function;
     const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
     if (wmf_api_create(&wmf.api, flags, &options) != wmf_E_None) {
         reason = "cannot start the WMF reader";
@@ -200,22 +217,20 @@ bool wmfToSvg(const uint8_t* data, size_t size, std::string& svg, MetafileFacts&
     }
     if (facts.width == 0 && !sizeFrom(width, height, facts, reason))
         return false;
-    wmf_svg_t* device = WMF_SVG_GetData(wmf.api);
-    device->out = wmf_stream_create(wmf.api, nullptr);
-    device->Description = const_cast<char*>("");
+    if (!png.empty() || size == 0)
+        return true; // the size was all that was asked for
+    wmf_gd_t* device = WMF_GD_GetData(wmf.api);
+    device->type = wmf_gd_png;
+    device->flags |= WMF_GD_OUTPUT_MEMORY | WMF_GD_OWN_BUFFER;
+    device->sink.context = &png;
+    device->sink.function = appendToVector;
     device->bbox = bbox;
     device->width = static_cast<unsigned>(facts.width);
     device->height = static_cast<unsigned>(facts.height);
-    const wmf_error_t played = wmf_play(wmf.api, 0, &bbox);
-    char* text = nullptr;
-    unsigned long length = 0;
-    wmf_stream_destroy(wmf.api, device->out, &text, &length);
-    if (played != wmf_E_None || !text) {
+    if (wmf_play(wmf.api, 0, &bbox) != wmf_E_None || png.empty()) {
         reason = "damaged WMF file";
         return false;
     }
-    svg.assign(text, length);
-    wmf_free(wmf.api, text);
     return true;
 }
 
@@ -320,8 +335,8 @@ bool probeMetafile(ImageSource& source, ImageHeader& header, const char*& reason
         std::vector<uint8_t> scratch;
         size_t got = 0;
         const uint8_t* data = source.view(0, static_cast<size_t>(source.size()), scratch, got);
-        std::string svg;
-        if (!wmfToSvg(data, got, svg, facts, reason))
+        std::vector<uint8_t> sizeOnly{0};
+        if (!wmfToPng(data, got, sizeOnly, facts, reason))
             return false;
     }
     header.width = facts.width;
@@ -336,10 +351,17 @@ bool decodeMetafile(CxImage& image, const uint8_t* data, size_t size)
     const char* reason = nullptr;
     if (!readMetafile(source, facts, reason))
         return fail(image, reason);
+    if (facts.kind == MetafileKind::Wmf) {
+        std::vector<uint8_t> png;
+        if (!wmfToPng(data, size, png, facts, reason))
+            return fail(image, reason);
+        if (!decodePng(image, png.data(), png.size()) || image.GetWidth() != facts.width ||
+            image.GetHeight() != facts.height)
+            return fail(image, "damaged WMF file");
+        return true;
+    }
     std::string svg;
-    const bool converted =
-        facts.kind == MetafileKind::Emf ? emfToSvg(data, size, svg, reason) : wmfToSvg(data, size, svg, facts, reason);
-    if (!converted || !renderSvg(svg, facts.width, facts.height, image, reason))
+    if (!emfToSvg(data, size, svg, reason) || !renderSvg(svg, facts.width, facts.height, image, reason))
         return fail(image, reason);
     return true;
 }

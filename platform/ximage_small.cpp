@@ -185,6 +185,13 @@ bool probePcx(ImageSource& source, ImageHeader& header, const char*& reason)
     }
     if (!readPcxHeader(p, source.size(), h, reason))
         return false;
+    if (h.kitBpp == 8 && h.version >= 5) {
+        const uint8_t* marker = source.view(source.size() - kPcxPaletteSize, 1, scratch, got);
+        if (source.size() < kPcxHeaderSize + kPcxPaletteSize || got < 1 || *marker != kPcxPaletteMarker) {
+            reason = "PCX palette missing";
+            return false;
+        }
+    }
     header.width = static_cast<int>(h.width);
     header.height = static_cast<int>(h.height);
     return true;
@@ -217,6 +224,10 @@ bool decodePcx(CxImage& image, const uint8_t* data, size_t size)
             const uint8_t* p = data + end + 1;
             for (int i = 0; i < 256; ++i)
                 palette[static_cast<size_t>(i)] = RgbQuad{p[3 * i + 2], p[3 * i + 1], p[3 * i], 0};
+        } else if (version >= 5) {
+            // Version 5 files keep their 256 colours after the pixels: a file
+            // without them has lost its end.
+            return fail(image, "PCX palette missing");
         } else {
             for (int i = 0; i < 256; ++i)
                 palette[static_cast<size_t>(i)] =

@@ -70,8 +70,13 @@ pamtotga -cmap "$work/base.ppm" >tga8_cmap_netpbm.tga 2>/dev/null && pnm_ref tga
 
 # ---- PSD
 $IM "$work/base.ppm" -depth 8 psd_rgb_im.psd && im_ref psd_rgb_im.psd
-$IM "$work/alpha.png" -depth 8 psd_rgba_im.psd && im_ref psd_rgba_im.psd
-$IM "$work/alpha.png" -depth 8 -compress none psd_rgba_raw_im.psd && im_ref psd_rgba_raw_im.psd
+# ImageMagick's reader changes the colours of half-transparent pixels of
+# its own transparent documents (they do not survive its round trip): the
+# reference is the picture it was given.
+$IM "$work/alpha.png" -depth 8 psd_rgba_im.psd
+$IM "$work/alpha.png" -depth 8 -compress none psd_rgba_raw_im.psd
+$IM "$work/alpha.png" -depth 8 rgba:psd_rgba_im.psd.rgba
+cp psd_rgba_im.psd.rgba psd_rgba_raw_im.psd.rgba
 $IM "$work/base.ppm" -depth 8 -colorspace CMYK psd_cmyk_im.psd && im_ref psd_cmyk_im.psd
 # ImageMagick cannot read back its own indexed documents (they carry no
 # colour count): the reference is the picture it was given, which its

@@ -111,7 +111,7 @@ Psd rgbPsd(uint16_t mode, uint16_t channels, std::vector<Bytes> planes, uint16_t
     p.mode = mode;
     p.channels = channels;
     p.depth = depth;
-    p.columns = uint32_t(planes[0].size() / (depth / 8));
+    p.columns = depth >= 8 ? uint32_t(planes[0].size() / (depth / 8)) : uint32_t(planes[0].size() * 8);
     p.compression = compression;
     p.data = compression == qm::kPsdCompressionRaw ? raw(planes) : packed(planes, 1);
     return p;

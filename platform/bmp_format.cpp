@@ -84,9 +84,10 @@ struct MaskField
         shift = std::countr_zero(m);
         max = m >> shift;
     }
+    // A channel without a mask reads as 0.
     uint32_t operator()(uint32_t v) const
     {
-        return static_cast<uint32_t>((((v & mask) >> shift) * 255 + max / 2) / max);
+        return max ? static_cast<uint32_t>((((v & mask) >> shift) * 255 + max / 2) / max) : 0;
     }
 };
 
@@ -246,8 +247,8 @@ bool readDibLayout(ImageSource& source, uint64_t dibOffset, uint64_t pixelOffset
         const uint64_t pairsPerRow = (uint64_t(layout.width) + kRleMaxRun - 1) / kRleMaxRun;
         enough = imageDataCanHold(layout.available, 2 * pairsPerRow * uint64_t(layout.height));
     } else {
-        enough = imageDataCanHold(layout.available,
-                                  layout.rowBytes * uint64_t(layout.height - 1) + usedRowBytes(layout));
+        enough =
+            imageDataCanHold(layout.available, layout.rowBytes * uint64_t(layout.height - 1) + usedRowBytes(layout));
     }
     if (!enough) {
         reason = "bitmap data too short for its size";
@@ -303,8 +304,8 @@ void bmpRowToBgra(const BmpLayout& layout, const uint8_t* src, uint32_t* dst)
                     dst[x] |= kOpaqueBlack;
             break;
         }
-        const MaskField fields[4] = {MaskField(layout.masks[0]), MaskField(layout.masks[1]),
-                                     MaskField(layout.masks[2]), MaskField(layout.masks[3])};
+        const MaskField fields[4] = {MaskField(layout.masks[0]), MaskField(layout.masks[1]), MaskField(layout.masks[2]),
+                                     MaskField(layout.masks[3])};
         for (int64_t x = 0; x < width; ++x) {
             const uint32_t v = wide ? dword(src + 4 * x) : word(src + 2 * x);
             dst[x] = maskedPixel(v, fields);

@@ -321,16 +321,15 @@ bool readTgaLayout(ImageSource& source, TgaFiles files, TgaLayout& layout, const
     layout.dataOffset = pos;
     layout.pixelBytes = h.depth == 1 ? 0 : (h.depth + 7u) / 8u;
     layout.alpha = layout.alpha || h.depth == 32;
-    layout.rowBytes = h.depth == 1 ? ((uint64_t(h.width) + 7) / 8 + 3) & ~uint64_t(3)
-                                   : uint64_t(h.width) * layout.pixelBytes;
+    layout.rowBytes =
+        h.depth == 1 ? ((uint64_t(h.width) + 7) / 8 + 3) & ~uint64_t(3) : uint64_t(h.width) * layout.pixelBytes;
 
     const uint64_t available = pos <= source.size() ? source.size() - pos : 0;
     const uint64_t pixels = uint64_t(h.width) * h.height;
     // A run-length packet is a header byte and at least one pixel, for at
     // most 128 pixels.
     const bool enough = layout.runLength
-                            ? imageDataCanHold(available, pixels * (1 + layout.pixelBytes),
-                                               kTgaMaxPacketPixels)
+                            ? imageDataCanHold(available, pixels * (1 + layout.pixelBytes), kTgaMaxPacketPixels)
                             : available / layout.rowBytes >= h.height;
     if (!enough) {
         reason = "TGA data too short for its size";
@@ -345,7 +344,8 @@ bool decodeTgaPixels(ImageSource& source, const TgaLayout& layout, uint32_t* tar
         reason = "no picture";
         return false;
     }
-    const bool ok = layout.runLength ? decodeRunLength(source, layout, target) : decodeUncompressed(source, layout, target);
+    const bool ok =
+        layout.runLength ? decodeRunLength(source, layout, target) : decodeUncompressed(source, layout, target);
     if (!ok) {
         reason = "truncated TGA data";
         return false;

@@ -112,13 +112,32 @@ bool applyOrientation(CxImage& image, int orientation)
             // Source column and row, counted from the stored picture's top left.
             int sx = x, sy = y;
             switch (orientation) {
-            case 2: sx = w - 1 - x; break;
-            case 3: sx = w - 1 - x; sy = h - 1 - y; break;
-            case 4: sy = h - 1 - y; break;
-            case 5: sx = y; sy = x; break;
-            case 6: sx = y; sy = h - 1 - x; break;
-            case 7: sx = w - 1 - y; sy = h - 1 - x; break;
-            default: sx = w - 1 - y; sy = x; break;
+            case 2:
+                sx = w - 1 - x;
+                break;
+            case 3:
+                sx = w - 1 - x;
+                sy = h - 1 - y;
+                break;
+            case 4:
+                sy = h - 1 - y;
+                break;
+            case 5:
+                sx = y;
+                sy = x;
+                break;
+            case 6:
+                sx = y;
+                sy = h - 1 - x;
+                break;
+            case 7:
+                sx = w - 1 - y;
+                sy = h - 1 - x;
+                break;
+            default:
+                sx = w - 1 - y;
+                sy = x;
+                break;
             }
             const int kitRow = h - 1 - sy;
             std::memcpy(dst + bytes * static_cast<size_t>(x), image.GetBits(kitRow) + bytes * static_cast<size_t>(sx),
@@ -627,7 +646,7 @@ bool CxImage::probeSource(qm::ImageSource& source, int type, qm::ImageHeader& he
 {
     std::vector<uint8_t> scratch;
     size_t got = 0;
-    const uint8_t* start = source.view(0, 16, scratch, got);
+    const uint8_t* start = source.view(0, 128, scratch, got);
     if (type == qm::kImageFormatUnknown)
         type = detectType(start, got);
     const char* reason = "unknown format";

@@ -146,6 +146,18 @@ void termSource(j_decompress_ptr) {}
 
 void outputNothing(j_common_ptr) {}
 
+// Errors jump back to the caller's setjmp, warnings only mark damage, and
+// nothing is printed.
+jpeg_error_mgr* quietErrors(ErrorManager& err)
+{
+    jpeg_std_error(&err.pub);
+    err.pub.error_exit = errorExit;
+    err.pub.emit_message = emitMessage;
+    err.pub.output_message = outputNothing;
+    err.truncated = false;
+    return &err.pub;
+}
+
 struct VectorDestination
 {
     jpeg_destination_mgr pub;
@@ -220,11 +232,7 @@ bool probeJpeg(ImageSource& source, ImageHeader& header, const char*& reason)
     }
     jpeg_decompress_struct cinfo;
     ErrorManager err;
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = errorExit;
-    err.pub.emit_message = emitMessage;
-    err.pub.output_message = outputNothing;
-    err.truncated = false;
+    cinfo.err = quietErrors(err);
     SourceManager manager;
     volatile bool created = false;
     if (setjmp(err.jump) != 0) {
@@ -268,11 +276,7 @@ bool decodeJpeg(CxImage& image, const uint8_t* data, size_t size)
         return fail(image, "not a JPEG file");
     jpeg_decompress_struct cinfo;
     ErrorManager err;
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = errorExit;
-    err.pub.emit_message = emitMessage;
-    err.pub.output_message = outputNothing;
-    err.truncated = false;
+    cinfo.err = quietErrors(err);
     std::vector<uint8_t> scratch;
     volatile bool created = false;
     if (setjmp(err.jump) != 0) {
@@ -335,11 +339,7 @@ bool encodeJpeg(const CxImage& image, std::vector<uint8_t>& out)
     const bool direct = image.GetBpp() == 24 || gray;
     jpeg_compress_struct cinfo;
     ErrorManager err;
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = errorExit;
-    err.pub.emit_message = emitMessage;
-    err.pub.output_message = outputNothing;
-    err.truncated = false;
+    cinfo.err = quietErrors(err);
     VectorDestination dest;
     dest.out = &out;
     std::vector<uint8_t> scratch;

@@ -83,12 +83,12 @@ bool sizeFrom(double width, double height, MetafileFacts& facts, const char*& re
 // frame (0.01 mm); the file must hold every byte and end on the EOF record.
 bool readEmf(ImageSource& source, const uint8_t* head, size_t got, MetafileFacts& facts, const char*& reason)
 {
-    const uint32_t headerSize = u32(head + 4);
-    const uint32_t bytes = u32(head + 48);
-    if (got < kEmfHeaderMinSize || headerSize < kEmfHeaderMinSize || u32(head + 40) != kEmfSignature) {
+    if (got < kEmfHeaderMinSize || u32(head + 4) < kEmfHeaderMinSize || u32(head + 40) != kEmfSignature) {
         reason = "not an EMF file";
         return false;
     }
+    const uint32_t headerSize = u32(head + 4);
+    const uint32_t bytes = u32(head + 48);
     if (bytes > source.size() || bytes < headerSize + 20) {
         reason = "truncated EMF file";
         return false;
@@ -103,8 +103,8 @@ bool readEmf(ImageSource& source, const uint8_t* head, size_t got, MetafileFacts
     const double frameW = double(s32(head + 32)) - s32(head + 24);
     const double frameH = double(s32(head + 36)) - s32(head + 28);
     facts.kind = MetafileKind::Emf;
-    return sizeFrom(frameW * kScreenDpi / kHundredthsOfMmPerInch, frameH * kScreenDpi / kHundredthsOfMmPerInch,
-                    facts, reason);
+    return sizeFrom(frameW * kScreenDpi / kHundredthsOfMmPerInch, frameH * kScreenDpi / kHundredthsOfMmPerInch, facts,
+                    reason);
 }
 
 // Windows metafile, with or without the placeable header. The header's size

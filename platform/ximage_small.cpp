@@ -1,9 +1,9 @@
 // The small formats the kit handles itself: PCX, ICO, WBMP and TGA (with its
-// run-length variants, through the TGA core the program's own reader shares). Sizes come from untrusted headers: each is checked
-// before anything is allocated, and runs never write outside the picture.
+// run-length variants, through the TGA core the program's own reader shares). Sizes come from untrusted headers: each
+// is checked before anything is allocated, and runs never write outside the picture.
 
-#include "platform/image_limits.h"
 #include "platform/bmp_format.h"
+#include "platform/image_limits.h"
 #include "platform/tga_format.h"
 #include "platform/ximage_codecs.h"
 

@@ -51,8 +51,8 @@ struct KitExtension
 };
 
 constexpr KitExtension kKitExtensions[] = {
-    {"PCX", qm::kImageFormatPcx},  {"PNG", qm::kImageFormatPng}, {"ICO", qm::kImageFormatIco},
-    {"TIF", qm::kImageFormatTif},  {"TIFF", qm::kImageFormatTif}, {"WMF", qm::kImageFormatWmf},
+    {"PCX", qm::kImageFormatPcx}, {"PNG", qm::kImageFormatPng},   {"ICO", qm::kImageFormatIco},
+    {"TIF", qm::kImageFormatTif}, {"TIFF", qm::kImageFormatTif},  {"WMF", qm::kImageFormatWmf},
     {"EMF", qm::kImageFormatWmf}, {"WBMP", qm::kImageFormatWbmp},
 };
 

@@ -268,9 +268,10 @@ int PsdReader::checkImageData(uint16_t compression, uint64_t available) const
         return kPsdBadDepth;
     const uint64_t planeBytes = rowBytes() * uint64_t(m_rows);
     const uint64_t rowRecords = uint64_t(m_rows) * m_channels;
-    const uint64_t needed = compression == kPsdCompressionRaw
-                                ? planeBytes * m_channels
-                                : rowRecords * 2 + rowRecords * 2 * ((rowBytes() + kPackBitsMaxRun - 1) / kPackBitsMaxRun);
+    const uint64_t needed =
+        compression == kPsdCompressionRaw
+            ? planeBytes * m_channels
+            : rowRecords * 2 + rowRecords * 2 * ((rowBytes() + kPackBitsMaxRun - 1) / kPackBitsMaxRun);
     return imageDataCanHold(available, needed) ? kPsdOk : kPsdBadImageData;
 }
 

@@ -8,7 +8,6 @@
 
 #include "platform/image_source.h"
 
-
 #include <cstddef>
 #include <cstdint>
 #include <span>

@@ -162,8 +162,8 @@ TEST(BmpCodec, ReadsOs2CoreHeaders)
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.width, 3);
     EXPECT_EQ(d.height, 2);
-    EXPECT_EQ(d.pixels, (std::vector<uint32_t>{0xFF030201, 0xFF060402, 0xFF090603, 0xFF2D1E0F, 0xFF000000,
-                                                0xFF030201}));
+    EXPECT_EQ(d.pixels,
+              (std::vector<uint32_t>{0xFF030201, 0xFF060402, 0xFF090603, 0xFF2D1E0F, 0xFF000000, 0xFF030201}));
 }
 
 TEST(BmpCodec, ThreeByOnePictureMakesA66ByteFile)
@@ -383,8 +383,8 @@ TEST(BmpCodec, HeaderProbe)
     qm::test::writeFileBytes(dir.file("short.bmp"), one);
     EXPECT_EQ(ReadBmpHeader(dir.file("short.bmp"), info), 0);
 
-    qm::test::writeFileBytes(dir.file("rle.bmp"), makeBmp({.width = 7, .height = 9, .bitCount = 8, .compression = 1},
-                                                          {}, Bytes(18, 0)));
+    qm::test::writeFileBytes(dir.file("rle.bmp"),
+                             makeBmp({.width = 7, .height = 9, .bitCount = 8, .compression = 1}, {}, Bytes(18, 0)));
     ASSERT_EQ(ReadBmpHeader(dir.file("rle.bmp"), info), 1);
     EXPECT_EQ(info, (qm::ImageInfo{0, 0, 7, 9, 8, 1, 0}));
     qm::test::writeFileBytes(dir.file("huge.bmp"), makeBmp({.width = 30000, .height = -30000}, {}, {}));

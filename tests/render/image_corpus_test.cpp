@@ -57,48 +57,20 @@ struct Case
 
 // Every variant each writer produces that the corpus holds.
 const Case kCases[] = {
-    {"bmp24_im.bmp", 0, false},
-    {"bmp24_netpbm.bmp", 0, false},
-    {"bmp4_netpbm.bmp", 0, false},
-    {"bmp8_netpbm.bmp", 0, false},
-    {"bmp8_rle_im.bmp", 0, false},
-    {"bmp_os2_netpbm.bmp", 0, false},
-    {"bmp_os2_im.bmp", 0, false},
-    {"bmp16_565_im.bmp", 1, false},
-    {"bmp16_555_im.bmp", 1, false},
-    {"bmp32_alpha_im.bmp", 0, true},
-    {"bmp32_zero_alpha.bmp", 0, false},
-    {"tga24_im.tga", 0, false},
-    {"tga32_im.tga", 0, true},
-    {"tga32_rle_im.tga", 0, true},
-    {"tga24_rle_netpbm.tga", 0, false},
-    {"tga8_cmap_netpbm.tga", 0, false},
-    {"psd_rgb_im.psd", 0, false},
-    {"psd_rgba_im.psd", 0, true},
-    {"psd_rgba_raw_im.psd", 0, true},
-    {"psd_cmyk_im.psd", 1, false},
-    {"psd_indexed_im.psd", 0, false},
-    {"psd_grey_im.psd", 0, false},
-    {"psd_rgb16_im.psd", 1, false},
-    {"psd_bitmap_im.psd", 0, false},
-    {"jpeg_baseline.jpg", 2, false},
-    {"jpeg_progressive.jpeg", 2, false},
-    {"jpeg_grey.jpg", 2, false},
-    {"jpeg_orient3.jpg", 2, false},
-    {"jpeg_orient6.jpg", 2, false},
-    {"jpeg_orient8.jpg", 2, false},
-    {"tiff_none.tif", 0, false},
-    {"tiff_lzw.tiff", 0, false},
-    {"tiff_packbits.tif", 0, false},
-    {"tiff_zip.tif", 0, false},
-    {"tiff_palette_im.tif", 0, false},
-    {"tiff_orient5.tif", 0, false},
-    {"tiff_orient6.tif", 0, false},
-    {"gif_netpbm.gif", 0, true},
-    {"png_alpha_netpbm.png", 0, true},
-    {"pcx8_netpbm.pcx", 0, false},
-    {"pcx24_netpbm.pcx", 0, false},
-    {"ico_netpbm.ico", 0, true},
+    {"bmp24_im.bmp", 0, false},         {"bmp24_netpbm.bmp", 0, false},      {"bmp4_netpbm.bmp", 0, false},
+    {"bmp8_netpbm.bmp", 0, false},      {"bmp8_rle_im.bmp", 0, false},       {"bmp_os2_netpbm.bmp", 0, false},
+    {"bmp_os2_im.bmp", 0, false},       {"bmp16_565_im.bmp", 1, false},      {"bmp16_555_im.bmp", 1, false},
+    {"bmp32_alpha_im.bmp", 0, true},    {"bmp32_zero_alpha.bmp", 0, false},  {"tga24_im.tga", 0, false},
+    {"tga32_im.tga", 0, true},          {"tga32_rle_im.tga", 0, true},       {"tga24_rle_netpbm.tga", 0, false},
+    {"tga8_cmap_netpbm.tga", 0, false}, {"psd_rgb_im.psd", 0, false},        {"psd_rgba_im.psd", 0, true},
+    {"psd_rgba_raw_im.psd", 0, true},   {"psd_cmyk_im.psd", 1, false},       {"psd_indexed_im.psd", 0, false},
+    {"psd_grey_im.psd", 0, false},      {"psd_rgb16_im.psd", 1, false},      {"psd_bitmap_im.psd", 0, false},
+    {"jpeg_baseline.jpg", 2, false},    {"jpeg_progressive.jpeg", 2, false}, {"jpeg_grey.jpg", 2, false},
+    {"jpeg_orient3.jpg", 2, false},     {"jpeg_orient6.jpg", 2, false},      {"jpeg_orient8.jpg", 2, false},
+    {"tiff_none.tif", 0, false},        {"tiff_lzw.tiff", 0, false},         {"tiff_packbits.tif", 0, false},
+    {"tiff_zip.tif", 0, false},         {"tiff_palette_im.tif", 0, false},   {"tiff_orient5.tif", 0, false},
+    {"tiff_orient6.tif", 0, false},     {"gif_netpbm.gif", 0, true},         {"png_alpha_netpbm.png", 0, true},
+    {"pcx8_netpbm.pcx", 0, false},      {"pcx24_netpbm.pcx", 0, false},      {"ico_netpbm.ico", 0, true},
     {"wbmp_netpbm.wbmp", 0, false},
 };
 
@@ -207,10 +179,11 @@ TEST_F(ImageCorpus, CutFilesOfEveryFormatAreRefused)
             const Decoded d = readThroughTheDoor(cutPath);
             // Cut through its picture, a file is refused; cut only through
             // what comes after (tags, comments) it may open, as it is.
-            if (keep == 0.5)
+            if (keep == 0.5) {
                 EXPECT_FALSE(d.open == 1 && d.read == 1) << "a cut file must not open as a picture";
-            else if (d.open == 1 && d.read == 1)
+            } else if (d.open == 1 && d.read == 1) {
                 EXPECT_EQ(d.pixels, intact.pixels) << "a cut file opened with other pixels";
+            }
         }
     }
 }
@@ -243,7 +216,8 @@ TEST_F(ImageCorpus, HugeSizeInASmallFileIsRefusedFromTheHeader)
         {"tga32_rle_im.tga", [](Bytes& b) { p16(b, 12, 16384, false), p16(b, 14, 16384, false); }},
         {"psd_rgb_im.psd", [](Bytes& b) { p32(b, 14, 16384, true), p32(b, 18, 16384, true); }},
         {"png_alpha_netpbm.png", [](Bytes& b) { p32(b, 16, 16384, true), p32(b, 20, 16384, true); }},
-        {"pcx24_netpbm.pcx", [](Bytes& b) { p16(b, 8, 16383, false), p16(b, 10, 16383, false), p16(b, 66, 16384, false); }},
+        {"pcx24_netpbm.pcx",
+         [](Bytes& b) { p16(b, 8, 16383, false), p16(b, 10, 16383, false), p16(b, 66, 16384, false); }},
         {"wbmp_netpbm.wbmp", [](Bytes& b) { b = {0, 0, 0x81, 0x80, 0x00, 0x81, 0x80, 0x00}, b.resize(4000, 0); }},
     };
     rlimit old{};

@@ -311,9 +311,8 @@ TEST(PsdReader, MalformedDocumentsGiveTheirStageCode)
         {"raw RGB with an alpha channel cut short", with([](Psd& p) { p.channels = 4, p.data.resize(7, 0); }),
          kPsdBadImageData},
         {"mode 5", with([](Psd& p) { p.mode = 5; }), kPsdBadHeader},
-        {"run-length data too short for 16384 x 16384", with([](Psd& p) {
-             p.columns = p.rows = 16384, p.compression = kPsdCompressionRle, p.data = Bytes(4000, 0);
-         }),
+        {"run-length data too short for 16384 x 16384",
+         with([](Psd& p) { p.columns = p.rows = 16384, p.compression = kPsdCompressionRle, p.data = Bytes(4000, 0); }),
          kPsdBadImageData},
         {"run-length row counts missing",
          with([](Psd& p) { p.compression = kPsdCompressionRle, p.data = Bytes(5, 0); }), kPsdBadImageData},

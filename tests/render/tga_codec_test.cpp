@@ -310,8 +310,8 @@ TEST(TgaCodec, HeaderProbeChecksTheHeaderAndTheDataLength)
     qm::test::writeFileBytes(dir.file("short.tga"), Bytes(17, 0));
     EXPECT_EQ(ReadTgaHeader(dir.file("short.tga"), info), 0);
     // JPEG data under a TGA name is no TGA picture.
-    qm::test::writeFileBytes(dir.file("photo.tga"), {0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F', 0, 1, 1, 0,
-                                                    0, 1, 0, 1, 0, 0, 0xFF, 0xDB});
+    qm::test::writeFileBytes(dir.file("photo.tga"), {0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F',  0,
+                                                     1,    1,    0,    0,    1, 0,    1,   0,   0,   0xFF, 0xDB});
     EXPECT_EQ(ReadTgaHeader(dir.file("photo.tga"), info), 0);
 }
 

@@ -12,8 +12,8 @@
 // picture to <build>/decoration_goldens/ for a look.
 #include "render/decorations/styled_shape.h"
 
+#include "bench/decoration_scene.h"
 #include "geometry/compound_shape.h"
-#include "geometry/path_frame.h"
 #include "geometry/pixel_buffer.h"
 #include "platform/ximage.h"
 #include "render/decorations/decoration.h"
@@ -24,7 +24,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -38,22 +37,12 @@ constexpr uint32_t kBlue = 0xff3a6fc8u;
 constexpr uint32_t kGold = 0xffe0a82eu;
 constexpr uint32_t kDark = 0xff28303cu;
 
-// A five-pointed star about 100 pixels across: sharp tips and concave
-// corners, where bands, blurs and lights go wrong first.
+// A five-pointed star about 100 pixels across (the demo's star, smaller):
+// sharp tips and concave corners, where bands, blurs and lights go wrong
+// first.
 std::unique_ptr<CCompoundShape> makeStar()
 {
-    constexpr float kCentre = 60.0f, kOuter = 50.0f, kInner = 24.0f;
-    CPathFrame path;
-    for (int i = 0; i < 10; ++i) {
-        const float a = static_cast<float>(i) * 3.14159265f / 5.0f - 1.5707963f;
-        const float r = i % 2 ? kInner : kOuter;
-        path.AddNode(kCentre + r * std::cos(a), kCentre + r * std::sin(a), nullptr);
-    }
-    path.SetClosed(1);
-    auto shape = std::make_unique<CCompoundShape>();
-    shape->AddPath(path, 1);
-    shape->GetBounds();
-    return shape;
+    return qm::bench::makeStar(60.0f, 60.0f, 50.0f, 24.0f, 5);
 }
 
 std::unique_ptr<CFaceDecoration> face(uint32_t color, int softness = 0)

@@ -20,10 +20,11 @@
 #include "render/paint_brush.h"
 
 #include "tests/support/archive_round_trip.h"
-#include "tests/support/byte_fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -374,26 +375,35 @@ TEST(RecordLoad, EveryTruncationLeavesTheObjectAsItWas)
 
 // --- coordinates no picture can have ---
 
-// The record with the float at byte offset `at` replaced by v.
-std::vector<uint8_t> withFloat(std::vector<uint8_t> bytes, size_t at, float v)
+// Stores the record of kind T with the 32-bit word at byte `at` (counted
+// from the end when negative) replaced, loads it into a live object and
+// checks that the load is refused and the object unchanged.
+template <class T> void expectWordRefused(const char* name, long at, uint32_t word)
 {
-    const std::vector<uint8_t> b = qm::test::floatBytes({v});
-    std::copy(b.begin(), b.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
-    return bytes;
-}
-
-template <class T> void checkCoordinate(const char* name, size_t at, float v)
-{
-    SCOPED_TRACE(std::string(name) + " at byte " + std::to_string(at) + " = " + std::to_string(v));
     T stored;
     fill(stored, 1);
     T live;
     fill(live, 2);
+    std::vector<uint8_t> bytes = storeRecord(stored);
+    const size_t pos = at < 0 ? bytes.size() - static_cast<size_t>(-at) : static_cast<size_t>(at);
+    SCOPED_TRACE(std::string(name) + " at byte " + std::to_string(pos) + " = 0x" + [&] {
+        char hex[9];
+        std::snprintf(hex, sizeof hex, "%08x", word);
+        return std::string(hex);
+    }());
+    std::memcpy(bytes.data() + pos, &word, 4);
     const std::vector<uint8_t> before = stateOf(live);
-    const std::vector<uint8_t> bytes = withFloat(storeRecord(stored), at, v);
     EXPECT_THROW(qm::test::loadRecord(live, bytes), qm::ArchiveError);
     EXPECT_EQ(stateOf(live), before);
 }
+
+// One damaged word of one record kind.
+struct WordCase
+{
+    const char* name;
+    void (*check)(const char*, long, uint32_t);
+    long at;
+};
 
 TEST(RecordLoad, NonFiniteAndOutOfRangeCoordinatesAreRefusedAlike)
 {
@@ -407,70 +417,44 @@ TEST(RecordLoad, NonFiniteAndOutOfRangeCoordinatesAreRefusedAlike)
     // Byte offsets of one coordinate of each record: a path node's anchor y
     // (type, count, smooth, x), a control x, a sub-path node's out-control,
     // a contour point's x, a transform's position and offset.
-    struct Case
-    {
-        const char* name;
-        void (*check)(const char*, size_t, float);
-        size_t at;
+    const WordCase cases[] = {
+        {"path anchor", expectWordRefused<CPathFrame>, 16},
+        {"path control", expectWordRefused<CPathFrame>, 20},
+        {"sub-path control", expectWordRefused<CSubPath>, 12 + 4 + 5 * 4},
+        {"compound shape node", expectWordRefused<CCompoundShape>, 4 + 12 + 4},
+        {"contour point", expectWordRefused<CContour>, 4 + 8},
+        {"transform position", expectWordRefused<CObjectTransform>, 0},
+        {"transform offset", expectWordRefused<CObjectTransform>, 40},
+        {"shape mask path", expectWordRefused<CShapeMask>, 4 + 4 + 5 + 8 + 4},
     };
-    const Case cases[] = {
-        {"path anchor", checkCoordinate<CPathFrame>, 16},
-        {"path control", checkCoordinate<CPathFrame>, 20},
-        {"sub-path control", checkCoordinate<CSubPath>, 12 + 4 + 5 * 4},
-        {"compound shape node", checkCoordinate<CCompoundShape>, 4 + 12 + 4},
-        {"contour point", checkCoordinate<CContour>, 4 + 8},
-        {"transform position", checkCoordinate<CObjectTransform>, 0},
-        {"transform offset", checkCoordinate<CObjectTransform>, 40},
-        {"shape mask path", checkCoordinate<CShapeMask>, 4 + 4 + 5 + 8 + 4},
-    };
-    for (const Case& c : cases)
+    for (const WordCase& c : cases)
         for (float v : values)
-            c.check(c.name, c.at, v);
+            c.check(c.name, c.at, std::bit_cast<uint32_t>(v));
 
     // Within the range the same record loads.
     CPathFrame stored;
     fill(stored, 1);
+    std::vector<uint8_t> bytes = storeRecord(stored);
+    const uint32_t edge = std::bit_cast<uint32_t>(-qm::kMaxStoredCoordinate);
+    std::memcpy(bytes.data() + 16, &edge, 4);
     CPathFrame live;
-    EXPECT_NO_THROW(qm::test::loadRecord(live, withFloat(storeRecord(stored), 16, -qm::kMaxStoredCoordinate)));
+    EXPECT_NO_THROW(qm::test::loadRecord(live, bytes));
     EXPECT_EQ(live.Nodes()[0].m_anchor.y, -qm::kMaxStoredCoordinate);
 }
 
 TEST(RecordLoad, FarPositionsOfBuffersAndOriginsAreRefused)
 {
-    auto withWord = [](std::vector<uint8_t> bytes, size_t at, int32_t v) {
-        std::memcpy(bytes.data() + at, &v, 4);
-        return bytes;
+    const WordCase cases[] = {
+        {"mask left", expectWordRefused<CMaskBuffer>, 0},
+        // The right edge far out: the size alone would overflow int32.
+        {"pixel buffer right", expectWordRefused<CPixelBuffer>, 8},
+        // The last three words are origin x, origin y, closed.
+        {"path origin", expectWordRefused<CPathFrame>, -12},
     };
     const int32_t far[] = {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), 20000000};
-    for (int32_t v : far) {
-        SCOPED_TRACE(v);
-        CMaskBuffer mask;
-        fill(mask, 1);
-        CMaskBuffer liveMask;
-        fill(liveMask, 2);
-        const std::vector<uint8_t> maskBefore = storeRecord(liveMask);
-        EXPECT_THROW(qm::test::loadRecord(liveMask, withWord(storeRecord(mask), 0, v)), qm::ArchiveError);
-        EXPECT_EQ(storeRecord(liveMask), maskBefore);
-
-        CPixelBuffer pixels;
-        fill(pixels, 1);
-        CPixelBuffer livePixels;
-        fill(livePixels, 2);
-        const std::vector<uint8_t> pixelsBefore = storeRecord(livePixels);
-        // The right edge far out: the size alone would overflow int32.
-        EXPECT_THROW(qm::test::loadRecord(livePixels, withWord(storeRecord(pixels), 8, v)), qm::ArchiveError);
-        EXPECT_EQ(storeRecord(livePixels), pixelsBefore);
-
-        CPathFrame path;
-        fill(path, 1);
-        std::vector<uint8_t> bytes = storeRecord(path);
-        CPathFrame livePath;
-        fill(livePath, 2);
-        const std::vector<uint8_t> pathBefore = stateOf(livePath);
-        // The origin's x: the last three words are origin x, origin y, closed.
-        EXPECT_THROW(qm::test::loadRecord(livePath, withWord(bytes, bytes.size() - 12, v)), qm::ArchiveError);
-        EXPECT_EQ(stateOf(livePath), pathBefore);
-    }
+    for (const WordCase& c : cases)
+        for (int32_t v : far)
+            c.check(c.name, c.at, static_cast<uint32_t>(v));
 }
 
 TEST(RecordLoad, BoundsOfFarNodesSaturateInsteadOfWrapping)

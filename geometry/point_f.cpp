@@ -2,6 +2,8 @@
 
 #include "platform/archive.h"
 
+#include <string>
+
 void CPointF::Normalize()
 {
     const float len2 = x * x + y * y;
@@ -24,6 +26,15 @@ void WritePointF(qm::Archive& ar, const CPointF& p)
 {
     ar.writeFloat(p.x);
     ar.writeFloat(p.y);
+}
+
+CPointF qm::readStoredPoint(qm::Archive& ar, const char* record)
+{
+    CPointF p;
+    ReadPointF(ar, p);
+    if (!isStoredPoint(p))
+        throw ArchiveError(std::string(record) + " record: a coordinate is not a finite number in range");
+    return p;
 }
 
 void CVector3::Normalize()

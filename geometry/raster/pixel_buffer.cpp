@@ -1,8 +1,8 @@
 #include "geometry/raster/pixel_buffer.h"
 
+#include "geometry/point_f.h"
 #include "geometry/raster/mask_buffer.h"
 #include "geometry/raster/pixel_ops.h"
-#include "geometry/point_f.h"
 #include "platform/archive.h"
 
 #include <algorithm>

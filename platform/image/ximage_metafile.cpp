@@ -6,8 +6,8 @@
 // are checked here first, so that a cut or damaged file is refused before a
 // library sees it.
 
-#include "platform/image_limits.h"
 #include "platform/image/ximage_codecs.h"
+#include "platform/image_limits.h"
 
 #include <emf2svg.h>
 #include <librsvg/rsvg.h>

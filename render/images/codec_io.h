@@ -3,8 +3,8 @@
 // the size limits every decoder applies and whole-file reading and writing.
 
 #include "platform/file_bytes.h"
-#include "platform/image_limits.h"
 #include "platform/image/image_source.h"
+#include "platform/image_limits.h"
 
 #include <array>
 #include <cstdint>

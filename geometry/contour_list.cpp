@@ -14,11 +14,10 @@ void CContourPoint::Serialize(qm::Archive& ar)
     ar.requireAvailable(qm::kContourPointRecordSize);
     const int32_t selected = ar.readInt32();
     const int32_t offCurve = ar.readInt32();
-    const float x = ar.readFloat();
-    const float y = ar.readFloat();
+    const CPointF point = qm::readStoredPoint(ar, "contour point");
     m_selected = selected;
     m_offCurve = offCurve;
-    m_point = CPointF(x, y);
+    m_point = point;
 }
 
 void CContour::Serialize(qm::Archive& ar)

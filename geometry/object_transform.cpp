@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr const char* kRecordName = "transform";
+
 CPointF toPointF(qm::Point p)
 {
     return CPointF(static_cast<float>(p.x), static_cast<float>(p.y));
@@ -33,14 +35,21 @@ void CObjectTransform::Serialize(qm::Archive& ar)
         WritePointF(ar, m_scale);
         ar.writeFloat(m_rotation);
         WritePointF(ar, m_offset);
-    } else {
-        ReadPointF(ar, m_position);
-        ReadPointF(ar, m_reservedB);
-        ReadPointF(ar, m_reservedA);
-        ReadPointF(ar, m_scale);
-        m_rotation = ar.readFloat();
-        ReadPointF(ar, m_offset);
+        return;
     }
+    // Read whole before anything changes: undo records read into live
+    // transforms, and a damaged one must leave the object where it was.
+    CObjectTransform t;
+    t.m_position = qm::readStoredPoint(ar, kRecordName);
+    ReadPointF(ar, t.m_reservedB);
+    ReadPointF(ar, t.m_reservedA);
+    ReadPointF(ar, t.m_scale);
+    t.m_rotation = ar.readFloat();
+    t.m_offset = qm::readStoredPoint(ar, kRecordName);
+    // The reserved pairs are carried as stored; nothing computes with them.
+    if (!std::isfinite(t.m_scale.x) || !std::isfinite(t.m_scale.y) || !std::isfinite(t.m_rotation))
+        throw qm::ArchiveError("transform record: scale or rotation is not a finite number");
+    *this = t;
 }
 
 void CObjectTransform::GetMatrix(CMatrix3& m) const

@@ -17,7 +17,10 @@ public:
     CObjectTransform() = default;
 
     // 44 bytes: position, reserved B, reserved A, scale, rotation, offset
-    // (not the field order).
+    // (not the field order). A position or offset that is not a finite
+    // coordinate in range (qm::kMaxStoredCoordinate), or a non-finite scale
+    // or rotation, makes the record unreadable (qm::ArchiveError) and leaves
+    // the transform as it was.
     void Serialize(qm::Archive& ar);
 
     // m = m x object matrix: callers pass identity or what should act first.

@@ -3,6 +3,7 @@
 #include "platform/archive.h"
 
 #include <algorithm>
+#include <string>
 
 void CPointF::Normalize()
 {
@@ -26,6 +27,15 @@ void WritePointF(qm::Archive& ar, const CPointF& p)
 {
     ar.writeFloat(p.x);
     ar.writeFloat(p.y);
+}
+
+CPointF qm::readStoredPoint(qm::Archive& ar, const char* record)
+{
+    CPointF p;
+    ReadPointF(ar, p);
+    if (!isStoredPoint(p))
+        throw ArchiveError(std::string(record) + " record: a coordinate is not a finite number in range");
+    return p;
 }
 
 void CVector3::Normalize()

@@ -94,6 +94,38 @@ inline float DotProduct(const CPointF& a, const CPointF& b)
 void ReadPointF(qm::Archive& ar, CPointF& p);
 void WritePointF(qm::Archive& ar, const CPointF& p);
 
+namespace qm {
+
+// Largest magnitude of a stored coordinate (node, contour point, placement,
+// buffer position). Far beyond any picture, and small enough that integer
+// bounds, margins and widths derived from coordinates stay inside int32 and
+// that whole pixel positions are exact floats.
+constexpr float kMaxStoredCoordinate = 16777216.0f;
+
+// Finite and within the stored range (NaN is not).
+inline bool isStoredCoordinate(float v)
+{
+    return v >= -kMaxStoredCoordinate && v <= kMaxStoredCoordinate;
+}
+// The same range for whole pixel positions (an edge computed as position
+// plus size is checked as well).
+inline bool isStoredPosition(int64_t v)
+{
+    constexpr auto limit = static_cast<int64_t>(kMaxStoredCoordinate);
+    return v >= -limit && v <= limit;
+}
+inline bool isStoredPoint(const CPointF& p)
+{
+    return isStoredCoordinate(p.x) && isStoredCoordinate(p.y);
+}
+
+// Reads a point as ReadPointF does; a coordinate that is not finite or is
+// out of the stored range makes the record unreadable (ArchiveError naming
+// the record).
+CPointF readStoredPoint(Archive& ar, const char* record);
+
+} // namespace qm
+
 class CVector3
 {
 public:

@@ -10,20 +10,7 @@ namespace {
 // smooth, three points, and the selected flag when present.
 constexpr uint64_t kNodeBytesWithoutSelected = 4 + 3 * 8;
 
-bool finitePoint(const CPointF& p)
-{
-    return std::isfinite(p.x) && std::isfinite(p.y);
-}
-
-CPointF readFinitePoint(qm::Archive& ar)
-{
-    CPointF p;
-    p.x = ar.readFloat();
-    p.y = ar.readFloat();
-    if (!finitePoint(p))
-        throw qm::ArchiveError("sub-path record: node point is not a finite number");
-    return p;
-}
+constexpr const char* kRecordName = "sub-path";
 
 } // namespace
 
@@ -83,9 +70,9 @@ void CSubPath::Serialize(qm::Archive& ar)
     nodes.SetSize(count);
     for (CPathNode& n : nodes) {
         n.m_smooth = ar.readInt32();
-        n.m_anchor = readFinitePoint(ar);
-        n.m_inControl = readFinitePoint(ar);
-        n.m_outControl = readFinitePoint(ar);
+        n.m_anchor = qm::readStoredPoint(ar, kRecordName);
+        n.m_inControl = qm::readStoredPoint(ar, kRecordName);
+        n.m_outControl = qm::readStoredPoint(ar, kRecordName);
         n.m_selected = hasSelected ? ar.readInt32() : 0;
     }
     m_closed = closed;

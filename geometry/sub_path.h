@@ -30,8 +30,9 @@ public:
 
     // closed, weight, node count, then each node as smooth, anchor, in- and
     // out-control, selected (read from format version 57 on). Non-finite
-    // numbers and impossible counts make the record unreadable
-    // (qm::ArchiveError) and leave the sub-path as it was.
+    // numbers, coordinates out of range (qm::kMaxStoredCoordinate) and
+    // impossible counts make the record unreadable (qm::ArchiveError) and
+    // leave the sub-path as it was.
     void Serialize(qm::Archive& ar);
 
     int32_t m_closed = 1;

@@ -22,4 +22,13 @@ constexpr bool imageSizeAllowed(int64_t width, int64_t height)
            width * height <= kMaxImagePixels;
 }
 
+// True when `available` bytes can hold picture data of `rawBytes` bytes once
+// it is decoded, for a coding that packs at most `maxRatio` decoded bytes into
+// one stored byte. Decoders ask this before allocating the picture, so a small
+// file that declares a huge size is refused without the allocation.
+constexpr bool imageDataCanHold(uint64_t available, uint64_t rawBytes, uint64_t maxRatio = 1)
+{
+    return maxRatio > 0 && available >= (rawBytes + maxRatio - 1) / maxRatio;
+}
+
 } // namespace qm

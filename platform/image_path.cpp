@@ -103,6 +103,14 @@ int ImageTypeFromExtension(const std::string& name)
 {
     if (name.size() >= 4 && lowerTail(name, 4) == "wbmp")
         return qm::kImageTypeWbmp;
+    // The four-letter names the image door reads as well.
+    if (name.size() >= 5 && name[name.size() - 5] == '.') {
+        const std::string longExt = lowerTail(name, 4);
+        if (longExt == "jpeg")
+            return qm::kImageTypeJpg;
+        if (longExt == "tiff")
+            return qm::kImageTypeTif;
+    }
     if (name.size() <= 3 || name[name.size() - 4] != '.')
         return qm::kImageTypeUnknown;
     const std::string ext = lowerTail(name, 3);

@@ -49,8 +49,8 @@ int SaveImageFolders(const std::vector<std::string>& folders);
 } // namespace qm
 
 // Image type number of a file name by its three-letter extension (any letter
-// case), 10 for names ending in "wbmp", kImageTypeUnknown otherwise (four-letter
-// extensions such as jpeg included).
+// case), 10 for names ending in "wbmp", the JPEG and TIFF numbers for ".jpeg"
+// and ".tiff", kImageTypeUnknown otherwise.
 int ImageTypeFromExtension(const std::string& name);
 
 // The path when the file exists and the path names a folder; otherwise the

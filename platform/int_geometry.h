@@ -5,8 +5,17 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace qm {
+
+// v + d clamped to the int32 range: edges and margins of rectangles near the
+// ends of the range saturate instead of wrapping.
+inline int32_t addSat(int32_t v, int64_t d)
+{
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(int64_t{v} + d, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
 
 struct Point
 {

@@ -147,10 +147,10 @@ qm::Rect CPathFrame::GetHitRect() const
 {
     qm::Rect r{std::min(m_bounds.left, m_bounds.right), std::min(m_bounds.top, m_bounds.bottom),
                std::max(m_bounds.left, m_bounds.right), std::max(m_bounds.top, m_bounds.bottom)};
-    r.left -= qm::kHitRectMargin;
-    r.top -= qm::kHitRectMargin;
-    r.right += qm::kHitRectMargin;
-    r.bottom += qm::kHitRectMargin;
+    r.left = qm::addSat(r.left, -qm::kHitRectMargin);
+    r.top = qm::addSat(r.top, -qm::kHitRectMargin);
+    r.right = qm::addSat(r.right, qm::kHitRectMargin);
+    r.bottom = qm::addSat(r.bottom, qm::kHitRectMargin);
     return r;
 }
 
@@ -181,7 +181,7 @@ void CPathFrame::SetNodes(const CPathNodeArray& nodes)
 void CPathFrame::GetNodes(CPathNodeArray& out) const
 {
     out.Copy(m_nodes);
-    const CPointF d(static_cast<float>(-m_origin.x), static_cast<float>(-m_origin.y));
+    const CPointF d(-static_cast<float>(m_origin.x), -static_cast<float>(m_origin.y));
     for (CPathNode& n : out)
         qm::offsetNode(n, d);
 }
@@ -546,10 +546,11 @@ void CPathFrame::UpdateBounds()
     const int32_t hi_x = qm::truncToInt(maxX);
     const int32_t lo_y = qm::truncToInt(minY);
     const int32_t hi_y = qm::truncToInt(maxY);
-    m_bounds.left = (mirroredX ? hi_x : lo_x) - qm::kBoundsMargin;
-    m_bounds.right = (mirroredX ? lo_x : hi_x) + qm::kBoundsMargin;
-    m_bounds.top = (mirroredY ? hi_y : lo_y) - qm::kBoundsMargin;
-    m_bounds.bottom = (mirroredY ? lo_y : hi_y) + qm::kBoundsMargin;
+    // Nodes moved far out saturate at the int range instead of wrapping.
+    m_bounds.left = qm::addSat(mirroredX ? hi_x : lo_x, -qm::kBoundsMargin);
+    m_bounds.right = qm::addSat(mirroredX ? lo_x : hi_x, qm::kBoundsMargin);
+    m_bounds.top = qm::addSat(mirroredY ? hi_y : lo_y, -qm::kBoundsMargin);
+    m_bounds.bottom = qm::addSat(mirroredY ? lo_y : hi_y, qm::kBoundsMargin);
 }
 
 void CPathFrame::FlattenToPoints(CPointFArray& out) const
@@ -697,7 +698,7 @@ void CPathFrame::ScaleByFrameHandle(int handle, int x, int y)
     qm::Rect r = old;
     auto moveEdge = [](int32_t& edge, int32_t fixed, int32_t to) {
         if (to == fixed)
-            to = to > edge ? fixed + 1 : fixed - 1;
+            to = qm::addSat(fixed, to > edge ? 1 : -1);
         edge = to;
     };
     if (kXEdge[handle] < 0)
@@ -711,11 +712,13 @@ void CPathFrame::ScaleByFrameHandle(int handle, int x, int y)
 
     // An axis of zero extent has no factor: it is left unscaled rather
     // than filled with infinities.
-    auto factor = [](int32_t newSize, int32_t oldSize) {
-        return oldSize == 0 ? 0.0f : static_cast<float>(newSize) / static_cast<float>(oldSize);
+    // Extents in 64 bits: edges at the ends of the int range do not wrap.
+    auto factor = [](int32_t newLow, int32_t newHigh, int32_t oldLow, int32_t oldHigh) {
+        const int64_t oldSize = int64_t{oldHigh} - oldLow;
+        return oldSize == 0 ? 0.0f : static_cast<float>(int64_t{newHigh} - newLow) / static_cast<float>(oldSize);
     };
-    const float fx = kXEdge[handle] ? factor(r.right - r.left, old.right - old.left) : 0.0f;
-    const float fy = kYEdge[handle] ? factor(r.bottom - r.top, old.bottom - old.top) : 0.0f;
+    const float fx = kXEdge[handle] ? factor(r.left, r.right, old.left, old.right) : 0.0f;
+    const float fy = kYEdge[handle] ? factor(r.top, r.bottom, old.top, old.bottom) : 0.0f;
     const float fixedX = static_cast<float>(kXEdge[handle] < 0 ? old.right : old.left);
     const float fixedY = static_cast<float>(kYEdge[handle] < 0 ? old.bottom : old.top);
     for (CPathNode& n : m_nodes) {
@@ -757,16 +760,21 @@ void CPathFrame::Serialize(qm::Archive& ar)
     const bool hasSelected = qm::CurrentFormatVersion() >= qm::kPathSelectedFlagVersion;
     CPathNodeArray nodes;
     nodes.SetSize(count);
+    // Coordinates are refused as the sub-path record refuses them: the
+    // bounds, hit tests and rasterizers take them as pixel positions.
+    constexpr const char* kRecordName = "path";
     for (CPathNode& n : nodes) {
         ar >> n.m_smooth;
-        ReadPointF(ar, n.m_anchor);
-        ReadPointF(ar, n.m_inControl);
-        ReadPointF(ar, n.m_outControl);
+        n.m_anchor = qm::readStoredPoint(ar, kRecordName);
+        n.m_inControl = qm::readStoredPoint(ar, kRecordName);
+        n.m_outControl = qm::readStoredPoint(ar, kRecordName);
         if (hasSelected)
             ar >> n.m_selected;
     }
     qm::Point origin;
     ar >> origin.x >> origin.y;
+    if (!qm::isStoredPosition(origin.x) || !qm::isStoredPosition(origin.y))
+        throw qm::ArchiveError("path record: origin out of range");
     int32_t closed = 0;
     ar >> closed;
     m_type = type;
@@ -849,5 +857,5 @@ qm::Rect CircleThroughPoints(const CPointF& a, const CPointF& b, const CPointF& 
     const int32_t cx = qm::truncToInt(o.x);
     const int32_t cy = qm::truncToInt(o.y);
     const int32_t ri = qm::truncToInt(r);
-    return qm::Rect{cx - ri, cy - ri, cx + ri, cy + ri};
+    return qm::Rect{qm::addSat(cx, -ri), qm::addSat(cy, -ri), qm::addSat(cx, ri), qm::addSat(cy, ri)};
 }

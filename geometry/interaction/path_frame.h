@@ -186,6 +186,11 @@ public:
     // Straight into dc; with offset the path is moved by minus rect's top-left.
     void DrawGdi(wxDC* dc, const qm::Rect* rect, int offset);
 
+    // type, node count, each node (smooth, anchor, in- and out-control,
+    // selected from format version 57 on), origin, closed. A coordinate
+    // that is not finite or out of range (qm::kMaxStoredCoordinate), an
+    // impossible count or a short record throws qm::ArchiveError and leaves
+    // the path as it was.
     void Serialize(qm::Archive& ar);
 
 protected:

@@ -1,5 +1,6 @@
 #include "geometry/raster/mask_buffer.h"
 
+#include "geometry/point_f.h"
 #include "platform/archive.h"
 
 #include <algorithm>
@@ -174,9 +175,12 @@ void CMaskBuffer::Serialize(qm::Archive& ar)
     const int32_t height = ar.readInt32();
     if (width < 0 || height < 0)
         throw qm::ArchiveError("mask record with a negative size");
+    // Right and bottom edges are computed from these: keep them in range.
+    if (!qm::isStoredPosition(x) || !qm::isStoredPosition(y) || !qm::isStoredPosition(int64_t{x} + width) ||
+        !qm::isStoredPosition(int64_t{y} + height))
+        throw qm::ArchiveError("mask record: position out of range");
     const uint64_t n = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
     ar.requireAvailable(n);
-    FreeData();
     auto block = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(n));
     ar.readBytes(block.get(), static_cast<size_t>(n));
     m_x = x;

@@ -1,5 +1,6 @@
 #include "geometry/raster/pixel_buffer.h"
 
+#include "geometry/point_f.h"
 #include "geometry/raster/mask_buffer.h"
 #include "geometry/raster/pixel_ops.h"
 #include "platform/archive.h"
@@ -212,8 +213,13 @@ void CPixelBuffer::Serialize(qm::Archive& ar)
     r.bottom = ar.readInt32();
     const int64_t w = int64_t(r.right) - r.left;
     const int64_t h = int64_t(r.bottom) - r.top;
-    if (w < 0 || h < 0 || w > INT32_MAX || h > INT32_MAX)
+    if (w < 0 || h < 0)
         throw qm::ArchiveError("pixel record with a negative size");
+    // Edges in range keep every width, height and offset derived from them
+    // inside int32.
+    if (!qm::isStoredPosition(r.left) || !qm::isStoredPosition(r.top) || !qm::isStoredPosition(r.right) ||
+        !qm::isStoredPosition(r.bottom))
+        throw qm::ArchiveError("pixel record: rectangle out of range");
     const uint64_t bytes = static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * 4;
     ar.requireAvailable(bytes);
     auto block = std::make_unique_for_overwrite<uint32_t[]>(static_cast<size_t>(bytes / 4));

@@ -38,12 +38,6 @@ constexpr int kMaxSoftStrokePasses = 256;
 // The smallest sub-path record: closed, weight, node count.
 constexpr uint64_t kMinSubPathRecordBytes = 12;
 
-int32_t addSat(int32_t v, int64_t d)
-{
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(int64_t{v} + d, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 void widen(qm::Rect& r, int x, int y)
 {
     r.left = std::min(r.left, x);
@@ -344,12 +338,12 @@ qm::Rect CCompoundShape::GetBounds()
         }
     }
     if (r.right == r.left) {
-        r.left = addSat(r.left, -1);
-        r.right = addSat(r.right, 1);
+        r.left = qm::addSat(r.left, -1);
+        r.right = qm::addSat(r.right, 1);
     }
     if (r.bottom == r.top) {
-        r.top = addSat(r.top, -1);
-        r.bottom = addSat(r.bottom, 1);
+        r.top = qm::addSat(r.top, -1);
+        r.bottom = qm::addSat(r.bottom, 1);
     }
     // Only a polygon built from the current nodes in their own frame says
     // anything about them; one moved by a render or left from before a load
@@ -362,10 +356,10 @@ qm::Rect CCompoundShape::GetBounds()
         r.right = std::max(r.right, pr.right);
         r.bottom = std::max(r.bottom, pr.bottom);
     }
-    r.left = addSat(r.left, -kBoundsInflate);
-    r.top = addSat(r.top, -kBoundsInflate);
-    r.right = addSat(r.right, kBoundsInflate);
-    r.bottom = addSat(r.bottom, kBoundsInflate);
+    r.left = qm::addSat(r.left, -kBoundsInflate);
+    r.top = qm::addSat(r.top, -kBoundsInflate);
+    r.right = qm::addSat(r.right, kBoundsInflate);
+    r.bottom = qm::addSat(r.bottom, kBoundsInflate);
     m_rect = r;
     return r;
 }
@@ -498,7 +492,7 @@ void CCompoundShape::RenderMask(CMaskBuffer& mask, int mode, float softness, flo
     if (!first.m_closed)
         softness = softness > 0.0f ? first.m_weight / 2.0f + softness : first.m_weight / 2.0f;
     COutlinePolygon* poly = BuildOutlinePolygon();
-    poly->SetBounds(mask.m_x, mask.m_y, addSat(mask.m_x, mask.m_width), addSat(mask.m_y, mask.m_height));
+    poly->SetBounds(mask.m_x, mask.m_y, qm::addSat(mask.m_x, mask.m_width), qm::addSat(mask.m_y, mask.m_height));
     const double ox = double{kUnitsPerPixel} * qm::truncToInt(dx) - double{kUnitsPerPixel} * mask.m_x + kPixelCentre;
     const double oy = double{kUnitsPerPixel} * qm::truncToInt(dy) - double{kUnitsPerPixel} * mask.m_y + kPixelCentre;
     poly->Offset(static_cast<float>(ox), static_cast<float>(oy));
@@ -523,7 +517,7 @@ void CCompoundShape::RenderSoftStrokeMask(CMaskBuffer& mask, const int* mode, in
     for (float rest = passes; rest > 0.0f && count < kMaxSoftStrokePasses; rest -= 1.0f)
         ++count;
     const float weight = 1.0f / static_cast<float>(count);
-    CMaskBuffer work(mask.m_x, mask.m_y, addSat(mask.m_x, mask.m_width), addSat(mask.m_y, mask.m_height));
+    CMaskBuffer work(mask.m_x, mask.m_y, qm::addSat(mask.m_x, mask.m_width), qm::addSat(mask.m_y, mask.m_height));
     float s = softness;
     for (int i = 0; i < count; ++i) {
         work.Fill(0);
@@ -557,7 +551,8 @@ void CCompoundShape::RenderCoverageCells(SegmentCellGrid& grid, int band, float 
 
     // Pieces just outside the grid but within the band still belong in its
     // edge cells: scan a grid grown by the band, keep the middle.
-    const qm::Rect r{addSat(g.left, -band), addSat(g.top, -band), addSat(g.right, band), addSat(g.bottom, band)};
+    const qm::Rect r{qm::addSat(g.left, -band), qm::addSat(g.top, -band), qm::addSat(g.right, band),
+                     qm::addSat(g.bottom, band)};
     SegmentCellGrid wide;
     wide.Reset(r);
     place(r)->RasterizeSegmentCells(wide, band);
@@ -614,11 +609,6 @@ void CCompoundShape::Serialize(qm::Archive& ar)
     }
     CObjectTransform t;
     t.Serialize(ar);
-    for (const CPointF& p : {t.m_position, t.m_offset, t.m_scale, t.m_reservedA, t.m_reservedB})
-        if (!finite(p))
-            throw qm::ArchiveError("compound shape record: transform is not finite");
-    if (!std::isfinite(t.m_rotation))
-        throw qm::ArchiveError("compound shape record: transform is not finite");
     m_subPaths.Swap(paths);
     m_transform = t;
     // The polygon no longer matches the nodes until the next build.

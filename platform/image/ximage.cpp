@@ -57,6 +57,9 @@ int detectType(const uint8_t* d, size_t n)
         return qm::kImageFormatIco;
     if (n >= 128 && d[0] == 10 && d[2] <= 1)
         return qm::kImageFormatPcx;
+    if (starts("\xD7\xCD\xC6\x9A", 4) || starts("\x01\x00\x00\x00", 4) || starts("\x01\x00\x09\x00", 4) ||
+        starts("\x02\x00\x09\x00", 4))
+        return qm::kImageFormatWmf;
     return qm::kImageFormatUnknown;
 }
 
@@ -83,11 +86,91 @@ void rowToBgr(const CxImage& image, int y, uint8_t* bgr)
     }
 }
 
+bool applyOrientation(CxImage& image, int orientation)
+{
+    if (orientation < 2 || orientation > 8 || !image.IsValid())
+        return true;
+    const int bpp = image.GetBpp();
+    if (bpp != 8 && bpp != 24)
+        return false;
+    const int w = image.GetWidth(), h = image.GetHeight();
+    const bool swap = orientationSwapsSides(orientation);
+    const int ow = swap ? h : w, oh = swap ? w : h;
+    CxImage turned;
+    if (!turned.Create(ow, oh, bpp) || (image.AlphaIsValid() && !turned.AlphaCreate()))
+        return false;
+    if (bpp == 8)
+        turned.SetPalette(image.GetPalette(), image.GetNumColors());
+    turned.SetTransIndex(image.GetTransIndex());
+    const size_t bytes = static_cast<size_t>(bpp / 8);
+    for (int y = 0; y < oh; ++y) {
+        uint8_t* dst = turned.GetBits(oh - 1 - y);
+        uint8_t* dstAlpha = turned.AlphaGetPointer(oh - 1 - y);
+        for (int x = 0; x < ow; ++x) {
+            // Source column and row, counted from the stored picture's top left.
+            int sx = x, sy = y;
+            switch (orientation) {
+            case 2:
+                sx = w - 1 - x;
+                break;
+            case 3:
+                sx = w - 1 - x;
+                sy = h - 1 - y;
+                break;
+            case 4:
+                sy = h - 1 - y;
+                break;
+            case 5:
+                sx = y;
+                sy = x;
+                break;
+            case 6:
+                sx = y;
+                sy = h - 1 - x;
+                break;
+            case 7:
+                sx = w - 1 - y;
+                sy = h - 1 - x;
+                break;
+            default:
+                sx = w - 1 - y;
+                sy = x;
+                break;
+            }
+            const int kitRow = h - 1 - sy;
+            std::memcpy(dst + bytes * static_cast<size_t>(x), image.GetBits(kitRow) + bytes * static_cast<size_t>(sx),
+                        bytes);
+            if (dstAlpha)
+                dstAlpha[x] = image.AlphaGetPointer(kitRow)[sx];
+        }
+    }
+    turned.SetType(image.GetType());
+    image = std::move(turned);
+    return true;
+}
+
+void bgraRowToKit(const uint32_t* bgra, CxImage& image, int y)
+{
+    uint8_t* dst = image.GetBits(y);
+    uint8_t* alpha = image.AlphaGetPointer(y);
+    const int w = image.GetWidth();
+    for (int x = 0; x < w; ++x) {
+        const uint32_t p = bgra[x];
+        dst[3 * x] = static_cast<uint8_t>(p);
+        dst[3 * x + 1] = static_cast<uint8_t>(p >> 8);
+        dst[3 * x + 2] = static_cast<uint8_t>(p >> 16);
+        if (alpha)
+            alpha[x] = static_cast<uint8_t>(p >> 24);
+    }
+}
+
 } // namespace qm::kit
 
 CxImage::CxImage() = default;
 CxImage::CxImage(const CxImage& other) = default;
 CxImage& CxImage::operator=(const CxImage& other) = default;
+CxImage::CxImage(CxImage&& other) noexcept = default;
+CxImage& CxImage::operator=(CxImage&& other) noexcept = default;
 CxImage::~CxImage() = default;
 
 bool CxImage::Create(int width, int height, int bpp)
@@ -536,6 +619,76 @@ bool CxImage::Load(const char* path, int type)
     return Decode(bytes.data(), bytes.size(), type);
 }
 
+bool CxImage::Probe(const char* path, int type, qm::ImageHeader& header, std::string* error)
+{
+    qm::FileImageSource source;
+    if (!path || !source.open(path)) {
+        if (error)
+            *error = "cannot read the file";
+        return false;
+    }
+    return probeSource(source, type, header, error);
+}
+
+bool CxImage::Probe(const uint8_t* data, size_t size, int type, qm::ImageHeader& header, std::string* error)
+{
+    qm::MemoryImageSource source(data, data ? size : 0);
+    return probeSource(source, type, header, error);
+}
+
+bool CxImage::probeSource(qm::ImageSource& source, int type, qm::ImageHeader& header, std::string* error)
+{
+    std::vector<uint8_t> scratch;
+    size_t got = 0;
+    const uint8_t* start = source.view(0, 128, scratch, got);
+    if (type == qm::kImageFormatUnknown)
+        type = detectType(start, got);
+    const char* reason = "unknown format";
+    bool ok = false;
+    try {
+        switch (type) {
+        case qm::kImageFormatBmp:
+            ok = qm::kit::probeBmp(source, header, reason);
+            break;
+        case qm::kImageFormatGif:
+            ok = qm::kit::probeGif(source, header, reason);
+            break;
+        case qm::kImageFormatJpg:
+            ok = qm::kit::probeJpeg(source, header, reason);
+            break;
+        case qm::kImageFormatPng:
+            ok = qm::kit::probePng(source, header, reason);
+            break;
+        case qm::kImageFormatIco:
+            ok = qm::kit::probeIco(source, header, reason);
+            break;
+        case qm::kImageFormatTif:
+            ok = qm::kit::probeTiff(source, header, reason);
+            break;
+        case qm::kImageFormatTga:
+            ok = qm::kit::probeTga(source, header, reason);
+            break;
+        case qm::kImageFormatPcx:
+            ok = qm::kit::probePcx(source, header, reason);
+            break;
+        case qm::kImageFormatWbmp:
+            ok = qm::kit::probeWbmp(source, header, reason);
+            break;
+        case qm::kImageFormatWmf:
+            ok = qm::kit::probeMetafile(source, header, reason);
+            break;
+        default:
+            break;
+        }
+    } catch (const std::bad_alloc&) {
+        reason = "out of memory";
+        ok = false;
+    }
+    if (!ok && error)
+        *error = reason;
+    return ok;
+}
+
 bool CxImage::Decode(const uint8_t* data, size_t size, int type)
 {
     Destroy();
@@ -574,9 +727,8 @@ bool CxImage::Decode(const uint8_t* data, size_t size, int type)
             ok = qm::kit::decodeWbmp(*this, data, size);
             break;
         case qm::kImageFormatWmf:
-            // Metafiles are drawing records for a Windows device context; without
-            // a renderer for them they fail like any unreadable file.
-            return qm::kit::fail(*this, "metafiles are not supported");
+            ok = qm::kit::decodeMetafile(*this, data, size);
+            break;
         default:
             return qm::kit::fail(*this, "unknown format");
         }

@@ -21,6 +21,8 @@
 
 namespace qm {
 
+class ImageSource;
+
 // One palette entry or pixel colour: blue, green, red and a fourth byte.
 struct RgbQuad
 {
@@ -42,7 +44,7 @@ constexpr int kImageFormatTif = 6;
 constexpr int kImageFormatTga = 7;
 constexpr int kImageFormatPcx = 8;
 constexpr int kImageFormatWbmp = 9;
-constexpr int kImageFormatWmf = 10; // WMF and EMF: vector formats, not read here
+constexpr int kImageFormatWmf = 10; // WMF and EMF, drawn at their own size (read only)
 
 // TIFF compression schemes for SetCompression (the TIFF tag values).
 constexpr int kTiffCompressionNone = 1;
@@ -67,6 +69,14 @@ struct GifWriteOptions
     const char* comment = nullptr;
 };
 
+// What a file's header tells without decoding the pixels: the size of the
+// picture the decoder delivers (photos counted as turned upright).
+struct ImageHeader
+{
+    int width = 0;
+    int height = 0;
+};
+
 } // namespace qm
 
 class CxImage
@@ -75,6 +85,8 @@ public:
     CxImage();
     CxImage(const CxImage& other);
     CxImage& operator=(const CxImage& other);
+    CxImage(CxImage&& other) noexcept;
+    CxImage& operator=(CxImage&& other) noexcept;
     ~CxImage();
 
     // A new image of the given size; bpp 1, 4, 8 or 24. Indexed images get a
@@ -179,6 +191,13 @@ public:
     // format from the signature.
     bool Load(const char* path, int type);
     bool Decode(const uint8_t* data, size_t size, int type);
+    // Reads only as much of a file as its format needs to learn the size and
+    // checks that the rest can hold a picture of that size, so that a small
+    // file declaring a huge size is refused before anything is allocated.
+    // True when the decoder would take the file as far as its header tells.
+    static bool Probe(const char* path, int type, qm::ImageHeader& header, std::string* error = nullptr);
+    static bool Probe(const uint8_t* data, size_t size, int type, qm::ImageHeader& header,
+                      std::string* error = nullptr);
     // Encoding. Every failure (encoder, write, flush, close) returns false.
     bool Save(const char* path, int type);
     bool Encode(std::vector<uint8_t>& out, int type);
@@ -218,6 +237,7 @@ private:
     };
 
     int nearestIndex(qm::RgbQuad color) const;
+    static bool probeSource(qm::ImageSource& source, int type, qm::ImageHeader& header, std::string* error);
     // Forgets every remembered answer (the palette or its search changed).
     void dropIndexCache();
     void growIndexCache();

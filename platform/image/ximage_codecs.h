@@ -3,6 +3,7 @@
 // decoder fills `image` (or leaves it empty and sets its last error) and
 // never reads outside [data, data + size).
 
+#include "platform/image/image_source.h"
 #include "platform/image/ximage.h"
 
 #include <cstddef>
@@ -11,6 +12,19 @@
 #include <vector>
 
 namespace qm::kit {
+
+// Header probes: the size the decoder delivers, checked against the data
+// the source holds; false with a short reason otherwise.
+bool probePng(ImageSource& source, ImageHeader& header, const char*& reason);
+bool probeJpeg(ImageSource& source, ImageHeader& header, const char*& reason);
+bool probeTiff(ImageSource& source, ImageHeader& header, const char*& reason);
+bool probeGif(ImageSource& source, ImageHeader& header, const char*& reason);
+bool probePcx(ImageSource& source, ImageHeader& header, const char*& reason);
+bool probeIco(ImageSource& source, ImageHeader& header, const char*& reason);
+bool probeWbmp(ImageSource& source, ImageHeader& header, const char*& reason);
+bool probeTga(ImageSource& source, ImageHeader& header, const char*& reason);
+bool probeBmp(ImageSource& source, ImageHeader& header, const char*& reason);
+bool probeMetafile(ImageSource& source, ImageHeader& header, const char*& reason);
 
 bool decodePng(CxImage& image, const uint8_t* data, size_t size);
 bool encodePng(const CxImage& image, std::vector<uint8_t>& out);
@@ -28,6 +42,7 @@ bool encodeIco(const CxImage& image, std::vector<uint8_t>& out);
 bool decodeWbmp(CxImage& image, const uint8_t* data, size_t size);
 bool encodeWbmp(const CxImage& image, std::vector<uint8_t>& out);
 bool decodeTga(CxImage& image, const uint8_t* data, size_t size);
+bool decodeMetafile(CxImage& image, const uint8_t* data, size_t size);
 bool encodeTga(const CxImage& image, std::vector<uint8_t>& out);
 bool decodeBmp(CxImage& image, const uint8_t* data, size_t size);
 bool encodeBmp(const CxImage& image, std::vector<uint8_t>& out);
@@ -116,7 +131,19 @@ inline bool fail(CxImage& image, const char* reason)
     return false;
 }
 
+// Turns a decoded picture upright by a TIFF/Exif orientation value (1 to 8;
+// others leave it as it is). 8 and 24-bit pictures and their alpha plane.
+bool applyOrientation(CxImage& image, int orientation);
+// True for the orientations that swap width and height (5 to 8).
+inline bool orientationSwapsSides(int orientation)
+{
+    return orientation >= 5 && orientation <= 8;
+}
+
 // One kit row as top-down 24-bit BGR (indexed rows go through the palette).
 void rowToBgr(const CxImage& image, int y, uint8_t* bgr);
+// One row of 32-bit BGRA pixels into kit row y of a 24-bit image, and into
+// its alpha plane when it has one.
+void bgraRowToKit(const uint32_t* bgra, CxImage& image, int y);
 
 } // namespace qm::kit

@@ -1,7 +1,8 @@
-// Device-independent bitmaps (BMP files and the pictures inside icons).
-// Every size and offset is checked in 64-bit arithmetic against the bytes we
-// were given; run-length data is clipped to the picture.
+// Device-independent bitmaps (BMP files and the pictures inside icons),
+// through the bitmap core the program's own BMP reader shares
+// (platform/image/bmp_format.h). Palette pictures stay indexed in the kit.
 
+#include "platform/image/bmp_format.h"
 #include "platform/image/ximage_codecs.h"
 #include "platform/image_limits.h"
 
@@ -14,245 +15,112 @@ namespace {
 constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kFileHeaderSize = 14;
 constexpr uint32_t kBiRgb = 0;
-constexpr uint32_t kBiRle8 = 1;
-constexpr uint32_t kBiRle4 = 2;
-constexpr uint32_t kBiBitfields = 3;
 
 inline uint64_t strideOf(uint64_t width, uint64_t bpp)
 {
     return ((width * bpp + 31) / 32) * 4;
 }
 
-// Position and width of a colour mask, to scale its field to 8 bits.
-struct MaskField
+bool setPalette(CxImage& image, const BmpLayout& layout)
 {
-    uint32_t mask = 0;
-    int shift = 0;
-    uint32_t max = 0;
-
-    explicit MaskField(uint32_t m) : mask(m)
-    {
-        if (!m)
-            return;
-        while (!((m >> shift) & 1))
-            ++shift;
-        max = m >> shift;
+    std::vector<RgbQuad> palette(layout.palette.size());
+    for (size_t i = 0; i < palette.size(); ++i) {
+        const uint32_t c = layout.palette[i];
+        palette[i] = RgbQuad{static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c >> 16), 0};
     }
-    uint8_t operator()(uint32_t v) const
-    {
-        if (!max)
-            return 0;
-        return static_cast<uint8_t>(((v & mask) >> shift) * 255 / max);
-    }
-};
+    return image.SetPalette(palette.data(), static_cast<int>(palette.size()));
+}
 
-// Run-length decoding into an 8-bit index picture (kit rows = file rows,
-// bottom-up). Runs and deltas outside the picture are clipped; data that
-// ends without the end-of-picture code keeps what was decoded.
-void decodeRle(CxImage& image, const uint8_t* p, size_t n, bool rle4)
+bool decodeLayout(CxImage& image, ImageSource& source, const BmpLayout& layout, bool icon)
 {
-    const int w = image.GetWidth(), h = image.GetHeight();
-    int x = 0, y = 0;
-    size_t i = 0;
-    auto put = [&](uint8_t index) {
-        if (x < w && y < h)
-            image.GetBits(y)[x] = index;
-        ++x;
-    };
-    while (i + 1 < n && y < h) {
-        const uint8_t count = p[i], value = p[i + 1];
-        i += 2;
-        if (count > 0) {
-            for (int k = 0; k < count && x < w; ++k)
-                put(rle4 ? static_cast<uint8_t>((k & 1) ? (value & 0x0F) : (value >> 4)) : value);
-            continue;
+    const int w = layout.width, h = layout.height;
+    const int bpp = layout.header.bitCount;
+    const char* reason = nullptr;
+    std::vector<uint8_t> scratch;
+    size_t got = 0;
+    if (layout.runLength) {
+        std::vector<uint8_t> indices(static_cast<size_t>(w) * static_cast<size_t>(h));
+        const uint8_t* data = source.view(layout.dataOffset, static_cast<size_t>(layout.available), scratch, got);
+        if (!decodeBmpRunLength(layout, data, got, indices.data()))
+            return fail(image, "truncated bitmap data");
+        if (!image.Create(w, h, 8) || (icon && !image.AlphaCreate()))
+            return fail(image, "out of memory");
+        setPalette(image, layout);
+        for (int y = 0; y < h; ++y)
+            std::copy_n(indices.data() + static_cast<size_t>(y) * static_cast<size_t>(w), w, image.GetBits(y));
+    } else if (bpp <= 8) {
+        if (!image.Create(w, h, bpp) || (icon && !image.AlphaCreate()))
+            return fail(image, "out of memory");
+        setPalette(image, layout);
+        // Kit rows are stored like bitmap rows; the last may lack its padding.
+        const uint8_t* pixels = source.view(layout.dataOffset, static_cast<size_t>(layout.available), scratch, got);
+        for (int r = 0; r < h; ++r) {
+            const uint64_t start = static_cast<uint64_t>(r) * layout.rowBytes;
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(image.GetEffWidth(), got - start));
+            std::copy_n(pixels + start, n, image.GetBits(layout.topDown ? h - 1 - r : r));
         }
-        if (value == 0) { // end of line
-            x = 0;
-            ++y;
-        } else if (value == 1) { // end of picture
-            return;
-        } else if (value == 2) { // delta
-            if (i + 1 >= n)
-                return;
-            x += p[i];
-            y += p[i + 1];
-            i += 2;
-        } else { // absolute run of `value` indices, padded to 16 bits
-            const size_t bytes = rle4 ? (static_cast<size_t>(value) + 1) / 2 : value;
-            const size_t padded = (bytes + 1) & ~size_t(1);
-            if (padded > n - i)
-                return;
-            for (int k = 0; k < value && x < w; ++k)
-                put(rle4 ? static_cast<uint8_t>((k & 1) ? (p[i + k / 2] & 0x0F) : (p[i + k / 2] >> 4)) : p[i + k]);
-            i += padded;
+    } else {
+        std::vector<uint32_t> bgra(static_cast<size_t>(w) * static_cast<size_t>(h));
+        if (!decodeBmpPixels(source, layout, bgra.data(), reason))
+            return fail(image, reason);
+        const bool alpha = bpp == 32 && layout.masks[3] != 0 &&
+                           std::any_of(bgra.begin(), bgra.end(), [](uint32_t p) { return (p >> 24) != 0xFF; });
+        if (!image.Create(w, h, 24) || ((alpha || icon) && !image.AlphaCreate()))
+            return fail(image, "out of memory");
+        for (int y = 0; y < h; ++y)
+            bgraRowToKit(bgra.data() + static_cast<size_t>(y) * static_cast<size_t>(w), image, y);
+        if (icon && alpha)
+            return true;
+    }
+    if (!icon)
+        return true;
+    // The AND mask after the colours: 1 = transparent.
+    const uint64_t maskStride = strideOf(static_cast<uint64_t>(w), 1);
+    const uint64_t maskStart = layout.dataOffset + layout.rowBytes * static_cast<uint64_t>(h);
+    const uint8_t* mask = source.view(maskStart, static_cast<size_t>(maskStride * h), scratch, got);
+    const bool haveMask = got == maskStride * static_cast<uint64_t>(h);
+    for (int r = 0; r < h; ++r) {
+        uint8_t* alpha = image.AlphaGetPointer(r);
+        for (int x = 0; x < w; ++x) {
+            const bool clear =
+                haveMask &&
+                ((mask[static_cast<size_t>(r) * maskStride + static_cast<size_t>(x >> 3)] >> (7 - (x & 7))) & 1);
+            alpha[x] = clear ? 0 : 255;
         }
     }
+    return true;
 }
 
 } // namespace
 
 bool decodeDib(CxImage& image, const uint8_t* data, size_t size, size_t pixelOffset, bool icon)
 {
-    ByteReader in(data, size);
-    const uint32_t headerSize = in.u32();
-    if (in.failed || headerSize < kInfoHeaderSize || headerSize > size)
-        return fail(image, "unsupported bitmap header");
-    const int64_t width = static_cast<int32_t>(in.u32());
-    int64_t height = static_cast<int32_t>(in.u32());
-    in.u16(); // planes
-    const int bpp = in.u16();
-    const uint32_t compression = in.u32();
-    in.skip(12); // image size, resolution
-    const uint32_t colorsUsed = in.u32();
-    in.u32(); // important colours
-    if (in.failed)
-        return fail(image, "truncated bitmap header");
-    const bool topDown = height < 0;
-    height = topDown ? -height : height;
-    if (icon)
-        height /= 2;
-    if (!imageSizeAllowed(width, height))
-        return fail(image, "bitmap size out of range");
-    const bool rle = compression == kBiRle8 || compression == kBiRle4;
-    if (compression > kBiBitfields || (compression == kBiRle8 && bpp != 8) || (compression == kBiRle4 && bpp != 4) ||
-        (rle && topDown) || (compression == kBiBitfields && bpp != 16 && bpp != 32))
-        return fail(image, "unsupported bitmap compression");
-    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
-        return fail(image, "unsupported bitmap depth");
+    MemoryImageSource source(data, size);
+    BmpLayout layout;
+    const char* reason = nullptr;
+    if (!readDibLayout(source, 0, pixelOffset, icon, layout, reason))
+        return fail(image, reason);
+    return decodeLayout(image, source, layout, icon);
+}
 
-    uint32_t masks[4] = {0x7C00, 0x03E0, 0x001F, 0};
-    if (bpp == 32)
-        masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF, masks[3] = 0;
-    in.pos = headerSize;
-    if (compression == kBiBitfields) {
-        // Masks follow a 40-byte header; longer headers hold them inside.
-        ByteReader m(data, size);
-        m.pos = kInfoHeaderSize;
-        for (int k = 0; k < 3; ++k)
-            masks[k] = m.u32();
-        if (headerSize >= 56)
-            masks[3] = m.u32();
-        if (m.failed)
-            return fail(image, "truncated bitmap masks");
-        if (headerSize == kInfoHeaderSize)
-            in.pos = kInfoHeaderSize + 12;
-    }
-    std::vector<RgbQuad> palette;
-    if (bpp <= 8) {
-        const uint32_t maxColors = 1u << bpp;
-        const uint32_t count = colorsUsed ? colorsUsed : maxColors;
-        if (count > maxColors)
-            return fail(image, "bitmap palette too large");
-        palette.resize(maxColors);
-        for (uint32_t k = 0; k < count; ++k) {
-            const uint8_t b = in.u8(), g = in.u8(), r = in.u8();
-            in.u8();
-            palette[k] = RgbQuad{b, g, r, 0};
-        }
-        if (in.failed)
-            return fail(image, "truncated bitmap palette");
-    }
-    const size_t start = pixelOffset ? pixelOffset : in.pos;
-    if (start > size)
-        return fail(image, "bitmap pixel offset out of range");
-    const uint8_t* pixels = data + start;
-    const size_t available = size - start;
-
-    const int w = static_cast<int>(width), h = static_cast<int>(height);
-    if (rle) {
-        if (!image.Create(w, h, 8))
-            return fail(image, "out of memory");
-        image.SetPalette(palette.data(), static_cast<int>(palette.size()));
-        decodeRle(image, pixels, available, compression == kBiRle4);
-        return true;
-    }
-
-    const uint64_t stride = strideOf(static_cast<uint64_t>(width), static_cast<uint64_t>(bpp));
-    const uint64_t needed = stride * static_cast<uint64_t>(height);
-    if (needed > available)
-        return fail(image, "truncated bitmap pixels");
-    const bool withAlpha = bpp == 32 && (compression == kBiRgb || masks[3] != 0);
-    if (!image.Create(w, h, bpp <= 8 ? bpp : 24) || ((withAlpha || icon) && !image.AlphaCreate()))
-        return fail(image, "out of memory");
-    if (bpp <= 8)
-        image.SetPalette(palette.data(), static_cast<int>(palette.size()));
-    const MaskField red(masks[0]), green(masks[1]), blue(masks[2]), alphaField(masks[3]);
-    bool anyAlpha = false;
-    for (int r = 0; r < h; ++r) {
-        const uint8_t* src = pixels + static_cast<size_t>(r) * stride;
-        const int y = topDown ? h - 1 - r : r;
-        uint8_t* dst = image.GetBits(y);
-        uint8_t* alpha = image.AlphaGetPointer(y);
-        if (bpp <= 8 || bpp == 24) {
-            std::copy_n(src, std::min<size_t>(stride, image.GetEffWidth()), dst);
-        } else if (bpp == 16) {
-            for (int x = 0; x < w; ++x) {
-                const uint32_t v = src[2 * x] | (src[2 * x + 1] << 8);
-                dst[3 * x] = blue(v);
-                dst[3 * x + 1] = green(v);
-                dst[3 * x + 2] = red(v);
-            }
-        } else if (compression == kBiRgb) {
-            for (int x = 0; x < w; ++x) {
-                dst[3 * x] = src[4 * x];
-                dst[3 * x + 1] = src[4 * x + 1];
-                dst[3 * x + 2] = src[4 * x + 2];
-                alpha[x] = src[4 * x + 3];
-                anyAlpha = anyAlpha || src[4 * x + 3] != 0;
-            }
-        } else {
-            for (int x = 0; x < w; ++x) {
-                const uint32_t v = static_cast<uint32_t>(src[4 * x]) | (static_cast<uint32_t>(src[4 * x + 1]) << 8) |
-                                   (static_cast<uint32_t>(src[4 * x + 2]) << 16) |
-                                   (static_cast<uint32_t>(src[4 * x + 3]) << 24);
-                dst[3 * x] = blue(v);
-                dst[3 * x + 1] = green(v);
-                dst[3 * x + 2] = red(v);
-                if (alpha) {
-                    alpha[x] = alphaField(v);
-                    anyAlpha = anyAlpha || alpha[x] != 0;
-                }
-            }
-        }
-    }
-    // Plain 32-bit bitmaps often leave the fourth byte zero: that means opaque.
-    if (withAlpha && !anyAlpha && !icon)
-        image.AlphaDelete();
-    if (icon && !(withAlpha && anyAlpha)) {
-        // The AND mask after the colours: 1 = transparent.
-        const uint64_t maskStride = strideOf(static_cast<uint64_t>(width), 1);
-        const uint8_t* mask = pixels + needed;
-        const bool haveMask = maskStride * static_cast<uint64_t>(height) <= available - needed;
-        for (int r = 0; r < h; ++r) {
-            uint8_t* alpha = image.AlphaGetPointer(r);
-            for (int x = 0; x < w; ++x) {
-                const bool clear =
-                    haveMask &&
-                    ((mask[static_cast<size_t>(r) * maskStride + static_cast<size_t>(x >> 3)] >> (7 - (x & 7))) & 1);
-                alpha[x] = clear ? 0 : 255;
-            }
-        }
-    }
+bool probeBmp(ImageSource& source, ImageHeader& header, const char*& reason)
+{
+    BmpLayout layout;
+    if (!readBmpLayout(source, layout, reason))
+        return false;
+    header.width = layout.width;
+    header.height = layout.height;
     return true;
 }
 
 bool decodeBmp(CxImage& image, const uint8_t* data, size_t size)
 {
-    ByteReader in(data, size);
-    if (in.u8() != 'B' || in.u8() != 'M')
-        return fail(image, "not a BMP file");
-    in.skip(8);
-    const uint32_t offset = in.u32();
-    if (in.failed)
-        return fail(image, "truncated BMP header");
-    size_t pixelOffset = 0;
-    if (offset != 0) {
-        if (offset < kFileHeaderSize + kInfoHeaderSize || offset > size)
-            return fail(image, "BMP pixel offset out of range");
-        pixelOffset = offset - kFileHeaderSize;
-    }
-    return decodeDib(image, data + kFileHeaderSize, size - kFileHeaderSize, pixelOffset, false);
+    MemoryImageSource source(data, size);
+    BmpLayout layout;
+    const char* reason = nullptr;
+    if (!readBmpLayout(source, layout, reason))
+        return fail(image, reason);
+    return decodeLayout(image, source, layout, false);
 }
 
 bool encodeBmp(const CxImage& image, std::vector<uint8_t>& out)

@@ -16,22 +16,27 @@ namespace {
 
 constexpr int kNetscapeLoopBlockSize = 3;
 
-struct MemoryInput
+// LZW codes take at least 3 bits and stand for strings of at most 4096
+// pixels: one stored byte gives at most 8 / 3 x 4096 pixels.
+constexpr uint64_t kLzwMaxPixelsPerByte = 10923;
+
+struct SourceInput
 {
-    const uint8_t* data;
-    size_t size;
-    size_t pos;
+    ImageSource* source;
+    uint64_t pos;
+    std::vector<uint8_t> scratch;
 };
 
-int readFromMemory(GifFileType* gif, GifByteType* out, int length)
+int readFromSource(GifFileType* gif, GifByteType* out, int length)
 {
-    auto* src = static_cast<MemoryInput*>(gif->UserData);
+    auto* in = static_cast<SourceInput*>(gif->UserData);
     if (length <= 0)
         return 0;
-    const size_t n = std::min(static_cast<size_t>(length), src->size - src->pos);
-    std::memcpy(out, src->data + src->pos, n);
-    src->pos += n;
-    return static_cast<int>(n);
+    size_t got = 0;
+    const uint8_t* p = in->source->view(in->pos, static_cast<size_t>(length), in->scratch, got);
+    std::memcpy(out, p, got);
+    in->pos += got;
+    return static_cast<int>(got);
 }
 
 int writeToVector(GifFileType* gif, const GifByteType* data, int length)
@@ -100,61 +105,140 @@ MapPtr makeMap(const CxImage& frame)
     return MapPtr(GifMakeMapObject(1 << bits, entries.data()));
 }
 
-} // namespace
-
-bool decodeGif(CxImage& image, const uint8_t* data, size_t size)
+// The first frame of an open GIF: its graphic control values and where it
+// lies on the picture.
+struct FirstFrame
 {
-    if (size < 6 || (std::memcmp(data, "GIF87a", 6) != 0 && std::memcmp(data, "GIF89a", 6) != 0))
-        return fail(image, "not a GIF file");
-    MemoryInput input{data, size, 0};
-    int error = 0;
-    std::unique_ptr<GifFileType, DecoderCloser> gif(DGifOpen(&input, readFromMemory, &error));
-    if (!gif)
-        return fail(image, "corrupt GIF header");
     int transparent = -1;
     int delay = 0;
     int disposal = 0;
+    int width = 0;
+    int height = 0;
+    int left = 0;
+    int top = 0;
+    const ColorMapObject* map = nullptr;
+};
+
+// Reads records up to the first image descriptor and checks the sizes
+// against the file's: the frame's coded data must be able to hold it, and the
+// picture is the logical screen only when the file could describe one that
+// large, else the frame.
+bool findFirstFrame(GifFileType* gif, uint64_t fileSize, FirstFrame& f, const char*& reason)
+{
     for (;;) {
         GifRecordType record;
-        if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR || record == TERMINATE_RECORD_TYPE)
-            return fail(image, "GIF without a picture");
+        if (DGifGetRecordType(gif, &record) == GIF_ERROR || record == TERMINATE_RECORD_TYPE) {
+            reason = "GIF without a picture";
+            return false;
+        }
         if (record == EXTENSION_RECORD_TYPE) {
             int code = 0;
             GifByteType* block = nullptr;
-            if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR)
-                return fail(image, "corrupt GIF extension");
+            if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) {
+                reason = "corrupt GIF extension";
+                return false;
+            }
             if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) {
                 GraphicsControlBlock gcb;
                 if (DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK) {
-                    transparent = gcb.TransparentColor;
-                    delay = gcb.DelayTime;
-                    disposal = gcb.DisposalMode;
+                    f.transparent = gcb.TransparentColor;
+                    f.delay = gcb.DelayTime;
+                    f.disposal = gcb.DisposalMode;
                 }
             }
             while (block) {
-                if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR)
-                    return fail(image, "corrupt GIF extension");
+                if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) {
+                    reason = "corrupt GIF extension";
+                    return false;
+                }
             }
             continue;
         }
         if (record != IMAGE_DESC_RECORD_TYPE)
             continue;
-        if (DGifGetImageDesc(gif.get()) == GIF_ERROR)
-            return fail(image, "corrupt GIF image descriptor");
-        const GifImageDesc& desc = gif->Image;
-        const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-        if (!map || map->ColorCount < 1 || map->ColorCount > 256)
-            return fail(image, "GIF without a colour table");
-        if (!imageSizeAllowed(desc.Width, desc.Height))
-            return fail(image, "GIF frame size out of range");
-        // The picture is the logical screen when that is sane, else the frame.
-        int width = gif->SWidth, height = gif->SHeight;
-        int left = desc.Left, top = desc.Top;
-        if (!imageSizeAllowed(width, height)) {
-            width = desc.Width;
-            height = desc.Height;
-            left = top = 0;
+        if (DGifGetImageDesc(gif) == GIF_ERROR) {
+            reason = "corrupt GIF image descriptor";
+            return false;
         }
+        const GifImageDesc& desc = gif->Image;
+        f.map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+        if (!f.map || f.map->ColorCount < 1 || f.map->ColorCount > 256) {
+            reason = "GIF without a colour table";
+            return false;
+        }
+        if (!imageSizeAllowed(desc.Width, desc.Height)) {
+            reason = "GIF frame size out of range";
+            return false;
+        }
+        if (!imageDataCanHold(fileSize, uint64_t(desc.Width) * uint64_t(desc.Height), kLzwMaxPixelsPerByte)) {
+            reason = "GIF data too short for its size";
+            return false;
+        }
+        f.width = gif->SWidth;
+        f.height = gif->SHeight;
+        f.left = desc.Left;
+        f.top = desc.Top;
+        if (!imageSizeAllowed(f.width, f.height) ||
+            !imageDataCanHold(fileSize, uint64_t(f.width) * uint64_t(f.height), kLzwMaxPixelsPerByte)) {
+            f.width = desc.Width;
+            f.height = desc.Height;
+            f.left = f.top = 0;
+        }
+        return true;
+    }
+}
+
+bool hasGifSignature(ImageSource& source)
+{
+    std::vector<uint8_t> scratch;
+    size_t got = 0;
+    const uint8_t* p = source.view(0, 6, scratch, got);
+    return got == 6 && (std::memcmp(p, "GIF87a", 6) == 0 || std::memcmp(p, "GIF89a", 6) == 0);
+}
+
+} // namespace
+
+bool probeGif(ImageSource& source, ImageHeader& header, const char*& reason)
+{
+    if (!hasGifSignature(source)) {
+        reason = "not a GIF file";
+        return false;
+    }
+    SourceInput input{&source, 0, {}};
+    int error = 0;
+    std::unique_ptr<GifFileType, DecoderCloser> gif(DGifOpen(&input, readFromSource, &error));
+    FirstFrame frame;
+    if (!gif) {
+        reason = "corrupt GIF header";
+        return false;
+    }
+    if (!findFirstFrame(gif.get(), source.size(), frame, reason))
+        return false;
+    header.width = frame.width;
+    header.height = frame.height;
+    return true;
+}
+
+bool decodeGif(CxImage& image, const uint8_t* data, size_t size)
+{
+    MemoryImageSource source(data, size);
+    if (!hasGifSignature(source))
+        return fail(image, "not a GIF file");
+    SourceInput input{&source, 0, {}};
+    int error = 0;
+    std::unique_ptr<GifFileType, DecoderCloser> gif(DGifOpen(&input, readFromSource, &error));
+    if (!gif)
+        return fail(image, "corrupt GIF header");
+    FirstFrame frame;
+    const char* reason = nullptr;
+    if (!findFirstFrame(gif.get(), size, frame, reason))
+        return fail(image, reason);
+    {
+        const GifImageDesc& desc = gif->Image;
+        const ColorMapObject* map = frame.map;
+        const int width = frame.width, height = frame.height;
+        const int left = frame.left, top = frame.top;
+        const int transparent = frame.transparent;
         if (!image.Create(width, height, 8))
             return fail(image, "out of memory");
         std::vector<RgbQuad> palette(256);
@@ -180,8 +264,8 @@ bool decodeGif(CxImage& image, const uint8_t* data, size_t size)
                 dst[x] = line[static_cast<size_t>(x - left)];
         }
         image.SetTransIndex(transparent);
-        image.SetFrameDelay(delay);
-        image.SetDisposalMethod(disposal);
+        image.SetFrameDelay(frame.delay);
+        image.SetDisposalMethod(frame.disposal);
         image.SetOffset(0, 0);
         return true;
     }

@@ -11,6 +11,7 @@
 // clang-format on
 
 #include <csetjmp>
+#include <cstring>
 #include <vector>
 
 namespace qm::kit {
@@ -34,12 +35,128 @@ void errorExit(j_common_ptr cinfo)
 void emitMessage(j_common_ptr cinfo, int level)
 {
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-    // A file that ends early decodes as grey; we count it as unreadable.
-    if (level < 0 && err->pub.msg_code == JWRN_JPEG_EOF)
+    // A file that ends early decodes its missing part as grey ("premature end
+    // of JPEG file", or "premature end of data segment" where the end comes
+    // inside the coded data): we count it as unreadable.
+    if (level < 0 && (err->pub.msg_code == JWRN_JPEG_EOF || err->pub.msg_code == JWRN_HIT_MARKER))
         err->truncated = true;
 }
 
+// Huffman coding spends at least one bit on every 8 x 8 block; arithmetic
+// coding of an empty block can cost far less.
+constexpr uint64_t kHuffmanBlocksPerByte = 8;
+constexpr uint64_t kArithmeticBlocksPerByte = 512;
+constexpr unsigned kExifMarker = JPEG_APP0 + 1;
+constexpr unsigned kMaxMarkerBytes = 0xFFFF;
+constexpr uint16_t kOrientationTag = 0x0112;
+
+// The orientation of an Exif block ("Exif\0\0" and a TIFF structure), 1
+// when it has none.
+int exifOrientation(const uint8_t* p, size_t n)
+{
+    if (n < 14 || std::memcmp(p, "Exif\0\0", 6) != 0)
+        return 1;
+    p += 6;
+    n -= 6;
+    const bool little = p[0] == 'I' && p[1] == 'I';
+    if (!little && !(p[0] == 'M' && p[1] == 'M'))
+        return 1;
+    auto u16 = [&](size_t at) -> uint32_t {
+        return little ? uint32_t(p[at] | (p[at + 1] << 8)) : uint32_t((p[at] << 8) | p[at + 1]);
+    };
+    auto u32 = [&](size_t at) -> uint32_t {
+        return little ? u16(at) | (u16(at + 2) << 16) : (u16(at) << 16) | u16(at + 2);
+    };
+    const uint32_t ifd = u32(4);
+    if (ifd > n || n - ifd < 2)
+        return 1;
+    const uint32_t count = u16(ifd);
+    for (uint32_t i = 0; i < count; ++i) {
+        const size_t entry = ifd + 2 + 12 * size_t(i);
+        if (entry + 12 > n)
+            break;
+        if (u16(entry) == kOrientationTag) {
+            const uint32_t value = u16(entry + 8);
+            return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
+        }
+    }
+    return 1;
+}
+
+int savedOrientation(j_decompress_ptr cinfo)
+{
+    for (jpeg_saved_marker_ptr m = cinfo->marker_list; m; m = m->next)
+        if (m->marker == kExifMarker)
+            return exifOrientation(m->data, m->data_length);
+    return 1;
+}
+
+// Whether the data can hold the coded blocks of the picture at all.
+bool enoughCodedData(j_decompress_ptr cinfo, uint64_t bytes)
+{
+    const uint64_t blocks = ((uint64_t(cinfo->image_width) + 7) / 8) * ((uint64_t(cinfo->image_height) + 7) / 8);
+    return imageDataCanHold(bytes, blocks, cinfo->arith_code ? kArithmeticBlocksPerByte : kHuffmanBlocksPerByte);
+}
+
+// A libjpeg source over an image source, read in pieces.
+struct SourceManager
+{
+    jpeg_source_mgr pub;
+    ImageSource* source;
+    uint64_t pos;
+    std::vector<uint8_t>* scratch;
+};
+
+void initSource(j_decompress_ptr) {}
+
+boolean fillInput(j_decompress_ptr cinfo)
+{
+    static const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
+    auto* src = reinterpret_cast<SourceManager*>(cinfo->src);
+    size_t got = 0;
+    const uint8_t* p = src->source->view(src->pos, kImageChunkBytes, *src->scratch, got);
+    if (got == 0) {
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        src->pub.next_input_byte = kEndOfImage;
+        src->pub.bytes_in_buffer = 2;
+        return TRUE;
+    }
+    src->pos += got;
+    src->pub.next_input_byte = p;
+    src->pub.bytes_in_buffer = got;
+    return TRUE;
+}
+
+void skipInput(j_decompress_ptr cinfo, long count)
+{
+    auto* src = reinterpret_cast<SourceManager*>(cinfo->src);
+    if (count <= 0)
+        return;
+    const size_t n = static_cast<size_t>(count);
+    if (n <= src->pub.bytes_in_buffer) {
+        src->pub.next_input_byte += n;
+        src->pub.bytes_in_buffer -= n;
+        return;
+    }
+    src->pos += n - src->pub.bytes_in_buffer;
+    src->pub.bytes_in_buffer = 0;
+}
+
+void termSource(j_decompress_ptr) {}
+
 void outputNothing(j_common_ptr) {}
+
+// Errors jump back to the caller's setjmp, warnings only mark damage, and
+// nothing is printed.
+jpeg_error_mgr* quietErrors(ErrorManager& err)
+{
+    jpeg_std_error(&err.pub);
+    err.pub.error_exit = errorExit;
+    err.pub.emit_message = emitMessage;
+    err.pub.output_message = outputNothing;
+    err.truncated = false;
+    return &err.pub;
+}
 
 struct VectorDestination
 {
@@ -104,17 +221,62 @@ void cmykToBgr(const uint8_t* cmyk, uint8_t* bgr, int width, bool inverted)
 
 } // namespace
 
+bool probeJpeg(ImageSource& source, ImageHeader& header, const char*& reason)
+{
+    std::vector<uint8_t> scratch;
+    size_t got = 0;
+    const uint8_t* start = source.view(0, 3, scratch, got);
+    if (got < 3 || start[0] != 0xFF || start[1] != 0xD8) {
+        reason = "not a JPEG file";
+        return false;
+    }
+    jpeg_decompress_struct cinfo;
+    ErrorManager err;
+    cinfo.err = quietErrors(err);
+    SourceManager manager;
+    volatile bool created = false;
+    if (setjmp(err.jump) != 0) {
+        if (created)
+            jpeg_destroy_decompress(&cinfo);
+        reason = "corrupt JPEG header";
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    created = true;
+    manager.pub.init_source = initSource;
+    manager.pub.fill_input_buffer = fillInput;
+    manager.pub.skip_input_data = skipInput;
+    manager.pub.resync_to_restart = jpeg_resync_to_restart;
+    manager.pub.term_source = termSource;
+    manager.pub.bytes_in_buffer = 0;
+    manager.pub.next_input_byte = nullptr;
+    manager.source = &source;
+    manager.pos = 0;
+    manager.scratch = &scratch;
+    cinfo.src = &manager.pub;
+    jpeg_save_markers(&cinfo, kExifMarker, kMaxMarkerBytes);
+    jpeg_read_header(&cinfo, TRUE);
+    const bool sane = imageSizeAllowed(cinfo.image_width, cinfo.image_height);
+    const bool enough = sane && enoughCodedData(&cinfo, source.size());
+    const int orientation = savedOrientation(&cinfo);
+    const bool swap = orientationSwapsSides(orientation);
+    header.width = static_cast<int>(swap ? cinfo.image_height : cinfo.image_width);
+    header.height = static_cast<int>(swap ? cinfo.image_width : cinfo.image_height);
+    jpeg_destroy_decompress(&cinfo);
+    if (!sane || !enough || err.truncated) {
+        reason = !sane ? "JPEG size out of range" : "JPEG data too short for its size";
+        return false;
+    }
+    return true;
+}
+
 bool decodeJpeg(CxImage& image, const uint8_t* data, size_t size)
 {
     if (size < 3 || data[0] != 0xFF || data[1] != 0xD8)
         return fail(image, "not a JPEG file");
     jpeg_decompress_struct cinfo;
     ErrorManager err;
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = errorExit;
-    err.pub.emit_message = emitMessage;
-    err.pub.output_message = outputNothing;
-    err.truncated = false;
+    cinfo.err = quietErrors(err);
     std::vector<uint8_t> scratch;
     volatile bool created = false;
     if (setjmp(err.jump) != 0) {
@@ -125,9 +287,11 @@ bool decodeJpeg(CxImage& image, const uint8_t* data, size_t size)
     jpeg_create_decompress(&cinfo);
     created = true;
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    jpeg_save_markers(&cinfo, kExifMarker, kMaxMarkerBytes);
     jpeg_read_header(&cinfo, TRUE);
-    if (!imageSizeAllowed(cinfo.image_width, cinfo.image_height))
+    if (!imageSizeAllowed(cinfo.image_width, cinfo.image_height) || !enoughCodedData(&cinfo, size))
         ERREXIT(&cinfo, JERR_IMAGE_TOO_BIG);
+    const int orientation = savedOrientation(&cinfo);
     const bool gray = cinfo.jpeg_color_space == JCS_GRAYSCALE;
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = gray ? JCS_GRAYSCALE : (cmyk ? JCS_CMYK : JCS_EXT_BGR);
@@ -160,6 +324,10 @@ bool decodeJpeg(CxImage& image, const uint8_t* data, size_t size)
     jpeg_destroy_decompress(&cinfo);
     if (err.truncated)
         return fail(image, "truncated JPEG data");
+    // Cameras store photos as the sensor saw them and say in Exif which way
+    // is up.
+    if (!applyOrientation(image, orientation))
+        return fail(image, "out of memory");
     return true;
 }
 
@@ -171,11 +339,7 @@ bool encodeJpeg(const CxImage& image, std::vector<uint8_t>& out)
     const bool direct = image.GetBpp() == 24 || gray;
     jpeg_compress_struct cinfo;
     ErrorManager err;
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = errorExit;
-    err.pub.emit_message = emitMessage;
-    err.pub.output_message = outputNothing;
-    err.truncated = false;
+    cinfo.err = quietErrors(err);
     VectorDestination dest;
     dest.out = &out;
     std::vector<uint8_t> scratch;

@@ -77,12 +77,71 @@ void splitBgra(const uint8_t* bgra, uint8_t* bgr, uint8_t* alpha, int width)
     }
 }
 
+constexpr size_t kPngHeadBytes = 33; // signature and IHDR chunk
+// Deflate stores at most 1032 bytes in one.
+constexpr uint64_t kDeflateMaxRatio = 1032;
+
+uint32_t bigEndian32(const uint8_t* p)
+{
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
 } // namespace
+
+bool probePng(ImageSource& source, ImageHeader& header, const char*& reason)
+{
+    std::vector<uint8_t> scratch;
+    size_t got = 0;
+    const uint8_t* p = source.view(0, kPngHeadBytes, scratch, got);
+    if (got < kPngHeadBytes || png_sig_cmp(p, 0, 8) != 0 || std::memcmp(p + 12, "IHDR", 4) != 0) {
+        reason = "not a PNG file";
+        return false;
+    }
+    const uint32_t width = bigEndian32(p + 16), height = bigEndian32(p + 20);
+    const unsigned depth = p[24], colorType = p[25];
+    unsigned channels = 0;
+    switch (colorType) {
+    case PNG_COLOR_TYPE_GRAY:
+    case PNG_COLOR_TYPE_PALETTE:
+        channels = 1;
+        break;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+        channels = 2;
+        break;
+    case PNG_COLOR_TYPE_RGB:
+        channels = 3;
+        break;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+        channels = 4;
+        break;
+    default:
+        reason = "unsupported PNG colour type";
+        return false;
+    }
+    if (!imageSizeAllowed(width, height)) {
+        reason = "PNG size out of range";
+        return false;
+    }
+    // Filtered rows (one filter byte each), deflated.
+    const uint64_t rowBytes = 1 + (uint64_t(width) * channels * depth + 7) / 8;
+    if (!imageDataCanHold(source.size() - kPngHeadBytes, rowBytes * height, kDeflateMaxRatio)) {
+        reason = "PNG data too short for its size";
+        return false;
+    }
+    header.width = static_cast<int>(width);
+    header.height = static_cast<int>(height);
+    return true;
+}
 
 bool decodePng(CxImage& image, const uint8_t* data, size_t size)
 {
-    if (size < 8 || png_sig_cmp(data, 0, 8) != 0)
-        return fail(image, "not a PNG file");
+    {
+        MemoryImageSource source(data, size);
+        ImageHeader header;
+        const char* reason = nullptr;
+        if (!probePng(source, header, reason))
+            return fail(image, reason);
+    }
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, errorToLongjmp, quietWarning);
     if (!png)
         return fail(image, "out of memory");

@@ -1,7 +1,9 @@
 // The small formats the kit handles itself: PCX, ICO, WBMP and TGA (with its
-// run-length variants). Sizes come from untrusted headers: each is checked
-// before anything is allocated, and runs never write outside the picture.
+// run-length variants, through the TGA core the program's own reader shares). Sizes come from untrusted headers: each
+// is checked before anything is allocated, and runs never write outside the picture.
 
+#include "platform/image/bmp_format.h"
+#include "platform/image/tga_format.h"
 #include "platform/image/ximage_codecs.h"
 #include "platform/image_limits.h"
 
@@ -95,29 +97,6 @@ void writeMultiByte(std::vector<uint8_t>& out, uint32_t value)
     putU8(out, bytes[0]);
 }
 
-// ---- TGA ----
-constexpr size_t kTgaHeaderSize = 18;
-constexpr uint8_t kTgaTopToBottom = 0x20;
-constexpr uint8_t kTgaRightToLeft = 0x10;
-
-// One TGA pixel of `bytes` bytes as BGRA.
-inline RgbQuad tgaColor(const uint8_t* p, int bytes)
-{
-    switch (bytes) {
-    case 2: {
-        const unsigned v = p[0] | (p[1] << 8);
-        return RgbQuad{static_cast<uint8_t>((v & 0x1F) << 3), static_cast<uint8_t>(((v >> 5) & 0x1F) << 3),
-                       static_cast<uint8_t>(((v >> 10) & 0x1F) << 3), 255};
-    }
-    case 3:
-        return RgbQuad{p[0], p[1], p[2], 255};
-    case 4:
-        return RgbQuad{p[0], p[1], p[2], p[3]};
-    default:
-        return RgbQuad{p[0], p[0], p[0], 255};
-    }
-}
-
 inline uint8_t grayLevel(const RgbQuad& c)
 {
     return static_cast<uint8_t>((c.rgbRed * 30 + c.rgbGreen * 59 + c.rgbBlue * 11) / 100);
@@ -125,44 +104,115 @@ inline uint8_t grayLevel(const RgbQuad& c)
 
 } // namespace
 
+namespace {
+
+// A PCX run is two bytes for at most 63 bytes of scan line.
+constexpr uint64_t kPcxMaxRunRatio = 32;
+
+struct PcxHeader
+{
+    uint8_t version = 0;
+    bool rle = false;
+    int bits = 0;
+    int planes = 0;
+    int bytesPerLine = 0;
+    int64_t width = 0;
+    int64_t height = 0;
+    int kitBpp = 0;
+};
+
+// data holds the 128 header bytes; size is the whole file's.
+bool readPcxHeader(const uint8_t* data, uint64_t size, PcxHeader& h, const char*& reason)
+{
+    if (size < kPcxHeaderSize || data[0] != kPcxManufacturer || data[2] > 1) {
+        reason = "not a PCX file";
+        return false;
+    }
+    ByteReader in(data, kPcxHeaderSize);
+    in.pos = 1;
+    h.version = in.u8();
+    h.rle = in.u8() == 1;
+    h.bits = in.u8();
+    const int xmin = in.u16(), ymin = in.u16(), xmax = in.u16(), ymax = in.u16();
+    in.pos = 65;
+    h.planes = in.u8();
+    h.bytesPerLine = in.u16();
+    if (xmax < xmin || ymax < ymin) {
+        reason = "PCX size out of range";
+        return false;
+    }
+    h.width = int64_t(xmax) - xmin + 1;
+    h.height = int64_t(ymax) - ymin + 1;
+    if (!imageSizeAllowed(h.width, h.height)) {
+        reason = "PCX size out of range";
+        return false;
+    }
+    if (h.bits == 1 && h.planes == 1)
+        h.kitBpp = 1;
+    else if ((h.bits == 1 && h.planes == 4) || (h.bits == 4 && h.planes == 1))
+        h.kitBpp = 4;
+    else if (h.bits == 8 && h.planes == 1)
+        h.kitBpp = 8;
+    else if (h.bits == 8 && (h.planes == 3 || h.planes == 4))
+        h.kitBpp = 24;
+    else {
+        reason = "unsupported PCX depth";
+        return false;
+    }
+    if (static_cast<int64_t>(h.bytesPerLine) * 8 < h.width * h.bits) {
+        reason = "PCX line too short";
+        return false;
+    }
+    const uint64_t lineBytes = uint64_t(h.planes) * uint64_t(h.bytesPerLine);
+    if (!imageDataCanHold(size - kPcxHeaderSize, lineBytes * uint64_t(h.height), h.rle ? kPcxMaxRunRatio : 1)) {
+        reason = "PCX data too short for its size";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool probePcx(ImageSource& source, ImageHeader& header, const char*& reason)
+{
+    std::vector<uint8_t> scratch;
+    size_t got = 0;
+    const uint8_t* p = source.view(0, kPcxHeaderSize, scratch, got);
+    PcxHeader h;
+    if (got < kPcxHeaderSize) {
+        reason = "not a PCX file";
+        return false;
+    }
+    if (!readPcxHeader(p, source.size(), h, reason))
+        return false;
+    if (h.kitBpp == 8 && h.version >= 5) {
+        const uint8_t* marker = source.view(source.size() - kPcxPaletteSize, 1, scratch, got);
+        if (source.size() < kPcxHeaderSize + kPcxPaletteSize || got < 1 || *marker != kPcxPaletteMarker) {
+            reason = "PCX palette missing";
+            return false;
+        }
+    }
+    header.width = static_cast<int>(h.width);
+    header.height = static_cast<int>(h.height);
+    return true;
+}
+
 bool decodePcx(CxImage& image, const uint8_t* data, size_t size)
 {
-    if (size < kPcxHeaderSize || data[0] != kPcxManufacturer || data[2] > 1)
-        return fail(image, "not a PCX file");
-    ByteReader in(data, size);
-    in.pos = 1;
-    const uint8_t version = in.u8();
-    const bool rle = in.u8() == 1;
-    const int bits = in.u8();
-    const int xmin = in.u16(), ymin = in.u16(), xmax = in.u16(), ymax = in.u16();
-    in.pos = 16;
+    PcxHeader header;
+    const char* reason = nullptr;
+    if (!readPcxHeader(data, size, header, reason))
+        return fail(image, reason);
+    const uint8_t version = header.version;
+    const bool rle = header.rle;
+    const int bits = header.bits;
+    const int planes = header.planes;
+    const int bytesPerLine = header.bytesPerLine;
+    const int64_t width = header.width, height = header.height;
+    const int kitBpp = header.kitBpp;
     RgbQuad ega[16];
-    for (RgbQuad& c : ega) {
-        c.rgbRed = in.u8();
-        c.rgbGreen = in.u8();
-        c.rgbBlue = in.u8();
-    }
-    in.pos = 65;
-    const int planes = in.u8();
-    const int bytesPerLine = in.u16();
-    if (xmax < xmin || ymax < ymin)
-        return fail(image, "PCX size out of range");
-    const int64_t width = int64_t(xmax) - xmin + 1, height = int64_t(ymax) - ymin + 1;
-    if (!imageSizeAllowed(width, height))
-        return fail(image, "PCX size out of range");
-    int kitBpp = 0;
-    if (bits == 1 && planes == 1)
-        kitBpp = 1;
-    else if ((bits == 1 && planes == 4) || (bits == 4 && planes == 1))
-        kitBpp = 4;
-    else if (bits == 8 && planes == 1)
-        kitBpp = 8;
-    else if (bits == 8 && (planes == 3 || planes == 4))
-        kitBpp = 24;
-    else
-        return fail(image, "unsupported PCX depth");
-    if (static_cast<int64_t>(bytesPerLine) * 8 < width * bits)
-        return fail(image, "PCX line too short");
+    for (int i = 0; i < 16; ++i)
+        ega[i] = RgbQuad{data[16 + 3 * i + 2], data[16 + 3 * i + 1], data[16 + 3 * i], 0};
 
     size_t end = size;
     std::vector<RgbQuad> palette;
@@ -174,6 +224,10 @@ bool decodePcx(CxImage& image, const uint8_t* data, size_t size)
             const uint8_t* p = data + end + 1;
             for (int i = 0; i < 256; ++i)
                 palette[static_cast<size_t>(i)] = RgbQuad{p[3 * i + 2], p[3 * i + 1], p[3 * i], 0};
+        } else if (version >= 5) {
+            // Version 5 files keep their 256 colours after the pixels: a file
+            // without them has lost its end.
+            return fail(image, "PCX palette missing");
         } else {
             for (int i = 0; i < 256; ++i)
                 palette[static_cast<size_t>(i)] =
@@ -279,14 +333,26 @@ bool encodePcx(const CxImage& image, std::vector<uint8_t>& out)
     return true;
 }
 
-bool decodeIco(CxImage& image, const uint8_t* data, size_t size)
+namespace {
+
+constexpr size_t kIcoDirectoryHeader = 6;
+constexpr size_t kIcoEntrySize = 16;
+
+// The largest picture of an icon file, and of those the deepest: where it
+// lies and how long it is (cut at the end of the source).
+bool chooseIconEntry(ImageSource& source, uint64_t& offset, uint64_t& length, const char*& reason)
 {
-    ByteReader in(data, size);
-    const unsigned reserved = in.u16(), type = in.u16(), count = in.u16();
-    if (in.failed || reserved != 0 || (type != 1 && type != 2) || count == 0)
-        return fail(image, "not an icon file");
-    // The largest picture, and of those the deepest.
-    int best = -1;
+    std::vector<uint8_t> scratch;
+    size_t got = 0;
+    const uint8_t* head = source.view(0, kIcoDirectoryHeader, scratch, got);
+    ByteReader top(head, got);
+    const unsigned reserved = top.u16(), type = top.u16(), count = top.u16();
+    if (top.failed || reserved != 0 || (type != 1 && type != 2) || count == 0) {
+        reason = "not an icon file";
+        return false;
+    }
+    const uint8_t* entries = source.view(kIcoDirectoryHeader, kIcoEntrySize * count, scratch, got);
+    ByteReader in(entries, got);
     int64_t bestArea = -1;
     unsigned bestDepth = 0;
     uint32_t bestSize = 0, bestOffset = 0;
@@ -294,25 +360,105 @@ bool decodeIco(CxImage& image, const uint8_t* data, size_t size)
         const unsigned w = in.u8(), h = in.u8();
         in.skip(4);
         const unsigned depth = in.u16();
-        const uint32_t bytes = in.u32(), offset = in.u32();
-        if (in.failed)
-            return fail(image, "truncated icon directory");
+        const uint32_t bytes = in.u32(), at = in.u32();
+        if (in.failed) {
+            reason = "truncated icon directory";
+            return false;
+        }
         const int64_t area = int64_t(w ? w : 256) * (h ? h : 256);
         if (area > bestArea || (area == bestArea && depth > bestDepth)) {
-            best = static_cast<int>(i);
             bestArea = area;
             bestDepth = depth;
             bestSize = bytes;
-            bestOffset = offset;
+            bestOffset = at;
         }
     }
-    if (best < 0 || bestOffset >= size)
-        return fail(image, "icon picture out of range");
-    const size_t length = std::min<size_t>(bestSize, size - bestOffset);
-    const uint8_t* p = data + bestOffset;
+    if (bestOffset >= source.size()) {
+        reason = "icon picture out of range";
+        return false;
+    }
+    offset = bestOffset;
+    length = std::min<uint64_t>(bestSize, source.size() - bestOffset);
+    return true;
+}
+
+bool isPng(ImageSource& source)
+{
+    std::vector<uint8_t> scratch;
+    size_t got = 0;
+    const uint8_t* p = source.view(0, 8, scratch, got);
+    return got == 8 && std::memcmp(p, "\x89PNG\r\n\x1a\n", 8) == 0;
+}
+
+} // namespace
+
+bool probeIco(ImageSource& source, ImageHeader& header, const char*& reason)
+{
+    uint64_t offset = 0, length = 0;
+    if (!chooseIconEntry(source, offset, length, reason))
+        return false;
+    ImageSourceWindow picture(source, offset, length);
+    if (isPng(picture))
+        return probePng(picture, header, reason);
+    BmpLayout layout;
+    if (!readDibLayout(picture, 0, 0, true, layout, reason))
+        return false;
+    header.width = layout.width;
+    header.height = layout.height;
+    return true;
+}
+
+bool decodeIco(CxImage& image, const uint8_t* data, size_t size)
+{
+    MemoryImageSource source(data, size);
+    uint64_t offset = 0, length = 0;
+    const char* reason = nullptr;
+    if (!chooseIconEntry(source, offset, length, reason))
+        return fail(image, reason);
+    const uint8_t* p = data + offset;
     if (length >= 8 && std::memcmp(p, "\x89PNG\r\n\x1a\n", 8) == 0)
-        return decodePng(image, p, length);
-    return decodeDib(image, p, length, 0, true);
+        return decodePng(image, p, static_cast<size_t>(length));
+    return decodeDib(image, p, static_cast<size_t>(length), 0, true);
+}
+
+bool probeWbmp(ImageSource& source, ImageHeader& header, const char*& reason)
+{
+    std::vector<uint8_t> scratch;
+    size_t got = 0;
+    // Type, fixed header and two integers of at most five bytes each.
+    const uint8_t* p = source.view(0, 16, scratch, got);
+    ByteReader in(p, got);
+    uint32_t type = 0, width = 0, height = 0;
+    if (!readMultiByte(in, type) || type != 0) {
+        reason = "not a WBMP file";
+        return false;
+    }
+    const uint8_t fixHeader = in.u8();
+    if (in.failed || (fixHeader & 0x80) || !readMultiByte(in, width) || !readMultiByte(in, height)) {
+        reason = "unsupported or truncated WBMP header";
+        return false;
+    }
+    if (!imageSizeAllowed(width, height)) {
+        reason = "WBMP size out of range";
+        return false;
+    }
+    if (!imageDataCanHold(source.size() - in.pos, (uint64_t(width) + 7) / 8 * height)) {
+        reason = "truncated WBMP data";
+        return false;
+    }
+    header.width = static_cast<int>(width);
+    header.height = static_cast<int>(height);
+    return true;
+}
+
+bool probeTga(ImageSource& source, ImageHeader& header, const char*& reason)
+{
+    TgaLayout layout;
+    if (!readTgaLayout(source, TgaFiles::All, layout, reason))
+        return false;
+    header.width = layout.header.width;
+    header.height = layout.header.height;
+    return true;
 }
 
 bool encodeIco(const CxImage& image, std::vector<uint8_t>& out)
@@ -408,103 +554,19 @@ bool encodeWbmp(const CxImage& image, std::vector<uint8_t>& out)
 
 bool decodeTga(CxImage& image, const uint8_t* data, size_t size)
 {
-    ByteReader in(data, size);
-    const unsigned idLength = in.u8(), mapType = in.u8(), imageType = in.u8();
-    const unsigned mapFirst = in.u16(), mapLength = in.u16(), mapEntryBits = in.u8();
-    in.u16(); // x origin
-    in.u16(); // y origin
-    const unsigned width = in.u16(), height = in.u16(), depth = in.u8(), descriptor = in.u8();
-    if (in.failed)
-        return fail(image, "truncated TGA header");
-    const unsigned baseType = imageType & ~8u;
-    const bool rle = (imageType & 8u) != 0;
-    if (mapType > 1 || (baseType != 1 && baseType != 2 && baseType != 3) || imageType > 11)
-        return fail(image, "unsupported TGA type");
-    if (!imageSizeAllowed(width, height))
-        return fail(image, "TGA size out of range");
-    if (baseType == 1 && (mapType != 1 || depth != 8))
-        return fail(image, "unsupported TGA colour map"); // 16-bit indices refused
-    if (baseType == 2 && depth != 15 && depth != 16 && depth != 24 && depth != 32)
-        return fail(image, "unsupported TGA depth");
-    if (baseType == 3 && depth != 8)
-        return fail(image, "unsupported TGA depth");
-    in.skip(idLength);
-    std::vector<RgbQuad> map;
-    bool mapAlpha = false;
-    if (mapType == 1) {
-        const unsigned entryBytes = (mapEntryBits + 7) / 8;
-        if (entryBytes < 2 || entryBytes > 4)
-            return fail(image, "unsupported TGA colour map");
-        if (baseType == 1 && mapFirst + mapLength > 256)
-            return fail(image, "TGA colour map too large");
-        if (!in.has(static_cast<size_t>(mapLength) * entryBytes))
-            return fail(image, "truncated TGA colour map");
-        if (baseType == 1) {
-            map.assign(256, RgbQuad{0, 0, 0, 255});
-            for (unsigned i = 0; i < mapLength; ++i)
-                map[mapFirst + i] =
-                    tgaColor(data + in.pos + static_cast<size_t>(i) * entryBytes, static_cast<int>(entryBytes));
-            mapAlpha = entryBytes == 4;
-        }
-        in.skip(static_cast<size_t>(mapLength) * entryBytes);
-    }
-    const int bytes = static_cast<int>((depth + 7) / 8);
-    const bool alpha = depth == 32 || mapAlpha;
-    const int w = static_cast<int>(width), h = static_cast<int>(height);
-    if (!image.Create(w, h, 24) || (alpha && !image.AlphaCreate()))
+    MemoryImageSource source(data, size);
+    TgaLayout layout;
+    const char* reason = nullptr;
+    if (!readTgaLayout(source, TgaFiles::All, layout, reason))
+        return fail(image, reason);
+    const int w = layout.header.width, h = layout.header.height;
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+    if (!decodeTgaPixels(source, layout, pixels.data(), reason))
+        return fail(image, reason);
+    if (!image.Create(w, h, 24) || (layout.alpha && !image.AlphaCreate()))
         return fail(image, "out of memory");
-
-    const bool topDown = (descriptor & kTgaTopToBottom) != 0;
-    const bool rightToLeft = (descriptor & kTgaRightToLeft) != 0;
-    const uint64_t total = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
-    auto store = [&](uint64_t n, const uint8_t* p) {
-        RgbQuad c = tgaColor(p, bytes);
-        if (baseType == 1)
-            c = map[p[0]];
-        const int r = static_cast<int>(n / static_cast<uint64_t>(w));
-        int x = static_cast<int>(n % static_cast<uint64_t>(w));
-        if (rightToLeft)
-            x = w - 1 - x;
-        const int y = topDown ? h - 1 - r : r;
-        uint8_t* dst = image.GetBits(y) + 3 * x;
-        dst[0] = c.rgbBlue;
-        dst[1] = c.rgbGreen;
-        dst[2] = c.rgbRed;
-        if (alpha)
-            image.AlphaGetPointer(y)[x] = c.rgbReserved;
-    };
-    if (!rle) {
-        if (total * static_cast<uint64_t>(bytes) > in.left())
-            return fail(image, "truncated TGA data");
-        const uint8_t* p = data + in.pos;
-        for (uint64_t n = 0; n < total; ++n)
-            store(n, p + n * static_cast<uint64_t>(bytes));
-        return true;
-    }
-    uint64_t n = 0;
-    while (n < total) {
-        const uint8_t header = in.u8();
-        if (in.failed)
-            return fail(image, "truncated TGA data");
-        // Runs that reach past the picture are cut at its end.
-        const uint64_t count = std::min<uint64_t>((header & 0x7F) + 1u, total - n);
-        if (header & 0x80) {
-            if (!in.has(static_cast<size_t>(bytes)))
-                return fail(image, "truncated TGA data");
-            const uint8_t* p = data + in.pos;
-            in.skip(static_cast<size_t>(bytes));
-            for (uint64_t k = 0; k < count; ++k)
-                store(n++, p);
-        } else {
-            const size_t raw = static_cast<size_t>((header & 0x7F) + 1u) * static_cast<size_t>(bytes);
-            if (!in.has(raw))
-                return fail(image, "truncated TGA data");
-            const uint8_t* p = data + in.pos;
-            in.skip(raw);
-            for (uint64_t k = 0; k < count; ++k)
-                store(n++, p + k * static_cast<uint64_t>(bytes));
-        }
-    }
+    for (int r = 0; r < h; ++r)
+        bgraRowToKit(pixels.data() + static_cast<size_t>(r) * static_cast<size_t>(w), image, h - 1 - r);
     return true;
 }
 

@@ -22,6 +22,8 @@ constexpr tmsize_t kMaxTiffAllocation = tmsize_t(256) * 1024 * 1024;
 struct MemoryFile
 {
     const uint8_t* readData = nullptr;
+    // Reading from an image source instead (header probes).
+    ImageSource* source = nullptr;
     std::vector<uint8_t>* writeData = nullptr;
     size_t size = 0;
     size_t pos = 0;
@@ -30,10 +32,16 @@ struct MemoryFile
 tmsize_t memRead(thandle_t h, void* buf, tmsize_t n)
 {
     auto* f = static_cast<MemoryFile*>(h);
-    if (n < 0 || !f->readData || f->pos >= f->size)
+    if (n < 0 || (!f->readData && !f->source) || f->pos >= f->size)
         return 0;
-    const size_t count = std::min(static_cast<size_t>(n), f->size - f->pos);
-    std::memcpy(buf, f->readData + f->pos, count);
+    size_t count = std::min(static_cast<size_t>(n), f->size - f->pos);
+    if (f->source) {
+        std::vector<uint8_t> scratch;
+        const uint8_t* p = f->source->view(f->pos, count, scratch, count);
+        std::memcpy(buf, p, count);
+    } else {
+        std::memcpy(buf, f->readData + f->pos, count);
+    }
     f->pos += count;
     return static_cast<tmsize_t>(count);
 }
@@ -66,7 +74,7 @@ toff_t memSeek(thandle_t h, toff_t offset, int whence)
         base = f->size;
     const uint64_t target = base + offset;
     // Reads never go past the data; writes may leave a gap that grows later.
-    if (f->readData && target > f->size)
+    if ((f->readData || f->source) && target > f->size)
         return static_cast<toff_t>(-1);
     if (target > (uint64_t(1) << 40))
         return static_cast<toff_t>(-1);
@@ -137,7 +145,101 @@ bool readPlainRgb(TIFF* tif, CxImage& image, uint32_t width, uint32_t height, in
     return true;
 }
 
+// Largest number of decoded bytes one stored byte can give, by compression.
+uint64_t maxRatio(uint16_t compression, uint64_t rowBytes)
+{
+    switch (compression) {
+    case COMPRESSION_NONE:
+        return 1;
+    case COMPRESSION_PACKBITS:
+        return 64; // two bytes for a run of 128
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTRLEW:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4:
+        return std::max<uint64_t>(1, rowBytes * 8); // a row can cost as little as one bit
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+        return 1032;
+    default:
+        return 4096; // LZW strings of up to 4096 bytes, JPEG blocks of one bit
+    }
+}
+
+struct TiffFacts
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+};
+
+// Checks an open TIFF's first picture without decoding it: its size, its
+// colour map when it needs one, and that every strip or tile lies inside
+// the file and together they can hold the picture.
+bool checkTiff(TIFF* tif, uint64_t fileSize, TiffFacts& facts, const char*& reason)
+{
+    uint16_t photometric = 0, compression = COMPRESSION_NONE;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &facts.width);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &facts.height);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &facts.orientation);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    if (facts.orientation < ORIENTATION_TOPLEFT || facts.orientation > ORIENTATION_LEFTBOT)
+        facts.orientation = ORIENTATION_TOPLEFT;
+    if (!imageSizeAllowed(facts.width, facts.height)) {
+        reason = "TIFF size out of range";
+        return false;
+    }
+    uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
+    if (TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric) && photometric == PHOTOMETRIC_PALETTE &&
+        !TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue)) {
+        reason = "TIFF palette picture without its colour map";
+        return false;
+    }
+    const uint32_t pieces = TIFFIsTiled(tif) ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    uint64_t stored = 0;
+    for (uint32_t i = 0; i < pieces; ++i) {
+        const uint64_t offset = TIFFGetStrileOffset(tif, i);
+        const uint64_t bytes = TIFFGetStrileByteCount(tif, i);
+        if (offset > fileSize || bytes > fileSize - offset) {
+            reason = "truncated TIFF data";
+            return false;
+        }
+        stored += bytes;
+    }
+    const uint64_t rowBytes = static_cast<uint64_t>(std::max<tmsize_t>(TIFFScanlineSize64(tif), 0));
+    uint16_t planar = PLANARCONFIG_CONTIG, samples = 1;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    const uint64_t raw = rowBytes * facts.height * (planar == PLANARCONFIG_SEPARATE ? samples : 1);
+    if (pieces == 0 || !imageDataCanHold(stored, raw, maxRatio(compression, rowBytes))) {
+        reason = "TIFF data too short for its size";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
+
+bool probeTiff(ImageSource& source, ImageHeader& header, const char*& reason)
+{
+    MemoryFile file;
+    file.source = &source;
+    file.size = static_cast<size_t>(source.size());
+    TIFF* tif = openMemory(file, "rm");
+    if (!tif) {
+        reason = "not a TIFF file";
+        return false;
+    }
+    TiffFacts facts;
+    const bool ok = checkTiff(tif, source.size(), facts, reason);
+    TIFFClose(tif);
+    if (!ok)
+        return false;
+    const bool swap = orientationSwapsSides(facts.orientation);
+    header.width = static_cast<int>(swap ? facts.height : facts.width);
+    header.height = static_cast<int>(swap ? facts.width : facts.height);
+    return true;
+}
 
 bool decodeTiff(CxImage& image, const uint8_t* data, size_t size)
 {
@@ -160,10 +262,13 @@ bool decodeTiff(CxImage& image, const uint8_t* data, size_t size)
     uint16_t* extraTypes = nullptr;
     TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes);
     const bool hasAlpha = extraCount > 0;
-    if (!imageSizeAllowed(width, height)) {
+    TiffFacts facts;
+    const char* reason = nullptr;
+    if (!checkTiff(tif, size, facts, reason)) {
         TIFFClose(tif);
-        return fail(image, "TIFF size out of range");
+        return fail(image, reason);
     }
+    orientation = facts.orientation;
     if (!image.Create(static_cast<int>(width), static_cast<int>(height), 24) || (hasAlpha && !image.AlphaCreate())) {
         TIFFClose(tif);
         return fail(image, "out of memory");
@@ -183,14 +288,17 @@ bool decodeTiff(CxImage& image, const uint8_t* data, size_t size)
     } catch (...) {
         ok = false;
     }
-    ok = ok && TIFFReadRGBAImageOriented(tif, width, height, raster.data(), ORIENTATION_BOTLEFT, 1) != 0;
+    // Asking for the file's own orientation gives the rows as stored, top
+    // first; the turn to upright is ours (libtiff does not transpose).
+    ok = ok && TIFFReadRGBAImageOriented(tif, width, height, raster.data(), orientation, 1) != 0;
     TIFFClose(tif);
     if (!ok)
         return fail(image, "corrupt or unsupported TIFF data");
-    for (uint32_t y = 0; y < height; ++y) {
-        const uint32_t* src = raster.data() + static_cast<size_t>(y) * width;
-        uint8_t* dst = image.GetBits(static_cast<int>(y));
-        uint8_t* alpha = image.AlphaGetPointer(static_cast<int>(y));
+    for (uint32_t r = 0; r < height; ++r) {
+        const uint32_t* src = raster.data() + static_cast<size_t>(r) * width;
+        const int y = static_cast<int>(height - 1 - r);
+        uint8_t* dst = image.GetBits(y);
+        uint8_t* alpha = image.AlphaGetPointer(y);
         for (uint32_t x = 0; x < width; ++x) {
             const uint32_t v = src[x];
             dst[3 * x] = static_cast<uint8_t>(TIFFGetB(v));
@@ -200,6 +308,8 @@ bool decodeTiff(CxImage& image, const uint8_t* data, size_t size)
                 alpha[x] = static_cast<uint8_t>(TIFFGetA(v));
         }
     }
+    if (!applyOrientation(image, orientation))
+        return fail(image, "out of memory");
     return true;
 }
 

@@ -357,48 +357,53 @@ void CPaintBrush::Serialize(qm::Archive& ar)
         return;
     }
 
+    // Read into a copy and take it whole: the scene's undo records read into
+    // live brushes, and a short or damaged record must leave this one as it
+    // was. Fields that older data lacks keep this brush's values.
+    CPaintBrush b(*this);
     const int version = qm::CurrentFormatVersion();
-    m_tipShape = ar.readInt32();
-    m_size = ar.readFloat();
-    m_aspect = ar.readFloat();
-    m_spacing = ar.readFloat();
-    m_angle = ar.readFloat();
+    b.m_tipShape = ar.readInt32();
+    b.m_size = ar.readFloat();
+    b.m_aspect = ar.readFloat();
+    b.m_spacing = ar.readFloat();
+    b.m_angle = ar.readFloat();
     if (version >= kBrushSimulatedPressureFormatVersion) {
-        m_endDecrease = ar.readFloat();
-        m_startIncrease = ar.readFloat();
+        b.m_endDecrease = ar.readFloat();
+        b.m_startIncrease = ar.readFloat();
     }
     // The count comes before the bitmap number but sizes the point block
     // after it, so it is checked before anything is read into the points.
     const int32_t count = ar.readInt32();
     if (count < qm::kMinCurvePoints || count > qm::kMaxCurvePoints)
         throw qm::ArchiveError("transparency point count out of range");
-    m_tipBitmapId = ar.readInt32();
+    b.m_tipBitmapId = ar.readInt32();
     ar.requireAvailable(static_cast<uint64_t>(count) * 2 * sizeof(float));
     for (int i = 0; i < count; ++i) {
-        m_transparencyPoints[i].x = ar.readFloat();
-        m_transparencyPoints[i].y = ar.readFloat();
+        b.m_transparencyPoints[i].x = ar.readFloat();
+        b.m_transparencyPoints[i].y = ar.readFloat();
     }
-    m_transparencyCount = count;
+    b.m_transparencyCount = count;
     if (version >= kBrushTransparencyLinearFormatVersion)
-        m_transparencyLinear = ar.readInt32();
+        b.m_transparencyLinear = ar.readInt32();
     if (version >= kBrushTexturesFormatVersion)
-        m_trackDirection = ar.readInt32();
-    m_shapeTexture.Serialize(ar);
+        b.m_trackDirection = ar.readInt32();
+    b.m_shapeTexture.Serialize(ar);
     if (version >= kBrushTexturesFormatVersion) {
-        m_texture.Serialize(ar);
-        m_tone.Serialize(ar);
+        b.m_texture.Serialize(ar);
+        b.m_tone.Serialize(ar);
     }
-    m_style = ar.readInt32();
-    m_shapeTextureScale = ar.readInt32();
-    m_distribute = ar.readFloat();
-    m_density = ar.readFloat();
-    m_name = ar.readString();
+    b.m_style = ar.readInt32();
+    b.m_shapeTextureScale = ar.readInt32();
+    b.m_distribute = ar.readFloat();
+    b.m_density = ar.readFloat();
+    b.m_name = ar.readString();
     if (version >= kBrushSensitivityFormatVersion) {
-        m_alphaCurve.Serialize(ar);
-        m_sizeCurve.Serialize(ar);
+        b.m_alphaCurve.Serialize(ar);
+        b.m_sizeCurve.Serialize(ar);
     }
-    m_material.Serialize(ar);
-    FreeCache();
+    b.m_material.Serialize(ar);
+    // operator= takes every stored field and drops the cache.
+    *this = b;
 }
 
 void CPaintBrush::FreeCache()

@@ -167,6 +167,8 @@ public:
     CSensitivityCurve& GetAlphaCurvePoints() { return m_alphaCurve; }
     CSensitivityCurve& GetSizeCurvePoints() { return m_sizeCurve; }
 
+    // The brush record (fields by format version); a failed load throws
+    // qm::ArchiveError and leaves the brush as it was.
     void Serialize(qm::Archive& ar);
 
     // Tips and stamps (brush_tip.cpp).

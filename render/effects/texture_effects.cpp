@@ -9,6 +9,7 @@
 #include <cmath>
 #include <ctime>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -21,10 +22,27 @@ bool sameBits(std::initializer_list<std::pair<float, float>> pairs)
     return true;
 }
 
-void serializeFloats(qm::Archive& ar, std::initializer_list<float*> fields)
+// The parameters in record order, then an optional int32. A load reads every
+// value before it changes one, so a short record leaves the effect whole.
+void serializeFloats(qm::Archive& ar, std::initializer_list<float*> fields, int32_t* trailing = nullptr)
 {
+    if (ar.isStoring()) {
+        for (float* f : fields)
+            ar.writeFloat(*f);
+        if (trailing)
+            ar.writeInt32(*trailing);
+        return;
+    }
+    std::vector<float> values;
+    values.reserve(fields.size());
+    for (size_t i = 0; i < fields.size(); ++i)
+        values.push_back(ar.readFloat());
+    const int32_t last = trailing ? ar.readInt32() : 0;
+    size_t i = 0;
     for (float* f : fields)
-        ar.io(*f);
+        *f = values[i++];
+    if (trailing)
+        *trailing = last;
 }
 
 // Mean of the "Random" shape's feature point count per cell.
@@ -60,8 +78,7 @@ CCellularEffect& CCellularEffect::operator=(const CCellularEffect& other)
 
 void CCellularEffect::Serialize(qm::Archive& ar)
 {
-    serializeFloats(ar, {&m_scale, &m_stretch, &m_direction, &m_turbulence, &m_randomness, &m_strength});
-    ar.io(m_shape);
+    serializeFloats(ar, {&m_scale, &m_stretch, &m_direction, &m_turbulence, &m_randomness, &m_strength}, &m_shape);
 }
 
 void CCellularEffect::CopyFrom(const CTextureEffect& other)

@@ -29,7 +29,8 @@ struct Size
 
 // GL name of no texture.
 constexpr uint32_t kNoTexture = 0xFFFFFFFFu;
-// Textures with a side above this get no mipmaps.
+// Single textures with a side above this get no mipmaps; tiles keep theirs
+// up to the maximum texture size.
 constexpr int kMipmapSideLimit = 512;
 // Side of the texture that probes for non-power-of-two support.
 constexpr int kNpotProbeSide = 33;
@@ -69,8 +70,9 @@ std::unique_ptr<uint32_t[]> PadToTexture(const uint32_t* pixels, int width, int 
 // clipped rect is empty.
 std::unique_ptr<uint32_t[]> CopyRectForTexture(const uint32_t* pixels, int width, int height, int allowAnySize,
                                                qm::Rect& rect);
-// A new GL texture of size holding pixels: linear filtering and mipmaps, or
-// nearest filtering without. The context must be current.
+// A new GL texture of size holding pixels: linear filtering and mipmaps (built
+// from the exact image, whatever its size), or nearest filtering without. The
+// context must be current.
 uint32_t CreateGLTexture(const uint32_t* pixels, qm::Size size, int mipmap);
 
 class CGLTexture

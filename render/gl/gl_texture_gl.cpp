@@ -61,6 +61,11 @@ void copyBlock(uint32_t* dst, int dstWidth, const uint32_t* src, int sourceWidth
                     src + static_cast<size_t>(y) * sourceWidth + rect.left, rowBytes);
 }
 
+bool isPowerOfTwo(int side)
+{
+    return side > 0 && (side & (side - 1)) == 0;
+}
+
 // Fills the bound texture as CreateGLTexture describes.
 void specifyTexture(const uint32_t* pixels, qm::Size size, int mipmap)
 {
@@ -68,7 +73,19 @@ void specifyTexture(const uint32_t* pixels, qm::Size size, int mipmap)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         // Not a mipmap filter: the levels are built but not sampled.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        gluBuild2DMipmaps(GL_TEXTURE_2D, kInternalFormat, size.width, size.height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+        if (isPowerOfTwo(size.width) && isPowerOfTwo(size.height)) {
+            gluBuild2DMipmaps(GL_TEXTURE_2D, kInternalFormat, size.width, size.height, GL_BGRA, GL_UNSIGNED_BYTE,
+                              pixels);
+        } else {
+            // The GLU builder would rescale level 0 to a power of two and
+            // blur the picture: the driver derives the levels from the
+            // exact image instead. Generation is switched off again so that
+            // partial updates of a tile do not rebuild the whole chain.
+            glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+            glTexImage2D(GL_TEXTURE_2D, 0, kInternalFormat, size.width, size.height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                         pixels);
+            glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_FALSE);
+        }
     } else {
         setFilters(0);
         glTexImage2D(GL_TEXTURE_2D, 0, kInternalFormat, size.width, size.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
@@ -176,26 +193,21 @@ int CGLTexture::UploadPixelBuffer(const CPixelBuffer& buffer)
     if (!pixels || w <= 0 || h <= 0)
         return 1;
 
+    // Tiles keep their mipmaps and linear filtering at any size up to the
+    // maximum: only a buffer larger than one texture drops them (above).
     m_tileRects = qm::textureTiles(w, h, maxSide);
-    // Mipmapped tiles keep power-of-two sizes (the mipmap builder would
-    // rescale any other size), and tiles above the mipmap limit get none.
-    for (const qm::Rect& tile : m_tileRects) {
-        const qm::Size ts = TextureSizeFor(qm::Size{tile.width(), tile.height()}, npot && !m_mipmap);
-        if (ts.width > qm::kMipmapSideLimit || ts.height > qm::kMipmapSideLimit)
-            m_mipmap = 0;
-    }
     m_tileNames.reserve(m_tileRects.size());
     m_tileTextureSizes.reserve(m_tileRects.size());
     // Every texel is written below (pixels or zero border): no clearing first.
     size_t blockSize = 0;
     for (const qm::Rect& tile : m_tileRects) {
-        const qm::Size ts = TextureSizeFor(qm::Size{tile.width(), tile.height()}, npot && !m_mipmap);
+        const qm::Size ts = TextureSizeFor(qm::Size{tile.width(), tile.height()}, npot);
         blockSize = std::max(blockSize, static_cast<size_t>(ts.width) * ts.height);
     }
     std::unique_ptr<uint32_t[]> block;
     for (const qm::Rect& tile : m_tileRects) {
         const qm::Size tileSize{tile.width(), tile.height()};
-        const qm::Size ts = TextureSizeFor(tileSize, npot && !m_mipmap);
+        const qm::Size ts = TextureSizeFor(tileSize, npot);
         const uint32_t* texels = pixels + static_cast<size_t>(tile.top) * w;
         // A tile as wide as the buffer that fills its texture is already
         // packed in the buffer; others go through a packed copy.

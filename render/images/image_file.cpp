@@ -19,12 +19,29 @@ constexpr uint32_t kOpaque = 0xFF000000u;
 // Bits per pixel the probe reports for pictures the kit or the PSD reader decodes.
 constexpr int32_t kDecodedDepth = 32;
 
+std::string upper(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Four-letter names of formats that also go by three letters.
+constexpr const char* kLongExtensions[] = {"JPEG", "TIFF", "WBMP"};
+
+// The name's extension, upper-cased, for choosing a reader: the four-letter
+// ones above, else the last three characters of the path.
 std::string upperExtension(const std::string& path)
 {
-    std::string ext = path.size() >= 3 ? path.substr(path.size() - 3) : path;
-    for (char& c : ext)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return ext;
+    const size_t slash = path.find_last_of("/\\");
+    const size_t dot = path.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+        const std::string ext = upper(path.substr(dot + 1));
+        for (const char* name : kLongExtensions)
+            if (ext == name)
+                return ext;
+    }
+    return upper(path.size() >= 3 ? path.substr(path.size() - 3) : path);
 }
 
 struct KitExtension
@@ -34,8 +51,9 @@ struct KitExtension
 };
 
 constexpr KitExtension kKitExtensions[] = {
-    {"PCX", qm::kImageFormatPcx}, {"PNG", qm::kImageFormatPng}, {"ICO", qm::kImageFormatIco},
-    {"TIF", qm::kImageFormatTif}, {"WMF", qm::kImageFormatWmf}, {"EMF", qm::kImageFormatWmf},
+    {"PCX", qm::kImageFormatPcx}, {"PNG", qm::kImageFormatPng},   {"ICO", qm::kImageFormatIco},
+    {"TIF", qm::kImageFormatTif}, {"TIFF", qm::kImageFormatTif},  {"WMF", qm::kImageFormatWmf},
+    {"EMF", qm::kImageFormatWmf}, {"WBMP", qm::kImageFormatWbmp},
 };
 
 // One kit row of blue, green, red bytes to 32-bit pixels; the alpha bytes
@@ -136,16 +154,22 @@ bool readPsd(const std::string& path, uint32_t* target, int32_t width, int32_t h
     if (picture.size() < count)
         return false;
     std::copy_n(picture.data(), count, target);
-    setOpaque(target, count);
+    if (!reader.hasAlpha())
+        setOpaque(target, count);
     return true;
 }
 
-bool probeKit(qm::ImageInfo& info, const std::string& path, int format)
+// The size from the file's header alone; the pixels are decoded by ReadPixels.
+bool probeKit(qm::ImageInfo& info, const std::string& path, int format, std::string& error)
 {
-    CxImage image;
-    if (format < 0 || !image.Load(path.c_str(), format) || !image.IsValid())
+    qm::ImageHeader header;
+    if (format < 0) {
+        error = "unknown file type";
         return false;
-    info = {0, 0, image.GetWidth(), image.GetHeight(), kDecodedDepth, 0, 0};
+    }
+    if (!CxImage::Probe(path.c_str(), format, header, &error))
+        return false;
+    info = {0, 0, header.width, header.height, kDecodedDepth, 0, 0};
     return true;
 }
 
@@ -186,6 +210,7 @@ void CImageFile::SetQuality(int quality)
 int CImageFile::Open(const std::string& path)
 {
     m_path = path;
+    m_error.clear();
     if (GetPictureCache().Find(path) >= 0)
         return 1;
     const std::string ext = upperExtension(path);
@@ -198,21 +223,23 @@ int CImageFile::Open(const std::string& path)
     } else if (ext == "BMP") {
         kind = qm::kImageKindBmp;
         ok = ReadBmpHeader(path, info) != 0;
-    } else if (ext == "JPG") {
+    } else if (ext == "JPG" || ext == "JPEG") {
         kind = qm::kImageKindJpeg;
-        ok = probeKit(info, path, qm::kImageFormatJpg);
+        ok = probeKit(info, path, qm::kImageFormatJpg, m_error);
     } else if (ext == "GIF") {
         kind = qm::kImageKindGif;
-        ok = probeKit(info, path, qm::kImageFormatGif);
+        ok = probeKit(info, path, qm::kImageFormatGif, m_error);
     } else if (ext == "PSD") {
         kind = qm::kImageKindPsd;
         qm::PsdReader reader;
-        ok = reader.ReadPsd(path) == qm::kPsdOk;
+        ok = reader.probe(path) == qm::kPsdOk;
         if (ok)
             info = {0, 0, reader.columns(), reader.rows(), kDecodedDepth, 0, 0};
     } else {
-        ok = probeKit(info, path, qm::kitFormatFromExtension(path));
+        ok = probeKit(info, path, qm::kitFormatFromExtension(path), m_error);
     }
+    if (!ok && m_error.empty())
+        m_error = "not a picture this reader takes, or damaged";
     // A failed probe must not leave a reader whose header GetInfo would report.
     m_kind = ok ? kind : qm::kImageKindNone;
     m_info = ok ? info : qm::ImageInfo{};
@@ -256,9 +283,9 @@ int CImageFile::readByKind(uint32_t* target, int32_t width, int32_t height)
 {
     switch (m_kind) {
     case qm::kImageKindTga:
-        // Run-length and other files the own reader refuses go to the kit.
-        return ReadTga(m_path, target, width, height) ||
-               readKit24(m_path, qm::kImageFormatTga, false, target, width, height);
+        // Run-length and other files the own reader refuses are read by the
+        // kit's rules, alpha included.
+        return ReadTga(m_path, target, width, height) || ReadTgaAnyKind(m_path, target, width, height);
     case qm::kImageKindBmp:
         return readBmp(m_path, target, width, height);
     case qm::kImageKindJpeg:

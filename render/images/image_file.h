@@ -1,7 +1,9 @@
 #pragma once
 // The one door through which the program reads and writes raster images by
-// file name. The last three characters of the name choose the program's own
-// TGA and BMP codecs and PSD reader or the image kit for the other formats.
+// file name. The extension (the last three characters of the name, or jpeg,
+// tiff and wbmp) chooses the program's own TGA and BMP codecs and PSD reader
+// or the image kit for the other formats. Open reads headers only; the
+// pixels are decoded once, by ReadPixels.
 // Pixels are always 32-bit BGRA, rows top-down.
 //
 // Reading: construct, Open, GetInfo, allocate width x height pixels,
@@ -27,8 +29,8 @@ constexpr int kImageKindNone = 12;
 
 constexpr int kDefaultJpegQuality = 75;
 
-// The image kit's format code for a name by its last three characters (any
-// letter case): pcx, png, ico, tif, wmf and emf; -1 for any other.
+// The image kit's format code for a name by its extension (any letter
+// case): pcx, png, ico, tif or tiff, wmf, emf and wbmp; -1 for any other.
 int kitFormatFromExtension(const std::string& path);
 
 } // namespace qm
@@ -63,6 +65,8 @@ public:
              const uint32_t* pixels);
 
     int kind() const { return m_kind; }
+    // Why the last Open failed, in a few words ("" after a success).
+    const std::string& error() const { return m_error; }
     const qm::ImageInfo& info() const { return m_info; }
 
 private:
@@ -72,4 +76,5 @@ private:
     std::string m_path;
     qm::ImageInfo m_info{};
     int m_quality = qm::kDefaultJpegQuality;
+    std::string m_error;
 };

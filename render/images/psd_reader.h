@@ -1,7 +1,12 @@
 #pragma once
-// Reader of the composite image of Photoshop documents: grey, indexed, RGB,
-// CMYK, multichannel, duotone and Lab at 8 or 16 bits per sample, raw or
-// run-length (PackBits). Layers, masks and alpha channels are not used.
+// Reader of the composite image of Photoshop documents: bitmap (1 bit),
+// grey, indexed, RGB, CMYK, multichannel, duotone and Lab at 8 or 16 bits per
+// sample, raw or run-length (PackBits). Layers and masks are not used; the
+// composite's transparency is, where the document has one (the first channel
+// after the colour channels, when the layer count is negative, as writers
+// mark a document whose merged picture is transparent).
+
+#include "platform/image/image_source.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +45,8 @@ constexpr uint16_t kPsdCompressionZipPrediction = 3;
 
 // Image resource holding the number of colours of an indexed document.
 constexpr uint16_t kPsdResourceIndexedColourCount = 1046;
+// Image resource holding the transparent index of an indexed document.
+constexpr uint16_t kPsdResourceTransparentIndex = 1047;
 // Indexed colour tables: 256 red, 256 green, 256 blue values.
 constexpr size_t kPsdColourTableBytes = 768;
 // The picture starts white; pixels of modes that are not converted stay so.
@@ -52,6 +59,12 @@ public:
     int ReadPsd(const std::string& path);
     // The same for a file held in memory.
     int readFrom(std::span<const uint8_t> file);
+    // Reads the header and walks the sections without decoding the picture:
+    // kPsdOk when the document is one ReadPsd takes as far as the headers
+    // tell and its image data can hold the declared size (rows, columns and
+    // the other header fields are then set), else the stage's result.
+    int probe(ImageSource& source);
+    int probe(const std::string& path);
 
     int32_t rows() const { return m_rows; }
     int32_t columns() const { return m_columns; }
@@ -61,14 +74,20 @@ public:
     // -1 when the document has no such resource.
     int32_t indexedColourCount() const { return m_indexedColourCount; }
     const std::vector<uint8_t>& colourModeData() const { return m_colourModeData; }
-    // columns x rows pixels 0x00RRGGBB (the alpha byte is 0), rows top-down;
-    // empty unless the last read succeeded.
+    // The picture carries the document's transparency in its alpha bytes.
+    bool hasAlpha() const { return m_hasAlpha; }
+    // columns x rows pixels 0xAARRGGBB, rows top-down: the alpha byte is the
+    // transparency when hasAlpha(), else 0. Empty unless the last read
+    // succeeded.
     const std::vector<uint32_t>& picture() const { return m_picture; }
 
 private:
     void reset();
+    int readHeader(const uint8_t* p, size_t size);
+    int checkImageData(uint16_t compression, uint64_t available) const;
     int readImageData(std::span<const uint8_t> data);
     void convert(const uint8_t* const* planes);
+    uint64_t rowBytes() const;
 
     int32_t m_rows = 0;
     int32_t m_columns = 0;
@@ -76,6 +95,12 @@ private:
     uint16_t m_depth = 0;
     uint16_t m_colourMode = 0;
     int32_t m_indexedColourCount = -1;
+    int32_t m_transparentIndex = -1;
+    // Channel holding the merged transparency, or -1.
+    int32_t m_alphaChannel = -1;
+    // Negative layer counts mark a transparent merged picture.
+    bool m_mergedTransparency = false;
+    bool m_hasAlpha = false;
     std::vector<uint8_t> m_colourModeData;
     std::vector<uint32_t> m_picture;
 };

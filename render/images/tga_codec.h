@@ -1,9 +1,11 @@
 #pragma once
 // The program's own Truevision TGA reader (uncompressed colour-mapped,
 // true-colour and grey images) and writer (32-bit, top-down). Pixels are
-// 32-bit BGRA, rows top-down. Run-length TGA files are refused here; the
-// caller hands them to the image kit.
+// 32-bit BGRA, rows top-down. The header parser and pixel decoder are the
+// image kit's (platform/image/tga_format.h); run-length files are refused by the
+// own reader and read by the kit's rules (ReadTgaAnyKind).
 
+#include "platform/image/tga_format.h"
 #include "render/images/codec_io.h"
 
 #include <cstddef>
@@ -14,34 +16,9 @@
 
 namespace qm {
 
-constexpr size_t kTgaHeaderSize = 18;
-constexpr uint8_t kTgaTypeColourMapped = 1;
-constexpr uint8_t kTgaTypeTrueColour = 2;
-constexpr uint8_t kTgaTypeGrey = 3;
-constexpr uint8_t kTgaDescriptorRightToLeft = 0x10;
-constexpr uint8_t kTgaDescriptorTopToBottom = 0x20;
 // What the writer stores: top-to-bottom rows, 8 alpha bits.
 constexpr uint8_t kTgaWriterDescriptor = 0x28;
 constexpr uint8_t kTgaWriterDepth = 32;
-
-struct TgaHeader
-{
-    uint8_t idLength = 0;
-    uint8_t colourMapType = 0;
-    uint8_t imageType = 0;
-    uint16_t mapFirstEntry = 0;
-    uint16_t mapLength = 0;
-    uint8_t mapEntrySize = 0;
-    uint16_t xOrigin = 0;
-    uint16_t yOrigin = 0;
-    uint16_t width = 0;
-    uint16_t height = 0;
-    uint8_t depth = 0;
-    uint8_t descriptor = 0;
-};
-
-// The 18 header bytes; false when the file is shorter.
-bool parseTgaHeader(std::span<const uint8_t> file, TgaHeader& header);
 
 // Decodes a whole TGA file held in memory into target, which holds width x
 // height pixels. False, with target untouched, when the file is refused, is
@@ -58,12 +35,14 @@ bool encodeTga(int32_t xOrigin, int32_t yOrigin, int32_t width, int32_t height, 
 } // namespace qm
 
 // Header probe: info = x origin, y origin, width, height, pixel depth, 0, 0.
-// 1, or 0 when the file cannot be read, is shorter than a header or claims a
-// size beyond the decoder's limits.
+// 1 when the file is a TGA picture the own reader or the kit's rules decode
+// and holds enough data for its declared size; else 0.
 int ReadTgaHeader(const std::string& path, qm::ImageInfo& info);
 // Decodes into the caller's buffer of width x height pixels (the size the
 // probe reported; a file that has changed size since then fails). 1 or 0.
 int ReadTga(const std::string& path, uint32_t* target, int32_t width, int32_t height);
+// The same by the image kit's rules: run-length files too, alpha kept.
+int ReadTgaAnyKind(const std::string& path, uint32_t* target, int32_t width, int32_t height);
 // 32-bit uncompressed, top-down. 1 or 0 (including any write or close error).
 int WriteTga(const std::string& path, int32_t xOrigin, int32_t yOrigin, int32_t width, int32_t height,
              const uint32_t* pixels);

@@ -46,6 +46,16 @@ CVaryColor gradientOfColor(const CVaryColor& b, uint32_t c)
     return g;
 }
 
+// The tween changes the first gradient only: a gradient part that exists
+// keeps its second gradient.
+void setFirstGradient(CMaterial& m, const CVaryColor& g)
+{
+    if (CGradientPart* part = m.GradientPart())
+        part->m_gradient = g;
+    else
+        m.SetVaryColor(g);
+}
+
 } // namespace
 
 namespace qm {
@@ -330,19 +340,19 @@ void InterpolateMaterial(const CMaterial& a, const CMaterial& b, CMaterial& out,
         out = b;
         CVaryColor g = gb;
         CVaryColor::Interpolate(from, gb, t, g);
-        out.SetVaryColor(g);
+        setFirstGradient(out, g);
     } else if (a.m_kind == kMaterialGradient && b.m_kind == kMaterialColor) {
         if (!aGradient)
             ga = CVaryColor();
         const CVaryColor to = gradientOfColor(ga, b.m_color);
         CVaryColor g = ga;
         CVaryColor::Interpolate(ga, to, t, g);
-        out.SetVaryColor(g);
+        setFirstGradient(out, g);
     } else if (a.m_kind == b.m_kind) {
         if (a.m_kind == kMaterialGradient && aGradient && bGradient) {
             CVaryColor g = ga;
             CVaryColor::Interpolate(ga, gb, t, g);
-            out.SetVaryColor(g);
+            setFirstGradient(out, g);
         } else if (a.m_kind == kMaterialColor) {
             out.m_color = qm::lerpColor(a.m_color, b.m_color, t);
         }

@@ -24,5 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t expected = result == qm::kPsdOk ? size_t(reader.rows()) * size_t(reader.columns()) : 0;
     if (reader.picture().size() != expected)
         __builtin_trap();
+    // The header probe takes every document the reader takes, at its size.
+    qm::MemoryImageSource source(data, size);
+    qm::PsdReader probe;
+    if (result == qm::kPsdOk &&
+        (probe.probe(source) != qm::kPsdOk || probe.rows() != reader.rows() || probe.columns() != reader.columns()))
+        __builtin_trap();
     return 0;
 }

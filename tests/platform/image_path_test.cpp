@@ -20,11 +20,10 @@ TEST(ImageTypeFromExtension, MapsThreeLetterExtensionsInAnyCase)
         int type;
     };
     const Case cases[] = {
-        {"clip.avi", 0}, {"a.gif", 1}, {"a.tga", 2},   {"a.Tga", 2},   {"a.bmp", 3},
-        {"a.JPG", 4},    {"a.jpg", 4}, {"a.pcx", 5},   {"a.ico", 6},   {"a.emf", 7},
-        {"a.WMF", 7},    {"a.png", 8}, {"a.tif", 9},   {"a.psd", 11},  {"a.WBMP", 10},
-        {"a.wbmp", 10},  {"wbmp", 10}, {"a.jpeg", -1}, {"a.tiff", -1}, {"bmp", -1},
-        {".bmp", 3},     {"abmp", -1}, {"", -1},       {"a.txt", -1},  {"C:\\x\\y.Png", 8},
+        {"clip.avi", 0}, {"a.gif", 1},   {"a.tga", 2},  {"a.Tga", 2},        {"a.bmp", 3},  {"a.JPG", 4}, {"a.jpg", 4},
+        {"a.pcx", 5},    {"a.ico", 6},   {"a.emf", 7},  {"a.WMF", 7},        {"a.png", 8},  {"a.tif", 9}, {"a.psd", 11},
+        {"a.WBMP", 10},  {"a.wbmp", 10}, {"wbmp", 10},  {"a.jpeg", 4},       {"a.TIFF", 9}, {"bmp", -1},  {".bmp", 3},
+        {"abmp", -1},    {"", -1},       {"a.txt", -1}, {"C:\\x\\y.Png", 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

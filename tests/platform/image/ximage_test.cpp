@@ -199,14 +199,40 @@ TEST(XImage, SaveAndLoadGoThroughFilesAndReportWriteFailures)
     EXPECT_FALSE(empty.Save(dir.file("e.png").c_str(), qm::kImageFormatPng));
 }
 
-TEST(XImage, MetafilesFailLikeUnreadableFiles)
+TEST(XImage, MetafileWithoutItsRecordsIsRefused)
 {
-    // A placeable WMF header: the kit does not draw metafiles.
+    // A placeable WMF header and nothing after it.
     const std::vector<uint8_t> wmf = {0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0, 100,
                                       0,    100,  0,    0x60, 0, 0, 0, 0, 0, 0, 0};
     CxImage image;
     EXPECT_FALSE(image.Decode(wmf.data(), wmf.size(), qm::kImageFormatWmf));
     EXPECT_FALSE(image.IsValid());
+    qm::ImageHeader header;
+    std::string error;
+    EXPECT_FALSE(CxImage::Probe(wmf.data(), wmf.size(), qm::kImageFormatWmf, header, &error));
+    EXPECT_EQ(error, "not a WMF file");
+}
+
+TEST(XImage, ProbeTellsTheSizeTheDecoderDelivers)
+{
+    for (int type :
+         {qm::kImageFormatPng, qm::kImageFormatJpg, qm::kImageFormatGif, qm::kImageFormatTif, qm::kImageFormatPcx,
+          qm::kImageFormatIco, qm::kImageFormatWbmp, qm::kImageFormatTga, qm::kImageFormatBmp}) {
+        SCOPED_TRACE(type);
+        CxImage source = type == qm::kImageFormatWbmp  ? makeBilevel(37, 23)
+                         : type == qm::kImageFormatGif ? makeIndexed(37, 23)
+                                                       : makeRamp(37, 23, type == qm::kImageFormatPng);
+        const std::vector<uint8_t> bytes = encode(source, type);
+        qm::ImageHeader header;
+        ASSERT_TRUE(CxImage::Probe(bytes.data(), bytes.size(), type, header));
+        EXPECT_EQ(header.width, 37);
+        EXPECT_EQ(header.height, 23);
+        // Detected from the signature where the format has one.
+        if (type != qm::kImageFormatTga && type != qm::kImageFormatWbmp) {
+            qm::ImageHeader detected;
+            EXPECT_TRUE(CxImage::Probe(bytes.data(), bytes.size(), qm::kImageFormatUnknown, detected));
+        }
+    }
 }
 
 // --------------------------------------------------- fixtures made by the libraries

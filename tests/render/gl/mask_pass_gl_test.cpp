@@ -104,8 +104,9 @@ TEST_F(MaskPassGl, SmearOfALargeSparseMaskMatchesEachPieceAlone)
     // Pieces spread over a mask larger than the hidden surface (several
     // tiles, many empty rows and columns), smeared every way: around each
     // piece the bytes must be those of the piece smeared alone in a small
-    // mask, and nothing may appear anywhere else.
-    // The lone piece's mask is wide enough to be filtered as the large one.
+    // mask, and nothing may appear anywhere else. Both textures are sampled
+    // linearly at fractional shifts; their texel coordinates round apart by
+    // a hair, so a byte may differ by one level.
     const int w = 1500, h = 1100, piece = 24, box = 90, smallWidth = 600;
     const qm::Point corners[] = {{3, 3}, {700, 40}, {1460, 500}, {60, 1060}, {990, 740}, {1300, 1070}};
     CMaskBuffer large(w, h);
@@ -143,7 +144,8 @@ TEST_F(MaskPassGl, SmearOfALargeSparseMaskMatchesEachPieceAlone)
                         continue;
                     near[static_cast<size_t>(ly) * w + lx] = true;
                     if (!clipped) {
-                        ASSERT_EQ(at(smearedLarge, lx, ly), at(smearedSmall, x, y)) << lx << "," << ly;
+                        ASSERT_LE(std::abs(int(at(smearedLarge, lx, ly)) - int(at(smearedSmall, x, y))), 1)
+                            << lx << "," << ly;
                     }
                 }
         }

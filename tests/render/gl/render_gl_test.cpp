@@ -286,6 +286,45 @@ TEST_F(RenderGl, TiledUploadDrawsBackExactlyThroughTheTileRenderer)
     }
 }
 
+TEST_F(RenderGl, TileWithinTheMaximumKeepsItsMipmapsAndLinearFiltering)
+{
+    // A mid-sized picture in one tile: mipmaps, linear filtering and the
+    // exact pixels at level 0, with or without power-of-two sizes.
+    const CPixelBuffer source = randomBuffer(800, 600, 5);
+    for (int npot : {1, 0}) {
+        qm::setMaxTextureSize(1024);
+        qm::setNpotSupport(npot);
+        CGLTexture texture;
+        texture.UploadPixelBuffer(source);
+        ASSERT_EQ(texture.GetTileNames().size(), 1u) << "npot " << npot;
+        EXPECT_EQ(texture.GetMipmap(), 1) << "npot " << npot;
+        const qm::Size expected = npot ? qm::Size{800, 600} : qm::Size{1024, 1024};
+        EXPECT_EQ(texture.GetTextureSize(), expected);
+
+        glBindTexture(GL_TEXTURE_2D, texture.GetTileNames()[0]);
+        GLint width = 0, height = 0, level1Width = 0, minFilter = 0, magFilter = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &level1Width);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
+        EXPECT_EQ((qm::Size{width, height}), expected);
+        EXPECT_EQ(level1Width, expected.width / 2) << "the mipmap levels exist";
+        EXPECT_EQ(minFilter, GL_LINEAR);
+        EXPECT_EQ(magFilter, GL_LINEAR);
+        std::vector<uint32_t> texels(static_cast<size_t>(width) * height);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
+        int wrong = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                wrong += texels[static_cast<size_t>(y) * width + x] != source.Data()[static_cast<size_t>(y) * 800 + x];
+        EXPECT_EQ(wrong, 0) << "level 0 holds the picture unscaled, npot " << npot;
+
+        // Drawn one to one, linear filtering still gives the pixels back.
+        EXPECT_EQ(countMismatches(renderTiled(texture, 800, 600, 0), source, 0), 0) << "npot " << npot;
+    }
+}
+
 TEST_F(RenderGl, ChangedRectReuploadSendsOnlyThatRect)
 {
     qm::setMaxTextureSize(1024);

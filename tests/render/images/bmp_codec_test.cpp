@@ -116,7 +116,7 @@ TEST(BmpCodec, FileDecodingMatchesMemoryAcrossReadPieces)
     };
     const Case cases[] = {
         {"24-bit", {.width = 333, .height = 700}, 1000 * 700},
-        {"24-bit cut short mid-picture", {.width = 333, .height = 700}, 1000 * 500 + 7},
+        {"24-bit without the last row's padding", {.width = 333, .height = 700}, 1000 * 700 - 1},
         {"32-bit top-down", {.width = 301, .height = -500, .bitCount = 32}, 301 * 4 * 500},
     };
     for (const Case& k : cases) {
@@ -139,6 +139,31 @@ TEST(BmpCodec, FileDecodingMatchesMemoryAcrossReadPieces)
                       uint32_t(data[0] | (data[1] << 8) | (data[2] << 16) | (data[3] << 24)));
         }
     }
+}
+
+TEST(BmpCodec, ReadsOs2CoreHeaders)
+{
+    // 12-byte header, 16-bit sizes, 3-byte palette entries; 3 x 2 at 4 bits.
+    Bytes b{'B', 'M'};
+    putLe(b, 0, 4);
+    putLe(b, 0, 4);
+    putLe(b, 14 + 12 + 16 * 3, 4);
+    putLe(b, 12, 4);
+    putLe(b, 3, 2);
+    putLe(b, 2, 2);
+    putLe(b, 1, 2);
+    putLe(b, 4, 2);
+    for (int i = 0; i < 16; ++i)
+        for (uint8_t c : {uint8_t(i), uint8_t(2 * i), uint8_t(3 * i)})
+            b.push_back(c);
+    for (uint8_t v : {0x12, 0x30, 0, 0, 0xF0, 0x10, 0, 0})
+        b.push_back(v);
+    const Decoded d = decode(b);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.width, 3);
+    EXPECT_EQ(d.height, 2);
+    EXPECT_EQ(d.pixels,
+              (std::vector<uint32_t>{0xFF030201, 0xFF060402, 0xFF090603, 0xFF2D1E0F, 0xFF000000, 0xFF030201}));
 }
 
 TEST(BmpCodec, ThreeByOnePictureMakesA66ByteFile)
@@ -184,11 +209,27 @@ TEST(BmpCodec, DecodesEachBitCount)
          {},
          {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0},
          {0xFF030201, 0xFF060504, 0xFF090807, 0xFF0C0B0A}},
-        {"24-bit missing bytes read as zero",
+        {"24-bit last row without its padding",
          {.width = 2, .height = 2},
          {},
-         {1, 2, 3, 4, 5},
-         {0xFF030201, 0xFF000504, 0xFF000000, 0xFF000000}},
+         {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12},
+         {0xFF030201, 0xFF060504, 0xFF090807, 0xFF0C0B0A}},
+        {"16-bit without masks is 5-5-5",
+         {.width = 2, .height = 1, .bitCount = 16},
+         {},
+         {0x00, 0x7C, 0x10, 0x00},
+         {0xFFFF0000, 0xFF000084}},
+        {"16-bit 5-6-5 bit fields after the header",
+         {.width = 2, .height = 1, .bitCount = 16, .compression = 3},
+         {},
+         {0x00, 0xF8, 0xE0, 0x07},
+         {0xFFFF0000, 0xFF00FF00},
+         {0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0}},
+        {"32-bit whose fourth bytes are all zero is opaque",
+         {.width = 2, .height = 1, .bitCount = 32},
+         {},
+         {1, 2, 3, 0, 5, 6, 7, 0},
+         {0xFF030201, 0xFF070605}},
         {"32-bit keeps the fourth byte",
          {.width = 2, .height = 1, .bitCount = 32, .compression = 3},
          {},
@@ -248,10 +289,9 @@ TEST(BmpCodec, RunLengthEscapesAndClipping)
          {1, 1, 0, 2, 1, 1, 1, 2, 0, 1},
          {P1, P0, P0, P0, P0, P2, P0, P0, P0}},
         {"RLE8 delta past the picture ends it", 2, 2, 8, {0, 2, 9, 9, 1, 3}, {P0, P0, P0, P0}},
-        {"data ending without end of picture", 3, 1, 8, {2, 3}, {P3, P3, P0}},
+        {"data ending at the end of the last row", 3, 1, 8, {2, 3, 1, 1}, {P3, P3, P1}},
         {"RLE4 runs alternate nibbles, high first", 5, 1, 4, {5, 0x12, 0, 1}, {P1, P2, P1, P2, P1}},
         {"RLE4 absolute nibbles", 4, 1, 4, {0, 3, 0x32, 0x10, 1, 0x33, 0, 1}, {P3, P2, P1, P3}},
-        {"truncated absolute group", 4, 1, 8, {0, 4, 2}, {P2, P0, P0, P0}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -290,7 +330,16 @@ TEST(BmpCodec, MalformedFilesFailCleanly)
         {"no signature", notBm},
         {"shorter than both headers", shortHeader},
         {"compression 4", makeBmp({.compression = 4}, {}, row24)},
-        {"16 bits per pixel", makeBmp({.bitCount = 16}, {}, row24)},
+        {"24-bit data cut short mid-picture", makeBmp({.width = 2, .height = 2}, {}, {1, 2, 3, 4, 5, 6, 0, 0, 7})},
+        {"RLE8 data ending before the picture is complete",
+         makeBmp({.width = 3, .height = 1, .bitCount = 8, .compression = 1, .colorsUsed = 4}, kPalette, {2, 3})},
+        {"RLE8 absolute group cut short",
+         makeBmp({.width = 4, .height = 1, .bitCount = 8, .compression = 1, .colorsUsed = 4}, kPalette, {0, 4, 2})},
+        {"RLE8 of a few bytes claiming 16384 x 16384",
+         makeBmp({.width = 16384, .height = 16384, .bitCount = 8, .compression = 1}, std::vector<uint32_t>(256),
+                 Bytes(4000, 0))},
+        {"compression 5 (embedded PNG)", makeBmp({.compression = 5}, {}, row24)},
+        {"bit fields on an 8-bit picture", makeBmp({.bitCount = 8, .compression = 3}, kPalette, {0, 0, 0, 0})},
         {"zero width", makeBmp({.width = 0}, {}, row24)},
         {"negative width", makeBmp({.width = -3}, {}, row24)},
         {"zero height", makeBmp({.height = 0}, {}, row24)},
@@ -321,20 +370,28 @@ TEST(BmpCodec, HeaderProbe)
     qm::ImageInfo info{};
     EXPECT_EQ(ReadBmpHeader(dir.file("missing.bmp"), info), 0);
 
+    // Headers alone do not make a picture: the probe checks what the decoder
+    // would, so that a file it accepts is one the decoder reads.
     Bytes bare{'B', 'M'};
     bare.resize(54, 0);
     qm::test::writeFileBytes(dir.file("bare.bmp"), bare);
-    EXPECT_EQ(ReadBmpHeader(dir.file("bare.bmp"), info), 1);
-    bare.pop_back();
-    qm::test::writeFileBytes(dir.file("short.bmp"), bare);
+    EXPECT_EQ(ReadBmpHeader(dir.file("bare.bmp"), info), 0);
+    Bytes one = makeBmp({}, {}, {1, 2, 3, 0});
+    qm::test::writeFileBytes(dir.file("one.bmp"), one);
+    EXPECT_EQ(ReadBmpHeader(dir.file("one.bmp"), info), 1);
+    one.resize(53);
+    qm::test::writeFileBytes(dir.file("short.bmp"), one);
     EXPECT_EQ(ReadBmpHeader(dir.file("short.bmp"), info), 0);
 
     qm::test::writeFileBytes(dir.file("rle.bmp"),
-                             makeBmp({.width = 7, .height = -9, .bitCount = 8, .compression = 1}, {}, {}));
+                             makeBmp({.width = 7, .height = 9, .bitCount = 8, .compression = 1}, {}, Bytes(18, 0)));
     ASSERT_EQ(ReadBmpHeader(dir.file("rle.bmp"), info), 1);
     EXPECT_EQ(info, (qm::ImageInfo{0, 0, 7, 9, 8, 1, 0}));
     qm::test::writeFileBytes(dir.file("huge.bmp"), makeBmp({.width = 30000, .height = -30000}, {}, {}));
     EXPECT_EQ(ReadBmpHeader(dir.file("huge.bmp"), info), 0);
+    // 16384 x 16384 at 24 bits in a few KB: refused from the header.
+    qm::test::writeFileBytes(dir.file("claims.bmp"), makeBmp({.width = 16384, .height = 16384}, {}, Bytes(4000, 7)));
+    EXPECT_EQ(ReadBmpHeader(dir.file("claims.bmp"), info), 0);
 }
 
 TEST(BmpCodec, WriteFailuresReturnZero)

@@ -72,8 +72,10 @@ TEST_F(DibHelpers, LoadedImageSitsOverTheBackgroundInsideTheMargin)
 
 TEST_F(DibHelpers, UnreadablePixelsAreReportedWithThePath)
 {
+    // Run-length data long enough for the header check that breaks off in
+    // its first packet.
     const std::string path = m_dir.file("short.tga");
-    writeFileBytes(path, {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 32, 0x28, 9, 9});
+    writeFileBytes(path, {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 32, 0x28, 0x03, 9, 9, 9, 9});
     EXPECT_FALSE(LoadImageAsBitmap(path, 0xFFFFFFFFu, true, 0).IsOk());
     EXPECT_EQ(m_reports, std::vector<std::string>{path + " cound not load!"});
     EXPECT_FALSE(LoadImageAsBitmap("", 0, true, 0).IsOk());

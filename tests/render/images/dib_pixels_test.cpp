@@ -62,9 +62,10 @@ TEST_F(LoadImageOverBackground, FailuresNameTheFile)
     EXPECT_FALSE(qm::loadImageOverBackground("", 0, 0, out));
     EXPECT_TRUE(reports.messages.empty()) << "an empty path is no failure worth a message";
 
-    // A header that promises more pixels than the file holds.
+    // Run-length data that could hold the picture but breaks off in its
+    // first packet: the header reads, the pixels do not.
     const std::string broken = m_dir.file("broken.tga");
-    writeFileBytes(broken, {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 4, 0, 32, 0x28, 1, 2, 3});
+    writeFileBytes(broken, {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 4, 0, 32, 0x28, 0x0F, 1, 2, 3, 4});
     EXPECT_FALSE(qm::loadImageOverBackground(broken, 0, 0, out));
     // A file that is no image at all.
     const std::string garbage = m_dir.file("garbage.png");

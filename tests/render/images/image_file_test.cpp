@@ -198,38 +198,51 @@ TEST_F(ImageFile, ExtensionChoosesTheReader)
         EXPECT_EQ(file.kind(), qm::kImageKindTga);
     }
 
-    // JPEG content under a four-letter extension is not read, and a failed
-    // open leaves nothing for GetInfo to report.
+    // The four-letter names of JPEG and TIFF files are read like the short ones.
     CImageFile writer;
     ASSERT_EQ(writer.Save(m_dir.file("z.jpg"), 0, 0, 2, 2, picture.data()), 1);
     std::filesystem::copy_file(m_dir.file("z.jpg"), m_dir.file("z.jpeg"));
     CImageFile jpeg;
-    EXPECT_EQ(jpeg.Open(m_dir.file("z.jpeg")), 0);
+    EXPECT_EQ(jpeg.Open(m_dir.file("z.jpeg")), 1);
+    EXPECT_EQ(jpeg.kind(), qm::kImageKindJpeg);
+    // A failed open leaves nothing for GetInfo to report, and says why.
+    std::filesystem::copy_file(m_dir.file("z.jpg"), m_dir.file("z.gif"));
+    CImageFile wrong;
+    EXPECT_EQ(wrong.Open(m_dir.file("z.gif")), 0);
+    EXPECT_NE(wrong.error(), "");
     int32_t x, y, w, h;
-    EXPECT_EQ(jpeg.GetInfo(x, y, w, h), 0);
+    EXPECT_EQ(wrong.GetInfo(x, y, w, h), 0);
 
     EXPECT_EQ(qm::kitFormatFromExtension("a.pcx"), qm::kImageFormatPcx);
     EXPECT_EQ(qm::kitFormatFromExtension("a.ICO"), qm::kImageFormatIco);
     EXPECT_EQ(qm::kitFormatFromExtension("a.tif"), qm::kImageFormatTif);
     EXPECT_EQ(qm::kitFormatFromExtension("a.emf"), qm::kImageFormatWmf);
-    EXPECT_EQ(qm::kitFormatFromExtension("a.tiff"), -1);
+    EXPECT_EQ(qm::kitFormatFromExtension("a.tiff"), qm::kImageFormatTif);
+    EXPECT_EQ(qm::kitFormatFromExtension("a.wbmp"), qm::kImageFormatWbmp);
+    EXPECT_EQ(qm::kitFormatFromExtension("a.jpg2"), -1);
 }
 
-TEST_F(ImageFile, BmpProbeNeedsSignatureAndBothHeaders)
+TEST_F(ImageFile, BmpProbeNeedsAPictureItCanRead)
 {
+    // Open promises what ReadPixels keeps: a bare header of zeros is refused,
+    // a whole 1 x 1 picture opens.
     Bytes bytes(54, 0);
     bytes[0] = 'B';
     bytes[1] = 'M';
-    writeFileBytes(m_dir.file("full.bmp"), bytes);
-    bytes.pop_back();
-    writeFileBytes(m_dir.file("short.bmp"), bytes);
+    writeFileBytes(m_dir.file("bare.bmp"), bytes);
+    const Pixels one{0xFF102030u};
+    ASSERT_EQ(WriteBmp(m_dir.file("full.bmp"), 1, 1, one.data()), 1);
+    Bytes full = readFileBytes(m_dir.file("full.bmp"));
+    full.resize(53);
+    writeFileBytes(m_dir.file("short.bmp"), full);
     CImageFile file;
     EXPECT_EQ(file.Open(m_dir.file("full.bmp")), 1);
+    EXPECT_EQ(file.Open(m_dir.file("bare.bmp")), 0);
     EXPECT_EQ(file.Open(m_dir.file("short.bmp")), 0);
     EXPECT_EQ(file.Open(m_dir.file("missing.bmp")), 0);
 }
 
-TEST_F(ImageFile, RunLengthTgaIsReadByTheKitAsOpaque)
+TEST_F(ImageFile, RunLengthTgaKeepsItsAlpha)
 {
     // Type 10, 32 bits, 3 x 1, top-down: one run of three half-transparent pixels.
     const Bytes tga = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 1, 0, 32, 0x28, 0x82, 0x30, 0x20, 0x10, 0x80};
@@ -238,7 +251,7 @@ TEST_F(ImageFile, RunLengthTgaIsReadByTheKitAsOpaque)
     ASSERT_EQ(file.Open(m_dir.file("rle.tga")), 1);
     Pixels got(3, kSentinel);
     ASSERT_EQ(file.ReadPixels(got.data(), 3, 1), 1);
-    EXPECT_EQ(got, Pixels(3, 0xFF102030u));
+    EXPECT_EQ(got, Pixels(3, 0x80102030u));
 }
 
 TEST_F(ImageFile, OddWidthPngGetsATransparentColumn)

@@ -111,7 +111,7 @@ Psd rgbPsd(uint16_t mode, uint16_t channels, std::vector<Bytes> planes, uint16_t
     p.mode = mode;
     p.channels = channels;
     p.depth = depth;
-    p.columns = uint32_t(planes[0].size() / (depth / 8));
+    p.columns = depth >= 8 ? uint32_t(planes[0].size() / (depth / 8)) : uint32_t(planes[0].size() * 8);
     p.compression = compression;
     p.data = compression == qm::kPsdCompressionRaw ? raw(planes) : packed(planes, 1);
     return p;
@@ -128,9 +128,19 @@ TEST(PsdReader, ConvertsEveryColourMode)
     indexedNoCount.resources = {};
     Psd indexedZeroCount = indexed;
     indexedZeroCount.resources = resource(kPsdResourceIndexedColourCount, {}, {0, 0});
-    Psd indexedShortTable = indexed;
-    indexedShortTable.modeData.pop_back();
+    Psd indexedTransparent = indexedNoCount;
+    indexedTransparent.resources = resource(kPsdResourceTransparentIndex, {}, {0, 5});
     const uint16_t rle = kPsdCompressionRle;
+    // A negative layer count marks the channel after the colours as the
+    // merged picture's transparency.
+    const Bytes negativeLayerCount{0, 0, 0, 2, 0xFF, 0xFF};
+    Psd rgbTransparent = rgbPsd(kPsdModeRgb, 4, {{0x10, 0x20}, {0x30, 0x40}, {0x50, 0x60}, {0x00, 0x80}});
+    rgbTransparent.layers = negativeLayerCount;
+    Psd greyTransparentRle = rgbPsd(kPsdModeGrey, 2, {{0x33}, {0x44}}, 8, rle);
+    greyTransparentRle.layers = negativeLayerCount;
+    Psd bitmap = rgbPsd(kPsdModeBitmap, 1, {{0xA0, 0x40}}, 1);
+    bitmap.columns = 3;
+    bitmap.rows = 2;
 
     struct Case
     {
@@ -144,20 +154,27 @@ TEST(PsdReader, ConvertsEveryColourMode)
         {"duotone", rgbPsd(kPsdModeDuotone, 1, {{0x40}}), {0x404040}},
         {"duotone 16-bit", rgbPsd(kPsdModeDuotone, 1, {{0xAB, 0xFF}}, 16), {0xABABAB}},
         {"indexed", indexed, {0x112233, 0x000000}},
-        {"indexed without a colour count stays white", indexedNoCount, {kWhite, kWhite}},
-        {"indexed with a zero colour count stays white", indexedZeroCount, {kWhite, kWhite}},
-        {"indexed with a short table stays white", indexedShortTable, {kWhite, kWhite}},
+        {"indexed without a colour count uses its table", indexedNoCount, {0x112233, 0x000000}},
+        {"indexed with a zero colour count uses its table", indexedZeroCount, {0x112233, 0x000000}},
+        {"indexed transparent index", indexedTransparent, {0x00112233, 0xFF000000}},
         {"RGB", rgbPsd(kPsdModeRgb, 3, {{0x10, 0xFF}, {0x20, 0x00}, {0x30, 0x7F}}), {0x102030, 0xFF007F}},
         {"RGB 16-bit", rgbPsd(kPsdModeRgb, 3, {{0x10, 0x99}, {0x20, 0x99}, {0x30, 0x99}}, 16), {0x102030}},
-        {"RGB with alpha from run-length data", rgbPsd(kPsdModeRgb, 4, {{1}, {2}, {3}, {4}}, 8, rle), {0x010203}},
-        {"CMYK without ink", rgbPsd(kPsdModeCmyk, 4, {{255}, {255}, {255}, {255}}), {0xFDFDFD}},
-        {"CMYK full cyan", rgbPsd(kPsdModeCmyk, 4, {{0}, {255}, {255}, {255}}), {0x00FDFD}},
+        {"RGB with an extra channel and no layers is opaque",
+         rgbPsd(kPsdModeRgb, 4, {{1}, {2}, {3}, {4}}, 8, rle),
+         {0x010203}},
+        {"raw RGB with an extra channel", rgbPsd(kPsdModeRgb, 4, {{1}, {2}, {3}, {4}}), {0x010203}},
+        {"RGB with merged transparency", rgbTransparent, {0x00103050, 0x80204060}},
+        {"grey with merged transparency from run-length data", greyTransparentRle, {0x44333333}},
+        {"bitmap: 1 is black, rows padded to bytes", bitmap, {0x000000, kWhite, 0x000000, kWhite, 0x000000, kWhite}},
+        {"CMYK without ink", rgbPsd(kPsdModeCmyk, 4, {{255}, {255}, {255}, {255}}), {0xFFFFFF}},
+        {"CMYK full cyan", rgbPsd(kPsdModeCmyk, 4, {{0}, {255}, {255}, {255}}), {0x00FFFF}},
         {"CMYK full black", rgbPsd(kPsdModeCmyk, 4, {{255}, {255}, {255}, {0}}), {0x000000}},
-        {"CMYK 16-bit", rgbPsd(kPsdModeCmyk, 4, {{0xFF, 0xFF}, {0x80, 0}, {0, 0}, {0xFF, 0xFF}}, 16), {0xFF7F00}},
-        {"CMYK with a fifth channel", rgbPsd(kPsdModeCmyk, 5, {{255}, {255}, {255}, {255}, {0}}), {0xFDFDFD}},
+        {"CMYK 16-bit", rgbPsd(kPsdModeCmyk, 4, {{0xFF, 0xFF}, {0x80, 0}, {0, 0}, {0xFF, 0xFF}}, 16), {0xFF8000}},
+        {"CMYK with a fifth channel", rgbPsd(kPsdModeCmyk, 5, {{255}, {255}, {255}, {255}, {0}}), {0xFFFFFF}},
         {"multichannel of three has no black",
          rgbPsd(kPsdModeMultichannel, 3, {{128}, {255}, {0}}, 8, rle),
-         {0x80FE00}},
+         {0x80FF00}},
+        {"raw multichannel", rgbPsd(kPsdModeMultichannel, 3, {{128}, {255}, {0}}), {0x80FF00}},
         {"multichannel takes black from the fourth",
          rgbPsd(kPsdModeMultichannel, 4, {{255}, {255}, {255}, {0}}, 8, rle),
          {0x000000}},
@@ -165,15 +182,20 @@ TEST(PsdReader, ConvertsEveryColourMode)
         {"Lab black", rgbPsd(kPsdModeLab, 3, {{0}, {128}, {128}}), {0x000000}},
         {"Lab red", rgbPsd(kPsdModeLab, 3, {{136}, {208}, {195}}), {0xFF0000}},
         {"Lab 16-bit white", rgbPsd(kPsdModeLab, 3, {{0xFF, 0xFF}, {0x80, 0}, {0x80, 0}}, 16), {0xFFFFFF}},
-        {"other modes stay white", rgbPsd(5, 1, {{0x33, 0x44}}, 8, rle), {kWhite, kWhite}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
+        const Bytes file = build(k.psd);
         PsdReader reader;
-        ASSERT_EQ(reader.readFrom(build(k.psd)), kPsdOk);
-        EXPECT_EQ(reader.rows(), 1);
-        EXPECT_EQ(reader.columns(), int32_t(k.expected.size()));
+        ASSERT_EQ(reader.readFrom(file), kPsdOk);
+        EXPECT_EQ(int64_t(reader.rows()) * reader.columns(), int64_t(k.expected.size()));
         EXPECT_EQ(reader.picture(), k.expected);
+        // The header probe takes what the reader takes and sees its size.
+        qm::MemoryImageSource source(file.data(), file.size());
+        PsdReader probe;
+        ASSERT_EQ(probe.probe(source), kPsdOk);
+        EXPECT_EQ(probe.columns(), reader.columns());
+        EXPECT_EQ(probe.rows(), reader.rows());
     }
 }
 
@@ -274,18 +296,24 @@ TEST(PsdReader, MalformedDocumentsGiveTheirStageCode)
         {"compression 4", with([](Psd& p) { p.compression = 4; }), kPsdBadCompression},
         {"depth 1", with([](Psd& p) { p.depth = 1; }), kPsdBadDepth},
         {"depth 32", with([](Psd& p) { p.depth = 32; }), kPsdBadDepth},
-        {"16-bit indexed", with([](Psd& p) { p.mode = kPsdModeIndexed, p.channels = 1, p.depth = 16; }), kPsdBadDepth},
+        {"16-bit indexed", with([](Psd& p) {
+             p.mode = kPsdModeIndexed, p.channels = 1, p.depth = 16, p.modeData = colourTable(0, 0, 0, 0);
+         }),
+         kPsdBadDepth},
+        {"indexed without its colour table", with([](Psd& p) { p.mode = kPsdModeIndexed, p.channels = 1; }),
+         kPsdBadColourModeData},
+        {"bitmap of 8 bits", with([](Psd& p) { p.mode = kPsdModeBitmap, p.channels = 1; }), kPsdBadDepth},
         {"no rows", with([](Psd& p) { p.rows = 0; }), kPsdBadDepth},
         {"side above the limit", with([](Psd& p) { p.columns = 40000; }), kPsdBadDepth},
         {"more than 1 GiB of pixels", with([](Psd& p) { p.columns = 20000, p.rows = 20000; }), kPsdBadDepth},
         {"rows beyond 32 bits", with([](Psd& p) { p.rows = 0xFFFFFFFFu; }), kPsdBadDepth},
         {"raw data one byte short", cut(goodBytes, 1), kPsdBadImageData},
-        {"raw RGB with an alpha channel", with([](Psd& p) { p.channels = 4, p.data.resize(8, 0); }),
-         kPsdBadCompression},
-        {"raw grey with an alpha channel", with([](Psd& p) { p.mode = kPsdModeGrey, p.channels = 2; }),
-         kPsdBadCompression},
-        {"raw multichannel", with([](Psd& p) { p.mode = kPsdModeMultichannel; }), kPsdBadCompression},
-        {"raw other mode", with([](Psd& p) { p.mode = 5; }), kPsdBadCompression},
+        {"raw RGB with an alpha channel cut short", with([](Psd& p) { p.channels = 4, p.data.resize(7, 0); }),
+         kPsdBadImageData},
+        {"mode 5", with([](Psd& p) { p.mode = 5; }), kPsdBadHeader},
+        {"run-length data too short for 16384 x 16384",
+         with([](Psd& p) { p.columns = p.rows = 16384, p.compression = kPsdCompressionRle, p.data = Bytes(4000, 0); }),
+         kPsdBadImageData},
         {"run-length row counts missing",
          with([](Psd& p) { p.compression = kPsdCompressionRle, p.data = Bytes(5, 0); }), kPsdBadImageData},
         {"run-length channel missing", with([](Psd& p) {
@@ -312,6 +340,11 @@ TEST(PsdReader, MalformedDocumentsGiveTheirStageCode)
         EXPECT_EQ(reader.readFrom(k.file), k.expected);
         EXPECT_TRUE(reader.picture().empty());
     }
+    // The probe refuses a small file that declares a huge picture as well.
+    const Bytes huge = with([](Psd& p) { p.columns = p.rows = 16384, p.data = Bytes(4000, 0); });
+    qm::MemoryImageSource source(huge.data(), huge.size());
+    PsdReader probe;
+    EXPECT_EQ(probe.probe(source), kPsdBadImageData);
 }
 
 TEST(PsdReader, ReadsFromAFile)

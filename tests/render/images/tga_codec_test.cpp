@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -270,7 +271,7 @@ TEST(TgaCodec, RefusedFilesLeaveTheBufferUntouched)
     EXPECT_FALSE(qm::decodeTga(makeTga(good, {}, {}, pixels), nullptr, 2, 2));
 }
 
-TEST(TgaCodec, HeaderProbeRefusesOnlyUnreadableOrOversized)
+TEST(TgaCodec, HeaderProbeChecksTheHeaderAndTheDataLength)
 {
     qm::test::TempDir dir;
     qm::ImageInfo info{};
@@ -278,21 +279,29 @@ TEST(TgaCodec, HeaderProbeRefusesOnlyUnreadableOrOversized)
 
     struct Case
     {
+        const char* name;
         uint16_t width, height;
         uint8_t imageType;
+        uint64_t dataBytes;
         int expected;
     };
     const Case cases[] = {
-        {16, 8, 10, 1},      // run-length files pass the probe; the kit decodes them
-        {32768, 8192, 2, 1}, // exactly 1 GiB of pixels
-        {32768, 8193, 2, 0}, // beyond 1 GiB of pixels
-        {40000, 1, 2, 0},    // beyond the side limit
+        {"run-length files pass; the kit's rules decode them", 16, 8, 10, 16 * 8 * 5 / 128, 1},
+        {"run-length data too short for its size", 16384, 16384, 10, 4000, 0},
+        {"exactly 1 GiB of pixels", 32768, 8192, 2, uint64_t(32768) * 8192 * 4, 1},
+        {"uncompressed data one byte short", 300, 200, 2, 300 * 200 * 4 - 1, 0},
+        {"16384 x 16384 in a few KB", 16384, 16384, 2, 4000, 0},
+        {"beyond 1 GiB of pixels", 32768, 8193, 2, uint64_t(32768) * 8193 * 4, 0},
+        {"beyond the side limit", 40000, 1, 2, 160000, 0},
+        {"image type 4", 16, 8, 4, 16 * 8 * 4, 0},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.width);
+        SCOPED_TRACE(k.name);
         const std::string path = dir.file("probe.tga");
         qm::test::writeFileBytes(path,
                                  makeTga({.imageType = k.imageType, .width = k.width, .height = k.height}, {}, {}, {}));
+        // The pixel data is a hole: large pictures cost no disk space.
+        ASSERT_EQ(truncate(path.c_str(), off_t(18 + k.dataBytes)), 0);
         ASSERT_EQ(ReadTgaHeader(path, info), k.expected);
         if (k.expected) {
             EXPECT_EQ(info, (qm::ImageInfo{3, 4, k.width, k.height, 32, 0, 0}));
@@ -300,6 +309,10 @@ TEST(TgaCodec, HeaderProbeRefusesOnlyUnreadableOrOversized)
     }
     qm::test::writeFileBytes(dir.file("short.tga"), Bytes(17, 0));
     EXPECT_EQ(ReadTgaHeader(dir.file("short.tga"), info), 0);
+    // JPEG data under a TGA name is no TGA picture.
+    qm::test::writeFileBytes(dir.file("photo.tga"), {0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F',  0,
+                                                     1,    1,    0,    0,    1, 0,    1,   0,   0,   0xFF, 0xDB});
+    EXPECT_EQ(ReadTgaHeader(dir.file("photo.tga"), info), 0);
 }
 
 TEST(TgaCodec, WriteFailuresReturnZero)

@@ -267,6 +267,48 @@ TEST(Material, InterpolateByKinds)
     EXPECT_EQ(out.GetImagePathIfImage("/a.png"), 1);
 }
 
+TEST(Material, InterpolateChangesOnlyTheFirstGradient)
+{
+    auto gradient = [](uint32_t first, uint32_t second) {
+        CMaterial m;
+        m.m_kind = kMaterialGradient;
+        CVaryColor g;
+        g.m_count = 2;
+        g.m_colors[0] = g.m_colors[1] = first;
+        m.SetVaryColor(g);
+        CVaryColor s;
+        s.m_count = 3;
+        s.m_colors[0] = s.m_colors[1] = s.m_colors[2] = second;
+        s.m_angle = 30.0f;
+        m.GradientPart()->m_second = s;
+        return m;
+    };
+    CMaterial black;
+    black.m_color = 0xff000000u;
+    const CMaterial white = gradient(0xffffffffu, 0xff112233u);
+    const CMaterial grey = gradient(0xff808080u, 0xff445566u);
+    struct Case
+    {
+        const char* name;
+        const CMaterial& a;
+        const CMaterial& b;
+        const CMaterial& secondFrom; // the material whose second gradient stays
+        uint32_t firstStop;
+    };
+    const Case cases[] = {
+        {"colour to gradient", black, white, white, 0xff7f7f7fu},
+        {"gradient to colour", white, black, white, 0xff808080u},
+        {"gradient to gradient", white, grey, white, 0xffc0c0c0u},
+    };
+    for (const Case& c : cases) {
+        CMaterial out;
+        InterpolateMaterial(c.a, c.b, out, 0.5f);
+        ASSERT_TRUE(out.GradientPart()) << c.name;
+        EXPECT_EQ(out.GradientPart()->m_gradient.m_colors[0], c.firstStop) << c.name;
+        EXPECT_EQ(out.GradientPart()->m_second, c.secondFrom.GradientPart()->m_second) << c.name;
+    }
+}
+
 TEST(Material, AdjustImageColorsTable)
 {
     struct Case

@@ -136,6 +136,70 @@ struct LiveContour
     std::vector<ScanEdge> edges;
 };
 
+// The active edges, a field to an array: the row loops read and step x and
+// slope as plain float arrays, and rebuilds move whole entries.
+struct ActiveEdges
+{
+    std::vector<float> x, slope;
+    std::vector<int32_t> endRow, direction, tag;
+
+    size_t size() const { return x.size(); }
+    void resize(size_t n)
+    {
+        x.resize(n);
+        slope.resize(n);
+        endRow.resize(n);
+        direction.resize(n);
+        tag.resize(n);
+    }
+    void set(size_t i, const ScanEdge& e)
+    {
+        x[i] = e.x;
+        slope[i] = e.slope;
+        endRow[i] = e.endRow;
+        direction[i] = e.direction;
+        tag[i] = e.tag;
+    }
+    void copy(size_t to, const ActiveEdges& from, size_t i)
+    {
+        x[to] = from.x[i];
+        slope[to] = from.slope[i];
+        endRow[to] = from.endRow[i];
+        direction[to] = from.direction[i];
+        tag[to] = from.tag[i];
+    }
+    void swap(ActiveEdges& o)
+    {
+        x.swap(o.x);
+        slope.swap(o.slope);
+        endRow.swap(o.endRow);
+        direction.swap(o.direction);
+        tag.swap(o.tag);
+    }
+    ScanEdge get(size_t i) const
+    {
+        ScanEdge e{};
+        e.tag = tag[i];
+        e.endRow = endRow[i];
+        e.slope = slope[i];
+        e.x = x[i];
+        e.direction = direction[i];
+        return e;
+    }
+    bool before(size_t i, size_t j) const { return x[i] < x[j] || (x[i] == x[j] && slope[i] < slope[j]); }
+    bool before(size_t i, const ScanEdge& e) const { return x[i] < e.x || (x[i] == e.x && slope[i] < e.slope); }
+};
+
+// What the sinks see of the active list: the x and slope of every edge, the
+// first 2 * pairs of them in pairs (left, right), the rest without partner.
+struct EdgeView
+{
+    float* x;
+    const float* slope;
+    size_t count;
+    size_t pairs;
+};
+
 class Sweep
 {
 public:
@@ -148,10 +212,14 @@ private:
     void activate(int contour, int endRow, int y);
     void orderByStartRow(std::vector<ScanEdge>& edges);
     bool takeNewEdges(int y);
+    void removeEnded(int y);
     void rebuild();
     void rebuildTagged();
     void sortActive();
-    void pairByDirection(const ScanEdge* a, size_t n, ScanEdge*& out, std::vector<ScanEdge>& lone);
+    bool activeSorted() const;
+    void pairByDirection(const uint32_t* index, size_t n, std::vector<uint32_t>& out, std::vector<uint32_t>& lone);
+    void permute(const std::vector<uint32_t>& order);
+    const std::vector<ScanEdge>& activeList();
 
     COutlinePolygon& m_poly;
     SweepSetup m_setup;
@@ -164,19 +232,23 @@ private:
     std::vector<Start> m_starts;
     std::vector<uint8_t> m_flags;
     std::vector<LiveContour> m_live;
-    std::vector<ScanEdge> m_active;
-    std::vector<ScanEdge> m_scratch;
+    ActiveEdges m_active;
+    ActiveEdges m_scratch;
     // Edges that arrived since the last rebuild (paired lists only).
     std::vector<ScanEdge> m_fresh;
     // Scratch of orderByStartRow.
     std::vector<uint64_t> m_order;
     std::vector<ScanEdge> m_ordered;
-    // Pairing scratch: the edges waiting for a partner.
+    // Rebuild scratch: entry indices in their new order, the edges waiting
+    // for a partner, the bevel's plain and tagged edges and the edges left
+    // without a partner.
+    std::vector<uint32_t> m_index;
     std::vector<uint32_t> m_waiting;
-    // Rebuild scratch of the bevel pairing.
-    std::vector<ScanEdge> m_plain;
-    std::vector<ScanEdge> m_tagged;
-    std::vector<ScanEdge> m_lone;
+    std::vector<uint32_t> m_plain;
+    std::vector<uint32_t> m_tagged;
+    std::vector<uint32_t> m_lone;
+    // The active list as records, for the orientation test.
+    std::vector<ScanEdge> m_list;
     // The active list holds this many pairs; edges after them span nothing.
     size_t m_pairs = 0;
     // Identifiers of the swept parts, unique within the fill.
@@ -291,22 +363,85 @@ bool Sweep::takeNewEdges(int y)
     }
     if (m_fresh.empty())
         return false;
-    // Paired lists merge the new edges in when they are rebuilt.
+    // Paired lists merge the new edges in when they are rebuilt; the others
+    // take them in front.
     if (!m_setup.pair) {
-        m_fresh.insert(m_fresh.end(), m_active.begin(), m_active.end());
-        m_active.swap(m_fresh);
+        const size_t f = m_fresh.size(), old = m_active.size();
+        m_scratch.resize(f + old);
+        for (size_t i = 0; i < f; ++i)
+            m_scratch.set(i, m_fresh[i]);
+        for (size_t i = 0; i < old; ++i)
+            m_scratch.copy(f + i, m_active, i);
+        m_active.swap(m_scratch);
         m_fresh.clear();
     }
     return true;
 }
 
+// Edges whose end row is y leave; the rest keep their order.
+void Sweep::removeEnded(int y)
+{
+    size_t kept = 0;
+    m_nextEnd = std::numeric_limits<int>::max();
+    const size_t n = m_active.size();
+    for (size_t i = 0; i < n; ++i) {
+        const int end = m_active.endRow[i];
+        if (end <= y)
+            continue;
+        m_nextEnd = std::min(m_nextEnd, end);
+        if (kept != i)
+            m_active.copy(kept, m_active, i);
+        ++kept;
+    }
+    m_active.resize(kept);
+}
+
+bool Sweep::activeSorted() const
+{
+    const float* x = m_active.x.data();
+    const float* s = m_active.slope.data();
+    const size_t n = m_active.size();
+    // Every neighbour looked at, no early exit: the loop vectorises.
+    int out = 0;
+    for (size_t i = 1; i < n; ++i)
+        out |= (x[i] < x[i - 1]) | ((x[i] == x[i - 1]) & (s[i] < s[i - 1]));
+    return out == 0;
+}
+
+// The entries in the given order (indices into the current list).
+void Sweep::permute(const std::vector<uint32_t>& order)
+{
+    const size_t n = order.size();
+    m_scratch.resize(n);
+    for (size_t k = 0; k < n; ++k)
+        m_scratch.copy(k, m_active, order[k]);
+    m_active.swap(m_scratch);
+}
+
+const std::vector<ScanEdge>& Sweep::activeList()
+{
+    m_list.resize(m_active.size());
+    for (size_t i = 0; i < m_list.size(); ++i)
+        m_list[i] = m_active.get(i);
+    return m_list;
+}
+
+
 // The new edges in front of the active list, sorted stably: the same as
 // sorting the old list (which edges that crossed leave slightly out of order)
 // and the new edges each on their own, then merging them with the new edges
-// first among equals.
+// first among equals. The old list is usually still in order: one pass over
+// it tells.
 void Sweep::sortActive()
 {
-    sortEdges(m_active);
+    if (!activeSorted()) {
+        m_index.resize(m_active.size());
+        for (size_t i = 0; i < m_index.size(); ++i)
+            m_index[i] = static_cast<uint32_t>(i);
+        std::stable_sort(m_index.begin(), m_index.end(),
+                         [this](uint32_t a, uint32_t b) { return m_active.before(a, b); });
+        permute(m_index);
+    }
     if (m_fresh.empty())
         return;
     sortEdges(m_fresh);
@@ -317,16 +452,15 @@ void Sweep::sortActive()
     const size_t old = m_active.size();
     size_t j = m_fresh.size();
     m_active.resize(old + j);
-    ScanEdge* const a = m_active.data();
     const ScanEdge* const f = m_fresh.data();
     size_t i = old;
     while (j > 0) {
         const ScanEdge& e = f[j - 1];
-        while (i > 0 && !edgeBefore(a[i - 1], e)) {
-            a[i - 1 + j] = a[i - 1];
+        while (i > 0 && !m_active.before(i - 1, e)) {
+            m_active.copy(i - 1 + j, m_active, i - 1);
             --i;
         }
-        a[i + j - 1] = e;
+        m_active.set(i + j - 1, e);
         --j;
     }
     m_fresh.clear();
@@ -347,26 +481,27 @@ void Sweep::rebuild()
     m_pairs = n / 2;
     // Neighbours of alternating direction (the usual case) pair off in
     // order, which leaves the list as it is.
-    {
-        const ScanEdge* a = m_active.data();
-        bool alternating = true;
-        for (size_t i = 0; i + 1 < n && alternating; i += 2)
-            alternating = a[i].direction != a[i + 1].direction;
-        if (alternating)
-            return;
-    }
-    m_scratch.resize(n);
-    ScanEdge* out = m_scratch.data();
+    const int32_t* d = m_active.direction.data();
+    int same = 0;
+    for (size_t i = 0; i + 1 < n; i += 2)
+        same |= d[i] == d[i + 1];
+    if (!same)
+        return;
+    m_index.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        m_index[i] = static_cast<uint32_t>(i);
+    std::vector<uint32_t>& order = m_plain;
+    order.clear();
     m_lone.clear();
-    pairByDirection(m_active.data(), n, out, m_lone);
+    pairByDirection(m_index.data(), n, order, m_lone);
     // At most one edge is left over, and only from an open contour.
-    for (const ScanEdge& e : m_lone)
-        *out++ = e;
-    m_active.swap(m_scratch);
+    order.insert(order.end(), m_lone.begin(), m_lone.end());
+    permute(order);
 }
 
-// The pairs of the n sorted edges a go to out in the order of their first
-// edges; an edge left without a partner goes to lone.
+// The pairs of the n sorted edges (indices into the active list) go to out
+// in the order of their first edges; an edge left without a partner goes to
+// lone.
 //
 // Every edge looks for the first later free edge of the other direction.
 // Edges still waiting for a partner are all of one direction (an edge of the
@@ -374,7 +509,7 @@ void Sweep::rebuild()
 // served first come, first served: one pass with a queue of the waiting
 // edges gives the pairs in order. The edges left waiting at the end find no
 // partner of the other direction and pair off among themselves in order.
-void Sweep::pairByDirection(const ScanEdge* a, size_t n, ScanEdge*& out, std::vector<ScanEdge>& lone)
+void Sweep::pairByDirection(const uint32_t* index, size_t n, std::vector<uint32_t>& out, std::vector<uint32_t>& lone)
 {
     m_waiting.resize(n);
     uint32_t* const queue = m_waiting.data();
@@ -382,10 +517,10 @@ void Sweep::pairByDirection(const ScanEdge* a, size_t n, ScanEdge*& out, std::ve
     int waitingDirection = 0;
     for (size_t k = 0; k < n; ++k) {
         // Directions are 0 or 1.
-        const int d = a[k].direction != 0;
+        const int d = m_active.direction[index[k]] != 0;
         if (head != tail && d != waitingDirection) {
-            *out++ = a[queue[head++]];
-            *out++ = a[k];
+            out.push_back(index[queue[head++]]);
+            out.push_back(index[k]);
             continue;
         }
         if (head == tail) {
@@ -395,12 +530,12 @@ void Sweep::pairByDirection(const ScanEdge* a, size_t n, ScanEdge*& out, std::ve
         queue[tail++] = static_cast<uint32_t>(k);
     }
     for (; head + 1 < tail; head += 2) {
-        *out++ = a[queue[head]];
-        *out++ = a[queue[head + 1]];
+        out.push_back(index[queue[head]]);
+        out.push_back(index[queue[head + 1]]);
     }
     // It stays active but spans nothing.
     if (head < tail)
-        lone.push_back(a[queue[head]]);
+        lone.push_back(index[queue[head]]);
 }
 
 // With a bevel the plain outline edges (tag -1) pair as above, and every
@@ -413,32 +548,31 @@ void Sweep::rebuildTagged()
     m_plain.clear();
     m_tagged.clear();
     m_lone.clear();
-    for (const ScanEdge& e : m_active)
-        (e.tag < 0 ? m_plain : m_tagged).push_back(e);
-    m_scratch.resize(m_active.size());
-    ScanEdge* const begin = m_scratch.data();
-    ScanEdge* out = begin;
-    pairByDirection(m_plain.data(), m_plain.size(), out, m_lone);
+    const size_t n = m_active.size();
+    for (size_t i = 0; i < n; ++i)
+        (m_active.tag[i] < 0 ? m_plain : m_tagged).push_back(static_cast<uint32_t>(i));
+    std::vector<uint32_t>& order = m_index;
+    order.clear();
+    pairByDirection(m_plain.data(), m_plain.size(), order, m_lone);
     // Stable: within a tag the edges stay in x order.
     std::stable_sort(m_tagged.begin(), m_tagged.end(),
-                     [](const ScanEdge& a, const ScanEdge& b) { return a.tag < b.tag; });
+                     [this](uint32_t a, uint32_t b) { return m_active.tag[a] < m_active.tag[b]; });
     for (size_t i = 0; i < m_tagged.size();) {
         size_t j = i;
-        while (j < m_tagged.size() && m_tagged[j].tag == m_tagged[i].tag)
+        while (j < m_tagged.size() && m_active.tag[m_tagged[j]] == m_active.tag[m_tagged[i]])
             ++j;
         // More than two crossings of one part (only from damaged input)
         // pair off in x order.
         for (; i + 1 < j; i += 2) {
-            *out++ = m_tagged[i];
-            *out++ = m_tagged[i + 1];
+            order.push_back(m_tagged[i]);
+            order.push_back(m_tagged[i + 1]);
         }
         if (i < j)
             m_lone.push_back(m_tagged[i++]);
     }
-    m_pairs = static_cast<size_t>(out - begin) / 2;
-    for (const ScanEdge& e : m_lone)
-        *out++ = e;
-    m_active.swap(m_scratch);
+    m_pairs = order.size() / 2;
+    order.insert(order.end(), m_lone.begin(), m_lone.end());
+    permute(order);
 }
 
 template <typename Sink> void Sweep::run(Sink& sink)
@@ -450,7 +584,7 @@ template <typename Sink> void Sweep::run(Sink& sink)
     size_t si = 0;
     bool resort = true;
     for (int y = 0; y < m_setup.scanRows;) {
-        if (si == m_starts.size() && m_live.empty() && m_active.empty()) {
+        if (si == m_starts.size() && m_live.empty() && m_active.size() == 0) {
             // Nothing left to scan: let the sink finish its rows.
             sink.skipTo(y, m_setup.scanRows);
             break;
@@ -467,90 +601,72 @@ template <typename Sink> void Sweep::run(Sink& sink)
             rebuild();
             resort = false;
         }
-        if (m_setup.check && m_flags[static_cast<size_t>(y)] && !CheckOrientation(m_poly, m_active) &&
+        if (m_setup.check && m_flags[static_cast<size_t>(y)] && !CheckOrientation(m_poly, activeList()) &&
             y < m_setup.rows - 1)
             m_flags[static_cast<size_t>(y) + 1] = 1;
 
         // Rows on which nothing arrives or leaves go to the sink in one run,
-        // each followed by the step of every edge.
+        // each followed by the step of every edge. The orientation test looks
+        // at every row on its own.
+        int n = 1;
         if (!m_setup.check) {
-            int last = std::min(m_setup.scanRows, m_nextEnd - 1);
-            last = std::min({last, m_liveStart, m_liveEnd - 1});
+            int last = std::min({m_setup.scanRows, m_nextEnd, m_liveStart, m_liveEnd});
             if (si < m_starts.size())
                 last = std::min(last, m_starts[si].row);
-            if (last - y > 1) {
-                sink.subRows(y, last - y, m_active, m_pairs);
-                y = last;
-                continue;
-            }
+            n = std::max(last - y, 1);
         }
+        sink.subRows(y, n, EdgeView{m_active.x.data(), m_active.slope.data(), m_active.size(), m_pairs});
+        y += n;
 
-        sink.subRow(y, m_active, m_pairs);
-
-        // Edges leave only on the rows where one ends; on the others every
-        // edge just steps on.
-        const int nextRow = y + 1;
-        if (nextRow < m_nextEnd) {
-            for (ScanEdge& e : m_active)
-                e.x += e.slope;
-        } else {
-            size_t kept = 0;
-            m_nextEnd = std::numeric_limits<int>::max();
-            for (size_t i = 0; i < m_active.size(); ++i) {
-                ScanEdge e = m_active[i];
-                if (e.endRow <= nextRow) {
-                    resort = true;
-                    continue;
-                }
-                e.x += e.slope;
-                m_nextEnd = std::min(m_nextEnd, e.endRow);
-                m_active[kept++] = e;
-            }
-            m_active.resize(kept);
+        // Edges leave only on the rows where one ends.
+        if (y >= m_nextEnd) {
+            removeEnded(y);
+            resort = true;
         }
-        if (nextRow >= m_liveEnd) {
-            std::erase_if(m_live, [&](const LiveContour& lc) { return lc.endRow <= nextRow; });
+        if (y >= m_liveEnd) {
+            std::erase_if(m_live, [&](const LiveContour& lc) { return lc.endRow <= y; });
             m_liveEnd = std::numeric_limits<int>::max();
             for (const LiveContour& lc : m_live)
                 m_liveEnd = std::min(m_liveEnd, lc.endRow);
         }
-        y = nextRow;
     }
 }
 
+// Every edge one row on.
+void stepEdges(const EdgeView& v)
+{
+    for (size_t i = 0; i < v.count; ++i)
+        v.x[i] += v.slope[i];
+}
+
 // Rows y .. y + n - 1 one at a time, each followed by the step of every edge.
-template <typename Sink> void subRowsOneByOne(Sink& sink, int y, int n, std::vector<ScanEdge>& active, size_t pairs)
+template <typename Sink> void subRowsOneByOne(Sink& sink, int y, int n, const EdgeView& v)
 {
     for (int k = 0; k < n; ++k) {
-        sink.subRow(y + k, active, pairs);
-        for (ScanEdge& e : active)
-            e.x += e.slope;
+        sink.subRow(y + k, v);
+        stepEdges(v);
     }
 }
 
 struct NoSink
 {
-    void subRow(int, const std::vector<ScanEdge>&, size_t) {}
-    void subRows(int y, int n, std::vector<ScanEdge>& active, size_t pairs)
-    {
-        subRowsOneByOne(*this, y, n, active, pairs);
-    }
+    void subRow(int, const EdgeView&) {}
+    void subRows(int y, int n, const EdgeView& v) { subRowsOneByOne(*this, y, n, v); }
     void skipTo(int, int) {}
 };
 
-// Spans of one sub-row from the first pairs of the active list, left end
-// first, clipped to columns 0 .. maxX. Returns whether they come sorted and
-// apart.
-bool collectSpans(const std::vector<ScanEdge>& active, size_t pairs, int maxX, std::vector<Span>& spans)
+// Spans of one sub-row from the pairs of the active list, left end first,
+// clipped to columns 0 .. maxX. Returns whether they come sorted and apart.
+bool collectSpans(const EdgeView& v, int maxX, std::vector<Span>& spans)
 {
     spans.clear();
     const float lo = -static_cast<float>(kSub);
     const float hi = static_cast<float>(maxX) + kSub;
     bool ordered = true;
     int prevRight = std::numeric_limits<int>::min();
-    for (size_t p = 0; p < pairs; ++p) {
-        int xl = roundColumn(active[2 * p].x, lo, hi);
-        int xr = roundColumn(active[2 * p + 1].x, lo, hi);
+    for (size_t p = 0; p < v.pairs; ++p) {
+        int xl = roundColumn(v.x[2 * p], lo, hi);
+        int xr = roundColumn(v.x[2 * p + 1], lo, hi);
         if (xr < xl)
             std::swap(xl, xr);
         if (xr < 0 || xl > maxX)
@@ -698,27 +814,21 @@ public:
         m_maxX = width * kSub - 1;
     }
 
-    void subRow(int y, const std::vector<ScanEdge>& active, size_t pairs)
+    void subRows(int y, int n, const EdgeView& v)
     {
-        if (pairs != 0)
-            addPairs<false>(const_cast<ScanEdge*>(active.data()), pairs);
-        if ((y & (kSub - 1)) == kSub - 1)
-            flush(y / kSub);
-    }
-
-    void subRows(int y, int n, std::vector<ScanEdge>& active, size_t pairs)
-    {
-        ScanEdge* e = active.data();
-        // Edges without a partner (open contours) span nothing but still step.
-        ScanEdge* const loneBegin = e + 2 * pairs;
-        ScanEdge* const loneEnd = e + active.size();
-        for (const int end = y + n; y < end; ++y) {
-            if (pairs != 0)
-                addPairs<true>(e, pairs);
-            for (ScanEdge* l = loneBegin; l != loneEnd; ++l)
-                l->x += l->slope;
-            if ((y & (kSub - 1)) == kSub - 1)
-                flush(y / kSub);
+        for (const int end = y + n; y < end;) {
+            // A chunk of sub-rows within one pixel row.
+            const int chunk = std::min(end - y, kSub - (y & (kSub - 1)));
+            if (v.pairs != 0 && !addChunk(v, chunk))
+                for (int k = 0; k < chunk; ++k)
+                    addPairs(v.pairs, FloatEnds{v.x, v.slope, m_maxX});
+            // Edges without a partner (open contours) span nothing but still step.
+            for (size_t i = 2 * v.pairs; i < v.count; ++i)
+                for (int k = 0; k < chunk; ++k)
+                    v.x[i] += v.slope[i];
+            y += chunk;
+            if ((y & (kSub - 1)) == 0)
+                flush(y / kSub - 1);
         }
     }
 
@@ -733,17 +843,49 @@ private:
     void point(int c, int v) { m_row.point(c, v); }
     void range(int from, int to, int v) { m_row.range(from, to, v); }
 
-    // The spans of one sub-row, clipped to the mask (and with Step, every
-    // edge stepped on to the next sub-row). Spans that come sorted and apart
-    // (the usual case) count each on its own; sorted spans that overlap or
-    // touch merge with their neighbours only; spans out of order are sorted
-    // and merged as a whole.
-    template <bool Step> void addPairs(ScanEdge* e, size_t pairs)
+    // The rounded ends of each pair on one sub-row, every edge then stepped
+    // on to the next sub-row.
+    struct FloatEnds
+    {
+        float* x;
+        const float* slope;
+        int maxX;
+
+        void operator()(size_t p, int& xa, int& xb) const
+        {
+            const float lo = -static_cast<float>(kSub);
+            const float hi = static_cast<float>(maxX) + kSub;
+            const size_t a = 2 * p, b = a + 1;
+            xa = roundColumn(x[a], lo, hi);
+            xb = roundColumn(x[b], lo, hi);
+            x[a] += slope[a];
+            x[b] += slope[b];
+        }
+    };
+
+    // The ends of a chunk's sub-row k, rounded already (all inside the row).
+    struct ChunkEnds
+    {
+        const int32_t* ends;
+        int k;
+
+        void operator()(size_t p, int& xa, int& xb) const
+        {
+            xa = ends[(2 * p) * kSub + k];
+            xb = ends[(2 * p + 1) * kSub + k];
+        }
+    };
+
+    // The spans of one sub-row, clipped to the mask. Spans that come sorted
+    // and apart (the usual case) count each on its own; sorted spans that
+    // overlap or touch merge with their neighbours only; spans out of order
+    // are sorted and merged as a whole.
+    template <class Ends> void addPairs(size_t pairs, const Ends& ends)
     {
         if (m_spans.size() < pairs)
             m_spans.resize(pairs);
         Span* const spans = m_spans.data();
-        const Collected c = collectPairSpans<Step>(e, pairs, m_maxX, spans, m_row.diff(), m_row.bits());
+        const Collected c = collectPairSpans(pairs, ends, m_maxX, spans, m_row.diff(), m_row.bits());
         const size_t n = c.count;
         if (n == 0)
             return;
@@ -766,13 +908,12 @@ private:
         addSortedSpans(spans + keep, n - keep);
     }
 
-    // Rounds and clips the pairs into spans. While they come apart (the
+    // Orders and clips the pairs' ends into spans. While they come apart (the
     // usual case) each counts straight away; the caller counts the rest.
-    template <bool Step>
-    static Collected collectPairSpans(ScanEdge* e, size_t pairs, int maxX, Span* spans, int32_t* diff, uint64_t* bits)
+    template <class Ends>
+    static Collected collectPairSpans(size_t pairs, const Ends& ends, int maxX, Span* spans, int32_t* diff,
+                                      uint64_t* bits)
     {
-        const float lo = -static_cast<float>(kSub);
-        const float hi = static_cast<float>(maxX) + kSub;
         size_t n = 0;
         int prevLeft = -1;
         int reach = -1;
@@ -780,13 +921,8 @@ private:
         bool apart = true;
         size_t added = 0;
         for (size_t p = 0; p < pairs; ++p) {
-            const float xa = e[2 * p].x, xb = e[2 * p + 1].x;
-            if constexpr (Step) {
-                e[2 * p].x = xa + e[2 * p].slope;
-                e[2 * p + 1].x = xb + e[2 * p + 1].slope;
-            }
-            int xl = roundColumn(xa, lo, hi);
-            int xr = roundColumn(xb, lo, hi);
+            int xl, xr;
+            ends(p, xl, xr);
             if (xr < xl)
                 std::swap(xl, xr);
             if (xr < 0 || xl > maxX)
@@ -809,6 +945,142 @@ private:
                 : apart ? SpanOrder::Apart
                         : SpanOrder::Sorted,
                 reach};
+    }
+
+    // The n sub-rows of a chunk (all in one pixel row) at once, when every
+    // edge stays well inside the row: each edge's ends are rounded for all of
+    // them first. When on every sub-row the spans come in order and apart,
+    // an end's counts over the chunk go in as one sum for each pixel it
+    // touches; otherwise the sub-rows go through addPairs one by one.
+    // Returns false, with nothing done, when an edge comes near the row's
+    // ends.
+    bool addChunk(const EdgeView& v, int n)
+    {
+        const size_t pairs = v.pairs;
+        const size_t edges = 2 * pairs;
+        float* const x = v.x;
+        const float* const slope = v.slope;
+        // Stepping n times strays from x + n * slope by far less than this.
+        const float hi = static_cast<float>(m_maxX) - 1.0f;
+        const float margin = 1.0f + hi * 0x1p-18f;
+        const float fn = static_cast<float>(n);
+        for (size_t i = 0; i < edges; ++i) {
+            const float x0 = x[i], x1 = x0 + fn * slope[i];
+            if (!(std::min(x0, x1) >= margin && std::max(x0, x1) <= hi - margin))
+                return false;
+        }
+        if (m_ends.size() < edges * kSub)
+            m_ends.resize(edges * kSub, 0);
+        int32_t* const ends = m_ends.data();
+        // The two edges of a pair step side by side: two independent chains
+        // of additions.
+        for (size_t p = 0; p < pairs; ++p) {
+            float xa = x[2 * p], xb = x[2 * p + 1];
+            const float sa = slope[2 * p], sb = slope[2 * p + 1];
+            int32_t* ra = ends + 2 * p * kSub;
+            int32_t* rb = ra + kSub;
+            for (int k = 0; k < n; ++k) {
+                ra[k] = static_cast<int32_t>(xa + 0.5f);
+                rb[k] = static_cast<int32_t>(xb + 0.5f);
+                xa += sa;
+                xb += sb;
+            }
+            x[2 * p] = xa;
+            x[2 * p + 1] = xb;
+        }
+        if (m_endSums.size() < pairs)
+            m_endSums.resize(pairs);
+        EndSums* const sums = m_endSums.data();
+        static constexpr int32_t kNone[kSub] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+        int bad = 0;
+        for (size_t p = 0; p < pairs; ++p) {
+            const int32_t* a = ends + 2 * p * kSub;
+            const int32_t* b = a + kSub;
+            // The first pair's left end always lies right of -1.
+            const int32_t* before = p > 0 ? a - kSub : kNone;
+            EndSums& s = sums[p];
+            const int left = leftBoundary(a[0], b[0]) >> 4;
+            const int right = b[0] >> 4;
+            int qa = 0, qb = 0, movedA = 0, movedB = 0;
+            // All kSub lanes, the ones past n masked off: a fixed count
+            // that vectorises.
+            for (int k = 0; k < kSub; ++k) {
+                const int on = -static_cast<int>(k < n);
+                const int xl = a[k], xr = b[k];
+                bad |= on & ((xl > xr) | (xl <= before[k]));
+                const int bl = leftBoundary(xl, xr);
+                qa += on & bl & (kSub - 1);
+                movedA |= on & ((bl >> 4) ^ left);
+                qb += on & xr & (kSub - 1);
+                movedB |= on & ((xr >> 4) ^ right);
+            }
+            s = {left, right, qa, qb, (movedA != 0) | (movedB != 0) << 1};
+        }
+        if (bad) {
+            for (int k = 0; k < n; ++k)
+                addPairs(pairs, ChunkEnds{ends, k});
+            return true;
+        }
+        int32_t* const diff = m_row.diff();
+        uint64_t* const bits = m_row.bits();
+        const int full = n * kSub;
+        for (size_t p = 0; p < pairs; ++p) {
+            const EndSums& s = sums[p];
+            const int32_t* a = ends + 2 * p * kSub;
+            const int32_t* b = a + kSub;
+            if (!(s.moved & 1))
+                addEnd(diff, bits, s.left, full - s.leftSum, s.leftSum);
+            else
+                addMovingEnd(diff, bits, n, [&](int k) { return leftBoundary(a[k], b[k]); }, 1);
+            if (!(s.moved & 2))
+                addEnd(diff, bits, s.right, s.rightSum - full, -s.rightSum);
+            else
+                addMovingEnd(diff, bits, n, [&](int k) { return b[k]; }, -1);
+        }
+        // Each edge's ends move one way, so the extremes lie on the first or
+        // the last sub-row.
+        const int32_t* first = ends;
+        const int32_t* last = ends + (edges - 1) * kSub;
+        m_minCol = std::min(m_minCol, std::min(first[0], first[n - 1]) >> 4);
+        m_maxCol = std::max(m_maxCol, (std::max(last[0], last[n - 1]) >> 4) + 1);
+        return true;
+    }
+
+    // An end that crosses pixels within the chunk: its counts gather while
+    // it stays in one pixel (it moves one way) and go in when it leaves.
+    template <class Boundary>
+    static void addMovingEnd(int32_t* diff, uint64_t* bits, int n, const Boundary& boundary, int sign)
+    {
+        int b = boundary(0);
+        int cell = b >> 4;
+        int count = 0, sum = 0;
+        for (int k = 0; k < n; ++k) {
+            b = boundary(k);
+            const int c = b >> 4;
+            if (c != cell) {
+                addEnd(diff, bits, cell, sign * (count * kSub - sum), sign * sum);
+                cell = c;
+                count = 0;
+                sum = 0;
+            }
+            ++count;
+            sum += b & (kSub - 1);
+        }
+        addEnd(diff, bits, cell, sign * (count * kSub - sum), sign * sum);
+    }
+
+    // A span [xl, xr] counts the sub-samples strictly between its ends, plus
+    // one when both ends lie in one pixel (see addSpan). As differences: the
+    // left end adds its pixel's part right of this boundary, the right end
+    // takes away the part right of xr.
+    static int leftBoundary(int xl, int xr) { return xl + ((xl ^ xr) >= kSub); }
+
+    // v0 and v1 at pixels c and c + 1 of the difference array.
+    static void addEnd(int32_t* diff, uint64_t* bits, int c, int v0, int v1)
+    {
+        diff[c] += v0;
+        diff[c + 1] += v1;
+        bits[c >> 6] |= uint64_t{1} << (c & 63);
     }
 
     // A span [xl, xr] counts 15 - lo in its first pixel, 16 inside and hi
@@ -916,6 +1188,16 @@ private:
     int m_maxCol = 0;
     CoverageRow m_row;
     std::vector<Span> m_spans;
+    // Chunk scratch: each edge's rounded ends, kSub sub-rows apart, and the
+    // sums of each pair.
+    struct EndSums
+    {
+        int left, right;
+        int leftSum, rightSum;
+        int moved;
+    };
+    std::vector<int32_t> m_ends;
+    std::vector<EndSums> m_endSums;
 };
 
 // ---- FillMaskWeighted's kernel counting ------------------------------------------
@@ -965,19 +1247,16 @@ public:
 
     // The first pass holds sub-rows 0..7 (kernel rows 0..7) and makes pixel
     // row 0; pass p >= 1 holds sub-rows 16p - 8 .. 16p + 7 for pixel row p.
-    void subRow(int y, const std::vector<ScanEdge>& active, size_t pairs)
+    void subRow(int y, const EdgeView& v)
     {
         const int k = y < kHalfCell ? y : (y - kHalfCell) % kSub;
-        collectSpans(active, pairs, m_maxX, m_spans);
+        collectSpans(v, m_maxX, m_spans);
         if (!m_spans.empty())
             addSpans(k);
         if (y == kHalfCell - 1 || (y >= kHalfCell && k == kSub - 1))
             flush(y < kHalfCell ? 0 : (y - kHalfCell) / kSub + 1);
     }
-    void subRows(int y, int n, std::vector<ScanEdge>& active, size_t pairs)
-    {
-        subRowsOneByOne(*this, y, n, active, pairs);
-    }
+    void subRows(int y, int n, const EdgeView& v) { subRowsOneByOne(*this, y, n, v); }
 
     void skipTo(int y, int end)
     {
@@ -1075,17 +1354,14 @@ class PixelSink
 public:
     PixelSink(uint8_t* bytes, int width) : m_bytes(bytes), m_width(width) {}
 
-    void subRow(int y, const std::vector<ScanEdge>& active, size_t pairs)
+    void subRow(int y, const EdgeView& v)
     {
-        collectSpans(active, pairs, m_width - 1, m_spans);
+        collectSpans(v, m_width - 1, m_spans);
         uint8_t* row = m_bytes + static_cast<size_t>(y) * m_width;
         for (const Span& s : m_spans)
             std::memset(row + s.xl, 255, static_cast<size_t>(s.xr - s.xl + 1));
     }
-    void subRows(int y, int n, std::vector<ScanEdge>& active, size_t pairs)
-    {
-        subRowsOneByOne(*this, y, n, active, pairs);
-    }
+    void subRows(int y, int n, const EdgeView& v) { subRowsOneByOne(*this, y, n, v); }
     void skipTo(int, int) {}
 
 private:

@@ -10,6 +10,7 @@
 
 #include "geometry/raster/mask_buffer.h"
 #include "geometry/raster/outline_polygon.h"
+#include "platform/simd_clones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,15 +72,15 @@ bool edgeBefore(const ScanEdge& a, const ScanEdge& b)
 // sort does little work; a list far out of order goes to a merge sort, which
 // keeps the order that insertion sort has kept so far. Edges already in
 // place are neither copied nor moved.
-void sortEdges(std::vector<ScanEdge>& v)
+template <class Edge> void sortEdges(std::vector<Edge>& v)
 {
-    ScanEdge* const a = v.data();
+    Edge* const a = v.data();
     const size_t n = v.size();
     size_t budget = 8 * n + 64;
     for (size_t i = 1; i < n; ++i) {
         if (!edgeBefore(a[i], a[i - 1]))
             continue;
-        const ScanEdge e = a[i];
+        const Edge e = a[i];
         size_t j = i;
         do {
             a[j] = a[j - 1];
@@ -129,11 +130,62 @@ struct SweepSetup
     bool stopWhenDecided = false;
 };
 
+// No edge sorts before the one in front of it (by x, then slope). Every
+// neighbour is looked at, with no early exit, so that the loop vectorises.
+// The entries whose end row is y or above go to ended (count of them);
+// returns the smallest end row among the others. Blocks without one are
+// passed over after a vector test.
+QM_SIMD_CLONES int endingBy(const int32_t* end, size_t n, int y, uint32_t* ended, size_t& count)
+{
+    constexpr size_t kBlock = 8;
+    int next = std::numeric_limits<int>::max();
+    size_t i = 0;
+    for (; i + kBlock <= n; i += kBlock) {
+        int any = 0;
+        for (size_t k = 0; k < kBlock; ++k) {
+            const int e = end[i + k];
+            any |= e <= y;
+            next = std::min(next, e > y ? e : std::numeric_limits<int>::max());
+        }
+        if (any)
+            for (size_t k = i; k < i + kBlock; ++k)
+                if (end[k] <= y)
+                    ended[count++] = static_cast<uint32_t>(k);
+    }
+    for (; i < n; ++i) {
+        if (end[i] <= y)
+            ended[count++] = static_cast<uint32_t>(i);
+        else
+            next = std::min(next, end[i]);
+    }
+    return next;
+}
+
+QM_SIMD_CLONES bool inOrder(const float* x, const float* slope, size_t n)
+{
+    int out = 0;
+    for (size_t i = 1; i < n; ++i)
+        out |= (x[i] < x[i - 1]) | ((x[i] == x[i - 1]) & (slope[i] < slope[i - 1]));
+    return out == 0;
+}
+
 struct LiveContour
 {
     int endRow;
     size_t next;
     std::vector<ScanEdge> edges;
+    // The next contour waiting for the same row (for its next edge start,
+    // and for its end).
+    int32_t startLink = -1;
+    int32_t endLink = -1;
+};
+
+// An edge that came in on the current row, with its entry in its contour's
+// table and the entry of the edge that carries on from its end (or null).
+struct FreshEdge : ScanEdge
+{
+    const ScanEdge* self;
+    const ScanEdge* successor;
 };
 
 // The active edges, a field to an array: the row loops read and step x and
@@ -142,6 +194,8 @@ struct ActiveEdges
 {
     std::vector<float> x, slope;
     std::vector<int32_t> endRow, direction, tag;
+    // The table entry of the edge that carries on from each edge's end.
+    std::vector<const ScanEdge*> successor;
 
     size_t size() const { return x.size(); }
     void resize(size_t n)
@@ -151,14 +205,16 @@ struct ActiveEdges
         endRow.resize(n);
         direction.resize(n);
         tag.resize(n);
+        successor.resize(n);
     }
-    void set(size_t i, const ScanEdge& e)
+    void set(size_t i, const FreshEdge& e)
     {
         x[i] = e.x;
         slope[i] = e.slope;
         endRow[i] = e.endRow;
         direction[i] = e.direction;
         tag[i] = e.tag;
+        successor[i] = e.successor;
     }
     void copy(size_t to, const ActiveEdges& from, size_t i)
     {
@@ -167,6 +223,7 @@ struct ActiveEdges
         endRow[to] = from.endRow[i];
         direction[to] = from.direction[i];
         tag[to] = from.tag[i];
+        successor[to] = from.successor[i];
     }
     void swap(ActiveEdges& o)
     {
@@ -175,6 +232,7 @@ struct ActiveEdges
         endRow.swap(o.endRow);
         direction.swap(o.direction);
         tag.swap(o.tag);
+        successor.swap(o.successor);
     }
     ScanEdge get(size_t i) const
     {
@@ -211,7 +269,10 @@ private:
     void bucket();
     void activate(int contour, int endRow, int y);
     void orderByStartRow(std::vector<ScanEdge>& edges);
+    void dropEnded(int y);
+    void waitForStart(uint32_t index, int row);
     bool takeNewEdges(int y);
+    bool continueInPlace(int y);
     void removeEnded(int y);
     void rebuild();
     void rebuildTagged();
@@ -231,14 +292,27 @@ private:
     };
     std::vector<Start> m_starts;
     std::vector<uint8_t> m_flags;
+    // Every contour that came in, in that order; a contour's table is freed
+    // when it leaves. Per row, the first of the contours whose next edge
+    // starts there, and of those that end there (linked through the
+    // contours).
     std::vector<LiveContour> m_live;
+    std::vector<int32_t> m_startsAt, m_endsAt;
+    size_t m_liveCount = 0;
+    // Rows before this one have given back their ended contours.
+    int m_dropped = 0;
+    std::vector<uint32_t> m_due;
     ActiveEdges m_active;
     ActiveEdges m_scratch;
     // Edges that arrived since the last rebuild (paired lists only).
-    std::vector<ScanEdge> m_fresh;
+    std::vector<FreshEdge> m_fresh;
+    // Scratch of continueInPlace: the entries that ended, and what they held.
+    std::vector<uint32_t> m_ended;
+    std::vector<FreshEdge> m_replaced;
     // Scratch of orderByStartRow.
     std::vector<uint64_t> m_order;
-    std::vector<ScanEdge> m_ordered;
+    std::vector<ScanEdge> m_sorted;
+    std::vector<int32_t> m_where;
     // Rebuild scratch: entry indices in their new order, the edges waiting
     // for a partner, the bevel's plain and tagged edges and the edges left
     // without a partner.
@@ -251,14 +325,14 @@ private:
     std::vector<ScanEdge> m_list;
     // The active list holds this many pairs; edges after them span nothing.
     size_t m_pairs = 0;
+    // The list is sorted and paired off neighbour by neighbour.
+    bool m_ordered = false;
     // Identifiers of the swept parts, unique within the fill.
     int m_pairCounter = 0;
     // The smallest end row among the active edges.
     int m_nextEnd = std::numeric_limits<int>::max();
-    // No live contour has an edge starting before this row, and none ends
-    // before m_liveEnd (either may be lower than that: they only bound).
+    // No live contour has an edge starting before this row.
     int m_liveStart = std::numeric_limits<int>::max();
-    int m_liveEnd = std::numeric_limits<int>::max();
 };
 
 // Contours enter the scan one row above their first edge row (less the
@@ -308,15 +382,49 @@ void Sweep::activate(int contour, int endRow, int y)
     // Each row's list holds its edges newest first: ordered by start row,
     // then by reversed index, as one 64-bit key per edge.
     orderByStartRow(table.edges);
+    const auto index = static_cast<uint32_t>(m_live.size());
+    m_live.push_back({endRow, 0, {}});
     if (!table.edges.empty()) {
-        m_liveStart = std::min(m_liveStart, table.edges.front().startRow);
+        waitForStart(index, std::max(table.edges.front().startRow, y));
         // The start window comes from the float light angle, the sweep from
         // the truncated one: a contour stays until its last edge has come in,
         // so that no swept part loses one of its two crossings.
         endRow = std::max(endRow, table.edges.back().startRow + 1);
+        // The active edges point into the table (their successors) until
+        // they end.
+        for (const ScanEdge& e : table.edges)
+            endRow = std::max(endRow, e.endRow);
     }
-    m_liveEnd = std::min(m_liveEnd, endRow);
-    m_live.push_back({endRow, 0, std::move(table.edges)});
+    LiveContour& lc = m_live.back();
+    lc.endRow = endRow;
+    lc.edges = std::move(table.edges);
+    const int last = std::clamp(endRow, y, m_setup.rows);
+    lc.endLink = m_endsAt[static_cast<size_t>(last)];
+    m_endsAt[static_cast<size_t>(last)] = static_cast<int32_t>(index);
+    ++m_liveCount;
+}
+
+void Sweep::waitForStart(uint32_t index, int row)
+{
+    if (row >= m_setup.rows)
+        return;
+    m_live[index].startLink = m_startsAt[static_cast<size_t>(row)];
+    m_startsAt[static_cast<size_t>(row)] = static_cast<int32_t>(index);
+    m_liveStart = std::min(m_liveStart, row);
+}
+
+// Contours whose last row has passed by row y give their tables back.
+void Sweep::dropEnded(int y)
+{
+    const int to = std::min(y, m_setup.rows);
+    for (; m_dropped <= to; ++m_dropped) {
+        int32_t& head = m_endsAt[static_cast<size_t>(m_dropped)];
+        for (int32_t i = head; i >= 0; i = m_live[static_cast<size_t>(i)].endLink) {
+            std::vector<ScanEdge>().swap(m_live[static_cast<size_t>(i)].edges);
+            --m_liveCount;
+        }
+        head = -1;
+    }
 }
 
 void Sweep::orderByStartRow(std::vector<ScanEdge>& edges)
@@ -334,10 +442,17 @@ void Sweep::orderByStartRow(std::vector<ScanEdge>& edges)
         keys[i] = row << 32 | static_cast<uint32_t>(n - 1 - i);
     }
     std::sort(keys, keys + n);
-    m_ordered.resize(n);
-    for (size_t k = 0; k < n; ++k)
-        m_ordered[k] = edges[n - 1 - static_cast<uint32_t>(keys[k])];
-    edges.swap(m_ordered);
+    m_sorted.resize(n);
+    m_where.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        const size_t from = n - 1 - static_cast<uint32_t>(keys[k]);
+        m_sorted[k] = edges[from];
+        m_where[from] = static_cast<int32_t>(k);
+    }
+    for (ScanEdge& e : m_sorted)
+        if (e.next >= 0)
+            e.next = m_where[static_cast<size_t>(e.next)];
+    edges.swap(m_sorted);
 }
 
 // The new edges of row y go in front of the active list: the lists of the
@@ -347,20 +462,33 @@ bool Sweep::takeNewEdges(int y)
     if (y < m_liveStart)
         return false;
     m_fresh.clear();
-    m_liveStart = std::numeric_limits<int>::max();
-    for (LiveContour& lc : m_live) {
+    m_due.clear();
+    int32_t& head = m_startsAt[static_cast<size_t>(y)];
+    for (int32_t i = head; i >= 0; i = m_live[static_cast<size_t>(i)].startLink)
+        m_due.push_back(static_cast<uint32_t>(i));
+    head = -1;
+    // In the order the contours came in.
+    std::sort(m_due.begin(), m_due.end());
+    for (const uint32_t index : m_due) {
+        LiveContour& lc = m_live[index];
         while (lc.next < lc.edges.size() && lc.edges[lc.next].startRow <= y) {
-            ScanEdge e = lc.edges[lc.next++];
-            if (e.endRow <= y)
+            const ScanEdge& entry = lc.edges[lc.next++];
+            if (entry.endRow <= y)
                 continue;
+            FreshEdge e{entry, &entry, entry.next >= 0 ? &lc.edges[static_cast<size_t>(entry.next)] : nullptr};
             for (int r = e.startRow; r < y; ++r)
                 e.x += e.slope;
             m_nextEnd = std::min(m_nextEnd, e.endRow);
             m_fresh.push_back(e);
         }
         if (lc.next < lc.edges.size())
-            m_liveStart = std::min(m_liveStart, lc.edges[lc.next].startRow);
+            waitForStart(index, lc.edges[lc.next].startRow);
     }
+    // The next row with a start.
+    int next = y + 1;
+    while (next < m_setup.rows && m_startsAt[static_cast<size_t>(next)] < 0)
+        ++next;
+    m_liveStart = next < m_setup.rows ? next : std::numeric_limits<int>::max();
     if (m_fresh.empty())
         return false;
     // Paired lists merge the new edges in when they are rebuilt; the others
@@ -375,6 +503,60 @@ bool Sweep::takeNewEdges(int y)
         m_active.swap(m_scratch);
         m_fresh.clear();
     }
+    return true;
+}
+
+// When every edge that ends on row y is carried on by a new edge of its
+// chain, and every new edge carries one on, each new edge can take the place
+// of the one it continues: a rebuild would give the same list whenever the
+// list is sorted and paired neighbour by neighbour, every new edge sorts
+// strictly between its neighbours and the rest is still in order (edges that
+// crossed get sorted again). Directions stay, so do the pairs.
+bool Sweep::continueInPlace(int y)
+{
+    if (!m_ordered || m_fresh.empty())
+        return false;
+    // The entries that end, and the first end row among the others.
+    const size_t n = m_active.size();
+    const int32_t* end = m_active.endRow.data();
+    m_ended.resize(n);
+    uint32_t* const ended = m_ended.data();
+    size_t count = 0;
+    int next = endingBy(end, n, y, ended, count);
+    if (count != m_fresh.size() || !activeSorted())
+        return false;
+    // Usually one or two: a direct search.
+    m_replaced.resize(count);
+    for (size_t k = 0; k < count; ++k) {
+        const ScanEdge* successor = m_active.successor[ended[k]];
+        size_t f = 0;
+        while (f < count && m_fresh[f].self != successor)
+            ++f;
+        if (!successor || f == count)
+            return false;
+        m_replaced[k] = m_fresh[f];
+    }
+    // Each edge's successor is unique, so the matches are distinct. Each new
+    // edge has to sort strictly between its neighbours.
+    for (size_t k = 0; k < count; ++k) {
+        const size_t i = ended[k];
+        FreshEdge old{m_active.get(i), nullptr, m_active.successor[i]};
+        m_active.set(i, m_replaced[k]);
+        m_replaced[k] = old;
+    }
+    bool fits = true;
+    for (size_t k = 0; k < count && fits; ++k) {
+        const size_t i = ended[k];
+        fits = (i == 0 || m_active.before(i - 1, i)) && (i + 1 == n || m_active.before(i, i + 1));
+        next = std::min(next, end[i]);
+    }
+    if (!fits) {
+        for (size_t k = 0; k < count; ++k)
+            m_active.set(ended[k], m_replaced[k]);
+        return false;
+    }
+    m_fresh.clear();
+    m_nextEnd = next;
     return true;
 }
 
@@ -394,18 +576,14 @@ void Sweep::removeEnded(int y)
         ++kept;
     }
     m_active.resize(kept);
+    // Edges waiting to be merged in end too.
+    for (const FreshEdge& e : m_fresh)
+        m_nextEnd = std::min(m_nextEnd, e.endRow);
 }
 
 bool Sweep::activeSorted() const
 {
-    const float* x = m_active.x.data();
-    const float* s = m_active.slope.data();
-    const size_t n = m_active.size();
-    // Every neighbour looked at, no early exit: the loop vectorises.
-    int out = 0;
-    for (size_t i = 1; i < n; ++i)
-        out |= (x[i] < x[i - 1]) | ((x[i] == x[i - 1]) & (s[i] < s[i - 1]));
-    return out == 0;
+    return inOrder(m_active.x.data(), m_active.slope.data(), m_active.size());
 }
 
 // The entries in the given order (indices into the current list).
@@ -452,10 +630,10 @@ void Sweep::sortActive()
     const size_t old = m_active.size();
     size_t j = m_fresh.size();
     m_active.resize(old + j);
-    const ScanEdge* const f = m_fresh.data();
+    const FreshEdge* const f = m_fresh.data();
     size_t i = old;
     while (j > 0) {
-        const ScanEdge& e = f[j - 1];
+        const FreshEdge& e = f[j - 1];
         while (i > 0 && !m_active.before(i - 1, e)) {
             m_active.copy(i - 1 + j, m_active, i - 1);
             --i;
@@ -485,6 +663,7 @@ void Sweep::rebuild()
     int same = 0;
     for (size_t i = 0; i + 1 < n; i += 2)
         same |= d[i] == d[i + 1];
+    m_ordered = !same && n % 2 == 0;
     if (!same)
         return;
     m_index.resize(n);
@@ -578,17 +757,15 @@ void Sweep::rebuildTagged()
 template <typename Sink> void Sweep::run(Sink& sink)
 {
     bucket();
+    m_startsAt.assign(static_cast<size_t>(std::max(m_setup.rows, 0)) + 1, -1);
+    m_endsAt.assign(static_cast<size_t>(std::max(m_setup.rows, 0)) + 1, -1);
     if (m_setup.check)
         m_flags.assign(static_cast<size_t>(std::max(m_setup.rows, 0)), 0);
     const int contours = m_poly.GetContourCount();
     size_t si = 0;
     bool resort = true;
+    bool ending = false;
     for (int y = 0; y < m_setup.scanRows;) {
-        if (si == m_starts.size() && m_live.empty() && m_active.size() == 0) {
-            // Nothing left to scan: let the sink finish its rows.
-            sink.skipTo(y, m_setup.scanRows);
-            break;
-        }
         while (si < m_starts.size() && m_starts[si].row == y) {
             activate(m_starts[si].contour, m_starts[si].endRow, y);
             ++si;
@@ -597,9 +774,25 @@ template <typename Sink> void Sweep::run(Sink& sink)
             break;
         if (takeNewEdges(y))
             resort = true;
+        // Edges that ended on the last row run leave now, unless new edges
+        // carry them on in place.
+        if (ending) {
+            ending = false;
+            if (m_setup.pair && continueInPlace(y)) {
+                resort = false;
+            } else {
+                removeEnded(y);
+                resort = true;
+            }
+        }
         if (resort && m_setup.pair) {
             rebuild();
             resort = false;
+        }
+        if (si == m_starts.size() && m_liveCount == 0 && m_active.size() == 0) {
+            // Nothing left to scan: let the sink finish its rows.
+            sink.skipTo(y, m_setup.scanRows);
+            break;
         }
         if (m_setup.check && m_flags[static_cast<size_t>(y)] && !CheckOrientation(m_poly, activeList()) &&
             y < m_setup.rows - 1)
@@ -610,7 +803,7 @@ template <typename Sink> void Sweep::run(Sink& sink)
         // at every row on its own.
         int n = 1;
         if (!m_setup.check) {
-            int last = std::min({m_setup.scanRows, m_nextEnd, m_liveStart, m_liveEnd});
+            int last = std::min({m_setup.scanRows, m_nextEnd, m_liveStart});
             if (si < m_starts.size())
                 last = std::min(last, m_starts[si].row);
             n = std::max(last - y, 1);
@@ -619,16 +812,8 @@ template <typename Sink> void Sweep::run(Sink& sink)
         y += n;
 
         // Edges leave only on the rows where one ends.
-        if (y >= m_nextEnd) {
-            removeEnded(y);
-            resort = true;
-        }
-        if (y >= m_liveEnd) {
-            std::erase_if(m_live, [&](const LiveContour& lc) { return lc.endRow <= y; });
-            m_liveEnd = std::numeric_limits<int>::max();
-            for (const LiveContour& lc : m_live)
-                m_liveEnd = std::min(m_liveEnd, lc.endRow);
-        }
+        ending = y >= m_nextEnd;
+        dropEnded(y);
     }
 }
 
@@ -716,55 +901,55 @@ inline void fillBytes(uint8_t* out, uint8_t v, size_t n)
     }
 }
 
-// The difference array of one pixel row and a bitmap of its non-zero
-// entries: the prefix sum only stops where something changes, and the runs in
-// between are constant bytes. Bit c marks entries c and c + 1, so that a span
-// end, which changes two neighbouring entries, sets one bit.
+// The difference array of one pixel row, with a flag for each block of 16
+// entries that may hold a change. A change at c flags c's block, whose scan
+// also looks at the first entry of the next block: a span end changes c and
+// c + 1 with one flag. The prefix sum only stops where an entry is not zero,
+// and the runs in between are constant bytes.
 class CoverageRow
 {
 public:
+    static constexpr int kBlock = 16;
+
     explicit CoverageRow(int width)
-        : m_diff(static_cast<size_t>(width) + 3, 0), m_bits((static_cast<size_t>(width) + 3 + 63) / 64, 0)
+        : m_diff(static_cast<size_t>(width) + 3 + kBlock, 0),
+          m_flags(static_cast<size_t>(width + 3) / kBlock + 2, 0)
     {}
 
-    void mark(int c) { m_bits[static_cast<size_t>(c) >> 6] |= uint64_t{1} << (c & 63); }
     void add2(int c, int v0, int v1)
     {
         int32_t* d = m_diff.data() + c;
         d[0] += v0;
         d[1] += v1;
-        mark(c);
+        flag(c);
     }
     void point(int c, int v) { add2(c, v, -v); }
     int32_t* diff() { return m_diff.data(); }
-    uint64_t* bits() { return m_bits.data(); }
+    uint8_t* flags() { return m_flags.data(); }
     void range(int from, int to, int v)
     {
         m_diff[static_cast<size_t>(from)] += v;
-        mark(from);
+        flag(from);
         m_diff[static_cast<size_t>(to) + 1] -= v;
-        mark(to + 1);
+        flag(to + 1);
     }
+    void flag(int c) { m_flags[static_cast<size_t>(c) / kBlock] = 1; }
 
     // Bytes [from, to) of out from the prefix sums (shifted right by shift);
-    // every entry lies in [from, to], and all are left zero.
+    // every entry lies in [from, to + 1], and all are left zero.
     void write(uint8_t* out, int from, int to, int shift)
     {
         int32_t run = 0;
         int pos = from;
         int32_t* diff = m_diff.data();
-        const size_t lastWord = static_cast<size_t>(to) >> 6;
-        uint64_t carry = 0;
-        for (size_t w = static_cast<size_t>(from) >> 6; w <= lastWord; ++w) {
-            const uint64_t word = m_bits[w];
-            m_bits[w] = 0;
-            uint64_t bits = word | (word << 1) | carry;
-            carry = word >> 63;
-            while (bits) {
-                const int c = static_cast<int>(w * 64) + __builtin_ctzll(bits);
-                bits &= bits - 1;
-                if (c >= to)
-                    break;
+        uint8_t* flags = m_flags.data();
+        const int last = (to + 1) / kBlock;
+        for (int b = from / kBlock; b <= last; ++b) {
+            if (!flags[b])
+                continue;
+            flags[b] = 0;
+            const int end = std::min(b * kBlock + kBlock + 1, to);
+            for (int c = std::max(b * kBlock, from); c < end; ++c) {
                 const int32_t d = diff[c];
                 if (d == 0)
                     continue;
@@ -783,10 +968,37 @@ public:
 
 private:
     std::vector<int32_t> m_diff;
-    std::vector<uint64_t> m_bits;
+    std::vector<uint8_t> m_flags;
 };
 
 // ---- FillMask's coverage counting ----------------------------------------------
+
+// ends[i] = x[i] rounded as roundColumn does, then every x one row on.
+QM_SIMD_CLONES void roundAndStep(float* x, const float* slope, int32_t* ends, size_t n, float lo, float hi)
+{
+    for (size_t i = 0; i < n; ++i) {
+        float v = x[i] + 0.5f;
+        v = v > lo ? v : lo;
+        v = v < hi ? v : hi;
+        ends[i] = static_cast<int32_t>(v);
+        x[i] += slope[i];
+    }
+}
+
+// Each pair's left end lies right of the span before and its right end not
+// left of its left end (ends: left, right of each pair in turn).
+QM_SIMD_CLONES bool spansApart(const int32_t* ends, size_t pairs)
+{
+    // Entry i against the one before: a right end (odd i) may equal it, a
+    // left end must lie beyond.
+    int bad = 0;
+    for (size_t i = 1; i < 2 * pairs; ++i)
+        bad |= ends[i] - ends[i - 1] < static_cast<int>(~i & 1);
+    return bad == 0;
+}
+
+// Runs of sub-rows shorter than this go row by row.
+constexpr int kMinChunk = 4;
 
 class CoverageSink
 {
@@ -819,13 +1031,22 @@ public:
         for (const int end = y + n; y < end;) {
             // A chunk of sub-rows within one pixel row.
             const int chunk = std::min(end - y, kSub - (y & (kSub - 1)));
-            if (v.pairs != 0 && !addChunk(v, chunk))
-                for (int k = 0; k < chunk; ++k)
-                    addPairs(v.pairs, FloatEnds{v.x, v.slope, m_maxX});
-            // Edges without a partner (open contours) span nothing but still step.
-            for (size_t i = 2 * v.pairs; i < v.count; ++i)
-                for (int k = 0; k < chunk; ++k)
-                    v.x[i] += v.slope[i];
+            if (chunk >= kMinChunk && v.pairs != 0 && addChunk(v, chunk)) {
+                // Edges without a partner (open contours) span nothing but still step.
+                for (size_t i = 2 * v.pairs; i < v.count; ++i)
+                    for (int k = 0; k < chunk; ++k)
+                        v.x[i] += v.slope[i];
+            } else {
+                if (m_ends.size() < v.count)
+                    m_ends.resize(v.count);
+                const float lo = -static_cast<float>(kSub);
+                const float hi = static_cast<float>(m_maxX) + kSub;
+                for (int k = 0; k < chunk; ++k) {
+                    roundAndStep(v.x, v.slope, m_ends.data(), v.count, lo, hi);
+                    if (v.pairs != 0)
+                        addRow(m_ends.data(), v.pairs);
+                }
+            }
             y += chunk;
             if ((y & (kSub - 1)) == 0)
                 flush(y / kSub - 1);
@@ -863,6 +1084,18 @@ private:
         }
     };
 
+    // The ends of one sub-row, rounded already.
+    struct RowEnds
+    {
+        const int32_t* ends;
+
+        void operator()(size_t p, int& xa, int& xb) const
+        {
+            xa = ends[2 * p];
+            xb = ends[2 * p + 1];
+        }
+    };
+
     // The ends of a chunk's sub-row k, rounded already (all inside the row).
     struct ChunkEnds
     {
@@ -885,7 +1118,7 @@ private:
         if (m_spans.size() < pairs)
             m_spans.resize(pairs);
         Span* const spans = m_spans.data();
-        const Collected c = collectPairSpans(pairs, ends, m_maxX, spans, m_row.diff(), m_row.bits());
+        const Collected c = collectPairSpans(pairs, ends, m_maxX, spans, m_row.diff(), m_row.flags());
         const size_t n = c.count;
         if (n == 0)
             return;
@@ -898,7 +1131,7 @@ private:
         // of them, which the next one meets.
         const size_t keep = c.order == SpanOrder::Sorted && c.added > 0 ? c.added - 1 : 0;
         for (size_t i = keep; i < c.added; ++i)
-            addSpan(m_row.diff(), m_row.bits(), spans[i].xl, spans[i].xr, -1);
+            addSpan(m_row.diff(), m_row.flags(), spans[i].xl, spans[i].xr, -1);
         if (c.order == SpanOrder::Unsorted) {
             addMerged(spans, n);
             return;
@@ -912,7 +1145,7 @@ private:
     // usual case) each counts straight away; the caller counts the rest.
     template <class Ends>
     static Collected collectPairSpans(size_t pairs, const Ends& ends, int maxX, Span* spans, int32_t* diff,
-                                      uint64_t* bits)
+                                      uint8_t* flags)
     {
         size_t n = 0;
         int prevLeft = -1;
@@ -938,13 +1171,36 @@ private:
             reach = std::max(reach, xr);
             spans[n++] = {xl, xr};
             if (apart)
-                addSpan(diff, bits, xl, xr, 1);
+                addSpan(diff, flags, xl, xr, 1);
         }
         return {n, apart ? n : added,
                 !sorted ? SpanOrder::Unsorted
                 : apart ? SpanOrder::Apart
                         : SpanOrder::Sorted,
                 reach};
+    }
+
+    // One sub-row from its rounded ends. Spans in order, apart and inside
+    // the row (the usual case) count each on its own; anything else goes
+    // through addPairs.
+    void addRow(const int32_t* ends, size_t pairs)
+    {
+        const size_t n = 2 * pairs;
+        if (ends[0] < 0 || ends[n - 1] > m_maxX || !spansApart(ends, pairs)) {
+            addPairs(pairs, RowEnds{ends});
+            return;
+        }
+        int32_t* const diff = m_row.diff();
+        uint8_t* const flags = m_row.flags();
+        for (size_t p = 0; p < pairs; ++p) {
+            const int xl = ends[2 * p], xr = ends[2 * p + 1];
+            const int bl = leftBoundary(xl, xr);
+            const int ql = bl & (kSub - 1), qr = xr & (kSub - 1);
+            addEnd(diff, flags, bl >> 4, kSub - ql, ql);
+            addEnd(diff, flags, xr >> 4, qr - kSub, -qr);
+        }
+        m_minCol = std::min(m_minCol, ends[0] >> 4);
+        m_maxCol = std::max(m_maxCol, (ends[n - 1] >> 4) + 1);
     }
 
     // The n sub-rows of a chunk (all in one pixel row) at once, when every
@@ -1022,20 +1278,20 @@ private:
             return true;
         }
         int32_t* const diff = m_row.diff();
-        uint64_t* const bits = m_row.bits();
+        uint8_t* const flags = m_row.flags();
         const int full = n * kSub;
         for (size_t p = 0; p < pairs; ++p) {
             const EndSums& s = sums[p];
             const int32_t* a = ends + 2 * p * kSub;
             const int32_t* b = a + kSub;
             if (!(s.moved & 1))
-                addEnd(diff, bits, s.left, full - s.leftSum, s.leftSum);
+                addEnd(diff, flags, s.left, full - s.leftSum, s.leftSum);
             else
-                addMovingEnd(diff, bits, n, [&](int k) { return leftBoundary(a[k], b[k]); }, 1);
+                addMovingEnd(diff, flags, n, [&](int k) { return leftBoundary(a[k], b[k]); }, 1);
             if (!(s.moved & 2))
-                addEnd(diff, bits, s.right, s.rightSum - full, -s.rightSum);
+                addEnd(diff, flags, s.right, s.rightSum - full, -s.rightSum);
             else
-                addMovingEnd(diff, bits, n, [&](int k) { return b[k]; }, -1);
+                addMovingEnd(diff, flags, n, [&](int k) { return b[k]; }, -1);
         }
         // Each edge's ends move one way, so the extremes lie on the first or
         // the last sub-row.
@@ -1049,7 +1305,7 @@ private:
     // An end that crosses pixels within the chunk: its counts gather while
     // it stays in one pixel (it moves one way) and go in when it leaves.
     template <class Boundary>
-    static void addMovingEnd(int32_t* diff, uint64_t* bits, int n, const Boundary& boundary, int sign)
+    static void addMovingEnd(int32_t* diff, uint8_t* flags, int n, const Boundary& boundary, int sign)
     {
         int b = boundary(0);
         int cell = b >> 4;
@@ -1058,7 +1314,7 @@ private:
             b = boundary(k);
             const int c = b >> 4;
             if (c != cell) {
-                addEnd(diff, bits, cell, sign * (count * kSub - sum), sign * sum);
+                addEnd(diff, flags, cell, sign * (count * kSub - sum), sign * sum);
                 cell = c;
                 count = 0;
                 sum = 0;
@@ -1066,7 +1322,7 @@ private:
             ++count;
             sum += b & (kSub - 1);
         }
-        addEnd(diff, bits, cell, sign * (count * kSub - sum), sign * sum);
+        addEnd(diff, flags, cell, sign * (count * kSub - sum), sign * sum);
     }
 
     // A span [xl, xr] counts the sub-samples strictly between its ends, plus
@@ -1076,28 +1332,28 @@ private:
     static int leftBoundary(int xl, int xr) { return xl + ((xl ^ xr) >= kSub); }
 
     // v0 and v1 at pixels c and c + 1 of the difference array.
-    static void addEnd(int32_t* diff, uint64_t* bits, int c, int v0, int v1)
+    static void addEnd(int32_t* diff, uint8_t* flags, int c, int v0, int v1)
     {
         diff[c] += v0;
         diff[c + 1] += v1;
-        bits[c >> 6] |= uint64_t{1} << (c & 63);
+        flags[static_cast<unsigned>(c) / CoverageRow::kBlock] = 1;
     }
 
     // A span [xl, xr] counts 15 - lo in its first pixel, 16 inside and hi
     // in its last, or xr - xl when it starts and ends in one pixel: its left
     // end adds (15 - lo, lo + 1) to the differences at cl and cl + 1, its
     // right end (hi - 16, -hi) at cr and cr + 1, and a single pixel one more.
-    static void addSpan(int32_t* diff, uint64_t* bits, int xl, int xr, int sign)
+    static void addSpan(int32_t* diff, uint8_t* flags, int xl, int xr, int sign)
     {
         const int cl = xl >> 4, cr = xr >> 4;
         const int l = xl & (kSub - 1), h = xr & (kSub - 1);
         const int same = cl == cr;
         diff[cl] += sign * (kSub - 1 - l + same);
         diff[cl + 1] += sign * (l + 1 - same);
-        bits[cl >> 6] |= uint64_t{1} << (cl & 63);
         diff[cr] += sign * (h - kSub);
         diff[cr + 1] -= sign * h;
-        bits[cr >> 6] |= uint64_t{1} << (cr & 63);
+        flags[static_cast<unsigned>(cl) / CoverageRow::kBlock] = 1;
+        flags[static_cast<unsigned>(cr) / CoverageRow::kBlock] = 1;
     }
 
     // Spans sorted by left end: the runs of spans that overlap or touch are
@@ -1114,7 +1370,7 @@ private:
                 ++j;
             }
             if (j == i + 1)
-                addSpan(m_row.diff(), m_row.bits(), spans[i].xl, spans[i].xr, 1);
+                addSpan(m_row.diff(), m_row.flags(), spans[i].xl, spans[i].xr, 1);
             else
                 addRunsOf(spans + i, j - i);
             i = j;
@@ -1402,8 +1658,20 @@ bool wantsCheck(const SweepSetup& setup, int checkOrientation, int decided)
 
 // ---- Edges of one contour ---------------------------------------------------------
 
+// Consecutive edges of one walk in the same direction form a chain: the one
+// lower down carries on where the upper one ends. The sweep lets such an edge
+// take the place of the one it continues without sorting again.
 void AddEdge(int x0, int y0, int x1, int y1, int tag, qm::EdgeRows& table)
 {
+    const bool joined = table.walking && x0 == table.walkX && y0 == table.walkY;
+    if (!table.walking) {
+        table.walking = true;
+        table.startX = x0;
+        table.startY = y0;
+    }
+    table.walkX = x1;
+    table.walkY = y1;
+    // A horizontal piece makes no edge but keeps the walk going.
     if (y0 == y1)
         return;
     ScanEdge e;
@@ -1419,11 +1687,39 @@ void AddEdge(int x0, int y0, int x1, int y1, int tag, qm::EdgeRows& table)
         e.direction = 0;
     }
     // Rows the scan never reaches hold nothing.
-    if (e.endRow <= 0 || e.startRow >= table.rows)
+    if (e.endRow <= 0 || e.startRow >= table.rows) {
+        table.last = -1;
         return;
+    }
     e.slope = static_cast<float>(int64_t{x1} - x0) / static_cast<float>(int64_t{y1} - y0);
     e.tag = tag;
+    const auto index = static_cast<int32_t>(table.edges.size());
+    if (joined && table.last >= 0 && table.last == index - 1) {
+        ScanEdge& prev = table.edges.back();
+        if (prev.direction == e.direction) {
+            if (e.direction == 1)
+                prev.next = index;
+            else
+                e.next = index - 1;
+        }
+    }
+    table.last = index;
     table.edges.push_back(e);
+}
+
+void qm::closeEdgeWalk(EdgeRows& table)
+{
+    const auto n = static_cast<int32_t>(table.edges.size());
+    if (n < 2 || table.walkX != table.startX || table.walkY != table.startY)
+        return;
+    ScanEdge& head = table.edges.front();
+    ScanEdge& tail = table.edges.back();
+    if (head.direction != tail.direction)
+        return;
+    if (head.direction == 1 && tail.next < 0 && tail.endRow == head.startRow)
+        tail.next = 0;
+    else if (head.direction == 0 && head.next < 0 && head.endRow == tail.startRow)
+        head.next = n - 1;
 }
 
 qm::EdgeRows COutlinePolygon::MakeHardEdges(int contour, int rows)
@@ -1463,6 +1759,7 @@ qm::EdgeRows COutlinePolygon::MakeHardEdges(int contour, int rows)
         }
     }
     c.middle = static_cast<int32_t>((int64_t{top} + bottom) / 2);
+    qm::closeEdgeWalk(table);
     return table;
 }
 

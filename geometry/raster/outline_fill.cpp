@@ -130,44 +130,140 @@ struct SweepSetup
     bool stopWhenDecided = false;
 };
 
-// No edge sorts before the one in front of it (by x, then slope). Every
-// neighbour is looked at, with no early exit, so that the loop vectorises.
-// The entries whose end row is y or above go to ended (count of them);
-// returns the smallest end row among the others. Blocks without one are
-// passed over after a vector test.
-QM_SIMD_CLONES int endingBy(const int32_t* end, size_t n, int y, uint32_t* ended, size_t& count)
+// The row kernels work on blocks of 8 entries in vector registers (two
+// halves in the baseline build). Vectors go to and from the helpers by
+// reference: by value, 32-byte vectors would need AVX's calling convention.
+using Floats8 = float __attribute__((vector_size(32)));
+using Ints8 = int32_t __attribute__((vector_size(32)));
+
+template <class V, class T> QM_INLINE void load8(V& v, const T* p)
 {
-    constexpr size_t kBlock = 8;
-    int next = std::numeric_limits<int>::max();
-    size_t i = 0;
-    for (; i + kBlock <= n; i += kBlock) {
-        int any = 0;
-        for (size_t k = 0; k < kBlock; ++k) {
-            const int e = end[i + k];
-            any |= e <= y;
-            next = std::min(next, e > y ? e : std::numeric_limits<int>::max());
-        }
-        if (any)
-            for (size_t k = i; k < i + kBlock; ++k)
-                if (end[k] <= y)
-                    ended[count++] = static_cast<uint32_t>(k);
-    }
-    for (; i < n; ++i) {
-        if (end[i] <= y)
-            ended[count++] = static_cast<uint32_t>(i);
-        else
-            next = std::min(next, end[i]);
-    }
-    return next;
+    std::memcpy(&v, p, sizeof v);
+}
+template <class V, class T> QM_INLINE void store8(T* p, const V& v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+QM_INLINE bool anyLane(const Ints8& m)
+{
+    uint64_t w[4];
+    std::memcpy(w, &m, sizeof w);
+    return (w[0] | w[1] | w[2] | w[3]) != 0;
+}
+// As roundColumn, lane by lane.
+QM_INLINE void roundColumns(const float* x, const Floats8& lo, const Floats8& hi, Ints8& out)
+{
+    Floats8 v;
+    load8(v, x);
+    v += 0.5f;
+    v = v > lo ? v : lo;
+    v = v < hi ? v : hi;
+    out = __builtin_convertvector(v, Ints8);
 }
 
-QM_SIMD_CLONES bool inOrder(const float* x, const float* slope, size_t n)
+// Lane reductions by halving.
+enum class Reduce
 {
-    int out = 0;
-    for (size_t i = 1; i < n; ++i)
-        out |= (x[i] < x[i - 1]) | ((x[i] == x[i - 1]) & (slope[i] < slope[i - 1]));
-    return out == 0;
+    Sum,
+    Min,
+    Max,
+    Or
+};
+template <Reduce R> QM_INLINE void combineLanes(Ints8& v, const Ints8& w)
+{
+    if constexpr (R == Reduce::Sum)
+        v += w;
+    else if constexpr (R == Reduce::Or)
+        v |= w;
+    else if constexpr (R == Reduce::Min)
+        v = w < v ? w : v;
+    else
+        v = w > v ? w : v;
 }
+template <Reduce R> QM_INLINE int32_t reduceLanes(Ints8 v)
+{
+    combineLanes<R>(v, __builtin_shuffle(v, Ints8{4, 5, 6, 7, 0, 1, 2, 3}));
+    combineLanes<R>(v, __builtin_shuffle(v, Ints8{2, 3, 0, 1, 6, 7, 4, 5}));
+    combineLanes<R>(v, __builtin_shuffle(v, Ints8{1, 0, 3, 2, 5, 4, 7, 6}));
+    return v[0];
+}
+
+// The entries whose end row is y or above go to ended (count of them);
+// returns the smallest end row among the others. The count entries are
+// readable in whole 8-entry blocks.
+QM_SIMD_CLONES int endingBy(const int32_t* end, size_t count, int y, uint32_t* ended, size_t& found)
+{
+    constexpr size_t kBlock = 8;
+    const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    const Ints8 none = Ints8{} + std::numeric_limits<int32_t>::max();
+    Ints8 next = none;
+    for (size_t at = 0; at < count; at += kBlock) {
+        Ints8 e;
+        load8(e, end + at);
+        const Ints8 in = (lane + static_cast<int32_t>(at)) < static_cast<int32_t>(count);
+        const Ints8 ends = in & (e <= y);
+        const Ints8 other = (in & ~ends) ? e : none;
+        next = other < next ? other : next;
+        if (anyLane(ends))
+            for (size_t k = at; k < std::min(at + kBlock, count); ++k)
+                if (end[k] <= y)
+                    ended[found++] = static_cast<uint32_t>(k);
+    }
+    int32_t lanes[kBlock];
+    store8(lanes, next);
+    return *std::min_element(lanes, lanes + kBlock);
+}
+
+// No entry sorts before the one in front of it (by x, then slope); the
+// count entries are readable in whole 8-entry blocks.
+QM_SIMD_CLONES bool inOrder(const float* x, const float* slope, size_t count)
+{
+    constexpr size_t kBlock = 8;
+    const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    const Ints8 order = {7, 8, 9, 10, 11, 12, 13, 14};
+    // Before the first entry: nothing to compare with.
+    Floats8 px = Floats8{} - std::numeric_limits<float>::infinity();
+    Floats8 ps = {};
+    Ints8 bad = {};
+    for (size_t at = 0; at < count; at += kBlock) {
+        Floats8 cx, cs;
+        load8(cx, x + at);
+        load8(cs, slope + at);
+        const Floats8 bx = __builtin_shuffle(px, cx, order);
+        const Floats8 bs = __builtin_shuffle(ps, cs, order);
+        const Ints8 in = (lane + static_cast<int32_t>(at)) < static_cast<int32_t>(count);
+        bad |= in & ((cx < bx) | ((cx == bx) & (cs < bs)));
+        px = cx;
+        ps = cs;
+    }
+    return !anyLane(bad);
+}
+
+// A set of rows, with the next row in it found a word at a time.
+class RowSet
+{
+public:
+    void reset(int rows) { m_words.assign(static_cast<size_t>(rows) / 64 + 1, 0); }
+    void insert(int row) { m_words[static_cast<size_t>(row) >> 6] |= uint64_t{1} << (row & 63); }
+    void erase(int row) { m_words[static_cast<size_t>(row) >> 6] &= ~(uint64_t{1} << (row & 63)); }
+    // The first row from row on, or INT_MAX.
+    int next(int row) const
+    {
+        size_t w = static_cast<size_t>(row) >> 6;
+        if (w >= m_words.size())
+            return std::numeric_limits<int>::max();
+        uint64_t bits = m_words[w] & (~uint64_t{0} << (row & 63));
+        while (bits == 0) {
+            if (++w == m_words.size())
+                return std::numeric_limits<int>::max();
+            bits = m_words[w];
+        }
+        return static_cast<int>(w * 64) + __builtin_ctzll(bits);
+    }
+
+private:
+    std::vector<uint64_t> m_words;
+};
 
 struct LiveContour
 {
@@ -189,25 +285,55 @@ struct FreshEdge : ScanEdge
 };
 
 // The active edges, a field to an array: the row loops read and step x and
-// slope as plain float arrays, and rebuilds move whole entries.
+// slope as plain float arrays, and rebuilds move whole entries. The arrays
+// run on to a whole number of kLanes-entry blocks, the entries past the end
+// zero, so that the row loops work in whole blocks.
+//
+// Each entry also holds coverage its end has gathered in the pixel row: held
+// a at pixel heldCell and b at the pixel after (see CoverageSink). An entry
+// that leaves or is replaced puts what it holds in released.
 struct ActiveEdges
 {
+    static constexpr size_t kLanes = 8;
+
     std::vector<float> x, slope;
     std::vector<int32_t> endRow, direction, tag;
+    std::vector<int32_t> heldCell, heldA, heldB;
     // The table entry of the edge that carries on from each edge's end.
     std::vector<const ScanEdge*> successor;
+    // Triples (cell, a, b) of entries gone; a swap leaves them in place.
+    std::vector<int32_t> released;
 
-    size_t size() const { return x.size(); }
+    size_t size() const { return m_count; }
     void resize(size_t n)
     {
-        x.resize(n);
-        slope.resize(n);
-        endRow.resize(n);
-        direction.resize(n);
-        tag.resize(n);
-        successor.resize(n);
+        const size_t padded = (n + kLanes - 1) / kLanes * kLanes + kLanes;
+        if (x.size() < padded) {
+            x.resize(padded);
+            slope.resize(padded);
+            endRow.resize(padded);
+            direction.resize(padded);
+            tag.resize(padded);
+            heldCell.resize(padded);
+            heldA.resize(padded);
+            heldB.resize(padded);
+            successor.resize(padded);
+        }
+        for (size_t i = n; i < padded; ++i) {
+            x[i] = 0.0f;
+            slope[i] = 0.0f;
+            heldA[i] = heldB[i] = 0;
+        }
+        m_count = n;
     }
+    // A new edge at entry i, holding nothing.
     void set(size_t i, const FreshEdge& e)
+    {
+        replace(i, e);
+        heldCell[i] = heldA[i] = heldB[i] = 0;
+    }
+    // The edge at entry i, keeping what the entry holds.
+    void replace(size_t i, const FreshEdge& e)
     {
         x[i] = e.x;
         slope[i] = e.slope;
@@ -216,6 +342,13 @@ struct ActiveEdges
         tag[i] = e.tag;
         successor[i] = e.successor;
     }
+    void release(size_t i)
+    {
+        if (heldA[i] != 0 || heldB[i] != 0) {
+            released.insert(released.end(), {heldCell[i], heldA[i], heldB[i]});
+            heldA[i] = heldB[i] = 0;
+        }
+    }
     void copy(size_t to, const ActiveEdges& from, size_t i)
     {
         x[to] = from.x[i];
@@ -223,6 +356,9 @@ struct ActiveEdges
         endRow[to] = from.endRow[i];
         direction[to] = from.direction[i];
         tag[to] = from.tag[i];
+        heldCell[to] = from.heldCell[i];
+        heldA[to] = from.heldA[i];
+        heldB[to] = from.heldB[i];
         successor[to] = from.successor[i];
     }
     void swap(ActiveEdges& o)
@@ -232,7 +368,11 @@ struct ActiveEdges
         endRow.swap(o.endRow);
         direction.swap(o.direction);
         tag.swap(o.tag);
+        heldCell.swap(o.heldCell);
+        heldA.swap(o.heldA);
+        heldB.swap(o.heldB);
         successor.swap(o.successor);
+        std::swap(m_count, o.m_count);
     }
     ScanEdge get(size_t i) const
     {
@@ -246,6 +386,9 @@ struct ActiveEdges
     }
     bool before(size_t i, size_t j) const { return x[i] < x[j] || (x[i] == x[j] && slope[i] < slope[j]); }
     bool before(size_t i, const ScanEdge& e) const { return x[i] < e.x || (x[i] == e.x && slope[i] < e.slope); }
+
+private:
+    size_t m_count = 0;
 };
 
 // What the sinks see of the active list: the x and slope of every edge, the
@@ -256,6 +399,11 @@ struct EdgeView
     const float* slope;
     size_t count;
     size_t pairs;
+    // What each entry holds, and what entries gone have left (see ActiveEdges).
+    int32_t* heldCell;
+    int32_t* heldA;
+    int32_t* heldB;
+    std::vector<int32_t>* released;
 };
 
 class Sweep
@@ -281,6 +429,11 @@ private:
     void pairByDirection(const uint32_t* index, size_t n, std::vector<uint32_t>& out, std::vector<uint32_t>& lone);
     void permute(const std::vector<uint32_t>& order);
     const std::vector<ScanEdge>& activeList();
+    EdgeView view()
+    {
+        return {m_active.x.data(),        m_active.slope.data(), m_active.size(),        m_pairs,
+                m_active.heldCell.data(), m_active.heldA.data(), m_active.heldB.data(), &m_active.released};
+    }
 
     COutlinePolygon& m_poly;
     SweepSetup m_setup;
@@ -298,9 +451,12 @@ private:
     // contours).
     std::vector<LiveContour> m_live;
     std::vector<int32_t> m_startsAt, m_endsAt;
+    RowSet m_startRows, m_endRows;
     size_t m_liveCount = 0;
-    // Rows before this one have given back their ended contours.
+    // Rows before m_dropped have given back their ended contours; the next
+    // contour ends on m_nextDrop or later.
     int m_dropped = 0;
+    int m_nextDrop = std::numeric_limits<int>::max();
     std::vector<uint32_t> m_due;
     ActiveEdges m_active;
     ActiveEdges m_scratch;
@@ -401,6 +557,8 @@ void Sweep::activate(int contour, int endRow, int y)
     const int last = std::clamp(endRow, y, m_setup.rows);
     lc.endLink = m_endsAt[static_cast<size_t>(last)];
     m_endsAt[static_cast<size_t>(last)] = static_cast<int32_t>(index);
+    m_endRows.insert(last);
+    m_nextDrop = std::min(m_nextDrop, last);
     ++m_liveCount;
 }
 
@@ -410,21 +568,27 @@ void Sweep::waitForStart(uint32_t index, int row)
         return;
     m_live[index].startLink = m_startsAt[static_cast<size_t>(row)];
     m_startsAt[static_cast<size_t>(row)] = static_cast<int32_t>(index);
+    m_startRows.insert(row);
     m_liveStart = std::min(m_liveStart, row);
 }
 
 // Contours whose last row has passed by row y give their tables back.
 void Sweep::dropEnded(int y)
 {
+    if (y < m_nextDrop)
+        return;
     const int to = std::min(y, m_setup.rows);
-    for (; m_dropped <= to; ++m_dropped) {
-        int32_t& head = m_endsAt[static_cast<size_t>(m_dropped)];
+    for (int row = m_endRows.next(m_dropped); row <= to; row = m_endRows.next(row + 1)) {
+        int32_t& head = m_endsAt[static_cast<size_t>(row)];
         for (int32_t i = head; i >= 0; i = m_live[static_cast<size_t>(i)].endLink) {
             std::vector<ScanEdge>().swap(m_live[static_cast<size_t>(i)].edges);
             --m_liveCount;
         }
         head = -1;
+        m_endRows.erase(row);
     }
+    m_dropped = to + 1;
+    m_nextDrop = m_endRows.next(m_dropped);
 }
 
 void Sweep::orderByStartRow(std::vector<ScanEdge>& edges)
@@ -467,6 +631,7 @@ bool Sweep::takeNewEdges(int y)
     for (int32_t i = head; i >= 0; i = m_live[static_cast<size_t>(i)].startLink)
         m_due.push_back(static_cast<uint32_t>(i));
     head = -1;
+    m_startRows.erase(y);
     // In the order the contours came in.
     std::sort(m_due.begin(), m_due.end());
     for (const uint32_t index : m_due) {
@@ -484,11 +649,7 @@ bool Sweep::takeNewEdges(int y)
         if (lc.next < lc.edges.size())
             waitForStart(index, lc.edges[lc.next].startRow);
     }
-    // The next row with a start.
-    int next = y + 1;
-    while (next < m_setup.rows && m_startsAt[static_cast<size_t>(next)] < 0)
-        ++next;
-    m_liveStart = next < m_setup.rows ? next : std::numeric_limits<int>::max();
+    m_liveStart = m_startRows.next(y + 1);
     if (m_fresh.empty())
         return false;
     // Paired lists merge the new edges in when they are rebuilt; the others
@@ -541,7 +702,7 @@ bool Sweep::continueInPlace(int y)
     for (size_t k = 0; k < count; ++k) {
         const size_t i = ended[k];
         FreshEdge old{m_active.get(i), nullptr, m_active.successor[i]};
-        m_active.set(i, m_replaced[k]);
+        m_active.replace(i, m_replaced[k]);
         m_replaced[k] = old;
     }
     bool fits = true;
@@ -552,9 +713,11 @@ bool Sweep::continueInPlace(int y)
     }
     if (!fits) {
         for (size_t k = 0; k < count; ++k)
-            m_active.set(ended[k], m_replaced[k]);
+            m_active.replace(ended[k], m_replaced[k]);
         return false;
     }
+    for (size_t k = 0; k < count; ++k)
+        m_active.release(ended[k]);
     m_fresh.clear();
     m_nextEnd = next;
     return true;
@@ -568,8 +731,10 @@ void Sweep::removeEnded(int y)
     const size_t n = m_active.size();
     for (size_t i = 0; i < n; ++i) {
         const int end = m_active.endRow[i];
-        if (end <= y)
+        if (end <= y) {
+            m_active.release(i);
             continue;
+        }
         m_nextEnd = std::min(m_nextEnd, end);
         if (kept != i)
             m_active.copy(kept, m_active, i);
@@ -758,6 +923,8 @@ template <typename Sink> void Sweep::run(Sink& sink)
 {
     bucket();
     m_startsAt.assign(static_cast<size_t>(std::max(m_setup.rows, 0)) + 1, -1);
+    m_startRows.reset(std::max(m_setup.rows, 0) + 1);
+    m_endRows.reset(std::max(m_setup.rows, 0) + 1);
     m_endsAt.assign(static_cast<size_t>(std::max(m_setup.rows, 0)) + 1, -1);
     if (m_setup.check)
         m_flags.assign(static_cast<size_t>(std::max(m_setup.rows, 0)), 0);
@@ -791,7 +958,7 @@ template <typename Sink> void Sweep::run(Sink& sink)
         }
         if (si == m_starts.size() && m_liveCount == 0 && m_active.size() == 0) {
             // Nothing left to scan: let the sink finish its rows.
-            sink.skipTo(y, m_setup.scanRows);
+            sink.skipTo(y, m_setup.scanRows, view());
             break;
         }
         if (m_setup.check && m_flags[static_cast<size_t>(y)] && !CheckOrientation(m_poly, activeList()) &&
@@ -808,7 +975,7 @@ template <typename Sink> void Sweep::run(Sink& sink)
                 last = std::min(last, m_starts[si].row);
             n = std::max(last - y, 1);
         }
-        sink.subRows(y, n, EdgeView{m_active.x.data(), m_active.slope.data(), m_active.size(), m_pairs});
+        sink.subRows(y, n, view());
         y += n;
 
         // Edges leave only on the rows where one ends.
@@ -837,7 +1004,7 @@ struct NoSink
 {
     void subRow(int, const EdgeView&) {}
     void subRows(int y, int n, const EdgeView& v) { subRowsOneByOne(*this, y, n, v); }
-    void skipTo(int, int) {}
+    void skipTo(int, int, const EdgeView&) {}
 };
 
 // Spans of one sub-row from the pairs of the active list, left end first,
@@ -901,6 +1068,17 @@ inline void fillBytes(uint8_t* out, uint8_t v, size_t n)
     }
 }
 
+// Bit k set for each of the 17 entries d[0..16] that is not zero.
+QM_INLINE uint32_t blockChanges(const int32_t* d)
+{
+    Ints8 lo, hi;
+    load8(lo, d);
+    load8(hi, d + 8);
+    const Ints8 weight = {1, 2, 4, 8, 16, 32, 64, 128};
+    const Ints8 bits = ((lo != 0) & weight) | ((hi != 0) & (weight << 8));
+    return static_cast<uint32_t>(reduceLanes<Reduce::Or>(bits)) | (d[16] != 0 ? 1u << 16 : 0u);
+}
+
 // The difference array of one pixel row, with a flag for each block of 16
 // entries that may hold a change. A change at c flags c's block, whose scan
 // also looks at the first entry of the next block: a span end changes c and
@@ -913,7 +1091,7 @@ public:
 
     explicit CoverageRow(int width)
         : m_diff(static_cast<size_t>(width) + 3 + kBlock, 0),
-          m_flags(static_cast<size_t>(width + 3) / kBlock + 2, 0)
+          m_flags((static_cast<size_t>(width + 3) / kBlock + 2 + 7) / 8 * 8, 0)
     {}
 
     void add2(int c, int v0, int v1)
@@ -943,21 +1121,35 @@ public:
         int pos = from;
         int32_t* diff = m_diff.data();
         uint8_t* flags = m_flags.data();
-        const int last = (to + 1) / kBlock;
-        for (int b = from / kBlock; b <= last; ++b) {
-            if (!flags[b])
+        const int first = from / kBlock, last = (to + 1) / kBlock;
+        // Eight flags at a time: most blocks hold nothing.
+        for (int group = first / 8 * 8; group <= last; group += 8) {
+            uint64_t word;
+            std::memcpy(&word, flags + group, sizeof word);
+            if (word == 0)
                 continue;
-            flags[b] = 0;
-            const int end = std::min(b * kBlock + kBlock + 1, to);
-            for (int c = std::max(b * kBlock, from); c < end; ++c) {
-                const int32_t d = diff[c];
-                if (d == 0)
+            std::memset(flags + group, 0, sizeof word);
+            while (word != 0) {
+                const int b = group + __builtin_ctzll(word) / 8;
+                word &= word - 1;
+                if (b < first || b > last)
                     continue;
-                if (c > pos)
-                    fillBytes(out + pos, coverageByte(run >> shift), static_cast<size_t>(c - pos));
-                run += d;
-                diff[c] = 0;
-                pos = c;
+                const int start = b * kBlock;
+                uint32_t changes = blockChanges(diff + start);
+                // Entries from..to - 1 only.
+                if (start < from)
+                    changes &= ~0u << (from - start);
+                if (start + kBlock + 1 > to)
+                    changes &= (uint32_t{1} << std::max(to - start, 0)) - 1;
+                while (changes != 0) {
+                    const int c = start + __builtin_ctz(changes);
+                    changes &= changes - 1;
+                    if (c > pos)
+                        fillBytes(out + pos, coverageByte(run >> shift), static_cast<size_t>(c - pos));
+                    run += diff[c];
+                    diff[c] = 0;
+                    pos = c;
+                }
             }
         }
         if (to > pos)
@@ -973,28 +1165,182 @@ private:
 
 // ---- FillMask's coverage counting ----------------------------------------------
 
-// ends[i] = x[i] rounded as roundColumn does, then every x one row on.
-QM_SIMD_CLONES void roundAndStep(float* x, const float* slope, int32_t* ends, size_t n, float lo, float hi)
+// One sub-row of the count entries (a whole number of 8-entry blocks is
+// readable): each end rounded as roundColumn does into ends, every x stepped
+// one row on. Returns whether the pairs' spans come in order and apart
+// inside columns 0 .. maxX; bounds then holds each end's boundary (see
+// leftBoundary; right ends as they are).
+QM_SIMD_CLONES bool roundRow(float* x, const float* slope, int32_t* ends, int32_t* bounds, size_t count, size_t pairs,
+                             float lo, float hi, int maxX)
 {
-    for (size_t i = 0; i < n; ++i) {
-        float v = x[i] + 0.5f;
-        v = v > lo ? v : lo;
-        v = v < hi ? v : hi;
-        ends[i] = static_cast<int32_t>(v);
-        x[i] += slope[i];
+    constexpr size_t kBlock = 8;
+    const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    const Ints8 right = -(lane & 1);
+    const Ints8 paired = Ints8{} + static_cast<int32_t>(2 * pairs);
+    const Floats8 lov = Floats8{} + lo, hiv = Floats8{} + hi;
+    const size_t blocks = (count + kBlock - 1) / kBlock;
+    // Left of the first end: -1, so that it has to lie at 0 or beyond.
+    Ints8 before = Ints8{} - 1;
+    Ints8 cur, next;
+    roundColumns(x, lov, hiv, cur);
+    Ints8 bad = {};
+    for (size_t b = 0; b < blocks; ++b) {
+        const size_t at = b * kBlock;
+        roundColumns(x + at + kBlock, lov, hiv, next);
+        Floats8 xv, sv;
+        load8(xv, x + at);
+        load8(sv, slope + at);
+        store8(x + at, xv + sv);
+        const Ints8 previous = __builtin_shuffle(before, cur, Ints8{7, 8, 9, 10, 11, 12, 13, 14});
+        const Ints8 following = __builtin_shuffle(cur, next, Ints8{1, 2, 3, 4, 5, 6, 7, 8});
+        const Ints8 inPairs = (lane + static_cast<int32_t>(at)) < paired;
+        // A right end may meet its left end; a left end lies beyond the
+        // span before.
+        const Ints8 ordered = right ? cur >= previous : cur > previous;
+        bad |= inPairs & (~ordered | (cur > maxX));
+        const Ints8 apart = (cur ^ following) >= kSub;
+        store8(ends + at, cur);
+        store8(bounds + at, cur - (apart & ~right));
+        before = cur;
+        cur = next;
+    }
+    return !anyLane(bad);
+}
+
+// The boundaries of the paired ends (see roundRow) into what the entries
+// hold: an end adds (16 - q, q) at its pixel c and the next (right ends the
+// negatives), q being its place in the pixel. An entry whose end moved to
+// another pixel hands in what it held first.
+QM_SIMD_CLONES void holdRow(const int32_t* bounds, size_t pairs, int32_t* heldCell, int32_t* heldA, int32_t* heldB,
+                            int32_t* diff, uint8_t* flags)
+{
+    constexpr size_t kBlock = 8;
+    const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    const Ints8 right = -(lane & 1);
+    const size_t paired = 2 * pairs;
+    for (size_t at = 0; at < paired; at += kBlock) {
+        Ints8 bound, cell, ha, hb;
+        load8(bound, bounds + at);
+        load8(cell, heldCell + at);
+        load8(ha, heldA + at);
+        load8(hb, heldB + at);
+        const Ints8 c = bound >> 4;
+        const Ints8 q = bound & (kSub - 1);
+        const Ints8 rest = kSub - q;
+        const Ints8 a = right ? -rest : rest;
+        const Ints8 b = right ? -q : q;
+        const Ints8 in = (lane + static_cast<int32_t>(at)) < static_cast<int32_t>(paired);
+        const Ints8 moved = in & (c != cell);
+        if (anyLane(moved)) {
+            int32_t m[kBlock];
+            store8(m, moved);
+            for (size_t k = 0; k < kBlock; ++k) {
+                const size_t i = at + k;
+                if (m[k] && (heldA[i] | heldB[i])) {
+                    diff[heldCell[i]] += heldA[i];
+                    diff[heldCell[i] + 1] += heldB[i];
+                    flags[static_cast<unsigned>(heldCell[i]) / CoverageRow::kBlock] = 1;
+                }
+            }
+        }
+        const Ints8 na = moved ? a : (in ? ha + a : ha);
+        const Ints8 nb = moved ? b : (in ? hb + b : hb);
+        const Ints8 nc = in ? c : cell;
+        store8(heldA + at, na);
+        store8(heldB + at, nb);
+        store8(heldCell + at, nc);
     }
 }
 
-// Each pair's left end lies right of the span before and its right end not
-// left of its left end (ends: left, right of each pair in turn).
-QM_SIMD_CLONES bool spansApart(const int32_t* ends, size_t pairs)
+// A chunk's rounded ends: for each edge kSub entries, the first n of them
+// its sub-rows (see CoverageSink::addChunk). Lanes 0..7 and 8..15 of an
+// edge's entries go in two vectors.
+struct ChunkLanes
 {
-    // Entry i against the one before: a right end (odd i) may equal it, a
-    // left end must lie beyond.
-    int bad = 0;
-    for (size_t i = 1; i < 2 * pairs; ++i)
-        bad |= ends[i] - ends[i - 1] < static_cast<int>(~i & 1);
-    return bad == 0;
+    Ints8 lo, hi;
+    void load(const int32_t* p)
+    {
+        load8(lo, p);
+        load8(hi, p + 8);
+    }
+};
+
+// Whether on every sub-row of the chunk each pair's left end lies right of
+// the span before and its right end not left of its left end.
+QM_SIMD_CLONES bool chunkApart(const int32_t* ends, size_t pairs, int n)
+{
+    const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    const Ints8 inLo = lane < n, inHi = (lane + 8) < n;
+    ChunkLanes before{Ints8{} - 1, Ints8{} - 1};
+    Ints8 bad = {};
+    for (size_t p = 0; p < pairs; ++p) {
+        ChunkLanes a, b;
+        a.load(ends + 2 * p * kSub);
+        b.load(ends + (2 * p + 1) * kSub);
+        bad |= inLo & ((a.lo > b.lo) | (a.lo <= before.lo));
+        bad |= inHi & ((a.hi > b.hi) | (a.hi <= before.hi));
+        before = b;
+    }
+    return !anyLane(bad);
+}
+
+// One end over the chunk's n sub-rows (boundaries in lanes, see roundRow):
+// its counts, gathered pixel by pixel (an end crosses few pixels in one
+// pixel row), go into the difference array; sign -1 for right ends.
+QM_INLINE void chunkEnd(const ChunkLanes& bound, const Ints8& inLo, const Ints8& inHi, int sign, int32_t* diff,
+                        uint8_t* flags)
+{
+    constexpr int kMaxCells = 8;
+    const ChunkLanes c{bound.lo >> 4, bound.hi >> 4};
+    const ChunkLanes q{bound.lo & (kSub - 1), bound.hi & (kSub - 1)};
+    const Ints8 big = Ints8{} + std::numeric_limits<int32_t>::max();
+    const Ints8 small = Ints8{} + std::numeric_limits<int32_t>::min();
+    const int first = std::min(reduceLanes<Reduce::Min>(inLo ? c.lo : big), reduceLanes<Reduce::Min>(inHi ? c.hi : big));
+    const int last = std::max(reduceLanes<Reduce::Max>(inLo ? c.lo : small), reduceLanes<Reduce::Max>(inHi ? c.hi : small));
+    if (last - first >= kMaxCells) {
+        // A shallow end: a pixel or more on every sub-row.
+        int32_t cl[kSub], ql[kSub], m[kSub];
+        store8(cl, c.lo);
+        store8(cl + 8, c.hi);
+        store8(ql, q.lo);
+        store8(ql + 8, q.hi);
+        store8(m, inLo);
+        store8(m + 8, inHi);
+        for (int k = 0; k < kSub && m[k]; ++k) {
+            diff[cl[k]] += sign * (kSub - ql[k]);
+            diff[cl[k] + 1] += sign * ql[k];
+            flags[static_cast<unsigned>(cl[k]) / CoverageRow::kBlock] = 1;
+        }
+        return;
+    }
+    for (int cell = first; cell <= last; ++cell) {
+        const Ints8 at = Ints8{} + cell;
+        const Ints8 mLo = inLo & (c.lo == at), mHi = inHi & (c.hi == at);
+        const int count = -reduceLanes<Reduce::Sum>(mLo + mHi);
+        if (count == 0)
+            continue;
+        const int sum = reduceLanes<Reduce::Sum>((mLo & q.lo) + (mHi & q.hi));
+        diff[cell] += sign * (count * kSub - sum);
+        diff[cell + 1] += sign * sum;
+        flags[static_cast<unsigned>(cell) / CoverageRow::kBlock] = 1;
+    }
+}
+
+// The ends of every pair over the chunk into the difference array; the
+// spans are known to come apart on every sub-row.
+QM_SIMD_CLONES void chunkEnds(const int32_t* ends, size_t pairs, int n, int32_t* diff, uint8_t* flags)
+{
+    const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    const Ints8 inLo = lane < n, inHi = (lane + 8) < n;
+    for (size_t p = 0; p < pairs; ++p) {
+        ChunkLanes a, b;
+        a.load(ends + 2 * p * kSub);
+        b.load(ends + (2 * p + 1) * kSub);
+        // As leftBoundary, lane by lane.
+        const ChunkLanes left{a.lo - ((a.lo ^ b.lo) >= kSub), a.hi - ((a.hi ^ b.hi) >= kSub)};
+        chunkEnd(left, inLo, inHi, 1, diff, flags);
+        chunkEnd(b, inLo, inHi, -1, diff, flags);
+    }
 }
 
 // Runs of sub-rows shorter than this go row by row.
@@ -1028,6 +1374,7 @@ public:
 
     void subRows(int y, int n, const EdgeView& v)
     {
+        takeReleased(v);
         for (const int end = y + n; y < end;) {
             // A chunk of sub-rows within one pixel row.
             const int chunk = std::min(end - y, kSub - (y & (kSub - 1)));
@@ -1037,27 +1384,24 @@ public:
                     for (int k = 0; k < chunk; ++k)
                         v.x[i] += v.slope[i];
             } else {
-                if (m_ends.size() < v.count)
-                    m_ends.resize(v.count);
-                const float lo = -static_cast<float>(kSub);
-                const float hi = static_cast<float>(m_maxX) + kSub;
-                for (int k = 0; k < chunk; ++k) {
-                    roundAndStep(v.x, v.slope, m_ends.data(), v.count, lo, hi);
-                    if (v.pairs != 0)
-                        addRow(m_ends.data(), v.pairs);
-                }
+                for (int k = 0; k < chunk; ++k)
+                    addRow(v);
             }
             y += chunk;
-            if ((y & (kSub - 1)) == 0)
+            if ((y & (kSub - 1)) == 0) {
+                releaseHeld(v);
                 flush(y / kSub - 1);
+            }
         }
     }
 
-    void skipTo(int y, int end)
+    void skipTo(int y, int end, const EdgeView& v)
     {
         // Rows already begun still get written; later rows are untouched.
-        if ((y & (kSub - 1)) != 0 && y < end)
+        if ((y & (kSub - 1)) != 0 && y < end) {
+            releaseHeld(v);
             flush(y / kSub);
+        }
     }
 
 private:
@@ -1180,27 +1524,50 @@ private:
                 reach};
     }
 
-    // One sub-row from its rounded ends. Spans in order, apart and inside
-    // the row (the usual case) count each on its own; anything else goes
-    // through addPairs.
-    void addRow(const int32_t* ends, size_t pairs)
+    // One sub-row: every edge rounded and stepped on. Spans in order, apart
+    // and inside the row (the usual case) add their ends to what the entries
+    // hold; anything else goes through addPairs.
+    void addRow(const EdgeView& v)
     {
-        const size_t n = 2 * pairs;
-        if (ends[0] < 0 || ends[n - 1] > m_maxX || !spansApart(ends, pairs)) {
-            addPairs(pairs, RowEnds{ends});
+        const size_t lanes = (v.count + ActiveEdges::kLanes - 1) / ActiveEdges::kLanes * ActiveEdges::kLanes;
+        if (m_ends.size() < lanes)
+            m_ends.resize(lanes);
+        if (m_bounds.size() < lanes)
+            m_bounds.resize(lanes);
+        int32_t* const ends = m_ends.data();
+        const float lo = -static_cast<float>(kSub);
+        const float hi = static_cast<float>(m_maxX) + kSub;
+        if (v.count == 0)
+            return;
+        const bool apart = roundRow(v.x, v.slope, ends, m_bounds.data(), v.count, v.pairs, lo, hi, m_maxX);
+        if (v.pairs == 0)
+            return;
+        if (!apart) {
+            addPairs(v.pairs, RowEnds{ends});
             return;
         }
-        int32_t* const diff = m_row.diff();
-        uint8_t* const flags = m_row.flags();
-        for (size_t p = 0; p < pairs; ++p) {
-            const int xl = ends[2 * p], xr = ends[2 * p + 1];
-            const int bl = leftBoundary(xl, xr);
-            const int ql = bl & (kSub - 1), qr = xr & (kSub - 1);
-            addEnd(diff, flags, bl >> 4, kSub - ql, ql);
-            addEnd(diff, flags, xr >> 4, qr - kSub, -qr);
-        }
+        holdRow(m_bounds.data(), v.pairs, v.heldCell, v.heldA, v.heldB, m_row.diff(), m_row.flags());
         m_minCol = std::min(m_minCol, ends[0] >> 4);
-        m_maxCol = std::max(m_maxCol, (ends[n - 1] >> 4) + 1);
+        m_maxCol = std::max(m_maxCol, (ends[2 * v.pairs - 1] >> 4) + 1);
+    }
+
+    // What entries gone have left, and (at the end of a pixel row) what all
+    // entries hold, into the row.
+    void takeReleased(const EdgeView& v)
+    {
+        std::vector<int32_t>& r = *v.released;
+        for (size_t i = 0; i + 2 < r.size(); i += 3)
+            addEnd(m_row.diff(), m_row.flags(), r[i], r[i + 1], r[i + 2]);
+        r.clear();
+    }
+    void releaseHeld(const EdgeView& v)
+    {
+        takeReleased(v);
+        for (size_t i = 0; i < v.count; ++i)
+            if (v.heldA[i] != 0 || v.heldB[i] != 0) {
+                addEnd(m_row.diff(), m_row.flags(), v.heldCell[i], v.heldA[i], v.heldB[i]);
+                v.heldA[i] = v.heldB[i] = 0;
+            }
     }
 
     // The n sub-rows of a chunk (all in one pixel row) at once, when every
@@ -1244,55 +1611,12 @@ private:
             x[2 * p] = xa;
             x[2 * p + 1] = xb;
         }
-        if (m_endSums.size() < pairs)
-            m_endSums.resize(pairs);
-        EndSums* const sums = m_endSums.data();
-        static constexpr int32_t kNone[kSub] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-        int bad = 0;
-        for (size_t p = 0; p < pairs; ++p) {
-            const int32_t* a = ends + 2 * p * kSub;
-            const int32_t* b = a + kSub;
-            // The first pair's left end always lies right of -1.
-            const int32_t* before = p > 0 ? a - kSub : kNone;
-            EndSums& s = sums[p];
-            const int left = leftBoundary(a[0], b[0]) >> 4;
-            const int right = b[0] >> 4;
-            int qa = 0, qb = 0, movedA = 0, movedB = 0;
-            // All kSub lanes, the ones past n masked off: a fixed count
-            // that vectorises.
-            for (int k = 0; k < kSub; ++k) {
-                const int on = -static_cast<int>(k < n);
-                const int xl = a[k], xr = b[k];
-                bad |= on & ((xl > xr) | (xl <= before[k]));
-                const int bl = leftBoundary(xl, xr);
-                qa += on & bl & (kSub - 1);
-                movedA |= on & ((bl >> 4) ^ left);
-                qb += on & xr & (kSub - 1);
-                movedB |= on & ((xr >> 4) ^ right);
-            }
-            s = {left, right, qa, qb, (movedA != 0) | (movedB != 0) << 1};
-        }
-        if (bad) {
+        if (!chunkApart(ends, pairs, n)) {
             for (int k = 0; k < n; ++k)
                 addPairs(pairs, ChunkEnds{ends, k});
             return true;
         }
-        int32_t* const diff = m_row.diff();
-        uint8_t* const flags = m_row.flags();
-        const int full = n * kSub;
-        for (size_t p = 0; p < pairs; ++p) {
-            const EndSums& s = sums[p];
-            const int32_t* a = ends + 2 * p * kSub;
-            const int32_t* b = a + kSub;
-            if (!(s.moved & 1))
-                addEnd(diff, flags, s.left, full - s.leftSum, s.leftSum);
-            else
-                addMovingEnd(diff, flags, n, [&](int k) { return leftBoundary(a[k], b[k]); }, 1);
-            if (!(s.moved & 2))
-                addEnd(diff, flags, s.right, s.rightSum - full, -s.rightSum);
-            else
-                addMovingEnd(diff, flags, n, [&](int k) { return b[k]; }, -1);
-        }
+        chunkEnds(ends, pairs, n, m_row.diff(), m_row.flags());
         // Each edge's ends move one way, so the extremes lie on the first or
         // the last sub-row.
         const int32_t* first = ends;
@@ -1300,29 +1624,6 @@ private:
         m_minCol = std::min(m_minCol, std::min(first[0], first[n - 1]) >> 4);
         m_maxCol = std::max(m_maxCol, (std::max(last[0], last[n - 1]) >> 4) + 1);
         return true;
-    }
-
-    // An end that crosses pixels within the chunk: its counts gather while
-    // it stays in one pixel (it moves one way) and go in when it leaves.
-    template <class Boundary>
-    static void addMovingEnd(int32_t* diff, uint8_t* flags, int n, const Boundary& boundary, int sign)
-    {
-        int b = boundary(0);
-        int cell = b >> 4;
-        int count = 0, sum = 0;
-        for (int k = 0; k < n; ++k) {
-            b = boundary(k);
-            const int c = b >> 4;
-            if (c != cell) {
-                addEnd(diff, flags, cell, sign * (count * kSub - sum), sign * sum);
-                cell = c;
-                count = 0;
-                sum = 0;
-            }
-            ++count;
-            sum += b & (kSub - 1);
-        }
-        addEnd(diff, flags, cell, sign * (count * kSub - sum), sign * sum);
     }
 
     // A span [xl, xr] counts the sub-samples strictly between its ends, plus
@@ -1444,16 +1745,9 @@ private:
     int m_maxCol = 0;
     CoverageRow m_row;
     std::vector<Span> m_spans;
-    // Chunk scratch: each edge's rounded ends, kSub sub-rows apart, and the
-    // sums of each pair.
-    struct EndSums
-    {
-        int left, right;
-        int leftSum, rightSum;
-        int moved;
-    };
+    // Chunk scratch: each edge's rounded ends, kSub sub-rows apart.
     std::vector<int32_t> m_ends;
-    std::vector<EndSums> m_endSums;
+    std::vector<int32_t> m_bounds;
 };
 
 // ---- FillMaskWeighted's kernel counting ------------------------------------------
@@ -1514,7 +1808,7 @@ public:
     }
     void subRows(int y, int n, const EdgeView& v) { subRowsOneByOne(*this, y, n, v); }
 
-    void skipTo(int y, int end)
+    void skipTo(int y, int end, const EdgeView&)
     {
         if (y >= end)
             return;
@@ -1618,7 +1912,7 @@ public:
             std::memset(row + s.xl, 255, static_cast<size_t>(s.xr - s.xl + 1));
     }
     void subRows(int y, int n, const EdgeView& v) { subRowsOneByOne(*this, y, n, v); }
-    void skipTo(int, int) {}
+    void skipTo(int, int, const EdgeView&) {}
 
 private:
     uint8_t* m_bytes;

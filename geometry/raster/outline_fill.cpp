@@ -422,11 +422,13 @@ private:
     bool takeNewEdges(int y);
     bool continueInPlace(int y);
     void removeEnded(int y);
-    void rebuild();
+    void rebuildPaired(int y);
     void rebuildTagged();
+    void sortKeys();
     void sortActive();
     bool activeSorted() const;
-    void pairByDirection(const uint32_t* index, size_t n, std::vector<uint32_t>& out, std::vector<uint32_t>& lone);
+    void pairByDirection(const uint32_t* index, const int32_t* direction, size_t n, std::vector<uint32_t>& out,
+                         std::vector<uint32_t>& lone);
     void permute(const std::vector<uint32_t>& order);
     const std::vector<ScanEdge>& activeList();
     EdgeView view()
@@ -469,11 +471,22 @@ private:
     std::vector<uint64_t> m_order;
     std::vector<ScanEdge> m_sorted;
     std::vector<int32_t> m_where;
+    std::vector<uint32_t> m_counts;
     // Rebuild scratch: entry indices in their new order, the edges waiting
     // for a partner, the bevel's plain and tagged edges and the edges left
     // without a partner.
     std::vector<uint32_t> m_index;
     std::vector<uint32_t> m_waiting;
+    // Rebuild scratch of the paired lists: the staying entries' sort keys,
+    // the merged order (new edges flagged) and its directions.
+    struct Key
+    {
+        float x, slope;
+        uint32_t index;
+    };
+    std::vector<Key> m_keys;
+    std::vector<uint32_t> m_merged;
+    std::vector<int32_t> m_directions;
     std::vector<uint32_t> m_plain;
     std::vector<uint32_t> m_tagged;
     std::vector<uint32_t> m_lone;
@@ -596,22 +609,39 @@ void Sweep::orderByStartRow(std::vector<ScanEdge>& edges)
     const size_t n = edges.size();
     if (n < 2)
         return;
-    int32_t top = edges[0].startRow;
-    for (const ScanEdge& e : edges)
+    int32_t top = edges[0].startRow, bottom = top;
+    for (const ScanEdge& e : edges) {
         top = std::min(top, e.startRow);
-    m_order.resize(n);
-    uint64_t* const keys = m_order.data();
-    for (size_t i = 0; i < n; ++i) {
-        const uint64_t row = static_cast<uint32_t>(int64_t{edges[i].startRow} - top);
-        keys[i] = row << 32 | static_cast<uint32_t>(n - 1 - i);
+        bottom = std::max(bottom, e.startRow);
     }
-    std::sort(keys, keys + n);
     m_sorted.resize(n);
     m_where.resize(n);
-    for (size_t k = 0; k < n; ++k) {
-        const size_t from = n - 1 - static_cast<uint32_t>(keys[k]);
-        m_sorted[k] = edges[from];
-        m_where[from] = static_cast<int32_t>(k);
+    const uint64_t span = static_cast<uint64_t>(int64_t{bottom} - top) + 1;
+    if (span <= 4 * n + 64) {
+        // Counted by row; within a row the later edges go first.
+        m_counts.assign(span + 1, 0);
+        for (const ScanEdge& e : edges)
+            ++m_counts[static_cast<size_t>(e.startRow - top) + 1];
+        for (size_t r = 1; r <= span; ++r)
+            m_counts[r] += m_counts[r - 1];
+        for (size_t i = n; i-- > 0;) {
+            const auto to = static_cast<size_t>(m_counts[static_cast<size_t>(edges[i].startRow - top)]++);
+            m_sorted[to] = edges[i];
+            m_where[i] = static_cast<int32_t>(to);
+        }
+    } else {
+        m_order.resize(n);
+        uint64_t* const keys = m_order.data();
+        for (size_t i = 0; i < n; ++i) {
+            const uint64_t row = static_cast<uint32_t>(int64_t{edges[i].startRow} - top);
+            keys[i] = row << 32 | static_cast<uint32_t>(n - 1 - i);
+        }
+        std::sort(keys, keys + n);
+        for (size_t k = 0; k < n; ++k) {
+            const size_t from = n - 1 - static_cast<uint32_t>(keys[k]);
+            m_sorted[k] = edges[from];
+            m_where[from] = static_cast<int32_t>(k);
+        }
     }
     for (ScanEdge& e : m_sorted)
         if (e.next >= 0)
@@ -809,38 +839,106 @@ void Sweep::sortActive()
     m_fresh.clear();
 }
 
-// Sorted by x (then slope); each edge pairs with the first later free edge of
-// the other direction, or the first later free edge when there is none. The
-// direction rule lets nested contours of one orientation cover their union
-// and keeps holes of the other orientation empty.
-void Sweep::rebuild()
+// The active list rebuilt on a row where edges arrive or leave (those whose
+// end row is y or above): sorted by x (then slope), each edge paired with the
+// first later free edge of the other direction, or the first later free edge
+// when there is none. The direction rule lets nested contours of one
+// orientation cover their union and keeps holes of the other orientation
+// empty.
+//
+// The order is worked out on small keys and indices; each entry then moves
+// once. The old list sorts stably, the new edges sort stably on their own,
+// and they merge with the new edges first among equals.
+void Sweep::rebuildPaired(int y)
 {
-    if (m_setup.bevel) {
-        rebuildTagged();
-        return;
-    }
-    sortActive();
     const size_t n = m_active.size();
-    m_pairs = n / 2;
-    // Neighbours of alternating direction (the usual case) pair off in
-    // order, which leaves the list as it is.
-    const int32_t* d = m_active.direction.data();
+    m_keys.clear();
+    for (size_t i = 0; i < n; ++i) {
+        if (m_active.endRow[i] <= y) {
+            m_active.release(i);
+            continue;
+        }
+        m_keys.push_back({m_active.x[i], m_active.slope[i], static_cast<uint32_t>(i)});
+    }
+    sortKeys();
+    sortEdges(m_fresh);
+    constexpr uint32_t kFresh = 0x80000000u;
+    const size_t old = m_keys.size(), fresh = m_fresh.size(), total = old + fresh;
+    m_merged.resize(total);
+    m_directions.resize(total);
+    size_t i = 0, j = 0;
+    for (size_t k = 0; k < total; ++k) {
+        const bool takeOld = i < old && (j == fresh || m_keys[i].x < m_fresh[j].x ||
+                                         (m_keys[i].x == m_fresh[j].x && m_keys[i].slope < m_fresh[j].slope));
+        if (takeOld) {
+            m_merged[k] = m_keys[i].index;
+            m_directions[k] = m_active.direction[m_keys[i++].index];
+        } else {
+            m_merged[k] = kFresh | static_cast<uint32_t>(j);
+            m_directions[k] = m_fresh[j++].direction;
+        }
+    }
+    m_pairs = total / 2;
+    // Neighbours of alternating direction (the usual case) pair off in order.
     int same = 0;
-    for (size_t i = 0; i + 1 < n; i += 2)
-        same |= d[i] == d[i + 1];
-    m_ordered = !same && n % 2 == 0;
-    if (!same)
-        return;
-    m_index.resize(n);
-    for (size_t i = 0; i < n; ++i)
-        m_index[i] = static_cast<uint32_t>(i);
-    std::vector<uint32_t>& order = m_plain;
-    order.clear();
-    m_lone.clear();
-    pairByDirection(m_index.data(), n, order, m_lone);
-    // At most one edge is left over, and only from an open contour.
-    order.insert(order.end(), m_lone.begin(), m_lone.end());
-    permute(order);
+    for (size_t k = 0; k + 1 < total; k += 2)
+        same |= m_directions[k] == m_directions[k + 1];
+    m_ordered = !same && total % 2 == 0;
+    const uint32_t* order = m_merged.data();
+    if (same) {
+        m_index.resize(total);
+        for (size_t k = 0; k < total; ++k)
+            m_index[k] = static_cast<uint32_t>(k);
+        m_plain.clear();
+        m_lone.clear();
+        pairByDirection(m_index.data(), m_directions.data(), total, m_plain, m_lone);
+        // At most one edge is left over, and only from an open contour.
+        m_plain.insert(m_plain.end(), m_lone.begin(), m_lone.end());
+        for (uint32_t& p : m_plain)
+            p = m_merged[p];
+        order = m_plain.data();
+    }
+    m_scratch.resize(total);
+    int next = std::numeric_limits<int>::max();
+    for (size_t k = 0; k < total; ++k) {
+        const uint32_t from = order[k];
+        if (from & kFresh)
+            m_scratch.set(k, m_fresh[from & ~kFresh]);
+        else
+            m_scratch.copy(k, m_active, from);
+        next = std::min(next, m_scratch.endRow[k]);
+    }
+    m_active.swap(m_scratch);
+    m_nextEnd = next;
+    m_fresh.clear();
+}
+
+// m_keys sorted stably by x, then slope: insertion sort, as the list is
+// usually still in order or nearly so; a list far out of order goes to a
+// merge sort, which keeps the order insertion sort has kept so far.
+void Sweep::sortKeys()
+{
+    auto before = [](const Key& a, const Key& b) { return a.x < b.x || (a.x == b.x && a.slope < b.slope); };
+    Key* const a = m_keys.data();
+    const size_t n = m_keys.size();
+    size_t budget = 8 * n + 64;
+    for (size_t i = 1; i < n; ++i) {
+        if (!before(a[i], a[i - 1]))
+            continue;
+        const Key e = a[i];
+        size_t j = i;
+        do {
+            a[j] = a[j - 1];
+            --j;
+        } while (j > 0 && before(e, a[j - 1]));
+        a[j] = e;
+        const size_t moved = i - j;
+        if (moved > budget) {
+            std::stable_sort(m_keys.begin(), m_keys.end(), before);
+            return;
+        }
+        budget -= moved;
+    }
 }
 
 // The pairs of the n sorted edges (indices into the active list) go to out
@@ -853,7 +951,8 @@ void Sweep::rebuild()
 // served first come, first served: one pass with a queue of the waiting
 // edges gives the pairs in order. The edges left waiting at the end find no
 // partner of the other direction and pair off among themselves in order.
-void Sweep::pairByDirection(const uint32_t* index, size_t n, std::vector<uint32_t>& out, std::vector<uint32_t>& lone)
+void Sweep::pairByDirection(const uint32_t* index, const int32_t* direction, size_t n, std::vector<uint32_t>& out,
+                            std::vector<uint32_t>& lone)
 {
     m_waiting.resize(n);
     uint32_t* const queue = m_waiting.data();
@@ -861,7 +960,7 @@ void Sweep::pairByDirection(const uint32_t* index, size_t n, std::vector<uint32_
     int waitingDirection = 0;
     for (size_t k = 0; k < n; ++k) {
         // Directions are 0 or 1.
-        const int d = m_active.direction[index[k]] != 0;
+        const int d = direction[index[k]] != 0;
         if (head != tail && d != waitingDirection) {
             out.push_back(index[queue[head++]]);
             out.push_back(index[k]);
@@ -897,7 +996,7 @@ void Sweep::rebuildTagged()
         (m_active.tag[i] < 0 ? m_plain : m_tagged).push_back(static_cast<uint32_t>(i));
     std::vector<uint32_t>& order = m_index;
     order.clear();
-    pairByDirection(m_plain.data(), m_plain.size(), order, m_lone);
+    pairByDirection(m_plain.data(), m_active.direction.data(), m_plain.size(), order, m_lone);
     // Stable: within a tag the edges stay in x order.
     std::stable_sort(m_tagged.begin(), m_tagged.end(),
                      [this](uint32_t a, uint32_t b) { return m_active.tag[a] < m_active.tag[b]; });
@@ -943,18 +1042,20 @@ template <typename Sink> void Sweep::run(Sink& sink)
             resort = true;
         // Edges that ended on the last row run leave now, unless new edges
         // carry them on in place.
-        if (ending) {
-            ending = false;
-            if (m_setup.pair && continueInPlace(y)) {
-                resort = false;
-            } else {
+        if (m_setup.pair && !m_setup.bevel) {
+            if ((ending || resort) && !(ending && continueInPlace(y)))
+                rebuildPaired(ending ? y : std::numeric_limits<int>::min());
+            ending = resort = false;
+        } else {
+            if (ending) {
+                ending = false;
                 removeEnded(y);
                 resort = true;
             }
-        }
-        if (resort && m_setup.pair) {
-            rebuild();
-            resort = false;
+            if (resort && m_setup.pair) {
+                rebuildTagged();
+                resort = false;
+            }
         }
         if (si == m_starts.size() && m_liveCount == 0 && m_active.size() == 0) {
             // Nothing left to scan: let the sink finish its rows.
@@ -2025,6 +2126,8 @@ qm::EdgeRows COutlinePolygon::MakeHardEdges(int contour, int rows)
     OutlineContour& c = GetContour(contour);
     if (!c.data)
         return table;
+    // A few chords for each point (curves flatten into several).
+    table.edges.reserve(static_cast<size_t>(std::max(c.data->size, 0)) / qm::kContourPointSize * 3 + 8);
     CPointF cur = qm::contourStart(*c.data);
     int top = qm::roundHalfUp(cur.y);
     int bottom = top;

@@ -114,8 +114,14 @@ private:
 
 // Half away from zero, and x + 0.5 truncated; both saturate instead of
 // overflowing (outlines come from project files).
-int roundHalfAway(float v);
-int roundHalfUp(float v);
+inline int roundHalfAway(float v)
+{
+    return truncToInt(v > 0.0f ? v + 0.5f : v - 0.5f);
+}
+inline int roundHalfUp(float v)
+{
+    return truncToInt(v + 0.5f);
+}
 
 } // namespace qm
 

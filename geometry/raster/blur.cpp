@@ -160,42 +160,97 @@ QM_SIMD_CLONES_WIDE void rowPass(const uint8_t* c, float* out, int width, const 
     }
 }
 
-// One output row: t0 centre + sum over k of t_k (up[k] + down[k]) (rows
-// beyond the block are zero rows), each value min(255, sum >> 16) into out;
-// returns the sum of the bytes written (the blur's mass check needs it).
-QM_SIMD_CLONES_WIDE uint64_t columnPass(const float* centre, const float* const* up, const float* const* down,
-                                        const float* t, int last, uint8_t* out, int width)
+// min(255, sum >> 16) of each value into out; returns the sum of the bytes
+// written (the blur's mass check needs it).
+QM_INLINE uint32_t storeFixed(const F16* acc, int vectors, uint8_t* out, int n)
 {
-    constexpr int kVectors = kColumnStrip / 16;
+    float sums[kColumnStrip];
+    std::memcpy(sums, acc, sizeof(F16) * static_cast<size_t>(vectors));
+    uint32_t sum = 0;
+    for (int j = 0; j < n; ++j) {
+        const uint32_t v = std::min<uint32_t>(255, static_cast<uint32_t>(static_cast<int32_t>(sums[j])) >> kFixedShift);
+        out[j] = static_cast<uint8_t>(v);
+        sum += v;
+    }
+    return sum;
+}
+
+// Output rows y and y + 1 from the ring rows row[-L] .. row[L + 1] (row[i]
+// holding row y + i; rows beyond the block are zero rows): t0 h[y] + sum over
+// k of t_k (h[y - k] + h[y + k]), and the same one row down. Going out from
+// the middle, each step loads rows y - k and y + 1 + k once and uses each
+// for both outputs: h[y + 1 + k] pairs with h[y + 1 - k], loaded the step
+// before, and h[y - k] with h[y + k]. Two chains per output (even and odd k)
+// keep the multiply-adds apart; the sums are exact, so their order does not
+// matter. Rows out0 and out1 get min(255, sum >> 16); returns the byte sum.
+QM_SIMD_CLONES_WIDE uint64_t columnPass2(const float* const* row, const float* t, int last, uint8_t* out0,
+                                         uint8_t* out1, int width)
+{
+    constexpr int kVectors = 2;
+    constexpr int kStrip = 16 * kVectors;
     uint64_t total = 0;
-    for (int x0 = 0; x0 < width; x0 += kColumnStrip) {
+    for (int x0 = 0; x0 < width; x0 += kStrip) {
+        F16 even0[kVectors], odd0[kVectors], even1[kVectors], odd1[kVectors];
+        F16 inner0[kVectors], inner1[kVectors];
+        for (int v = 0; v < kVectors; ++v) {
+            loadVector(inner0[v], row[0] + x0 + 16 * v);
+            loadVector(inner1[v], row[1] + x0 + 16 * v);
+            even0[v] = t[0] * inner0[v];
+            even1[v] = t[0] * inner1[v];
+            odd0[v] = F16{};
+            odd1[v] = F16{};
+        }
+        // inner0 holds h[y + 1 - k] (for output y + 1), inner1 h[y + k]
+        // (for output y) as k starts at 1.
+        for (int k = 1; k <= last; ++k) {
+            const float tk = t[k];
+            const float* up = row[-k] + x0;
+            const float* down = row[1 + k] + x0;
+            for (int v = 0; v < kVectors; ++v) {
+                F16 a, b;
+                loadVector(a, up + 16 * v);
+                loadVector(b, down + 16 * v);
+                F16& acc0 = (k & 1) ? odd0[v] : even0[v];
+                F16& acc1 = (k & 1) ? odd1[v] : even1[v];
+                acc0 += tk * (a + inner1[v]);
+                acc1 += tk * (inner0[v] + b);
+                inner0[v] = a;
+                inner1[v] = b;
+            }
+        }
+        for (int v = 0; v < kVectors; ++v) {
+            even0[v] += odd0[v];
+            even1[v] += odd1[v];
+        }
+        const int n = std::min(kStrip, width - x0);
+        total += storeFixed(even0, kVectors, out0 + x0, n);
+        total += storeFixed(even1, kVectors, out1 + x0, n);
+    }
+    return total;
+}
+
+// One output row alone (the last one of an odd height), as above.
+QM_SIMD_CLONES_WIDE uint64_t columnPass1(const float* const* row, const float* t, int last, uint8_t* out, int width)
+{
+    constexpr int kVectors = 4;
+    constexpr int kStrip = 16 * kVectors;
+    uint64_t total = 0;
+    for (int x0 = 0; x0 < width; x0 += kStrip) {
         F16 acc[kVectors];
         for (int v = 0; v < kVectors; ++v) {
-            loadVector(acc[v], centre + x0 + 16 * v);
+            loadVector(acc[v], row[0] + x0 + 16 * v);
             acc[v] *= t[0];
         }
         for (int k = 1; k <= last; ++k) {
             const float tk = t[k];
-            const float* p = up[k] + x0;
-            const float* q = down[k] + x0;
             for (int v = 0; v < kVectors; ++v) {
-                F16 pv, qv;
-                loadVector(pv, p + 16 * v);
-                loadVector(qv, q + 16 * v);
-                acc[v] += tk * (pv + qv);
+                F16 a, b;
+                loadVector(a, row[-k] + x0 + 16 * v);
+                loadVector(b, row[k] + x0 + 16 * v);
+                acc[v] += tk * (a + b);
             }
         }
-        float sums[kColumnStrip];
-        std::memcpy(sums, acc, sizeof sums);
-        const int n = std::min(kColumnStrip, width - x0);
-        uint32_t sum = 0;
-        for (int j = 0; j < n; ++j) {
-            const uint32_t v =
-                std::min<uint32_t>(255, static_cast<uint32_t>(static_cast<int32_t>(sums[j])) >> kFixedShift);
-            out[x0 + j] = static_cast<uint8_t>(v);
-            sum += v;
-        }
-        total += sum;
+        total += storeFixed(acc, kVectors, out + x0, std::min(kStrip, width - x0));
     }
     return total;
 }
@@ -206,28 +261,30 @@ QM_SIMD_CLONES_WIDE uint64_t columnPass(const float* centre, const float* const*
 // through the row pass.
 uint64_t convolveSeparableFloat(uint8_t* block, int width, int height, const uint16_t* taps, int last)
 {
-    const int ringRows = 2 * last + 1;
+    const int ringRows = 2 * last + 2;
     const size_t stride = (static_cast<size_t>(width) + kColumnStrip - 1) / kColumnStrip * kColumnStrip;
     std::vector<float> ring(static_cast<size_t>(ringRows) * stride);
     const std::vector<float> zero(stride, 0.0f);
     std::vector<uint8_t> padded(stride + kRowStrip + 2 * static_cast<size_t>(last), 0);
     std::vector<float> t(taps, taps + last + 1);
-    std::vector<const float*> up(static_cast<size_t>(last) + 1), down(static_cast<size_t>(last) + 1);
+    // Ring rows around the output row: rows[i + last + 1] is row y + i.
+    std::vector<const float*> rows(static_cast<size_t>(2 * last + 3));
     auto ringRow = [&](int y) { return ring.data() + static_cast<size_t>(y % ringRows) * stride; };
     uint64_t total = 0;
     int nextRow = 0;
-    for (int y = 0; y < height; ++y) {
-        const int need = std::min(height - 1, y + last);
+    for (int y = 0; y < height; y += 2) {
+        const int pair = std::min(2, height - y);
+        const int need = std::min(height - 1, y + pair - 1 + last);
         for (; nextRow <= need; ++nextRow) {
             std::memcpy(padded.data() + last, block + static_cast<size_t>(nextRow) * width, width);
             rowPass(padded.data() + last, ringRow(nextRow), width, taps, last);
         }
-        for (int k = 1; k <= last; ++k) {
-            up[static_cast<size_t>(k)] = y - k >= 0 ? ringRow(y - k) : zero.data();
-            down[static_cast<size_t>(k)] = y + k < height ? ringRow(y + k) : zero.data();
-        }
-        total += columnPass(ringRow(y), up.data(), down.data(), t.data(), last,
-                            block + static_cast<size_t>(y) * width, width);
+        for (int i = -last; i <= last + 1; ++i)
+            rows[static_cast<size_t>(i + last + 1)] = y + i >= 0 && y + i < height ? ringRow(y + i) : zero.data();
+        const float* const* around = rows.data() + last + 1;
+        uint8_t* out = block + static_cast<size_t>(y) * width;
+        total += pair == 2 ? columnPass2(around, t.data(), last, out, out + width, width)
+                           : columnPass1(around, t.data(), last, out, width);
     }
     return total;
 }

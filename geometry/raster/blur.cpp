@@ -123,33 +123,26 @@ constexpr int kColumnStrip = 64;
 // builds. Loads and stores go through memcpy.
 using F16 = float __attribute__((vector_size(64)));
 using U16x32 = uint16_t __attribute__((vector_size(64)));
-using U8x32 = uint8_t __attribute__((vector_size(32)));
 
 template <class V, class T> QM_INLINE void loadVector(V& v, const T* p)
 {
     std::memcpy(&v, p, sizeof v);
 }
 
-QM_INLINE void loadWidened(U16x32& v, const uint8_t* p)
-{
-    U8x32 bytes;
-    std::memcpy(&bytes, p, sizeof bytes);
-    v = __builtin_convertvector(bytes, U16x32);
-}
-
 // out[x] = t0 c[x] + sum over k of t_k (c[x - k] + c[x + k]) for the strips
-// covering width (c readable from L before its first byte to L past the
-// last strip). Every partial sum is at most the final one, so 16 bits hold it.
-QM_SIMD_CLONES_WIDE void rowPass(const uint8_t* c, float* out, int width, const uint16_t* taps, int last)
+// covering width (c, the row widened to 16 bits, readable from L before its
+// first entry to L past the last strip). Every partial sum is at most the
+// final one, so 16 bits hold it.
+QM_SIMD_CLONES_WIDE void rowPass(const uint16_t* c, float* out, int width, const uint16_t* taps, int last)
 {
     for (int x0 = 0; x0 < width; x0 += kRowStrip) {
-        const uint8_t* centre = c + x0;
+        const uint16_t* centre = c + x0;
         U16x32 acc, a, b;
-        loadWidened(acc, centre);
+        loadVector(acc, centre);
         acc *= taps[0];
         for (int k = 1; k <= last; ++k) {
-            loadWidened(a, centre - k);
-            loadWidened(b, centre + k);
+            loadVector(a, centre - k);
+            loadVector(b, centre + k);
             acc += taps[k] * (a + b);
         }
         uint16_t sums[kRowStrip];
@@ -158,6 +151,12 @@ QM_SIMD_CLONES_WIDE void rowPass(const uint8_t* c, float* out, int width, const 
         for (int j = 0; j < kRowStrip; ++j)
             o[j] = static_cast<float>(sums[j]);
     }
+}
+
+QM_SIMD_CLONES_WIDE void widenRow(const uint8_t* in, uint16_t* out, int n)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = in[i];
 }
 
 // min(255, sum >> 16) of each value into out; returns the sum of the bytes
@@ -201,8 +200,9 @@ QM_SIMD_CLONES_WIDE uint64_t columnPass2(const float* const* row, const float* t
             odd1[v] = F16{};
         }
         // inner0 holds h[y + 1 - k] (for output y + 1), inner1 h[y + k]
-        // (for output y) as k starts at 1.
-        for (int k = 1; k <= last; ++k) {
+        // (for output y) as k starts at 1. Steps go two at a time, the odd
+        // one into the second chains.
+        auto step = [&](int k, F16* acc0, F16* acc1) QM_LAMBDA_INLINE {
             const float tk = t[k];
             const float* up = row[-k] + x0;
             const float* down = row[1 + k] + x0;
@@ -210,14 +210,19 @@ QM_SIMD_CLONES_WIDE uint64_t columnPass2(const float* const* row, const float* t
                 F16 a, b;
                 loadVector(a, up + 16 * v);
                 loadVector(b, down + 16 * v);
-                F16& acc0 = (k & 1) ? odd0[v] : even0[v];
-                F16& acc1 = (k & 1) ? odd1[v] : even1[v];
-                acc0 += tk * (a + inner1[v]);
-                acc1 += tk * (inner0[v] + b);
+                acc0[v] += tk * (a + inner1[v]);
+                acc1[v] += tk * (inner0[v] + b);
                 inner0[v] = a;
                 inner1[v] = b;
             }
+        };
+        int k = 1;
+        for (; k + 1 <= last; k += 2) {
+            step(k, odd0, odd1);
+            step(k + 1, even0, even1);
         }
+        if (k <= last)
+            step(k, odd0, odd1);
         for (int v = 0; v < kVectors; ++v) {
             even0[v] += odd0[v];
             even1[v] += odd1[v];
@@ -265,7 +270,7 @@ uint64_t convolveSeparableFloat(uint8_t* block, int width, int height, const uin
     const size_t stride = (static_cast<size_t>(width) + kColumnStrip - 1) / kColumnStrip * kColumnStrip;
     std::vector<float> ring(static_cast<size_t>(ringRows) * stride);
     const std::vector<float> zero(stride, 0.0f);
-    std::vector<uint8_t> padded(stride + kRowStrip + 2 * static_cast<size_t>(last), 0);
+    std::vector<uint16_t> padded(stride + kRowStrip + 2 * static_cast<size_t>(last), 0);
     std::vector<float> t(taps, taps + last + 1);
     // Ring rows around the output row: rows[i + last + 1] is row y + i.
     std::vector<const float*> rows(static_cast<size_t>(2 * last + 3));
@@ -276,7 +281,7 @@ uint64_t convolveSeparableFloat(uint8_t* block, int width, int height, const uin
         const int pair = std::min(2, height - y);
         const int need = std::min(height - 1, y + pair - 1 + last);
         for (; nextRow <= need; ++nextRow) {
-            std::memcpy(padded.data() + last, block + static_cast<size_t>(nextRow) * width, width);
+            widenRow(block + static_cast<size_t>(nextRow) * width, padded.data() + last, width);
             rowPass(padded.data() + last, ringRow(nextRow), width, taps, last);
         }
         for (int i = -last; i <= last + 1; ++i)
@@ -789,11 +794,34 @@ QM_SIMD_CLONES_WIDE void raiseBySteps(uint8_t* block, size_t count, StepTable st
     }
 }
 
-void remapBytes(uint8_t* block, size_t count, const uint8_t table[256])
+// block[i] = min(255, trunc(scale * block[i])), in float lanes.
+QM_SIMD_CLONES_WIDE void scaleBytes(uint8_t* block, size_t count, float scale)
+{
+    for (size_t i = 0; i < count; ++i)
+        block[i] = static_cast<uint8_t>(std::min(255, static_cast<int>(scale * static_cast<float>(block[i]))));
+}
+
+// The table as a float scale, when the float products truncate to it for
+// every byte value.
+bool scaleOf(const uint8_t table[256], double ratio, float& scale)
+{
+    scale = static_cast<float>(ratio);
+    for (int v = 0; v < 256; ++v)
+        if (std::min(255, static_cast<int>(scale * static_cast<float>(v))) != table[v])
+            return false;
+    return true;
+}
+
+void remapBytes(uint8_t* block, size_t count, const uint8_t table[256], double ratio)
 {
     StepTable steps;
     if (stepsOf(table, steps)) {
         raiseBySteps(block, count, steps);
+        return;
+    }
+    float scale;
+    if (scaleOf(table, ratio, scale)) {
+        scaleBytes(block, count, scale);
         return;
     }
     int low = 0;
@@ -835,7 +863,7 @@ void GaussianBlurMask(uint8_t* block, int width, int height, int radius)
     }
     if (identity)
         return;
-    remapBytes(block, count, table);
+    remapBytes(block, count, table, ratio);
 }
 
 void BoxBlurMask(const uint8_t* src, int width, int height, int rx, int ry, uint8_t* dst)

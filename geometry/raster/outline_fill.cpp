@@ -424,7 +424,12 @@ private:
     void removeEnded(int y);
     void rebuildPaired(int y);
     void rebuildTagged();
-    void sortKeys();
+    struct Key
+    {
+        float x, slope;
+        uint32_t index;
+    };
+    static void sortKeys(std::vector<Key>& keys);
     void sortActive();
     bool activeSorted() const;
     void pairByDirection(const uint32_t* index, const int32_t* direction, size_t n, std::vector<uint32_t>& out,
@@ -479,12 +484,7 @@ private:
     std::vector<uint32_t> m_waiting;
     // Rebuild scratch of the paired lists: the staying entries' sort keys,
     // the merged order (new edges flagged) and its directions.
-    struct Key
-    {
-        float x, slope;
-        uint32_t index;
-    };
-    std::vector<Key> m_keys;
+    std::vector<Key> m_keys, m_freshKeys;
     std::vector<uint32_t> m_merged;
     std::vector<int32_t> m_directions;
     std::vector<uint32_t> m_plain;
@@ -860,22 +860,26 @@ void Sweep::rebuildPaired(int y)
         }
         m_keys.push_back({m_active.x[i], m_active.slope[i], static_cast<uint32_t>(i)});
     }
-    sortKeys();
-    sortEdges(m_fresh);
+    sortKeys(m_keys);
+    m_freshKeys.clear();
+    for (size_t f = 0; f < m_fresh.size(); ++f)
+        m_freshKeys.push_back({m_fresh[f].x, m_fresh[f].slope, static_cast<uint32_t>(f)});
+    sortKeys(m_freshKeys);
     constexpr uint32_t kFresh = 0x80000000u;
-    const size_t old = m_keys.size(), fresh = m_fresh.size(), total = old + fresh;
+    const size_t old = m_keys.size(), fresh = m_freshKeys.size(), total = old + fresh;
     m_merged.resize(total);
     m_directions.resize(total);
+    const Key* a = m_keys.data();
+    const Key* b = m_freshKeys.data();
     size_t i = 0, j = 0;
     for (size_t k = 0; k < total; ++k) {
-        const bool takeOld = i < old && (j == fresh || m_keys[i].x < m_fresh[j].x ||
-                                         (m_keys[i].x == m_fresh[j].x && m_keys[i].slope < m_fresh[j].slope));
+        const bool takeOld = i < old && (j == fresh || a[i].x < b[j].x || (a[i].x == b[j].x && a[i].slope < b[j].slope));
         if (takeOld) {
-            m_merged[k] = m_keys[i].index;
-            m_directions[k] = m_active.direction[m_keys[i++].index];
+            m_merged[k] = a[i].index;
+            m_directions[k] = m_active.direction[a[i++].index];
         } else {
-            m_merged[k] = kFresh | static_cast<uint32_t>(j);
-            m_directions[k] = m_fresh[j++].direction;
+            m_merged[k] = kFresh | b[j].index;
+            m_directions[k] = m_fresh[b[j++].index].direction;
         }
     }
     m_pairs = total / 2;
@@ -913,14 +917,14 @@ void Sweep::rebuildPaired(int y)
     m_fresh.clear();
 }
 
-// m_keys sorted stably by x, then slope: insertion sort, as the list is
+// Keys sorted stably by x, then slope: insertion sort, as the list is
 // usually still in order or nearly so; a list far out of order goes to a
 // merge sort, which keeps the order insertion sort has kept so far.
-void Sweep::sortKeys()
+void Sweep::sortKeys(std::vector<Key>& keys)
 {
     auto before = [](const Key& a, const Key& b) { return a.x < b.x || (a.x == b.x && a.slope < b.slope); };
-    Key* const a = m_keys.data();
-    const size_t n = m_keys.size();
+    Key* const a = keys.data();
+    const size_t n = keys.size();
     size_t budget = 8 * n + 64;
     for (size_t i = 1; i < n; ++i) {
         if (!before(a[i], a[i - 1]))
@@ -934,7 +938,7 @@ void Sweep::sortKeys()
         a[j] = e;
         const size_t moved = i - j;
         if (moved > budget) {
-            std::stable_sort(m_keys.begin(), m_keys.end(), before);
+            std::stable_sort(keys.begin(), keys.end(), before);
             return;
         }
         budget -= moved;
@@ -956,14 +960,17 @@ void Sweep::pairByDirection(const uint32_t* index, const int32_t* direction, siz
 {
     m_waiting.resize(n);
     uint32_t* const queue = m_waiting.data();
+    const size_t start = out.size();
+    out.resize(start + n);
+    uint32_t* to = out.data() + start;
     size_t head = 0, tail = 0;
     int waitingDirection = 0;
     for (size_t k = 0; k < n; ++k) {
         // Directions are 0 or 1.
         const int d = direction[index[k]] != 0;
         if (head != tail && d != waitingDirection) {
-            out.push_back(index[queue[head++]]);
-            out.push_back(index[k]);
+            *to++ = index[queue[head++]];
+            *to++ = index[k];
             continue;
         }
         if (head == tail) {
@@ -973,9 +980,10 @@ void Sweep::pairByDirection(const uint32_t* index, const int32_t* direction, siz
         queue[tail++] = static_cast<uint32_t>(k);
     }
     for (; head + 1 < tail; head += 2) {
-        out.push_back(index[queue[head]]);
-        out.push_back(index[queue[head + 1]]);
+        *to++ = index[queue[head]];
+        *to++ = index[queue[head + 1]];
     }
+    out.resize(static_cast<size_t>(to - out.data()));
     // It stays active but spans nothing.
     if (head < tail)
         lone.push_back(index[queue[head]]);
@@ -1141,7 +1149,7 @@ void sortSpans(std::vector<Span>& spans)
 
 // (v > 127 ? v - 1 : v), 255 from 256 on: a full pixel row of 256 gives 255
 // and half of it, 128, gives 127.
-inline uint8_t coverageByte(int v)
+QM_INLINE uint8_t coverageByte(int v)
 {
     v -= v > 127;
     return static_cast<uint8_t>(v >= 256 ? 255 : v);
@@ -1149,7 +1157,7 @@ inline uint8_t coverageByte(int v)
 
 // n bytes of value v: short runs (the edge pixels of a span) with a few
 // overlapping stores instead of a call.
-inline void fillBytes(uint8_t* out, uint8_t v, size_t n)
+QM_INLINE void fillBytes(uint8_t* out, uint8_t v, size_t n)
 {
     if (n >= 16) {
         std::memset(out, v, n);
@@ -1178,6 +1186,50 @@ QM_INLINE uint32_t blockChanges(const int32_t* d)
     const Ints8 weight = {1, 2, 4, 8, 16, 32, 64, 128};
     const Ints8 bits = ((lo != 0) & weight) | ((hi != 0) & (weight << 8));
     return static_cast<uint32_t>(reduceLanes<Reduce::Or>(bits)) | (d[16] != 0 ? 1u << 16 : 0u);
+}
+
+// See CoverageRow::write; blocks of 16 entries, each flagged that may hold
+// a change.
+QM_SIMD_CLONES void writeCoverage(int32_t* diff, uint8_t* flags, uint8_t* out, int from, int to, int shift)
+{
+    constexpr int kBlock = 16;
+    int32_t run = 0;
+    int pos = from;
+    const int first = from / kBlock, last = (to + 1) / kBlock;
+    // Eight flags at a time: most blocks hold nothing.
+    for (int group = first / 8 * 8; group <= last; group += 8) {
+        uint64_t word;
+        std::memcpy(&word, flags + group, sizeof word);
+        if (word == 0)
+            continue;
+        std::memset(flags + group, 0, sizeof word);
+        while (word != 0) {
+            const int b = group + __builtin_ctzll(word) / 8;
+            word &= word - 1;
+            if (b < first || b > last)
+                continue;
+            const int start = b * kBlock;
+            uint32_t changes = blockChanges(diff + start);
+            // Entries from..to - 1 only.
+            if (start < from)
+                changes &= ~0u << (from - start);
+            if (start + kBlock + 1 > to)
+                changes &= (uint32_t{1} << std::max(to - start, 0)) - 1;
+            while (changes != 0) {
+                const int c = start + __builtin_ctz(changes);
+                changes &= changes - 1;
+                if (c > pos)
+                    fillBytes(out + pos, coverageByte(run >> shift), static_cast<size_t>(c - pos));
+                run += diff[c];
+                diff[c] = 0;
+                pos = c;
+            }
+        }
+    }
+    if (to > pos)
+        fillBytes(out + pos, coverageByte(run >> shift), static_cast<size_t>(to - pos));
+    diff[to] = 0;
+    diff[to + 1] = 0;
 }
 
 // The difference array of one pixel row, with a flag for each block of 16
@@ -1218,45 +1270,7 @@ public:
     // every entry lies in [from, to + 1], and all are left zero.
     void write(uint8_t* out, int from, int to, int shift)
     {
-        int32_t run = 0;
-        int pos = from;
-        int32_t* diff = m_diff.data();
-        uint8_t* flags = m_flags.data();
-        const int first = from / kBlock, last = (to + 1) / kBlock;
-        // Eight flags at a time: most blocks hold nothing.
-        for (int group = first / 8 * 8; group <= last; group += 8) {
-            uint64_t word;
-            std::memcpy(&word, flags + group, sizeof word);
-            if (word == 0)
-                continue;
-            std::memset(flags + group, 0, sizeof word);
-            while (word != 0) {
-                const int b = group + __builtin_ctzll(word) / 8;
-                word &= word - 1;
-                if (b < first || b > last)
-                    continue;
-                const int start = b * kBlock;
-                uint32_t changes = blockChanges(diff + start);
-                // Entries from..to - 1 only.
-                if (start < from)
-                    changes &= ~0u << (from - start);
-                if (start + kBlock + 1 > to)
-                    changes &= (uint32_t{1} << std::max(to - start, 0)) - 1;
-                while (changes != 0) {
-                    const int c = start + __builtin_ctz(changes);
-                    changes &= changes - 1;
-                    if (c > pos)
-                        fillBytes(out + pos, coverageByte(run >> shift), static_cast<size_t>(c - pos));
-                    run += diff[c];
-                    diff[c] = 0;
-                    pos = c;
-                }
-            }
-        }
-        if (to > pos)
-            fillBytes(out + pos, coverageByte(run >> shift), static_cast<size_t>(to - pos));
-        diff[to] = 0;
-        diff[to + 1] = 0;
+        writeCoverage(m_diff.data(), m_flags.data(), out, from, to, shift);
     }
 
 private:

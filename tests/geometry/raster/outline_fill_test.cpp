@@ -696,7 +696,8 @@ std::unique_ptr<COutlinePolygon> randomPolygon(std::mt19937& rng, int w, int h, 
         if (kind == 4) {
             const float r = uni(16, std::min((x1 - x0) / 2, (y1 - y0) / 2));
             const float cx = uni(x0 + r, x1 - r), cy = uni(y0 + r, y1 - r);
-            poly.AddContour(polygonContour(circle(cx, cy, r, std::uniform_int_distribution<int>(8, 200)(rng), rng() % 2)));
+            poly.AddContour(
+                polygonContour(circle(cx, cy, r, std::uniform_int_distribution<int>(8, 200)(rng), rng() % 2)));
             continue;
         }
         std::vector<CPointF> pts;

@@ -476,32 +476,10 @@ void Sweep::rebuildPaired(int y)
     m_fresh.clear();
 }
 
-// Keys sorted stably by x, then slope: insertion sort, as the list is
-// usually still in order or nearly so; a list far out of order goes to a
-// merge sort, which keeps the order insertion sort has kept so far.
+// Keys sorted stably by x, then slope.
 void Sweep::sortKeys(std::vector<Key>& keys)
 {
-    auto before = [](const Key& a, const Key& b) { return a.x < b.x || (a.x == b.x && a.slope < b.slope); };
-    Key* const a = keys.data();
-    const size_t n = keys.size();
-    size_t budget = 8 * n + 64;
-    for (size_t i = 1; i < n; ++i) {
-        if (!before(a[i], a[i - 1]))
-            continue;
-        const Key e = a[i];
-        size_t j = i;
-        do {
-            a[j] = a[j - 1];
-            --j;
-        } while (j > 0 && before(e, a[j - 1]));
-        a[j] = e;
-        const size_t moved = i - j;
-        if (moved > budget) {
-            std::stable_sort(keys.begin(), keys.end(), before);
-            return;
-        }
-        budget -= moved;
-    }
+    sortNearlySorted(keys, [](const Key& a, const Key& b) { return a.x < b.x || (a.x == b.x && a.slope < b.slope); });
 }
 
 // The pairs of the n sorted edges (indices into the active list) go to out

@@ -21,33 +21,38 @@ inline bool edgeBefore(const ScanEdge& a, const ScanEdge& b)
     return a.x < b.x || (a.x == b.x && a.slope < b.slope);
 }
 
-// Stable: edges that compare equal keep their order. Between rebuilds the
+// Stable: elements that compare equal keep their order. Between rebuilds the
 // list stays nearly sorted (new edges arrive at the front), so insertion
 // sort does little work; a list far out of order goes to a merge sort, which
-// keeps the order that insertion sort has kept so far. Edges already in
+// keeps the order that insertion sort has kept so far. Elements already in
 // place are neither copied nor moved.
-template <class Edge> void sortEdges(std::vector<Edge>& v)
+template <class T, class Before> void sortNearlySorted(std::vector<T>& v, Before before)
 {
-    Edge* const a = v.data();
+    T* const a = v.data();
     const size_t n = v.size();
     size_t budget = 8 * n + 64;
     for (size_t i = 1; i < n; ++i) {
-        if (!edgeBefore(a[i], a[i - 1]))
+        if (!before(a[i], a[i - 1]))
             continue;
-        const Edge e = a[i];
+        const T e = a[i];
         size_t j = i;
         do {
             a[j] = a[j - 1];
             --j;
-        } while (j > 0 && edgeBefore(e, a[j - 1]));
+        } while (j > 0 && before(e, a[j - 1]));
         a[j] = e;
         const size_t moved = i - j;
         if (moved > budget) {
-            std::stable_sort(v.begin(), v.end(), edgeBefore);
+            std::stable_sort(v.begin(), v.end(), before);
             return;
         }
         budget -= moved;
     }
+}
+
+template <class Edge> void sortEdges(std::vector<Edge>& v)
+{
+    sortNearlySorted(v, [](const Edge& a, const Edge& b) { return edgeBefore(a, b); });
 }
 
 // x + 0.5 truncated, with values far outside the row pinned first so that

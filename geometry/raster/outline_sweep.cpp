@@ -264,7 +264,7 @@ bool Sweep::takeNewEdges(int y)
 // crossed get sorted again). Directions stay, so do the pairs.
 bool Sweep::continueInPlace(int y)
 {
-    if (!m_ordered || m_fresh.empty())
+    if ((!m_ordered && !m_ranked) || m_fresh.empty())
         return false;
     // The entries that end, and the first end row among the others.
     const size_t n = m_active.size();
@@ -273,7 +273,7 @@ bool Sweep::continueInPlace(int y)
     uint32_t* const ended = m_ended.data();
     size_t count = 0;
     int next = endingBy(end, n, y, ended, count);
-    if (count != m_fresh.size() || !activeSorted())
+    if (count != m_fresh.size() || (m_ordered && !activeSorted()))
         return false;
     // Usually one or two: a direct search.
     m_replaced.resize(count);
@@ -295,10 +295,20 @@ bool Sweep::continueInPlace(int y)
         m_replaced[k] = old;
     }
     bool fits = true;
-    for (size_t k = 0; k < count && fits; ++k) {
+    for (size_t k = 0; k < count; ++k) {
         const size_t i = ended[k];
-        fits = (i == 0 || m_active.before(i - 1, i)) && (i + 1 == n || m_active.before(i, i + 1));
+        if (m_ordered)
+            fits = fits && (i == 0 || m_active.before(i - 1, i)) && (i + 1 == n || m_active.before(i, i + 1));
         next = std::min(next, end[i]);
+    }
+    // A list paired out of x order: every neighbour in the x order of the
+    // last rebuild still strictly in order, new edges included. A rebuild
+    // would sort the list back to that order, find the same directions and
+    // make the same pairs.
+    if (!m_ordered) {
+        const uint32_t* at = m_bySorted.data();
+        for (size_t p = 1; p < n && fits; ++p)
+            fits = m_active.before(at[p - 1], at[p]);
     }
     if (!fits) {
         for (size_t k = 0; k < count; ++k)
@@ -430,9 +440,16 @@ void Sweep::rebuildPaired(int y)
     const Key* a = m_keys.data();
     const Key* b = m_freshKeys.data();
     size_t i = 0, j = 0;
+    // Whether no two keys tie: the x order is then the only one.
+    bool strict = true;
+    const Key* previous = nullptr;
     for (size_t k = 0; k < total; ++k) {
         const bool takeOld =
             i < old && (j == fresh || a[i].x < b[j].x || (a[i].x == b[j].x && a[i].slope < b[j].slope));
+        const Key* key = takeOld ? &a[i] : &b[j];
+        strict =
+            strict && (!previous || previous->x < key->x || (previous->x == key->x && previous->slope < key->slope));
+        previous = key;
         if (takeOld) {
             m_merged[k] = a[i].index;
             m_directions[k] = m_active.direction[a[i++].index];
@@ -447,6 +464,7 @@ void Sweep::rebuildPaired(int y)
     for (size_t k = 0; k + 1 < total; k += 2)
         same |= m_directions[k] == m_directions[k + 1];
     m_ordered = !same && total % 2 == 0;
+    m_ranked = false;
     const uint32_t* order = m_merged.data();
     if (same) {
         m_index.resize(total);
@@ -457,6 +475,11 @@ void Sweep::rebuildPaired(int y)
         pairByDirection(m_index.data(), m_directions.data(), total, m_plain, m_lone);
         // At most one edge is left over, and only from an open contour.
         m_plain.insert(m_plain.end(), m_lone.begin(), m_lone.end());
+        // Where each entry of the new list stands in the x order.
+        m_bySorted.resize(total);
+        for (size_t k = 0; k < total; ++k)
+            m_bySorted[m_plain[k]] = static_cast<uint32_t>(k);
+        m_ranked = strict;
         for (uint32_t& p : m_plain)
             p = m_merged[p];
         order = m_plain.data();

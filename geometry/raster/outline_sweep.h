@@ -344,6 +344,10 @@ private:
     size_t m_pairs = 0;
     // The list is sorted and paired off neighbour by neighbour.
     bool m_ordered = false;
+    // Otherwise, when the last rebuild found no two keys alike: the entries
+    // in x order (m_bySorted[p] is the entry at place p).
+    bool m_ranked = false;
+    std::vector<uint32_t> m_bySorted;
     // Identifiers of the swept parts, unique within the fill.
     int m_pairCounter = 0;
     // The smallest end row among the active edges.

@@ -205,23 +205,42 @@ struct ChunkLanes
     }
 };
 
-// Whether on every sub-row of the chunk each pair's left end lies right of
-// the span before and its right end not left of its left end.
-QM_SIMD_CLONES bool chunkApart(const int32_t* ends, size_t pairs, int n)
+// How the spans lie over the chunk's sub-rows.
+enum class ChunkSpans
+{
+    // On every sub-row each pair's left end lies right of all the spans
+    // before and its right end not left of its left end.
+    Apart,
+    // Pairs in order of their left ends and each in order, but some meet a
+    // span before them on some sub-row: touches[p] says which.
+    Touching,
+    // Anything else.
+    Mixed,
+};
+
+QM_SIMD_CLONES ChunkSpans chunkSpans(const int32_t* ends, size_t pairs, int n, uint8_t* touches)
 {
     const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
     const Ints8 inLo = lane < n, inHi = (lane + 8) < n;
-    ChunkLanes before{Ints8{} - 1, Ints8{} - 1};
-    Ints8 bad = {};
+    // The farthest right end so far, and the last left end.
+    ChunkLanes reach{Ints8{} - 1, Ints8{} - 1};
+    ChunkLanes left{Ints8{} - 1, Ints8{} - 1};
+    Ints8 mixed = {}, touching = {};
     for (size_t p = 0; p < pairs; ++p) {
         ChunkLanes a, b;
         a.load(ends + 2 * p * kSub);
         b.load(ends + (2 * p + 1) * kSub);
-        bad |= inLo & ((a.lo > b.lo) | (a.lo <= before.lo));
-        bad |= inHi & ((a.hi > b.hi) | (a.hi <= before.hi));
-        before = b;
+        mixed |= inLo & ((a.lo > b.lo) | (a.lo < left.lo));
+        mixed |= inHi & ((a.hi > b.hi) | (a.hi < left.hi));
+        const Ints8 meets = (inLo & (a.lo <= reach.lo)) | (inHi & (a.hi <= reach.hi));
+        touches[p] = anyLane(meets);
+        touching |= meets;
+        reach = {b.lo > reach.lo ? b.lo : reach.lo, b.hi > reach.hi ? b.hi : reach.hi};
+        left = a;
     }
-    return !anyLane(bad);
+    if (anyLane(mixed))
+        return ChunkSpans::Mixed;
+    return anyLane(touching) ? ChunkSpans::Touching : ChunkSpans::Apart;
 }
 
 // One end over the chunk's n sub-rows (boundaries in lanes, see roundRow):
@@ -268,13 +287,17 @@ QM_INLINE void chunkEnd(const ChunkLanes& bound, const Ints8& inLo, const Ints8&
     }
 }
 
-// The ends of every pair over the chunk into the difference array; the
-// spans are known to come apart on every sub-row.
-QM_SIMD_CLONES void chunkEnds(const int32_t* ends, size_t pairs, int n, int32_t* diff, uint8_t* flags)
+// The ends of every pair over the chunk into the difference array but those
+// marked in skip (null: none); the spans are known to come apart from all
+// others on every sub-row.
+QM_SIMD_CLONES void chunkEnds(const int32_t* ends, size_t pairs, int n, int32_t* diff, uint8_t* flags,
+                              const uint8_t* skip)
 {
     const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
     const Ints8 inLo = lane < n, inHi = (lane + 8) < n;
     for (size_t p = 0; p < pairs; ++p) {
+        if (skip && skip[p])
+            continue;
         ChunkLanes a, b;
         a.load(ends + 2 * p * kSub);
         b.load(ends + (2 * p + 1) * kSub);
@@ -553,19 +576,66 @@ private:
             x[2 * p] = xa;
             x[2 * p + 1] = xb;
         }
-        if (!chunkApart(ends, pairs, n)) {
+        if (m_touches.size() < pairs + 1)
+            m_touches.resize(pairs + 1);
+        uint8_t* const touches = m_touches.data();
+        const ChunkSpans lie = chunkSpans(ends, pairs, n, touches);
+        if (lie == ChunkSpans::Mixed) {
             for (int k = 0; k < n; ++k)
                 addPairs(pairs, ChunkEnds{ends, k});
             return true;
         }
-        chunkEnds(ends, pairs, n, m_row.diff(), m_row.flags());
         // Each edge's ends move one way, so the extremes lie on the first or
-        // the last sub-row.
-        const int32_t* first = ends;
-        const int32_t* last = ends + (edges - 1) * kSub;
-        m_minCol = std::min(m_minCol, std::min(first[0], first[n - 1]) >> 4);
-        m_maxCol = std::max(m_maxCol, (std::max(last[0], last[n - 1]) >> 4) + 1);
+        // the last sub-row; the left ends come in order.
+        m_minCol = std::min(m_minCol, std::min(ends[0], ends[n - 1]) >> 4);
+        if (lie == ChunkSpans::Apart) {
+            chunkEnds(ends, pairs, n, m_row.diff(), m_row.flags(), nullptr);
+            const int32_t* last = ends + (edges - 1) * kSub;
+            m_maxCol = std::max(m_maxCol, (std::max(last[0], last[n - 1]) >> 4) + 1);
+            return true;
+        }
+        addTouchingChunk(ends, pairs, n, touches);
         return true;
+    }
+
+    // Pairs that meet a span before them go with it, sub-row by sub-row, as
+    // sorted spans; the pairs apart from all others on every sub-row go in
+    // as one sum per pixel. touches has room for pairs + 1 entries.
+    void addTouchingChunk(const int32_t* ends, size_t pairs, int n, uint8_t* touches)
+    {
+        touches[pairs] = 0;
+        // A pair goes with a group when it meets the span before or the
+        // next pair meets it; skip marks them.
+        if (m_skip.size() < pairs)
+            m_skip.resize(pairs);
+        uint8_t* const skip = m_skip.data();
+        for (size_t p = 0; p < pairs; ++p)
+            skip[p] = touches[p] | touches[p + 1];
+        chunkEnds(ends, pairs, n, m_row.diff(), m_row.flags(), skip);
+        int reach = -1;
+        for (size_t p = 0; p < pairs; ++p) {
+            const int32_t* b = ends + (2 * p + 1) * kSub;
+            reach = std::max({reach, b[0], b[n - 1]});
+        }
+        m_maxCol = std::max(m_maxCol, (reach >> 4) + 1);
+        if (m_spans.size() < pairs)
+            m_spans.resize(pairs);
+        Span* const spans = m_spans.data();
+        for (size_t p = 0; p < pairs;) {
+            if (!skip[p]) {
+                ++p;
+                continue;
+            }
+            size_t q = p + 1;
+            while (q < pairs && touches[q])
+                ++q;
+            for (int k = 0; k < n; ++k) {
+                for (size_t i = p; i < q; ++i)
+                    spans[i - p] = {ends[2 * i * kSub + k], ends[(2 * i + 1) * kSub + k]};
+                addSortedSpans(spans, q - p);
+            }
+            p = q;
+        }
     }
 
     // A span [xl, xr] counts the sub-samples strictly between its ends, plus
@@ -690,6 +760,7 @@ private:
     // Chunk scratch: each edge's rounded ends, kSub sub-rows apart.
     std::vector<int32_t> m_ends;
     std::vector<int32_t> m_bounds;
+    std::vector<uint8_t> m_touches, m_skip;
 };
 
 } // namespace

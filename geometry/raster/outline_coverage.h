@@ -41,7 +41,7 @@ public:
         m_diff[static_cast<size_t>(to) + 1] -= v;
         flag(to + 1);
     }
-    void flag(int c) { m_flags[static_cast<size_t>(c) / kBlock] = 1; }
+    void flag(int c) { m_flags[static_cast<unsigned>(c) / kBlock] = 1; }
 
     // Bytes [from, to) of out from the prefix sums (shifted right by shift);
     // every entry lies in [from, to + 1], and all are left zero.

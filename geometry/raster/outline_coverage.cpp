@@ -373,26 +373,6 @@ private:
     void point(int c, int v) { m_row.point(c, v); }
     void range(int from, int to, int v) { m_row.range(from, to, v); }
 
-    // The rounded ends of each pair on one sub-row, every edge then stepped
-    // on to the next sub-row.
-    struct FloatEnds
-    {
-        float* x;
-        const float* slope;
-        int maxX;
-
-        void operator()(size_t p, int& xa, int& xb) const
-        {
-            const float lo = -static_cast<float>(kSub);
-            const float hi = static_cast<float>(maxX) + kSub;
-            const size_t a = 2 * p, b = a + 1;
-            xa = roundColumn(x[a], lo, hi);
-            xb = roundColumn(x[b], lo, hi);
-            x[a] += slope[a];
-            x[b] += slope[b];
-        }
-    };
-
     // The ends of one sub-row, rounded already.
     struct RowEnds
     {

@@ -1,14 +1,10 @@
 #include "app/sketchloom_app.h"
 
+#include "app/app_hooks.h"
 #include "app/main_frame.h"
-#include "geometry/interaction/path_frame.h"
-#include "platform/error_report_wx.h"
 #include "platform/heap_policy.h"
 #include "platform/terminate_signal_wx.h"
-#include "render/brushes/paint_brush_gl.h"
 #include "render/decorations/decoration_set.h"
-#include "render/effects/effect_pages_wx.h"
-#include "render/images/image_read_report_wx.h"
 
 #include <cstdlib>
 
@@ -34,11 +30,7 @@ bool CSketchloomApp::OnInit()
         else
             ExitMainLoop();
     });
-    qm::InstallMessageBoxErrorSink();
-    qm::installDeferredImageReportSink();
-    qm::InstallWxSelectionModifierQuery();
-    qm::InstallTextureEffectPages();
-    qm::installBrushGl();
+    qm::installAppHooks(qm::programHooks());
     // Before any document is read: it also sets the version record readers use.
     LoadCurrentDecoration();
     auto* frame = new CMainFrame();

@@ -8,7 +8,7 @@ pkg_check_modules(QM_FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 # Debian's polyclipping.pc carries no usable version: look it up without one.
 pkg_check_modules(QM_POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
 
-# Image libraries under the image kit (platform/ximage*). giflib ships no
+# Image libraries under the image kit (platform/image/). giflib ships no
 # pkg-config file on Debian 12.
 pkg_check_modules(QM_PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(QM_JPEG REQUIRED IMPORTED_TARGET libjpeg)

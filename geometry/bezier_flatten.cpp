@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-float g_flattenTolerance = qm::kDefaultFlattenTolerance;
-
 namespace {
 
 // One subdivision step between P0 (parameter t0) and P1 (t1); a and b are
@@ -14,12 +12,11 @@ namespace {
 // tree is done directly: left half, this node's point, right half.
 template <typename Emit>
 void subdivide(const CPointF& p0, const CPointF& p1, const CPointF& a, const CPointF& b, float t0, float t1, int depth,
-               const Emit& emit)
+               float tol, const Emit& emit)
 {
     const CPointF d((a.x + b.x) / 8.0f, (a.y + b.y) / 8.0f);
     const CPointF mid((p0.x + p1.x) / 2.0f - d.x, (p0.y + p1.y) / 2.0f - d.y);
     const float t = (t0 + t1) / 2.0f;
-    const float tol = g_flattenTolerance;
     // A non-finite deviation never gets flatter: treat it as flat.
     const bool flat = (std::fabs(d.x) <= tol && std::fabs(d.y) <= tol) || !std::isfinite(d.x) || !std::isfinite(d.y) ||
                       depth >= qm::kMaxSubdivisionDepth;
@@ -27,16 +24,16 @@ void subdivide(const CPointF& p0, const CPointF& p1, const CPointF& a, const CPo
         emit(mid, t);
         return;
     }
-    subdivide(p0, mid, CPointF(a.x / 4.0f, a.y / 4.0f), d, t0, t, depth + 1, emit);
+    subdivide(p0, mid, CPointF(a.x / 4.0f, a.y / 4.0f), d, t0, t, depth + 1, tol, emit);
     emit(mid, t);
-    subdivide(mid, p1, d, CPointF(b.x / 4.0f, b.y / 4.0f), t, t1, depth + 1, emit);
+    subdivide(mid, p1, d, CPointF(b.x / 4.0f, b.y / 4.0f), t, t1, depth + 1, tol, emit);
 }
 
-template <typename Emit> void flatten(const CPointF q[4], const Emit& emit)
+template <typename Emit> void flatten(const CPointF q[4], float tolerance, const Emit& emit)
 {
     const CPointF a(3.0f * (q[0].x - 2.0f * q[1].x + q[2].x), 3.0f * (q[0].y - 2.0f * q[1].y + q[2].y));
     const CPointF b(3.0f * (q[1].x - 2.0f * q[2].x + q[3].x), 3.0f * (q[1].y - 2.0f * q[2].y + q[3].y));
-    subdivide(q[0], q[3], a, b, 0.0f, 1.0f, 0, emit);
+    subdivide(q[0], q[3], a, b, 0.0f, 1.0f, 0, tolerance, emit);
 }
 
 void appendCubicTable(const CPointF q[4], int segment, qm::PathSampleArray& samples, qm::PathLengthArray& lengths)
@@ -59,15 +56,15 @@ void appendCubicTable(const CPointF q[4], int segment, qm::PathSampleArray& samp
 
 } // namespace
 
-void FlattenBezier(const CPointF q[4], CPointFArray& out)
+void FlattenBezier(const CPointF q[4], CPointFArray& out, float tolerance)
 {
-    flatten(q, [&out](const CPointF& p, float) { out.Add(p); });
+    flatten(q, tolerance, [&out](const CPointF& p, float) { out.Add(p); });
 }
 
 void FlattenBezierSamples(const CPointF q[4], qm::PathSampleArray& out)
 {
     out.Add(PathSample{q[0], -1, 0.0f});
-    flatten(q, [&out](const CPointF& p, float t) { out.Add(PathSample{p, -1, t}); });
+    flatten(q, qm::kDefaultFlattenTolerance, [&out](const CPointF& p, float t) { out.Add(PathSample{p, -1, t}); });
     out.Add(PathSample{q[3], -1, 1.0f});
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The one cubic Bezier flattener of the program, and the arc-length table
 // built on it. Flattening subdivides at parameter midpoints until the curve's
-// midpoint lies within g_flattenTolerance of its chord's midpoint.
+// midpoint lies within the tolerance of its chord's midpoint.
 
 #include "geometry/growable_array.h"
 #include "geometry/point_f.h"
@@ -12,11 +12,9 @@
 
 class CPathNodeArray;
 
-// Flatness tolerance in canvas pixels; 0.1 except while a brush decoration
-// flattens its mask path.
-extern float g_flattenTolerance;
-
 namespace qm {
+// Flatness tolerance in canvas pixels: this everywhere but where a caller
+// asks for a finer one (the brush decoration's outline).
 constexpr float kDefaultFlattenTolerance = 0.1f;
 // Subdivision stops at this depth whatever the tolerance says: enough for
 // any real curve (each level quarters the deviation) and it keeps damaged
@@ -48,7 +46,7 @@ class PathLengthArray : public GrowableArray<PathLength>
 
 // Appends the interior points of the cubic q in increasing parameter order;
 // q[0] and q[3] are left to the caller.
-void FlattenBezier(const CPointF q[4], CPointFArray& out);
+void FlattenBezier(const CPointF q[4], CPointFArray& out, float tolerance = qm::kDefaultFlattenTolerance);
 // Appends q[0] (t 0), the interior points with their t and q[3] (t 1), all
 // with segment -1.
 void FlattenBezierSamples(const CPointF q[4], qm::PathSampleArray& out);

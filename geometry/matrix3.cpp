@@ -1,5 +1,7 @@
 #include "geometry/matrix3.h"
 
+#include "geometry/angles.h"
+
 #include <cmath>
 #include <vector>
 
@@ -36,21 +38,6 @@ void CMatrix3::SetIdentity()
     m8 = 1.0f;
 }
 
-void CMatrix3::Transform(const CPointF& in, CPointF& out) const
-{
-    const float x = m0 * in.x + m3 * in.y + m6;
-    const float y = m1 * in.x + m4 * in.y + m7;
-    out.x = x;
-    out.y = y;
-}
-
-CPointF CMatrix3::Apply(const CPointF& p) const
-{
-    CPointF out;
-    Transform(p, out);
-    return out;
-}
-
 qm::Point CMatrix3::TransformPoint(const qm::Point& p) const
 {
     const CPointF f = Apply(CPointF(static_cast<float>(p.x), static_cast<float>(p.y)));
@@ -60,7 +47,7 @@ qm::Point CMatrix3::TransformPoint(const qm::Point& p) const
 void CMatrix3::SetRotation(float degrees)
 {
     SetIdentity();
-    const float a = degrees * 0.017453292f;
+    const float a = degrees * qm::kDegToRad;
     const float c = std::cos(a);
     const float s = std::sin(a);
     m0 = c;

@@ -14,11 +14,23 @@ public:
     void SetIdentity();
     void Copy(const CMatrix3& other) { *this = other; }
 
-    // in and out may be the same point.
-    void Transform(const CPointF& in, CPointF& out) const;
+    // in and out may be the same point. Inline: outlines and meshes map
+    // every point through it.
+    void Transform(const CPointF& in, CPointF& out) const
+    {
+        const float x = m0 * in.x + m3 * in.y + m6;
+        const float y = m1 * in.x + m4 * in.y + m7;
+        out.x = x;
+        out.y = y;
+    }
     // Integer form: maps as floats, truncates toward zero.
     void Transform(const qm::Point& in, qm::Point& out) const { out = TransformPoint(in); }
-    CPointF Apply(const CPointF& p) const;
+    CPointF Apply(const CPointF& p) const
+    {
+        CPointF out;
+        Transform(p, out);
+        return out;
+    }
     qm::Point TransformPoint(const qm::Point& p) const;
 
     // Each of these starts from the identity.

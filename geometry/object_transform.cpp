@@ -1,5 +1,6 @@
 #include "geometry/object_transform.h"
 
+#include "geometry/angles.h"
 #include "geometry/scene_form.h"
 #include "platform/archive.h"
 
@@ -132,7 +133,7 @@ void CObjectTransform::RotateByDrag(qm::Point from, qm::Point to)
     float s = (b.y * a.x - b.x * a.y) / la / lb;
     // Rounding can push a right-angle step just past 1, where asin is NaN.
     s = std::clamp(s, -1.0f, 1.0f);
-    m_rotation += std::asin(s) * 57.295784f;
+    m_rotation += std::asin(s) * qm::kRadToDeg;
 }
 
 // Only where the drag ends matters: the scale is solved from the target alone.

@@ -27,17 +27,6 @@ std::string blobPath(const std::string& name)
     return GetDataDir() + name + ".dat";
 }
 
-// Makes the folder when missing; true when it is a folder this process may add files to.
-bool folderIsWritable(const std::string& folder)
-{
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    struct stat st = {};
-    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return false;
-    return ::access(folder.c_str(), W_OK | X_OK) == 0;
-}
-
 // $XDG_DATA_HOME/quillmarrow/Data/, or ~/.local/share/quillmarrow/Data/ when
 // the variable is unset, empty or relative (a relative value is invalid there).
 std::string fallbackDataDir()
@@ -179,6 +168,24 @@ void SetAppDirOverride(const std::string& folder)
     appDirOverride() = folder;
 }
 
+bool folderIsWritable(const std::string& folder)
+{
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    struct stat st = {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+std::string dataDirFor(const std::string& appDir, const FolderCheck& writable)
+{
+    std::string beside = appDir + "/Data/";
+    if (writable(beside))
+        return beside;
+    return fallbackDataDir();
+}
+
 } // namespace qm
 
 std::string GetAppDir()
@@ -196,10 +203,7 @@ std::string GetAppDir()
 
 std::string GetDataDir()
 {
-    std::string beside = GetAppDir() + "/Data/";
-    if (folderIsWritable(beside))
-        return beside;
-    return fallbackDataDir();
+    return qm::dataDirFor(GetAppDir(), qm::folderIsWritable);
 }
 
 std::string GetDataTgaPath(const std::string& name)

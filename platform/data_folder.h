@@ -42,4 +42,12 @@ template <class T> int SaveDataObject(const std::string& name, T& object)
 namespace qm {
 // Tests point the program folder somewhere temporary; empty restores /proc/self/exe.
 void SetAppDirOverride(const std::string& folder);
+
+// Whether new files can be made in a folder.
+using FolderCheck = std::function<bool(const std::string& folder)>;
+// Makes the folder when missing; true when this process may add files to it.
+bool folderIsWritable(const std::string& folder);
+// The data folder GetDataDir picks for a program folder, with the check that
+// says whether appDir + "/Data/" can take files.
+std::string dataDirFor(const std::string& appDir, const FolderCheck& writable);
 } // namespace qm

@@ -1,7 +1,7 @@
 #pragma once
 // Reporting of system errors to the user. Pure code reports through a
 // replaceable sink: stderr by default, a message box once the GUI installs
-// its own (platform/wx/message_box_reporter.h).
+// its own (platform/error_report_wx.h).
 
 #include <functional>
 #include <string>

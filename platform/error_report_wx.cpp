@@ -10,15 +10,15 @@
 
 namespace qm {
 
-void InstallMessageBoxErrorSink()
+ErrorSink messageBoxErrorSink()
 {
-    SetErrorSink([](const std::string& message) {
+    return [](const std::string& message) {
         if (wxTheApp && wxThread::IsMain()) {
             wxMessageBox(wxString::FromUTF8(message), wxMessageBoxCaptionStr, wxOK | wxICON_INFORMATION);
             return;
         }
         std::fprintf(stderr, "Quillmarrow: %s\n", message.c_str());
-    });
+    };
 }
 
 } // namespace qm

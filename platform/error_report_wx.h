@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/error_report.h"
+
 namespace qm {
 
-// Routes error reports to a modal message box while a wx application runs on
-// the calling thread; elsewhere (worker threads, before start-up) to stderr.
-void InstallMessageBoxErrorSink();
+// The sink that routes error reports to a modal message box while a wx
+// application runs on the calling thread; elsewhere (worker threads, before
+// start-up) to stderr.
+ErrorSink messageBoxErrorSink();
 
 } // namespace qm

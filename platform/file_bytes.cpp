@@ -36,4 +36,13 @@ bool loadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, uint64_
     return true;
 }
 
+bool fileModifiedTime(const std::string& path, int64_t& time)
+{
+    struct stat st = {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0)
+        return false;
+    time = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
+}
+
 } // namespace qm

@@ -1,8 +1,9 @@
 #pragma once
 // Integer points and rectangles: window coordinates, pixel positions and
 // pixel rectangles (left, top, right, bottom; right and bottom exclusive
-// where a pixel area is meant).
+// where a pixel area is meant), and the one set of rectangle operations.
 
+#include <algorithm>
 #include <cstdint>
 
 namespace qm {
@@ -26,5 +27,35 @@ struct Rect
     bool isEmpty() const { return right <= left || bottom <= top; }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
+
+inline Rect inflateRect(const Rect& r, int32_t dx, int32_t dy)
+{
+    return Rect{r.left - dx, r.top - dy, r.right + dx, r.bottom + dy};
+}
+
+inline Rect offsetRect(const Rect& r, int32_t dx, int32_t dy)
+{
+    return Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
+// The smallest rectangle holding both. An empty rectangle adds nothing, so
+// that a union can start from Rect{}; two empty ones give Rect{}.
+inline Rect unionRect(const Rect& a, const Rect& b)
+{
+    if (b.isEmpty())
+        return a.isEmpty() ? Rect{} : a;
+    if (a.isEmpty())
+        return b;
+    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+// The common part; Rect{} when there is none.
+inline Rect intersectRect(const Rect& a, const Rect& b)
+{
+    const Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                 std::min(a.bottom, b.bottom)};
+    return r.isEmpty() ? Rect{} : r;
+}
 
 } // namespace qm

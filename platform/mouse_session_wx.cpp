@@ -223,16 +223,6 @@ wxColour colourFromColorRef(uint32_t c)
                     static_cast<unsigned char>((c >> 16) & 0xFF));
 }
 
-qm::Rect unite(const qm::Rect& a, const qm::Rect& b)
-{
-    if (a.isEmpty())
-        return b;
-    if (b.isEmpty())
-        return a;
-    return qm::Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                    std::max(a.bottom, b.bottom)};
-}
-
 } // namespace
 
 namespace qm {
@@ -319,7 +309,7 @@ void WxDragWindow::showFeedback(const DragFeedback& feedback)
         return;
     }
     // Inverting pens do not invert on GTK 3: erase by repainting, then draw.
-    const Rect erase = unite(m_feedback.bounds(), feedback.bounds());
+    const Rect erase = unionRect(m_feedback.bounds(), feedback.bounds());
     m_feedback = feedback;
     repaint(&erase);
     if (feedback.empty())

@@ -1,5 +1,6 @@
 #include "geometry/interaction/ellipse_arc_approx.h"
 
+#include "geometry/angles.h"
 #include "geometry/bezier_flatten.h"
 #include "geometry/geometry2d.h"
 #include "geometry/interaction/path_frame.h"
@@ -10,8 +11,6 @@
 #include <vector>
 
 namespace {
-
-constexpr float kDegToRad = 0.017453292f;
 
 bool between(float v, float a, float b)
 {
@@ -37,8 +36,8 @@ void CEllipseArcApprox::Build(int rx, int ry, float a0, float a1, CPointFArray& 
     m_out = &out;
     m_rx = rx;
     m_ry = ry;
-    const float r0 = a0 * kDegToRad;
-    const float r1 = a1 * kDegToRad;
+    const float r0 = a0 * qm::kDegToRad;
+    const float r1 = a1 * qm::kDegToRad;
     const float c0 = std::cos(r0);
     const float s0 = std::sin(r0);
     out.Add(CPointF(static_cast<float>(rx) * c0, static_cast<float>(ry) * s0));

@@ -48,12 +48,6 @@ void includePoint(qm::Rect& r, bool& first, int32_t x, int32_t y)
     r.bottom = std::max(r.bottom, y);
 }
 
-void unite(qm::Rect& r, bool& first, const qm::Rect& o)
-{
-    includePoint(r, first, o.left, o.top);
-    includePoint(r, first, o.right, o.bottom);
-}
-
 void offsetNode(CPathNode& n, const CPointF& d)
 {
     n.m_anchor += d;
@@ -607,10 +601,9 @@ qm::Rect CPathFrame::GetNodeSegmentsBounds(int index) const
 qm::Rect CPathFrame::GetSelectionBounds() const
 {
     qm::Rect r;
-    bool first = true;
     for (int i = 0; i < m_nodes.GetSize(); ++i) {
         if (m_nodes[i].m_selected)
-            qm::unite(r, first, GetNodeSegmentsBounds(i));
+            r = qm::unionRect(r, GetNodeSegmentsBounds(i));
     }
     return r;
 }

@@ -76,13 +76,14 @@ extern uint32_t g_pathLineColor;
 extern uint32_t g_pathSelectedColor;
 
 // Whether a click adds to the node selection (Shift or Ctrl held). Pure code
-// cannot ask the keyboard, so the GUI installs the query
-// (InstallWxSelectionModifierQuery); without one nothing is held.
+// cannot ask the keyboard, so the program installs the query
+// (wxSelectionModifierDown, with its other hooks); without one nothing is
+// held.
 using ModifierQuery = bool (*)();
 void SetSelectionModifierQuery(ModifierQuery query);
 bool IsSelectionModifierDown();
-// Defined in qm_geometry_gui: asks wx for the Shift and Ctrl keys.
-void InstallWxSelectionModifierQuery();
+// Defined in qm_geometry_interaction_wx: asks wx for the Shift and Ctrl keys.
+bool wxSelectionModifierDown();
 
 // What a hit test found; each code writes the fields it names.
 struct PathHit

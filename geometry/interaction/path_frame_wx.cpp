@@ -20,16 +20,11 @@ qm::Rect shifted(const qm::Rect& r, qm::Point d)
     return qm::Rect{r.left + d.x, r.top + d.y, r.right + d.x, r.bottom + d.y};
 }
 
-bool wxSelectionModifierDown()
-{
-    return wxGetKeyState(WXK_SHIFT) || wxGetKeyState(WXK_CONTROL);
-}
-
 } // namespace
 
-void qm::InstallWxSelectionModifierQuery()
+bool qm::wxSelectionModifierDown()
 {
-    SetSelectionModifierQuery(&wxSelectionModifierDown);
+    return wxGetKeyState(WXK_SHIFT) || wxGetKeyState(WXK_CONTROL);
 }
 
 void CPathFrame::drawGdiAt(wxDC& dc, qm::Point shift) const

@@ -19,26 +19,6 @@ void ResetPathTrackerToggles()
 
 namespace {
 
-qm::Rect unite(const qm::Rect& a, const qm::Rect& b)
-{
-    return qm::Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                    std::max(a.bottom, b.bottom)};
-}
-
-qm::Rect inflate(const qm::Rect& r, int32_t d)
-{
-    return qm::Rect{r.left - d, r.top - d, r.right + d, r.bottom + d};
-}
-
-qm::Rect intersect(const qm::Rect& a, const qm::Rect& b)
-{
-    qm::Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-               std::min(a.bottom, b.bottom)};
-    if (r.isEmpty())
-        return qm::Rect{};
-    return r;
-}
-
 qm::Rect normalized(const qm::Rect& r)
 {
     return qm::Rect{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
@@ -71,11 +51,11 @@ CPathSnapshot::~CPathSnapshot()
 
 qm::Rect CPathSnapshot::RepaintRect() const
 {
-    qm::Rect r = unite(m_copy.GetHitRect(), m_live->GetHitRect());
+    qm::Rect r = qm::unionRect(m_copy.GetHitRect(), m_live->GetHitRect());
     if (m_copy.GetHandleMode() != qm::kHandleModeNodes)
-        r = inflate(r, qm::kSnapshotFrameMargin);
+        r = qm::inflateRect(r, qm::kSnapshotFrameMargin, qm::kSnapshotFrameMargin);
     if (m_clip)
-        r = intersect(r, *m_clip);
+        r = qm::intersectRect(r, *m_clip);
     return r;
 }
 
@@ -198,7 +178,8 @@ void CPathTracker::penLoop(qm::DragWindow& window, qm::Point pt, bool editing)
                 n.m_inControl = n.m_anchor + (n.m_anchor - n.m_outControl);
             UpdateBounds();
             if (snap)
-                snap->SetClip(inflate(unite(before, GetNodeSegmentsBounds(node)), qm::kPenRepaintMargin));
+                snap->SetClip(qm::inflateRect(qm::unionRect(before, GetNodeSegmentsBounds(node)), qm::kPenRepaintMargin,
+                                              qm::kPenRepaintMargin));
             changed(window);
         } else if (ev.kind == qm::MouseEventKind::LeftDown) {
             std::optional<CPathSnapshot> snap;
@@ -216,7 +197,7 @@ void CPathTracker::penLoop(qm::DragWindow& window, qm::Point pt, bool editing)
             }
             addPenNode(p.x, p.y);
             if (snap)
-                snap->SetClip(unite(before, GetHitRect()));
+                snap->SetClip(qm::unionRect(before, GetHitRect()));
             changed(window);
         }
         // Anything else is taken and dropped.

@@ -1,5 +1,6 @@
 #include "geometry/interaction/transform_frame.h"
 
+#include "geometry/angles.h"
 #include "geometry/geometry2d.h"
 #include "geometry/scene_form.h"
 #include "geometry/view/gl_overlay.h"
@@ -268,7 +269,7 @@ void CTransformFrame::dragRotate(const CPointF& from, const CPointF& to, qm::Poi
     if (la >= kMinDragRadius && lb >= kMinDragRadius && std::isfinite(la) && std::isfinite(lb)) {
         // Rounding can push a right-angle step just past 1, where asin is NaN.
         const float s = std::clamp((b.y * a.x - b.x * a.y) / la / lb, -1.0f, 1.0f);
-        delta = std::asin(s) * 57.295784f;
+        delta = std::asin(s) * qm::kRadToDeg;
     }
     m_angle += delta;
     setStep(rotation(delta), centre, p);

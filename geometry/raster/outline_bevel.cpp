@@ -9,6 +9,7 @@
 // cut where that stops holding on the integer chords that are actually
 // emitted, so rounding can never fold a region onto itself.
 
+#include "geometry/angles.h"
 #include "geometry/geometry2d.h"
 #include "geometry/point_f_array.h"
 #include "geometry/raster/outline_offset_walk.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kQuadFlatness = 0.2f;
 constexpr int kQuadMaxDepth = 16;
 constexpr float kArcSagitta = 0.2f;
@@ -49,7 +49,7 @@ struct Light
 
 Light lightVector(int depth, int angle)
 {
-    const float a = static_cast<float>(angle) * kDegreesToRadians;
+    const float a = static_cast<float>(angle) * qm::kDegToRad;
     const float d = static_cast<float>(std::clamp(depth, -qm::kMaxBevelDepth, qm::kMaxBevelDepth));
     return {qm::truncToInt(d * std::cos(a) + 0.5f), qm::truncToInt(d * std::sin(a) + 0.5f)};
 }
@@ -317,28 +317,16 @@ qm::EdgeRows COutlinePolygon::MakeBevelEdges(int contour, int rows, int depth, i
         return table;
     const Light d = lightVector(depth, angle);
     auto nextId = [pairCounter] { return (*pairCounter)++; };
-    CPointF cur = qm::contourStart(*c.data);
-    qm::ContourRecordReader reader(c.data.get());
-    qm::ContourRecord rec;
-    while (reader.next(rec)) {
-        if (rec.type == qm::kOutlineQuadRecord && rec.count >= 2) {
-            for (int j = 0; j + 1 < rec.count; ++j) {
-                const CPointF ctrl = rec.point(j);
-                const CPointF end = j + 2 < rec.count ? midpoint(ctrl, rec.point(j + 1)) : rec.point(rec.count - 1);
-                addQuadSweep(cur, ctrl, end, d, table, nextId);
-                addChainEdges(quadChain(cur, ctrl, end), -1, table);
-                cur = end;
-            }
+    qm::walkContourPieces(*c.data, [&](const qm::ContourPiece& p) {
+        if (p.quadratic) {
+            addQuadSweep(p.from, p.control, p.end, d, table, nextId);
+            addChainEdges(quadChain(p.from, p.control, p.end), -1, table);
         } else {
-            for (int i = 0; i < rec.count; ++i) {
-                const CPointF q = rec.point(i);
-                const qm::Point a = roundUp(cur), b = roundUp(q);
-                sweepRun(Chain{a, b}, d.dx, d.dy, table, nextId());
-                AddEdge(a.x, a.y, b.x, b.y, -1, table);
-                cur = q;
-            }
+            const qm::Point a = roundUp(p.from), b = roundUp(p.end);
+            sweepRun(Chain{a, b}, d.dx, d.dy, table, nextId());
+            AddEdge(a.x, a.y, b.x, b.y, -1, table);
         }
-    }
+    });
     return table;
 }
 

@@ -3,6 +3,7 @@
 // and the sharpening of mode 2. The sweep is in outline_sweep, FillMask's
 // counting in outline_coverage.
 
+#include "geometry/angles.h"
 #include "geometry/raster/mask_buffer.h"
 #include "geometry/raster/outline_coverage.h"
 #include "geometry/raster/outline_polygon.h"
@@ -18,7 +19,6 @@ namespace {
 using namespace qm::scan;
 
 constexpr float kModeZeroSoftness = 0.3f;
-constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kQuadFlatness = 0.2f;
 // Each level quarters the deviation: 16 levels flatten any curve within the
 // coordinate range, and bound the chords of damaged ones.
@@ -239,7 +239,7 @@ int lightShift(float depth, float angle)
 {
     if (!(depth > 0.0f))
         return 0;
-    return qm::truncToInt(std::sin(angle * kDegreesToRadians) * depth + 0.5f);
+    return qm::truncToInt(std::sin(angle * qm::kDegToRad) * depth + 0.5f);
 }
 
 // The bevel of a fill: depth in polygon units (a NaN means none; beyond
@@ -342,33 +342,18 @@ qm::EdgeRows COutlinePolygon::MakeHardEdges(int contour, int rows)
         return table;
     // A few chords for each point (curves flatten into several).
     table.edges.reserve(static_cast<size_t>(std::max(c.data->size, 0)) / qm::kContourPointSize * 3 + 8);
-    CPointF cur = qm::contourStart(*c.data);
-    int top = qm::roundHalfUp(cur.y);
+    int top = qm::roundHalfUp(qm::contourStart(*c.data).y);
     int bottom = top;
-    qm::ContourRecordReader reader(c.data.get());
-    qm::ContourRecord rec;
-    while (reader.next(rec)) {
-        if (rec.type == qm::kOutlineQuadRecord && rec.count >= 2) {
-            for (int j = 0; j + 1 < rec.count; ++j) {
-                const CPointF ctrl = rec.point(j);
-                const CPointF next = rec.point(j + 1);
-                const CPointF end =
-                    j + 2 < rec.count ? CPointF((ctrl.x + next.x) / 2.0f, (ctrl.y + next.y) / 2.0f) : next;
-                FlattenQuadToEdges(cur, ctrl, end, contour, table, top, bottom);
-                cur = end;
-            }
-        } else {
-            // A quadratic run of one point is the straight piece to it.
-            for (int i = 0; i < rec.count; ++i) {
-                const CPointF q = rec.point(i);
-                const int y1 = qm::roundHalfUp(q.y);
-                AddEdge(qm::roundHalfUp(cur.x), qm::roundHalfUp(cur.y), qm::roundHalfUp(q.x), y1, contour, table);
-                top = std::min(top, y1);
-                bottom = std::max(bottom, y1);
-                cur = q;
-            }
+    qm::walkContourPieces(*c.data, [&](const qm::ContourPiece& p) {
+        if (p.quadratic) {
+            FlattenQuadToEdges(p.from, p.control, p.end, contour, table, top, bottom);
+            return;
         }
-    }
+        const int y1 = qm::roundHalfUp(p.end.y);
+        AddEdge(qm::roundHalfUp(p.from.x), qm::roundHalfUp(p.from.y), qm::roundHalfUp(p.end.x), y1, contour, table);
+        top = std::min(top, y1);
+        bottom = std::max(bottom, y1);
+    });
     c.middle = static_cast<int32_t>((int64_t{top} + bottom) / 2);
     qm::closeEdgeWalk(table);
     return table;

@@ -12,11 +12,6 @@
 
 namespace qm {
 
-inline CPointF midpoint(const CPointF& a, const CPointF& b)
-{
-    return CPointF((a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f);
-}
-
 // One quadratic piece of a run, on the outline (b, ctrl, e) and its offset
 // ends (ob, oe).
 struct OffsetCurvePiece
@@ -35,48 +30,36 @@ void walkOffsetContour(const OutlineContour& c, const CPointFArray& starts, cons
     const int n = starts.GetSize();
     if (!c.data || n == 0 || ends.GetSize() != n)
         return;
+    // A run of k points holds k offset pieces: piece j of the run starts at
+    // offset g + j, and its last point's corner is offset g + k - 1.
     std::vector<OffsetCurvePiece> pieces;
     int g = 0;
-    CPointF cur = contourStart(*c.data);
-    ContourRecordReader reader(c.data.get());
-    ContourRecord rec;
-    while (reader.next(rec)) {
-        const int k = rec.count;
-        if (rec.type == kOutlineQuadRecord && k >= 2) {
-            if (g + k - 1 >= n)
-                break;
-            pieces.clear();
-            CPointF b = cur;
-            CPointF ob = starts[g];
-            for (int j = 0; j + 1 < k; ++j) {
-                const CPointF ctrl = rec.point(j);
-                CPointF e, oe;
-                if (j + 2 < k) {
-                    e = midpoint(ctrl, rec.point(j + 1));
-                    oe = midpoint(starts[g + j + 1], ends[g + j + 1]);
-                } else {
-                    e = rec.point(k - 1);
-                    oe = ends[g + k - 1];
-                }
-                pieces.push_back(OffsetCurvePiece{b, ctrl, e, ob, oe});
-                b = e;
-                ob = oe;
-            }
-            curveRun(pieces);
-            cur = rec.point(k - 1);
-            corner(g + k - 1, cur);
-            g = (g + k) % n;
-        } else {
-            for (int i = 0; i < k; ++i) {
-                if (g >= n)
-                    break;
-                cur = rec.point(i);
-                line(g);
-                corner(g, cur);
-                g = (g + 1) % n;
-            }
+    CPointF ob;
+    walkContourPieces(*c.data, [&](const ContourPiece& p) {
+        if (!p.quadratic) {
+            line(g);
+            corner(g, p.end);
+            g = (g + 1) % n;
+            return true;
         }
-    }
+        const int k = p.count + 1;
+        if (p.index == 0) {
+            if (g + k - 1 >= n)
+                return false;
+            pieces.clear();
+            ob = starts[g];
+        }
+        const CPointF oe =
+            p.lastOfRecord() ? ends[g + k - 1] : midpoint(starts[g + p.index + 1], ends[g + p.index + 1]);
+        pieces.push_back(OffsetCurvePiece{p.from, p.control, p.end, ob, oe});
+        ob = oe;
+        if (p.lastOfRecord()) {
+            curveRun(pieces);
+            corner(g + k - 1, p.end);
+            g = (g + k) % n;
+        }
+        return true;
+    });
 }
 
 } // namespace qm

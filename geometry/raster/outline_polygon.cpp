@@ -349,27 +349,13 @@ void qm::contourSegments(const OutlineContour& contour, std::vector<OutlineSegme
     out.clear();
     if (!contour.data)
         return;
-    CPointF cur = qm::contourStart(*contour.data);
-    qm::ContourRecordReader reader(contour.data.get());
-    qm::ContourRecord r;
-    while (reader.next(r)) {
-        if (r.type == qm::kOutlineQuadRecord) {
-            for (int j = 0; j + 1 < r.count; ++j) {
-                const CPointF ctrl = r.point(j);
-                const CPointF end = j + 2 < r.count ? (ctrl + r.point(j + 1)) / 2.0f : r.point(r.count - 1);
-                out.push_back({2, cur, ctrl, end});
-                cur = end;
-            }
-            if (r.count > 0)
-                cur = r.point(r.count - 1);
-        } else {
-            for (int j = 0; j < r.count; ++j) {
-                const CPointF q = r.point(j);
-                out.push_back({1, cur, q, CPointF(0.0f, 0.0f)});
-                cur = q;
-            }
-        }
-    }
+    qm::walkContourPieces(*contour.data, [&out](const qm::ContourPiece& p) {
+        if (p.quadratic)
+            out.push_back({2, p.from, p.control, p.end});
+        else if (p.recordType != qm::kOutlineQuadRecord)
+            out.push_back({1, p.from, p.end, CPointF(0.0f, 0.0f)});
+        // A one-point quadratic run only moves the pen: it has no piece here.
+    });
 }
 
 void COutlinePolygon::BuildSegmentTable()

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class CContourList;
@@ -87,6 +88,84 @@ private:
 };
 
 CPointF contourStart(const OutlineContourData& data);
+
+inline CPointF midpoint(const CPointF& a, const CPointF& b)
+{
+    return CPointF((a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f);
+}
+
+// One piece of a contour. A quadratic record of two or more points is a run
+// of count - 1 quadratic pieces whose on-curve joints are the midpoints of
+// neighbouring controls; every other record (line records, one-point
+// quadratic runs, record types this program never writes) gives one
+// straight piece per point.
+struct ContourPiece
+{
+    int recordType = 0;
+    bool quadratic = false;
+    // Place in its record, and the record's number of pieces.
+    int index = 0;
+    int count = 0;
+    CPointF from{0.0f, 0.0f};
+    // Quadratic pieces only.
+    CPointF control{0.0f, 0.0f};
+    CPointF end{0.0f, 0.0f};
+
+    bool lastOfRecord() const { return index + 1 == count; }
+};
+
+struct SamePoint
+{
+    CPointF operator()(const CPointF& p) const { return p; }
+};
+
+// Visits the pieces of a contour in order from its start point; a visit
+// that returns false ends the walk (a visit may also return nothing). Points
+// go through map before the midpoint rule, so that a drawing in other
+// coordinates places its joints as it always has.
+template <class Visit, class Map = SamePoint>
+void walkContourPieces(const OutlineContourData& data, Visit&& visit, Map&& map = Map{})
+{
+    const auto call = [&visit](const ContourPiece& p) {
+        if constexpr (std::is_void_v<decltype(visit(p))>) {
+            visit(p);
+            return true;
+        } else {
+            return static_cast<bool>(visit(p));
+        }
+    };
+    CPointF cur = map(contourStart(data));
+    ContourRecordReader reader(&data);
+    ContourRecord rec;
+    while (reader.next(rec)) {
+        ContourPiece piece;
+        piece.recordType = rec.type;
+        if (rec.type == kOutlineQuadRecord && rec.count >= 2) {
+            piece.quadratic = true;
+            piece.count = rec.count - 1;
+            for (int j = 0; j + 1 < rec.count; ++j) {
+                piece.index = j;
+                piece.from = cur;
+                piece.control = map(rec.point(j));
+                const CPointF next = map(rec.point(j + 1));
+                piece.end = j + 2 < rec.count ? midpoint(piece.control, next) : next;
+                if (!call(piece))
+                    return;
+                cur = piece.end;
+            }
+        } else {
+            piece.count = rec.count;
+            for (int i = 0; i < rec.count; ++i) {
+                piece.index = i;
+                piece.from = cur;
+                piece.end = map(rec.point(i));
+                if (!call(piece))
+                    return;
+                cur = piece.end;
+            }
+        }
+    }
+}
 
 // Collects the records of one contour and lays out its block.
 class ContourBuilder

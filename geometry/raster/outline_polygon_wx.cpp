@@ -50,27 +50,20 @@ void COutlinePolygon::DrawContours(wxDC* dc, qm::Point origin, float scale) cons
     for (const OutlineContour& c : m_contours) {
         if (!c.data)
             continue;
-        CPointF cur = map(qm::contourStart(*c.data));
-        pen.moveTo(qm::truncToInt(cur.x), qm::truncToInt(cur.y));
-        qm::ContourRecordReader reader(c.data.get());
-        qm::ContourRecord rec;
-        while (reader.next(rec)) {
-            if (rec.type == qm::kOutlineQuadRecord && rec.count >= 2) {
-                for (int j = 0; j + 1 < rec.count; ++j) {
-                    const CPointF ctrl = map(rec.point(j));
-                    const CPointF next = map(rec.point(j + 1));
-                    const CPointF end =
-                        j + 2 < rec.count ? CPointF((ctrl.x + next.x) / 2.0f, (ctrl.y + next.y) / 2.0f) : next;
+        const CPointF start = map(qm::contourStart(*c.data));
+        pen.moveTo(qm::truncToInt(start.x), qm::truncToInt(start.y));
+        qm::walkContourPieces(
+            *c.data,
+            [&](const qm::ContourPiece& p) {
+                const CPointF& cur = p.from;
+                const CPointF& end = p.end;
+                const CPointF& ctrl = p.control;
+                if (p.quadratic)
                     drawQuad(pen, cur, end, (cur.x + end.x - 2.0f * ctrl.x) / 4.0f,
                              (cur.y + end.y - 2.0f * ctrl.y) / 4.0f, 0);
-                    cur = end;
-                }
-            } else {
-                for (int i = 0; i < rec.count; ++i) {
-                    cur = map(rec.point(i));
-                    pen.lineTo(qm::truncToInt(cur.x), qm::truncToInt(cur.y));
-                }
-            }
-        }
+                else
+                    pen.lineTo(qm::truncToInt(end.x), qm::truncToInt(end.y));
+            },
+            map);
     }
 }

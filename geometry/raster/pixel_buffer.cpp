@@ -12,46 +12,24 @@ static_assert(std::endian::native == std::endian::little, "pixel records are sto
 
 namespace {
 
-constexpr uint32_t kColorMask = 0x00FFFFFFu;
-
 size_t pixelCount(const qm::Rect& r)
 {
     return r.width() > 0 && r.height() > 0 ? static_cast<size_t>(r.width()) * static_cast<size_t>(r.height()) : 0;
 }
 
-qm::Rect intersect(const qm::Rect& a, const qm::Rect& b)
-{
-    qm::Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-               std::min(a.bottom, b.bottom)};
-    if (r.isEmpty())
-        return qm::Rect{};
-    return r;
-}
-
 // Alpha times mask byte: 0 clears, 255 keeps, alpha 255 takes the mask byte.
-inline uint32_t maskedAlpha(uint32_t a, uint32_t m)
-{
-    if (m == 0 || a == 0)
-        return 0;
-    if (m == 255)
-        return a;
-    if (a == 255)
-        return m;
-    return (a * m) >> 8;
-}
-
 void applyMaskRow(uint32_t* pixels, const uint8_t* mask, int count)
 {
     for (int i = 0; i < count; ++i) {
         const uint32_t p = pixels[i];
-        pixels[i] = (p & kColorMask) | maskedAlpha(p >> 24, mask[i]) << 24;
+        pixels[i] = qm::withAlpha(p, qm::mulByteExactFull(qm::alphaOf(p), mask[i]));
     }
 }
 
 void clearAlpha(uint32_t* pixels, int count)
 {
     for (int i = 0; i < count; ++i)
-        pixels[i] &= kColorMask;
+        pixels[i] &= qm::kColorMask;
 }
 
 } // namespace
@@ -142,7 +120,7 @@ void CPixelBuffer::ApplyMask(const CMaskBuffer& mask, int x, int y)
 
 void CPixelBuffer::CompositeFrom(const CPixelBuffer& src)
 {
-    const qm::Rect r = intersect(m_rect, src.m_rect);
+    const qm::Rect r = qm::intersectRect(m_rect, src.m_rect);
     if (r.isEmpty() || !m_data || !src.m_data)
         return;
     for (int y = r.top; y < r.bottom; ++y)
@@ -154,7 +132,7 @@ void CPixelBuffer::CompositeFrom(const CPixelBuffer& src)
 
 void CPixelBuffer::CopyFrom(const CPixelBuffer& src)
 {
-    const qm::Rect r = intersect(m_rect, src.m_rect);
+    const qm::Rect r = qm::intersectRect(m_rect, src.m_rect);
     if (r.isEmpty() || !m_data || !src.m_data)
         return;
     for (int y = r.top; y < r.bottom; ++y)
@@ -167,7 +145,7 @@ void CPixelBuffer::CopyFrom(const CPixelBuffer& src)
 void CPixelBuffer::CopyRegion(const CPixelBuffer& src, const qm::Rect& clip)
 {
     Free();
-    m_rect = intersect(src.m_rect, clip);
+    m_rect = qm::intersectRect(src.m_rect, clip);
     if (m_rect.isEmpty())
         return;
     m_data = std::make_unique_for_overwrite<uint32_t[]>(PixelCount());

@@ -3,39 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-constexpr uint32_t kAlphaShift = 24;
-
-inline uint32_t alphaOf(uint32_t p)
-{
-    return p >> kAlphaShift;
-}
-
-// r = d + ((s - d) * w >> 8) with an arithmetic shift, kept in 8 bits.
-inline uint32_t blendChannel(uint32_t d, uint32_t s, int w)
-{
-    const int dc = static_cast<int>(d & 0xFF);
-    const int sc = static_cast<int>(s & 0xFF);
-    return static_cast<uint32_t>(dc + (((sc - dc) * w) >> 8)) & 0xFF;
-}
-
-} // namespace
-
-uint32_t BlendPixelOver(uint32_t dst, uint32_t src)
-{
-    const int as = static_cast<int>(alphaOf(src));
-    const int ad = static_cast<int>(alphaOf(dst));
-    if (as == 0)
-        return dst;
-    if (as == 255 || ad == 0)
-        return src;
-    const int a = 255 - (((255 - as) * (255 - ad)) >> 8);
-    const int w = ad == 255 ? as : (as * 256) / a;
-    return blendChannel(dst, src, w) | blendChannel(dst >> 8, src >> 8, w) << 8 |
-           blendChannel(dst >> 16, src >> 16, w) << 16 | static_cast<uint32_t>(a) << kAlphaShift;
-}
-
 void LerpColor(uint32_t a, uint32_t b, uint32_t& out, float t)
 {
     if (!(t >= 0.0f && t <= 1.0f))
@@ -85,16 +52,6 @@ void PixelsTo24Bit(uint8_t* dst, const qm::Rect& rect, const uint32_t* src, int 
 }
 
 namespace qm {
-
-uint32_t pixelOverColor(uint32_t p, uint32_t c)
-{
-    const uint32_t a = alphaOf(p);
-    if (a == 0)
-        return c;
-    if (alphaOf(c) != 0 && a != 255)
-        return BlendPixelOver(c, p);
-    return p;
-}
 
 void blendPixelsOver(uint32_t* dst, const uint32_t* src, int count)
 {

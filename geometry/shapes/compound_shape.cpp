@@ -94,11 +94,6 @@ template <typename F> void forEachNodePoint(CSubPathArray& paths, F&& f)
     }
 }
 
-CPointF mid(const CPointF& a, const CPointF& b)
-{
-    return CPointF((a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f);
-}
-
 bool finite(const CPointF& p)
 {
     return std::isfinite(p.x) && std::isfinite(p.y);
@@ -127,7 +122,7 @@ int cubicToRecords(const CPointF q[4], qm::OutlineWorkList& work, int depth)
     SplitBezier(q, left, right, 0.5f);
     CPointF inter;
     if (LineIntersection(p0, p1, p2, p3, inter)) {
-        const CPointF quadMid = mid(mid(p0, inter), mid(inter, p3));
+        const CPointF quadMid = qm::midpoint(qm::midpoint(p0, inter), qm::midpoint(inter, p3));
         const float ex = quadMid.x - left[3].x, ey = quadMid.y - left[3].y;
         if (std::sqrt(ex * ex + ey * ey) < kQuadFit) {
             pushWork(work, inter, qm::kWorkQuad);
@@ -262,27 +257,20 @@ bool ContourToSubPath(const OutlineContour& contour, CPathNodeArray& nodes)
     CPathNodeArray out;
     CPointF p = qm::contourStart(*contour.data);
     out.Add(smoothNode(p));
-    qm::ContourRecordReader reader(contour.data.get());
-    qm::ContourRecord rec;
-    while (reader.next(rec)) {
-        if (rec.type == qm::kOutlineLineRecord) {
-            for (int i = 0; i < rec.count; ++i) {
-                p = rec.point(i);
-                out.Add(smoothNode(p));
-            }
-        } else if (rec.type == qm::kOutlineQuadRecord) {
-            const int k = rec.count;
-            for (int j = 0; j + 1 < k; ++j) {
-                const CPointF c = rec.point(j);
-                const CPointF e = j == k - 2 ? rec.point(k - 1) : mid(c, rec.point(j + 1));
-                out[out.GetSize() - 1].m_outControl = lerpThirds(p, c);
-                CPathNode n = smoothNode(e);
-                n.m_inControl = lerpThirds(e, c);
-                out.Add(n);
-                p = e;
-            }
+    // Only line and quadratic records make nodes; a one-point quadratic run
+    // or a record of another type is passed over without moving the pen.
+    qm::walkContourPieces(*contour.data, [&](const qm::ContourPiece& piece) {
+        if (piece.quadratic) {
+            out[out.GetSize() - 1].m_outControl = lerpThirds(p, piece.control);
+            CPathNode n = smoothNode(piece.end);
+            n.m_inControl = lerpThirds(piece.end, piece.control);
+            out.Add(n);
+            p = piece.end;
+        } else if (piece.recordType == qm::kOutlineLineRecord) {
+            p = piece.end;
+            out.Add(smoothNode(p));
         }
-    }
+    });
     // Node 0 plus at least one more: the last repeats the start and goes.
     if (out.GetSize() < 2)
         return false;
@@ -296,6 +284,16 @@ bool ContourToSubPath(const OutlineContour& contour, CPathNodeArray& nodes)
 
 CCompoundShape::CCompoundShape() = default;
 CCompoundShape::~CCompoundShape() = default;
+
+std::unique_ptr<CCompoundShape> CCompoundShape::Clone() const
+{
+    auto copy = std::make_unique<CCompoundShape>();
+    copy->CopyFrom(*this);
+    copy->m_transform = m_transform;
+    copy->m_polygon = m_polygon ? m_polygon->Clone() : nullptr;
+    copy->m_polygonCurrent = m_polygonCurrent;
+    return copy;
+}
 
 void CCompoundShape::Clear()
 {

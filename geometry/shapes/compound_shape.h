@@ -58,6 +58,12 @@ public:
     virtual qm::Rect GetRect() const { return m_rect; }
     virtual void Offset(float dx, float dy);
 
+    // A deep copy of everything the shape holds: sub-paths, rectangle,
+    // transform and the cached outline polygon (which for glyph outlines is
+    // finer than the sub-paths it was made into). Shapes that add data
+    // override it.
+    virtual std::unique_ptr<CCompoundShape> Clone() const;
+
     void Clear();
     // Sub-paths (deep) and the rectangle; not the transform nor the polygon.
     void CopyFrom(const CCompoundShape& other);

@@ -1,5 +1,6 @@
 #include "geometry/view/gl_overlay.h"
 
+#include "geometry/angles.h"
 #include "geometry/bezier_flatten.h"
 #include "platform/gl_api.h"
 
@@ -15,7 +16,7 @@ constexpr float kArcMinChord = 0.1f;
 constexpr float kArcMaxSagitta = 0.2f;
 constexpr uint16_t kAntsPattern = 0x0F0F;
 constexpr uint16_t kSolidStipple = 0xFFFF;
-constexpr float kMinCircleStep = 3.1415925f / 65536.0f;
+constexpr float kMinCircleStep = qm::kPi / 65536.0f;
 constexpr int kWhite = static_cast<int>(0xFFFFFFFFu);
 constexpr int kBlack = static_cast<int>(0xFF000000u);
 
@@ -197,13 +198,13 @@ void GlDrawCircle(const CPointF& centre, int r, int color, int xorFlag)
     // Past a radius of 2^24 the acos argument rounds to 1 and the step to 0;
     // the floor on the step only matters for radii far beyond any window.
     const float theta = std::max(std::acos(1.0f - 0.5f / radius), kMinCircleStep);
-    const int n = 1 + static_cast<int>(3.1415925f / theta);
+    const int n = 1 + static_cast<int>(qm::kPi / theta);
     qm::GlApi& gl = qm::CurrentGl();
     setBlend(gl, xorFlag);
     sendColor(gl, color);
     gl.begin(qm::kGlLineStrip);
     for (int i = 0; i <= n; ++i) {
-        const float a = static_cast<float>(i) / static_cast<float>(n) * 6.283185f;
+        const float a = static_cast<float>(i) / static_cast<float>(n) * qm::kTwoPi;
         gl.vertex2f(radius * std::cos(a) + centre.x, radius * std::sin(a) + centre.y);
     }
     gl.end();

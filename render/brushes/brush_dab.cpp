@@ -4,6 +4,7 @@
 
 #include "geometry/raster/mask_buffer.h"
 #include "geometry/raster/pixel_buffer.h"
+#include "geometry/raster/pixel_ops.h"
 #include "platform/classic_rand.h"
 #include "render/brushes/bristle_set.h"
 #include "render/brushes/image_transform.h"
@@ -21,11 +22,6 @@ constexpr float kPercentRange = 100.0f;
 constexpr float kPercent = 0.01f;
 constexpr float kMinCrayonDistance = 0.0001f;
 constexpr int kRandRange = qm::ClassicRand::kMax + 1;
-
-inline uint32_t withAlpha(uint32_t p, uint32_t alpha)
-{
-    return (p & 0x00ffffffu) | (alpha << 24);
-}
 
 } // namespace
 
@@ -91,7 +87,7 @@ void scatterChalk(ClassicRand& rand, const uint32_t* src, uint32_t* dst, int n, 
         const int k = pickPixel(rand, n);
         const float u = rand.nextUnit();
         const uint32_t s = src[k];
-        dst[k] = withAlpha(s, static_cast<uint32_t>(u * static_cast<float>(s >> 24)));
+        dst[k] = qm::withAlpha(s, static_cast<uint32_t>(u * static_cast<float>(s >> 24)));
     }
 }
 
@@ -103,7 +99,7 @@ void scatterCrumbs(ClassicRand& rand, const uint32_t* src, uint32_t* dst, int w,
     const int n = w * h;
     std::memset(dst, 0, static_cast<size_t>(n) * sizeof(uint32_t));
     const int picks = static_cast<int>(density * kCrumbRate * static_cast<float>(n));
-    const auto half = [&](int k) { dst[k] = withAlpha(src[k], (src[k] >> 24) >> 1); };
+    const auto half = [&](int k) { dst[k] = qm::withAlpha(src[k], (src[k] >> 24) >> 1); };
     for (int i = 0; i < picks; ++i) {
         int k = pickPixel(rand, n);
         if (crayon)
@@ -136,7 +132,7 @@ void modulateTone(uint32_t* pixels, int w, int h, const uint8_t* tone, int tw, i
         uint32_t* row = pixels + static_cast<size_t>(i) * w;
         int t = startCol;
         for (int j = 0; j < w; ++j) {
-            row[j] = withAlpha(row[j], (toneRow[t] * (row[j] >> 24)) >> 8);
+            row[j] = qm::withAlpha(row[j], (toneRow[t] * (row[j] >> 24)) >> 8);
             if (++t == tw)
                 t = 0;
         }

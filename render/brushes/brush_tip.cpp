@@ -1,9 +1,11 @@
 #include "render/brushes/brush_tip.h"
 
+#include "geometry/angles.h"
 #include "geometry/curve_points.h"
 #include "geometry/raster/mask_buffer.h"
 #include "geometry/raster/outline_trace.h"
 #include "geometry/raster/pixel_buffer.h"
+#include "geometry/raster/pixel_ops.h"
 #include "geometry/raster/resample.h"
 #include "platform/classic_rand.h"
 #include "render/brushes/bristle_set.h"
@@ -24,8 +26,6 @@ constexpr float kLatticeFullDensity = 0.99f;
 constexpr float kLatticeExtraDots = 5.0f;
 constexpr int kMinChineseDotsPerSide = 3;
 constexpr float kChineseExponentFactor = 0.25f;
-constexpr float kFullTurn = 6.283185f;
-constexpr float kDegToRad = 0.017453292f;
 constexpr float kPercent = 0.01f;
 constexpr float kPercentRange = 100.0f;
 constexpr int kStrokeBorder = 3;
@@ -63,7 +63,7 @@ void multiplyBytes(uint8_t* dst, const uint8_t* factor, int count)
     for (int i = 0; i < count; ++i) {
         const unsigned f = factor[i];
         const unsigned v = dst[i];
-        dst[i] = static_cast<uint8_t>(f == 0 ? 0 : f == 255 ? v : (v * f) >> 8);
+        dst[i] = static_cast<uint8_t>(mulByteKeepFull(v, f));
     }
 }
 
@@ -129,7 +129,7 @@ void SpeckleMask(CMaskBuffer& mask, float density)
     for (size_t i = mask.ByteCount(); i-- > 0;) {
         const unsigned v = static_cast<unsigned>(density * rand.nextUnit() * kFullOpacity);
         const unsigned p = bytes[i];
-        bytes[i] = static_cast<uint8_t>(v == 0 ? 0 : v >= 255 ? p : (p * v) >> 8);
+        bytes[i] = static_cast<uint8_t>(qm::mulByteKeepFull(p, std::min(v, 255u)));
     }
 }
 
@@ -206,7 +206,7 @@ void RenderChineseBrushDots(CMaskBuffer& mask, float spread, float density)
     for (int k = 0; k < count; ++k) {
         const float u = rand.nextUnit();
         const float r = ((1.0f - std::pow(spread, u * e)) / (1.0f - spread)) / s * rMax;
-        const float angle = static_cast<float>(k) / static_cast<float>(count - 1) * kFullTurn;
+        const float angle = static_cast<float>(k) / static_cast<float>(count - 1) * qm::kTwoPi;
         DepositDot(w * 0.5f + r * std::cos(angle), w * 0.5f + r * std::sin(angle), mask);
     }
 }
@@ -390,7 +390,7 @@ void CPaintBrush::SetSizeFromTexture()
 qm::Rect CPaintBrush::GetTipRect() const
 {
     const float half = (static_cast<float>(TipPixels()) + 2.0f * kStrokeBorder) * 0.5f;
-    const float a = m_angle * kDegToRad;
+    const float a = m_angle * qm::kDegToRad;
     const float c = std::cos(a);
     const float s = std::sin(a);
     float minX = 0.0f, maxX = 0.0f, minY = 0.0f, maxY = 0.0f;
@@ -587,7 +587,7 @@ void CPaintBrush::prepareTurnedStamp()
     std::unique_ptr<CPixelBuffer> stroke = BuildStrokePixels();
     const int sw = stroke->Width();
     const int sh = stroke->Height();
-    const float a = m_angle * kDegToRad;
+    const float a = m_angle * qm::kDegToRad;
     const float c = std::cos(a);
     const float s = std::sin(a);
     const float aspect = m_aspect;

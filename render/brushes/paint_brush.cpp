@@ -275,8 +275,17 @@ void CPaintBrush::Interpolate(const CPaintBrush& from, const CPaintBrush& to, fl
     FreeCache();
 }
 
+float CPaintBrush::SpacingPixelsFor(float spacingPercent) const
+{
+    const float spacing = std::clamp(spacingPercent, qm::kMinBrushSpacing, qm::kMaxBrushSpacing);
+    const float pixels = spacing * m_size * kPercent;
+    return pixels >= 1.0f ? pixels : 1.0f;
+}
+
 float CPaintBrush::GetSpacingPixels(float pressure)
 {
+    if (pressure == 1.0f)
+        return SpacingPixelsFor(m_spacing);
     const float spacing = std::clamp(m_spacing, qm::kMinBrushSpacing, qm::kMaxBrushSpacing);
     float pixels = spacing * m_size * kPercent;
     if (pressure != 1.0f)

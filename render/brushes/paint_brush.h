@@ -155,6 +155,9 @@ public:
     void Interpolate(const CPaintBrush& from, const CPaintBrush& to, float t);
     // Distance between dabs in pixels, at least 1.
     float GetSpacingPixels(float pressure);
+    // The same at full pressure for another spacing setting (percent of
+    // the size), the brush's own left as it is.
+    float SpacingPixelsFor(float spacingPercent) const;
 
     void GetTransparencyCurvePoints(CCurvePoints& target) const;
     void SetTransparencyCurve(const CCurvePoints& source);

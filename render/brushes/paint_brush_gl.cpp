@@ -19,7 +19,9 @@ namespace {
 
 constexpr int kHiddenContext = 1;
 
-std::shared_ptr<CGLTexture> uploadStrokeTexture(const CPixelBuffer& pixels)
+} // namespace
+
+std::shared_ptr<CGLTexture> qm::uploadStrokeTextureGl(const CPixelBuffer& pixels)
 {
     auto texture = std::make_shared<CGLTexture>();
     texture->SetMipmap(1);
@@ -28,6 +30,8 @@ std::shared_ptr<CGLTexture> uploadStrokeTexture(const CPixelBuffer& pixels)
         return nullptr;
     return texture;
 }
+
+namespace {
 
 // Remembers and restores what the pass changes outside the brush.
 class RendererState
@@ -57,7 +61,9 @@ private:
     qm::Rect m_target;
 };
 
-bool turnedStampPassGl(CPaintBrush& brush)
+} // namespace
+
+bool qm::turnedStampPassGl(CPaintBrush& brush)
 {
     CGLRenderer* renderer = GetCurrentRenderer();
     CPixelBuffer* dab = brush.Cache().dabImage.get();
@@ -115,8 +121,6 @@ bool turnedStampPassGl(CPaintBrush& brush)
     return true;
 }
 
-} // namespace
-
 namespace qm {
 
 void buildStrokeTextureQuad(const CPaintBrush& brush, const CGLTexture& texture, CBrushStampQuad& quad)
@@ -126,12 +130,6 @@ void buildStrokeTextureQuad(const CPaintBrush& brush, const CGLTexture& texture,
     quad.m_brushAngle = brush.m_angle;
     texture.GetTexCoords(quad.m_texRect[0], quad.m_texRect[1], quad.m_texRect[2], quad.m_texRect[3]);
     quad.Build();
-}
-
-void installBrushGl()
-{
-    setStrokeTextureUpload(uploadStrokeTexture);
-    setTurnedStampPass(turnedStampPassGl);
 }
 
 } // namespace qm

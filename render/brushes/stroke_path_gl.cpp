@@ -3,13 +3,13 @@
 // texture's colour is straight, so only alpha is usable from that pass),
 // once blending colour over black; the colour is then divided by the
 // coverage to give straight colour again.
-#include "render/gl/gl_renderer.h"
+#include "render/brushes/paint_brush_gl.h"
 
 #include "geometry/raster/pixel_buffer.h"
 #include "geometry/shapes/compound_shape.h"
 #include "render/brushes/paint_brush.h"
-#include "render/brushes/paint_brush_gl.h"
 #include "render/brushes/stroke_path.h"
+#include "render/gl/gl_renderer.h"
 #include "render/gl/gl_texture.h"
 #include "render/gl/textured_quad.h"
 #include "render/gl/tile_renderer.h"
@@ -39,19 +39,18 @@ void drawDabs(CBrushStampQuad& quad, const std::vector<CPointF>& dabs, CPixelBuf
 
 } // namespace
 
-void CGLRenderer::StrokePath(const CCompoundShape& outline, CPaintBrush& brush, CMaterial& /*material*/,
-                             CPixelBuffer& target)
+void StrokePath(CGLRenderer& renderer, const CCompoundShape& outline, CPaintBrush& brush, CPixelBuffer& target)
 {
     const int w = target.Width();
     const int h = target.Height();
     if (!target.Data() || w <= 0 || h <= 0)
         return;
-    if (!m_created) {
+    if (!renderer.IsCreated()) {
         target.Fill(0);
         return;
     }
 
-    MakeCurrent(kHiddenContext);
+    renderer.MakeCurrent(kHiddenContext);
     CGLTexture* texture = brush.BuildStrokeTexture();
     // Nothing to draw the dabs with: an empty stroke.
     if (!texture) {
@@ -68,7 +67,7 @@ void CGLRenderer::StrokePath(const CCompoundShape& outline, CPaintBrush& brush, 
     for (CPointF& p : dabs)
         p = CPointF(p.x - origin.x, p.y - origin.y);
 
-    SetupView(w, h, -1, -1, 0);
+    renderer.SetupView(w, h, -1, -1, 0);
     glEnable(GL_BLEND);
     glShadeModel(GL_SMOOTH);
     glDisable(GL_DEPTH_TEST);

@@ -1,11 +1,9 @@
 #include "render/decorations/decoration.h"
 
+#include "geometry/angles.h"
 #include "platform/archive.h"
 
 namespace {
-
-constexpr float kTwoPi = 6.283185f;
-constexpr float kDegreesToRadians = 0.017453292f;
 
 // Integer settings blend by truncating each share on its own, as stored
 // styles have always tweened.
@@ -151,7 +149,7 @@ std::unique_ptr<CDecoration> CShadowDecoration::Clone() const
 
 float CShadowDecoration::ShiftAngle() const
 {
-    return kTwoPi - m_angle * kDegreesToRadians;
+    return qm::kTwoPi - m_angle * qm::kDegToRad;
 }
 
 void CShadowDecoration::Serialize(qm::Archive& ar)

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 namespace qm {
 class Archive;
@@ -74,7 +75,8 @@ public:
     // The effect kind (0 when the record is missing).
     int EffectKind() const { return m_effect ? m_effect->m_kind : kEffectNone; }
 
-    int32_t m_kind;
+    // Fixed by the class: the renderer maps kinds to classes by it.
+    const int32_t m_kind;
     CMaterial m_material;
     std::unique_ptr<CEffectParams> m_effect;
     int32_t m_softness = 0;
@@ -202,6 +204,52 @@ std::unique_ptr<CDecoration> createDecoration(int kind);
 // createDecoration, then the kind's own record. An unknown kind throws
 // qm::ArchiveError before anything is read.
 std::unique_ptr<CDecoration> readDecoration(qm::Archive& ar, int kind);
+// Calls f with the decoration as its own class (const kept). The kind is
+// fixed by the class at construction, so this is the one place that maps
+// kinds to classes.
+template <class D, class F> decltype(auto) visitDecoration(D& d, F&& f)
+{
+    static_assert(std::is_same_v<std::remove_const_t<D>, CDecoration>);
+    constexpr bool isConst = std::is_const_v<D>;
+    auto as = [&d]<class K>() -> std::conditional_t<isConst, const K&, K&> {
+        return static_cast<std::conditional_t<isConst, const K&, K&>>(d);
+    };
+    switch (d.GetKind()) {
+    case kDecorationEdge:
+        return f(as.template operator()<CEdgeDecoration>());
+    case kDecorationShadow:
+        return f(as.template operator()<CShadowDecoration>());
+    case kDecorationFrame:
+        return f(as.template operator()<CFrameDecoration>());
+    case kDecorationBrush:
+        return f(as.template operator()<CBrushDecoration>());
+    case kDecorationPipe:
+        return f(as.template operator()<CPipeDecoration>());
+    default:
+        return f(as.template operator()<CFaceDecoration>());
+    }
+}
+
+// The decoration as class K, or null when it is of another kind.
+template <class K, class D> auto decorationAs(D& d)
+{
+    using Result = std::conditional_t<std::is_const_v<D>, const K*, K*>;
+    return visitDecoration(d, [](auto& k) -> Result {
+        if constexpr (std::is_same_v<std::decay_t<decltype(k)>, K>)
+            return &k;
+        else
+            return nullptr;
+    });
+}
+
+// The decoration's effect record as the class its effect kind calls for, or
+// null when the record is of another class (a record read with a kind that
+// its class does not carry).
+template <class P> const P* effectRecord(const CDecoration& d)
+{
+    return dynamic_cast<const P*>(d.m_effect.get());
+}
+
 // The softness growth of bounds and frames: softness x 3 / 2.
 inline int softnessGrowth(int softness)
 {

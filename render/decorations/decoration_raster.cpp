@@ -1,5 +1,6 @@
 #include "render/decorations/decoration_raster.h"
 
+#include "geometry/angles.h"
 #include "geometry/raster/blur.h"
 #include "geometry/raster/mask_buffer.h"
 #include "geometry/raster/outline_polygon.h"
@@ -15,9 +16,6 @@
 #include <vector>
 
 namespace {
-
-constexpr float kTwoPi = 6.283185f;
-constexpr float kDegToRad = 0.017453292f;
 
 bool fits(const CPixelBuffer& pixels, const CMaskBuffer& mask)
 {
@@ -110,7 +108,7 @@ std::unique_ptr<uint8_t[]> MakeReliefMap(const CBevelParams& bevel, const uint8_
         return map;
     }
     const int s = std::max(0, bevel.m_softness);
-    const float a = kTwoPi - static_cast<float>(bevel.m_direction) * kDegToRad;
+    const float a = qm::kTwoPi - static_cast<float>(bevel.m_direction) * qm::kDegToRad;
     const int dx = static_cast<int>(static_cast<float>(h) * std::cos(a) + 0.5f);
     const int dy = static_cast<int>(static_cast<float>(h) * std::sin(a) + 0.5f);
     const int margin = std::max({s, std::abs(dx), std::abs(dy)}) + std::max(std::abs(dx) / 2, std::abs(dy) / 2) + 1;
@@ -254,9 +252,7 @@ void ShadeRoundLight(const CEffectParams7& tube, const COutlinePolygon& outline,
             const CVector3 point(static_cast<float>(x - width / 2), static_cast<float>(y - height / 2), z * reach);
             const CVector3 normal(l * ux, l * uy, z);
             uint32_t shaded = tube.m_light.Shade(point, normal, drow[x]);
-            const int a = static_cast<int>(shaded >> 24);
-            const int alpha = a == 255 ? m : (a * m) >> 8;
-            shaded = (shaded & 0x00FFFFFFu) | (static_cast<uint32_t>(alpha) << 24);
+            shaded = qm::maskAlpha(shaded, m);
             drow[x] = shaded;
             arow[x] = qm::stackUnder(shaded, arow[x]);
         }

@@ -6,6 +6,7 @@
 // handed to one call share the rectangle unless a comment says otherwise;
 // calls whose buffers do not fit do nothing.
 
+#include "geometry/raster/pixel_ops.h"
 #include "platform/int_geometry.h"
 
 #include <cstddef>
@@ -62,35 +63,14 @@ namespace qm {
 // Step 2 of the stacking rule: decoration pixel d under accumulated pixel a.
 inline uint32_t stackUnder(uint32_t d, uint32_t a)
 {
-    const int aA = static_cast<int>(a >> 24);
-    const int aD = static_cast<int>(d >> 24);
-    if (aA == 0)
-        return d;
-    if (aA == 255 || aD == 0)
-        return a;
-    int alpha, w;
-    if (aD == 255) {
-        alpha = 255;
-        w = aA;
-    } else {
-        alpha = 255 - (((255 - aD) * (255 - aA)) >> 8);
-        w = aA * 256 / alpha;
-    }
-    uint32_t r = static_cast<uint32_t>(alpha) << 24;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int cd = static_cast<int>((d >> shift) & 0xFF);
-        const int ca = static_cast<int>((a >> shift) & 0xFF);
-        r |= (static_cast<uint32_t>(cd + (((ca - cd) * w) >> 8)) & 0xFF) << shift;
-    }
-    return r;
+    return BlendPixelOver(d, a);
 }
 
-// Step 1: the decoration alpha scaled by mask value m.
+// Step 1: the decoration alpha scaled by mask value m (an opaque decoration
+// takes m as it is).
 inline uint32_t maskAlpha(uint32_t d, int m)
 {
-    const int aD = static_cast<int>(d >> 24);
-    const int a = aD == 255 ? m : (aD * m) >> 8;
-    return (d & 0x00FFFFFFu) | (static_cast<uint32_t>(a) << 24);
+    return withAlpha(d, mulByteKeepFull(static_cast<uint32_t>(m), alphaOf(d)));
 }
 
 // The stacking rule over raw spans of count pixels.

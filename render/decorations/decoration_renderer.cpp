@@ -1,7 +1,9 @@
 // Fill mode of a styled shape: every decoration gets a mask derived from the
 // warped outline (body, bands, shadows, frames, brush strokes, tubes), its own
 // fill and surface effect, and is stacked under what the decorations in
-// front of it already drew.
+// front of it already drew. The textures are read before the walk; each
+// decoration then goes through a mask stage for its kind and an apply stage
+// for its effect.
 #include "render/decorations/styled_shape.h"
 
 #include "geometry/raster/blur.h"
@@ -9,14 +11,15 @@
 #include "geometry/raster/pixel_buffer.h"
 #include "geometry/raster/segment_cell_grid.h"
 #include "geometry/shapes/compound_shape.h"
-#include "render/decorations/decoration_passes.h"
 #include "render/decorations/decoration_raster.h"
 #include "render/material/decoration_texture.h"
 #include "render/material/material_fill.h"
 #include "render/shading/mask_effects.h"
+#include "render/stamping/brush_stamping.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -26,13 +29,13 @@ CMaskBuffer maskOf(const qm::Rect& r)
     return CMaskBuffer(r.left, r.top, r.right, r.bottom);
 }
 
-// Gradient types that follow the shape (distance or stroke driven).
+// A gradient that follows the shape needs the decoration's mask first.
 bool followsShape(const CMaterial& material)
 {
     if (material.m_kind != kMaterialGradient)
         return false;
     const CGradientPart* g = material.GradientPart();
-    return g && g->m_gradient.m_type >= 3 && g->m_gradient.m_type <= 6;
+    return g && qm::followsOutline(g->m_gradient.m_type);
 }
 
 // The alpha byte of every pixel into the mask (same size).
@@ -102,15 +105,371 @@ qm::Rect shrink(const qm::Rect& r, int by)
     return qm::inflateRect(r, -by, -by);
 }
 
+// The grey textures of a set, read once before the decorations are walked.
+struct SetTextures
+{
+    // Modulates the fill of every decoration but shadows.
+    std::unique_ptr<CMaskBuffer> material;
+    // Cuts the alpha of the finished pixels.
+    std::unique_ptr<CMaskBuffer> mask;
+};
+
+SetTextures readSetTextures(const CDecorationSet& set)
+{
+    SetTextures t;
+    const CTextureRef& material = set.GetMaterialTexture();
+    t.material = LoadDecorationTexture(material.m_path, material.m_contrast, kTextureKindMaterial, 1.0f, 0);
+    const CTextureRef& mask = set.GetMaskTexture();
+    t.mask = LoadMaskTexture(mask.m_path, mask.m_contrast);
+    return t;
+}
+
+// One decoration on its way through the stages.
+struct Layer
+{
+    explicit Layer(CDecoration& decoration)
+        : d(decoration), effectKind(decoration.EffectKind()), softness(decoration.m_softness),
+          brush(qm::decorationAs<CBrushDecoration>(decoration)), pipe(qm::decorationAs<CPipeDecoration>(decoration)),
+          frame(qm::decorationAs<CFrameDecoration>(decoration))
+    {}
+
+    CDecoration& d;
+    const int effectKind;
+    const int softness;
+    CBrushDecoration* const brush;
+    CPipeDecoration* const pipe;
+    CFrameDecoration* const frame;
+    std::unique_ptr<CMaskBuffer> mask;
+    // Shape-following gradients are filled once the mask is known.
+    bool deferredFill = false;
+};
+
+// One fill-mode render: the running state of the walk over the decorations,
+// front-most first.
+class FillModeRender
+{
+public:
+    FillModeRender(const CStyledShape& shape, const qm::RenderContext& ctx, const qm::Rect& bounds,
+                   CCompoundShape& warped, SetTextures textures)
+        : m_shape(shape), m_ctx(ctx), m_bounds(bounds), m_warped(warped), m_textures(std::move(textures)),
+          m_w(bounds.width()), m_h(bounds.height()), m_edgeFlag(shape.m_decorations->GetEdgeFlag()),
+          m_accumulated(bounds), m_baseMask(maskOf(bounds)), m_frameClip(maskOf(bounds)), m_pool(bounds),
+          m_pixels(bounds)
+    {
+        m_accumulated.Fill(0);
+        m_warped.RenderMask(m_baseMask, m_edgeFlag, 0.0f, 0.0f, 0.0f);
+    }
+
+    void draw(CDecoration& d, int position)
+    {
+        Layer layer(d);
+        layer.mask = m_pool.take();
+        fillStage(layer);
+        qm::visitDecoration(d, [&](auto& kind) { maskStage(kind, layer, position); });
+        softenStage(layer);
+        if (layer.deferredFill)
+            deferredFillStage(layer);
+        if (d.m_enabled) {
+            applyStage(layer);
+            if (layer.frame && layer.frame->m_clipToFrame)
+                m_clipByFrame = true;
+        }
+        // A shadow behind a brush stroke follows the stroke, not the outline.
+        if (layer.brush)
+            alphaToMask(m_pixels.Data(), layer.mask->Data(), m_pixels.PixelCount());
+        m_pool.give(std::move(m_frontOwned));
+        m_frontOwned = std::move(layer.mask);
+    }
+
+    // The stack over the background, clipped by a frame and cut by the mask
+    // texture.
+    void finish(CPixelBuffer& rendered)
+    {
+        rendered.CompositeFrom(m_accumulated);
+        if (m_clipByFrame)
+            rendered.ApplyMask(m_frameClip, 0, 0);
+        if (m_textures.mask)
+            ApplyMaskTexture(rendered, *m_textures.mask, nullptr, 0);
+    }
+
+private:
+    // Chained masks: null stands for the base mask.
+    const CMaskBuffer& outerMask() const { return m_outerOwned ? *m_outerOwned : m_baseMask; }
+    const CMaskBuffer& frontMask() const { return m_frontOwned ? *m_frontOwned : m_baseMask; }
+
+    void plainOrSoft(CMaskBuffer& mask, int softness)
+    {
+        if (m_offset.x == 0.0f && m_offset.y == 0.0f && softness == 0)
+            mask.CopyDataFrom(m_baseMask);
+        else
+            m_warped.RenderMask(mask, m_edgeFlag, static_cast<float>(softness), m_offset.x, m_offset.y);
+    }
+
+    // Every kind but Brush fills its pixels with its fill style now, unless
+    // the fill follows the shape and waits for the mask.
+    void fillStage(Layer& layer)
+    {
+        if (layer.brush)
+            return;
+        const bool lit = layer.effectKind == kEffectDrill || layer.effectKind == kEffectEmboss;
+        layer.deferredFill = followsShape(layer.d.m_material) && !lit;
+        if (!layer.deferredFill)
+            FillWithMaterial(layer.d.m_material, m_pixels, 0, nullptr, nullptr);
+        // Shadows keep their flat colour; bodies, bands, frames and tubes
+        // take the material texture.
+        if (m_textures.material && layer.d.m_kind != kDecorationShadow)
+            ModulateByTexture(m_pixels, *m_textures.material);
+    }
+
+    // ---- mask stage, one per decoration kind ----
+
+    void maskStage(CFaceDecoration&, Layer& layer, int) { plainOrSoft(*layer.mask, layer.softness); }
+
+    void maskStage(CEdgeDecoration& edge, Layer& layer, int)
+    {
+        CMaskBuffer& mask = *layer.mask;
+        const float step = static_cast<float>(layer.softness) + edge.m_width;
+        const float reach = static_cast<float>(layer.softness / 2) + edge.m_width;
+        std::unique_ptr<CMaskBuffer> outer = m_pool.take();
+        m_warped.RenderMask(*outer, m_edgeFlag, reach + m_inset, m_offset.x, m_offset.y);
+        std::unique_ptr<CMaskBuffer> inner = m_pool.take();
+        if (m_inset - reach >= 0.0f) {
+            m_warped.RenderMask(*inner, m_edgeFlag, m_inset - reach, m_offset.x, m_offset.y);
+        } else {
+            inner->CopyDataFrom(m_baseMask);
+            PooledMask stroke(m_pool);
+            m_warped.RenderStrokeMask(*stroke, &m_edgeFlag, reach - m_inset, m_offset.x, m_offset.y);
+            (*stroke).Intersect(*inner);
+            inner->Subtract(*stroke);
+        }
+        switch (edge.m_edgeType) {
+        case kEdgeInner:
+            mask.CopyDataFrom(outerMask());
+            mask.Subtract(*inner);
+            break;
+        case kEdgeOuter:
+            mask.CopyDataFrom(*outer);
+            mask.Subtract(outerMask());
+            break;
+        case kEdgeBorder:
+            mask.CopyDataFrom(*outer);
+            mask.Subtract(*inner);
+            break;
+        default:
+            mask.CopyDataFrom(*outer);
+            break;
+        }
+        m_pool.give(std::move(m_outerOwned));
+        m_pool.give(std::move(m_innerOwned));
+        m_outerOwned = std::move(outer);
+        m_innerOwned = std::move(inner);
+        m_inset += step;
+    }
+
+    void maskStage(CShadowDecoration& shadow, Layer& layer, int)
+    {
+        CMaskBuffer& mask = *layer.mask;
+        const float a = shadow.ShiftAngle();
+        const CPointF shift(std::cos(a) * shadow.m_distance, std::sin(a) * shadow.m_distance);
+        const int sx = static_cast<int>(shift.x), sy = static_cast<int>(shift.y);
+        if (shadow.m_shadowType == kShadowDrop) {
+            m_ctx.requireDevice("drop shadow").smearMask(frontMask(), mask, shadow.m_distance, a);
+        } else if (shadow.m_shadowType == kShadowOffset) {
+            ShiftMaskBytes(mask.Data(), frontMask().Data(), m_w, m_h, sx, sy);
+        } else {
+            qm::RenderDevice& device = m_ctx.requireDevice("cast shadow");
+            qm::Rect area;
+            m_shape.GetBoundsBefore(area, &shadow);
+            area = qm::offsetRect(area, -m_bounds.left, -m_bounds.top);
+            PooledMask temp(m_pool);
+            CVector3 cast = shadow.m_castPoint;
+            cast.y = std::max(cast.y, qm::kMinCastPointY);
+            device.projectMask(frontMask(), *temp, area, cast);
+            mask.Fill(0);
+            ShiftMaskBytes(mask.Data(), (*temp).Data(), m_w, m_h, sx, sy);
+        }
+        if (shadow.m_shadowType != kShadowCast) {
+            m_offset.x += shift.x;
+            m_offset.y += shift.y;
+        }
+    }
+
+    void maskStage(CFrameDecoration& frame, Layer& layer, int position)
+    {
+        m_shape.RenderFrame(*layer.mask, frame.m_clipToFrame ? &m_frameClip : nullptr, position);
+    }
+
+    void maskStage(CBrushDecoration& brush, Layer& layer, int)
+    {
+        CMaskBuffer& mask = *layer.mask;
+        if (brush.m_brushMode == kBrushModeAll) {
+            mask.Fill(255);
+        } else {
+            plainOrSoft(mask, layer.softness);
+            if (brush.m_brushMode == kBrushModeOuter)
+                mask.Invert();
+        }
+        PooledMask coverage(m_pool);
+        (*coverage).Fill(255);
+        m_pixels.Fill(0);
+        StampBrushAlongOutline(
+            m_warped, brush.m_brush, m_pixels, (*coverage).Data(),
+            CPointF(m_offset.x - static_cast<float>(m_bounds.left), m_offset.y - static_cast<float>(m_bounds.top)));
+        if (m_textures.material)
+            ModulateByTexture(m_pixels, *m_textures.material);
+    }
+
+    void maskStage(CPipeDecoration& pipe, Layer& layer, int)
+    {
+        m_warped.RenderStrokeMask(*layer.mask, &m_edgeFlag, pipe.m_width * 0.5f, m_offset.x, m_offset.y);
+    }
+
+    // Softness blurs the mask (relief effects smooth it first) and a
+    // frame's clip along with it.
+    void softenStage(Layer& layer)
+    {
+        const int softness = layer.softness;
+        if (softness <= 0)
+            return;
+        uint8_t* mask = layer.mask->Data();
+        if (layer.d.m_enabled && (layer.effectKind == kEffectConcaveConvex || layer.effectKind == kEffectBevel6)) {
+            BoxBlurMaskInPlace(mask, m_w, m_h, softness, softness);
+            SmoothMask3x3(mask, m_w, m_h);
+        }
+        GaussianBlurMask(mask, m_w, m_h, softness);
+        if (layer.frame)
+            GaussianBlurMask(m_frameClip.Data(), m_w, m_h, softness);
+    }
+
+    void deferredFillStage(Layer& layer)
+    {
+        if (layer.pipe) {
+            PooledMask stroke(m_pool);
+            m_warped.RenderSoftStrokeMask(*stroke, &m_edgeFlag, 100, layer.pipe->m_width * 0.5f, m_offset.x,
+                                          m_offset.y);
+            FillWithMaterial(layer.d.m_material, m_pixels, 0, layer.mask.get(), stroke.get());
+        } else {
+            FillWithMaterial(layer.d.m_material, m_pixels, 0, layer.mask.get(), nullptr);
+        }
+    }
+
+    // ---- apply stage, one per effect kind ----
+
+    void applyStage(Layer& layer)
+    {
+        switch (layer.effectKind) {
+        case kEffectConcaveConvex:
+        case kEffectBevel6:
+            applyRelief(layer);
+            break;
+        case kEffect3DStyle:
+        case kEffectDrill:
+        case kEffectEmboss:
+            applyLight(layer);
+            break;
+        case kEffectGradientProfile:
+            applyProfile(layer);
+            break;
+        case kEffectTubeLight:
+            applyTubeLight(layer);
+            break;
+        default:
+            stackFlat(layer);
+            break;
+        }
+    }
+
+    // Without an effect (or with a record that does not fit it) the
+    // decoration goes under the stack as it is.
+    void stackFlat(Layer& layer) { CompositeUnder(*layer.mask, m_pixels, m_accumulated); }
+
+    void applyRelief(Layer& layer)
+    {
+        const CBevelParams* bevel = qm::effectRecord<CBevelParams>(layer.d);
+        std::unique_ptr<uint8_t[]> relief =
+            bevel ? MakeReliefMap(*bevel, layer.mask->Data(), qm::Rect{0, 0, m_w, m_h}) : nullptr;
+        // A relief of height 0 has no map: the decoration is drawn flat.
+        if (!relief)
+            stackFlat(layer);
+        else if (bevel->m_bright)
+            ShadeReliefBright(m_pixels, *layer.mask, relief.get(), bevel->m_color, m_accumulated);
+        else
+            ShadeRelief(m_pixels, *layer.mask, relief.get(), bevel->m_color, m_accumulated);
+    }
+
+    void applyLight(Layer& layer)
+    {
+        const CLightSetup* setup = qm::effectRecord<CLightSetup>(layer.d);
+        if (!setup) {
+            stackFlat(layer);
+        } else if (layer.pipe) {
+            PooledMask stroke(m_pool);
+            m_warped.RenderSoftStrokeMask(*stroke, &m_edgeFlag, static_cast<int>(setup->m_depth),
+                                          layer.pipe->m_width * 0.5f, m_offset.x, m_offset.y);
+            ApplyPipeLightEffect(*setup, m_pixels, *layer.mask, *stroke, m_accumulated);
+        } else {
+            ApplyLightEffect(*setup, m_pixels, *layer.mask, m_accumulated);
+        }
+    }
+
+    void applyProfile(Layer& layer)
+    {
+        if (const CEffectParams5* profile = qm::effectRecord<CEffectParams5>(layer.d))
+            ApplyProfileEffect(*profile, m_pixels, *layer.mask, m_accumulated);
+        else
+            stackFlat(layer);
+    }
+
+    // The round tube light shades bodies and the first border band only.
+    void applyTubeLight(Layer& layer)
+    {
+        const CEffectParams7* tube = qm::effectRecord<CEffectParams7>(layer.d);
+        const CEdgeDecoration* edge = qm::decorationAs<CEdgeDecoration>(std::as_const(layer.d));
+        const bool round =
+            layer.d.m_kind == kDecorationFace || (edge && edge->m_edgeType == kEdgeBorder && m_inset == edge->m_width);
+        if (!tube || !round) {
+            stackFlat(layer);
+            return;
+        }
+        SegmentCellGrid cells;
+        cells.Reset(m_bounds);
+        m_warped.RenderCoverageCells(cells, static_cast<int>(tube->m_reach) + 2, m_offset.x, m_offset.y);
+        ShadeRoundLight(*tube, *m_warped.GetOutlinePolygon(), cells, *layer.mask, m_pixels, m_accumulated);
+        FreeCoverageCells(cells);
+    }
+
+    const CStyledShape& m_shape;
+    const qm::RenderContext& m_ctx;
+    const qm::Rect m_bounds;
+    CCompoundShape& m_warped;
+    const SetTextures m_textures;
+    const int m_w;
+    const int m_h;
+    int m_edgeFlag;
+    CPixelBuffer m_accumulated;
+    CMaskBuffer m_baseMask;
+    CMaskBuffer m_frameClip;
+    MaskPool m_pool;
+    // Every decoration's fill covers the whole buffer, so one serves all.
+    CPixelBuffer m_pixels;
+    // The running shift of Drop and Offset shadows, and the depth the edge
+    // bands have reached.
+    CPointF m_offset{0.0f, 0.0f};
+    float m_inset = 0.0f;
+    std::unique_ptr<CMaskBuffer> m_outerOwned, m_innerOwned, m_frontOwned;
+    bool m_clipByFrame = false;
+};
+
 } // namespace
 
-int CStyledShape::RenderFrame(CMaskBuffer& mask, CMaskBuffer* clip, int position)
+int CStyledShape::RenderFrame(CMaskBuffer& mask, CMaskBuffer* clip, int position) const
 {
     std::vector<CDecoration*> order;
     m_decorations->GetDecorations(order);
-    auto* frame = position >= 0 && position < static_cast<int>(order.size())
-                      ? dynamic_cast<CFrameDecoration*>(order[static_cast<size_t>(position)])
-                      : nullptr;
+    const CFrameDecoration* frame =
+        position >= 0 && position < static_cast<int>(order.size())
+            ? qm::decorationAs<CFrameDecoration>(std::as_const(*order[static_cast<size_t>(position)]))
+            : nullptr;
     if (!frame || frame->m_width <= 0) {
         mask.Fill(0);
         if (clip)
@@ -123,7 +482,7 @@ int CStyledShape::RenderFrame(CMaskBuffer& mask, CMaskBuffer* clip, int position
     qm::Rect r{0, 0, bounds.width(), bounds.height()};
     // Frames in front of this one sit inside it: step in by their margins.
     for (int i = 0; i < position; ++i) {
-        if (auto* f = dynamic_cast<CFrameDecoration*>(order[static_cast<size_t>(i)])) {
+        if (const auto* f = qm::decorationAs<CFrameDecoration>(std::as_const(*order[static_cast<size_t>(i)]))) {
             r.left += f->m_marginLeft;
             r.right -= f->m_marginRight;
             r.top += f->m_marginTop;
@@ -177,259 +536,23 @@ int CStyledShape::RenderFrame(CMaskBuffer& mask, CMaskBuffer* clip, int position
     return 1;
 }
 
-void CStyledShape::RenderDecorations()
+std::unique_ptr<CPixelBuffer> CStyledShape::RenderDecorations(const qm::RenderContext& ctx)
 {
     qm::Rect bounds;
     GetBounds(bounds);
     std::unique_ptr<CCompoundShape> warped = BuildWarpedOutline();
-    if (!warped) {
-        m_rendered.reset();
-        return;
-    }
-    std::vector<CDecoration*> order;
-    m_decorations->GetDecorations(order);
-
+    if (!warped)
+        return nullptr;
     auto rendered = std::make_unique<CPixelBuffer>(bounds);
-    const int w = rendered->Width();
-    const int h = rendered->Height();
-    if (bounds.isEmpty()) {
-        m_rendered = std::move(rendered);
-        return;
-    }
-    const size_t count = rendered->PixelCount();
-    CPixelBuffer accumulated(bounds);
-    accumulated.Fill(0);
+    if (bounds.isEmpty())
+        return rendered;
     FillWithMaterial(m_decorations->GetMaterial(), *rendered, 0, nullptr, nullptr);
 
-    const CTextureRef& materialRef = m_decorations->GetMaterialTexture();
-    std::unique_ptr<CMaskBuffer> materialTex =
-        LoadDecorationTexture(materialRef.m_path, materialRef.m_contrast, kTextureKindMaterial, 1.0f, 0);
-
-    int edgeFlag = m_decorations->GetEdgeFlag();
-    CMaskBuffer baseMask = maskOf(bounds);
-    warped->RenderMask(baseMask, edgeFlag, 0.0f, 0.0f, 0.0f);
-    CMaskBuffer frameClip = maskOf(bounds);
-    MaskPool pool(bounds);
-    // Every decoration's fill covers the whole buffer, so one serves all.
-    CPixelBuffer pixels(bounds);
-    CPointF offset(0.0f, 0.0f);
-    float inset = 0.0f;
-    // Chained masks: null stands for the base mask.
-    std::unique_ptr<CMaskBuffer> outerOwned, innerOwned, frontOwned;
-    auto outerMask = [&]() -> const CMaskBuffer& { return outerOwned ? *outerOwned : baseMask; };
-    auto frontMask = [&]() -> const CMaskBuffer& { return frontOwned ? *frontOwned : baseMask; };
-    bool clipByFrame = false;
-    auto plainOrSoft = [&](CMaskBuffer& mask, int softness) {
-        if (offset.x == 0.0f && offset.y == 0.0f && softness == 0)
-            mask.CopyDataFrom(baseMask);
-        else
-            warped->RenderMask(mask, edgeFlag, static_cast<float>(softness), offset.x, offset.y);
-    };
-
-    for (size_t p = 0; p < order.size(); ++p) {
-        CDecoration& d = *order[p];
-        const int effectKind = d.EffectKind();
-        const int softness = d.m_softness;
-        std::unique_ptr<CMaskBuffer> mask = pool.take();
-        auto* brush = dynamic_cast<CBrushDecoration*>(&d);
-        auto* pipe = dynamic_cast<CPipeDecoration*>(&d);
-        auto* frame = dynamic_cast<CFrameDecoration*>(&d);
-
-        bool deferredFill = false;
-        if (!brush) {
-            const bool lit = effectKind == kEffectDrill || effectKind == kEffectEmboss;
-            deferredFill = followsShape(d.m_material) && !lit;
-            if (!deferredFill)
-                FillWithMaterial(d.m_material, pixels, 0, nullptr, nullptr);
-            // Shadows keep their flat colour; bodies, bands, frames and tubes
-            // take the material texture.
-            if (materialTex && d.m_kind != kDecorationShadow)
-                ModulateByTexture(pixels, *materialTex);
-        }
-
-        if (auto* edge = dynamic_cast<CEdgeDecoration*>(&d)) {
-            const float step = static_cast<float>(softness) + edge->m_width;
-            const float reach = static_cast<float>(softness / 2) + edge->m_width;
-            std::unique_ptr<CMaskBuffer> outer = pool.take();
-            warped->RenderMask(*outer, edgeFlag, reach + inset, offset.x, offset.y);
-            std::unique_ptr<CMaskBuffer> inner = pool.take();
-            if (inset - reach >= 0.0f) {
-                warped->RenderMask(*inner, edgeFlag, inset - reach, offset.x, offset.y);
-            } else {
-                inner->CopyDataFrom(baseMask);
-                PooledMask stroke(pool);
-                warped->RenderStrokeMask(*stroke, &edgeFlag, reach - inset, offset.x, offset.y);
-                (*stroke).Intersect(*inner);
-                inner->Subtract(*stroke);
-            }
-            switch (edge->m_edgeType) {
-            case kEdgeInner:
-                mask->CopyDataFrom(outerMask());
-                mask->Subtract(*inner);
-                break;
-            case kEdgeOuter:
-                mask->CopyDataFrom(*outer);
-                mask->Subtract(outerMask());
-                break;
-            case kEdgeBorder:
-                mask->CopyDataFrom(*outer);
-                mask->Subtract(*inner);
-                break;
-            default:
-                mask->CopyDataFrom(*outer);
-                break;
-            }
-            pool.give(std::move(outerOwned));
-            pool.give(std::move(innerOwned));
-            outerOwned = std::move(outer);
-            innerOwned = std::move(inner);
-            inset += step;
-        } else if (auto* shadow = dynamic_cast<CShadowDecoration*>(&d)) {
-            const float a = shadow->ShiftAngle();
-            const CPointF shift(std::cos(a) * shadow->m_distance, std::sin(a) * shadow->m_distance);
-            const int sx = static_cast<int>(shift.x), sy = static_cast<int>(shift.y);
-            if (shadow->m_shadowType == kShadowDrop) {
-                qm::smearShadowMask(frontMask(), *mask, shadow->m_distance, a);
-            } else if (shadow->m_shadowType == kShadowOffset) {
-                ShiftMaskBytes(mask->Data(), frontMask().Data(), w, h, sx, sy);
-            } else {
-                qm::Rect area;
-                GetBoundsBefore(area, shadow);
-                area = qm::offsetRect(area, -bounds.left, -bounds.top);
-                PooledMask tempMask(pool);
-                CMaskBuffer& temp = *tempMask;
-                CVector3 cast = shadow->m_castPoint;
-                cast.y = std::max(cast.y, qm::kMinCastPointY);
-                qm::projectShadowMask(frontMask(), temp, area, cast);
-                mask->Fill(0);
-                ShiftMaskBytes(mask->Data(), temp.Data(), w, h, sx, sy);
-            }
-            if (shadow->m_shadowType != kShadowCast) {
-                offset.x += shift.x;
-                offset.y += shift.y;
-            }
-        } else if (frame) {
-            RenderFrame(*mask, frame->m_clipToFrame ? &frameClip : nullptr, static_cast<int>(p));
-        } else if (brush) {
-            if (brush->m_brushMode == kBrushModeAll) {
-                mask->Fill(255);
-            } else {
-                plainOrSoft(*mask, softness);
-                if (brush->m_brushMode == kBrushModeOuter)
-                    mask->Invert();
-            }
-            PooledMask coverageMask(pool);
-            CMaskBuffer& coverage = *coverageMask;
-            coverage.Fill(255);
-            pixels.Fill(0);
-            qm::stampBrushShape(
-                *warped, brush->m_brush, pixels, coverage.Data(),
-                CPointF(offset.x - static_cast<float>(bounds.left), offset.y - static_cast<float>(bounds.top)));
-            if (materialTex)
-                ModulateByTexture(pixels, *materialTex);
-        } else if (pipe) {
-            warped->RenderStrokeMask(*mask, &edgeFlag, pipe->m_width * 0.5f, offset.x, offset.y);
-        } else {
-            plainOrSoft(*mask, softness);
-        }
-
-        if (softness > 0) {
-            if (d.m_enabled && (effectKind == kEffectConcaveConvex || effectKind == kEffectBevel6)) {
-                BoxBlurMaskInPlace(mask->Data(), w, h, softness, softness);
-                SmoothMask3x3(mask->Data(), w, h);
-            }
-            GaussianBlurMask(mask->Data(), w, h, softness);
-            if (frame)
-                GaussianBlurMask(frameClip.Data(), w, h, softness);
-        }
-
-        if (deferredFill) {
-            if (pipe) {
-                PooledMask stroke(pool);
-                warped->RenderSoftStrokeMask(*stroke, &edgeFlag, 100, pipe->m_width * 0.5f, offset.x, offset.y);
-                FillWithMaterial(d.m_material, pixels, 0, mask.get(), stroke.get());
-            } else {
-                FillWithMaterial(d.m_material, pixels, 0, mask.get(), nullptr);
-            }
-        }
-
-        if (d.m_enabled) {
-            switch (effectKind) {
-            case kEffectConcaveConvex:
-            case kEffectBevel6: {
-                auto* bevel = dynamic_cast<const CBevelParams*>(d.m_effect.get());
-                std::unique_ptr<uint8_t[]> relief =
-                    bevel ? MakeReliefMap(*bevel, mask->Data(), qm::Rect{0, 0, w, h}) : nullptr;
-                // A relief of height 0 has no map: the decoration is drawn flat.
-                if (!relief)
-                    CompositeUnder(*mask, pixels, accumulated);
-                else if (bevel->m_bright)
-                    ShadeReliefBright(pixels, *mask, relief.get(), bevel->m_color, accumulated);
-                else
-                    ShadeRelief(pixels, *mask, relief.get(), bevel->m_color, accumulated);
-                break;
-            }
-            case kEffect3DStyle:
-            case kEffectDrill:
-            case kEffectEmboss: {
-                auto* setup = dynamic_cast<const CLightSetup*>(d.m_effect.get());
-                if (!setup) {
-                    CompositeUnder(*mask, pixels, accumulated);
-                } else if (pipe) {
-                    PooledMask stroke(pool);
-                    warped->RenderSoftStrokeMask(*stroke, &edgeFlag, static_cast<int>(setup->m_depth),
-                                                 pipe->m_width * 0.5f, offset.x, offset.y);
-                    ApplyPipeLightEffect(*setup, pixels, *mask, *stroke, accumulated);
-                } else {
-                    ApplyLightEffect(*setup, pixels, *mask, accumulated);
-                }
-                break;
-            }
-            case kEffectGradientProfile: {
-                auto* profile = dynamic_cast<const CEffectParams5*>(d.m_effect.get());
-                if (profile)
-                    ApplyProfileEffect(*profile, pixels, *mask, accumulated);
-                else
-                    CompositeUnder(*mask, pixels, accumulated);
-                break;
-            }
-            case kEffectTubeLight: {
-                auto* tube = dynamic_cast<const CEffectParams7*>(d.m_effect.get());
-                auto* edge = dynamic_cast<const CEdgeDecoration*>(&d);
-                const bool round =
-                    d.m_kind == kDecorationFace || (edge && edge->m_edgeType == kEdgeBorder && inset == edge->m_width);
-                if (tube && round) {
-                    SegmentCellGrid cells;
-                    cells.Reset(bounds);
-                    warped->RenderCoverageCells(cells, static_cast<int>(tube->m_reach) + 2, offset.x, offset.y);
-                    ShadeRoundLight(*tube, *warped->GetOutlinePolygon(), cells, *mask, pixels, accumulated);
-                    FreeCoverageCells(cells);
-                } else {
-                    CompositeUnder(*mask, pixels, accumulated);
-                }
-                break;
-            }
-            default:
-                CompositeUnder(*mask, pixels, accumulated);
-                break;
-            }
-            if (frame && frame->m_clipToFrame)
-                clipByFrame = true;
-        }
-
-        // A shadow behind a brush stroke follows the stroke, not the outline.
-        if (brush)
-            alphaToMask(pixels.Data(), mask->Data(), count);
-        pool.give(std::move(frontOwned));
-        frontOwned = std::move(mask);
-    }
-
-    rendered->CompositeFrom(accumulated);
-    if (clipByFrame)
-        rendered->ApplyMask(frameClip, 0, 0);
-    const CTextureRef& maskRef = m_decorations->GetMaskTexture();
-    if (std::unique_ptr<CMaskBuffer> maskTex =
-            LoadDecorationTexture(maskRef.m_path, maskRef.m_contrast, kTextureKindMaterial, 1.0f, 0))
-        ApplyMaskTexture(*rendered, *maskTex, nullptr, 0);
-    m_rendered = std::move(rendered);
+    FillModeRender render(*this, ctx, bounds, *warped, readSetTextures(*m_decorations));
+    std::vector<CDecoration*> order;
+    m_decorations->GetDecorations(order);
+    for (size_t p = 0; p < order.size(); ++p)
+        render.draw(*order[p], static_cast<int>(p));
+    render.finish(*rendered);
+    return rendered;
 }

@@ -3,8 +3,8 @@
 #include "platform/archive.h"
 #include "platform/data_folder.h"
 #include "platform/exe_version.h"
+#include "platform/image_path.h"
 #include "platform/version_record.h"
-#include "render/images/image_path.h"
 
 #include <utility>
 

@@ -6,12 +6,49 @@
 #include "geometry/shapes/compound_shape.h"
 #include "geometry/shapes/feathered_path.h"
 #include "platform/archive.h"
-#include "render/gl/gl_renderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
+
+uint64_t nextRenderKey()
+{
+    static std::atomic<uint64_t> counter{0};
+    return ++counter;
+}
+
+std::unique_ptr<CCompoundShape> cloneOrNull(const std::unique_ptr<CCompoundShape>& shape)
+{
+    return shape ? shape->Clone() : nullptr;
+}
+
+// Every stored part of the shape as its records, in field order: what two
+// shapes must share to be equal. Storing leaves the records as they are.
+std::vector<uint8_t> stateBytes(const CStyledShape& shape)
+{
+    qm::MemoryStream stream;
+    {
+        qm::Archive ar(stream, qm::Archive::Mode::Store);
+        auto& s = const_cast<CStyledShape&>(shape);
+        ar.writeInt32(s.m_outline ? 1 : 0);
+        if (s.m_outline)
+            s.m_outline->Serialize(ar);
+        ar.writeInt32(s.m_renderMode);
+        s.m_material.Serialize(ar);
+        s.m_brush.Serialize(ar);
+        s.m_decorations->Serialize(ar);
+        s.m_mask.Serialize(ar);
+        ar.writeFloat(s.m_trapezoidWarp.x);
+        ar.writeFloat(s.m_trapezoidWarp.y);
+        ar.writeFloat(s.m_skew.x);
+        ar.writeFloat(s.m_skew.y);
+        s.m_auxOutline->Serialize(ar);
+        ar.flush();
+    }
+    return stream.takeBytes();
+}
 
 // The offset of a Drop or Offset shadow in whole pixels.
 qm::Point shadowOffset(const CShadowDecoration& s)
@@ -24,26 +61,6 @@ qm::Point shadowOffset(const CShadowDecoration& s)
 } // namespace
 
 namespace qm {
-
-Rect inflateRect(Rect r, int dx, int dy)
-{
-    return Rect{r.left - dx, r.top - dy, r.right + dx, r.bottom + dy};
-}
-
-Rect offsetRect(Rect r, int dx, int dy)
-{
-    return Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-}
-
-Rect unionRect(const Rect& a, const Rect& b)
-{
-    if (b.isEmpty())
-        return a.isEmpty() ? Rect{} : a;
-    if (a.isEmpty())
-        return b;
-    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
-}
 
 Rect castShadowBounds(const Rect& r, const CVector3& castPoint, int offsetX, int offsetY, int growth)
 {
@@ -97,10 +114,42 @@ void CShapeMask::Serialize(qm::Archive& ar)
 }
 
 CStyledShape::CStyledShape()
-    : m_decorations(std::make_unique<CDecorationSet>()), m_auxOutline(std::make_unique<CCompoundShape>())
+    : m_decorations(std::make_unique<CDecorationSet>()), m_auxOutline(std::make_unique<CCompoundShape>()),
+      m_renderKey(nextRenderKey())
 {}
 
 CStyledShape::~CStyledShape() = default;
+
+CStyledShape::CStyledShape(const CStyledShape& other)
+    : m_outline(cloneOrNull(other.m_outline)), m_renderMode(other.m_renderMode), m_material(other.m_material),
+      m_brush(other.m_brush), m_decorations(std::make_unique<CDecorationSet>(*other.m_decorations)),
+      m_mask(other.m_mask), m_trapezoidWarp(other.m_trapezoidWarp), m_skew(other.m_skew),
+      m_auxOutline(other.m_auxOutline->Clone()), m_renderKey(nextRenderKey())
+{}
+
+CStyledShape& CStyledShape::operator=(const CStyledShape& other)
+{
+    if (this == &other)
+        return *this;
+    CStyledShape copy(other);
+    m_outline = std::move(copy.m_outline);
+    m_renderMode = copy.m_renderMode;
+    m_material = copy.m_material;
+    m_brush = copy.m_brush;
+    m_decorations = std::move(copy.m_decorations);
+    m_mask = copy.m_mask;
+    m_trapezoidWarp = copy.m_trapezoidWarp;
+    m_skew = copy.m_skew;
+    m_auxOutline = std::move(copy.m_auxOutline);
+    // The key stays: this shape's cache entries are now out of date, which
+    // the view finds out as it does after any edit.
+    return *this;
+}
+
+bool operator==(const CStyledShape& a, const CStyledShape& b)
+{
+    return stateBytes(a) == stateBytes(b);
+}
 
 void CStyledShape::SetMask(const CShapeMask& mask)
 {
@@ -114,10 +163,13 @@ void CStyledShape::SetMaskPath(const CPathFrame& path)
 
 std::unique_ptr<CCompoundShape> CStyledShape::BuildWarpedOutline() const
 {
-    if (!m_outline)
-        return nullptr;
+    return m_outline ? warp(*m_outline) : nullptr;
+}
+
+std::unique_ptr<CCompoundShape> CStyledShape::warp(const CCompoundShape& outline) const
+{
     auto warped = std::make_unique<CCompoundShape>();
-    warped->CopyFrom(*m_outline);
+    warped->CopyFrom(outline);
     warped->ApplyTrapezoidWarp(CPointF(m_trapezoidWarp.x * kWarpPercent, m_trapezoidWarp.y * kWarpPercent));
     CMatrix3 shear;
     shear.SetSkew(CPointF(m_skew.x * kWarpPercent, m_skew.y * kWarpPercent));
@@ -139,37 +191,40 @@ qm::Rect CStyledShape::WalkBounds(const qm::Rect& outline, const CDecoration* un
             return r;
         }
         const int g = qm::softnessGrowth(d->m_softness);
-        if (auto* edge = dynamic_cast<const CEdgeDecoration*>(d)) {
-            edgeExtent += static_cast<int>(edge->m_width) + 2;
-            const int grow = edgeExtent + g;
-            r = qm::unionRect(r, qm::offsetRect(qm::inflateRect(outline, grow, grow), dx, dy));
-        } else if (auto* shadow = dynamic_cast<const CShadowDecoration*>(d)) {
-            const qm::Point off = shadowOffset(*shadow);
-            if (shadow->m_shadowType == kShadowCast) {
-                r = qm::unionRect(r, qm::castShadowBounds(r, shadow->m_castPoint, off.x, off.y, g));
+        qm::visitDecoration(*d, [&](const auto& k) {
+            using Kind = std::decay_t<decltype(k)>;
+            if constexpr (std::is_same_v<Kind, CEdgeDecoration>) {
+                edgeExtent += static_cast<int>(k.m_width) + 2;
+                const int grow = edgeExtent + g;
+                r = qm::unionRect(r, qm::offsetRect(qm::inflateRect(outline, grow, grow), dx, dy));
+            } else if constexpr (std::is_same_v<Kind, CShadowDecoration>) {
+                const qm::Point off = shadowOffset(k);
+                if (k.m_shadowType == kShadowCast) {
+                    r = qm::unionRect(r, qm::castShadowBounds(r, k.m_castPoint, off.x, off.y, g));
+                } else {
+                    r = qm::unionRect(r, qm::inflateRect(qm::offsetRect(r, off.x, off.y), g, g));
+                    dx += off.x;
+                    dy += off.y;
+                }
+            } else if constexpr (std::is_same_v<Kind, CFrameDecoration>) {
+                r = qm::inflateRect(r, g, g);
+                r.left -= k.m_marginLeft;
+                r.top -= k.m_marginTop;
+                r.right += k.m_marginRight;
+                r.bottom += k.m_marginBottom;
+            } else if constexpr (std::is_same_v<Kind, CBrushDecoration>) {
+                r = qm::inflateRect(r, g, g);
+                if (k.m_brushMode != kBrushModeInner) {
+                    const int reach = static_cast<int>(k.m_brush.m_size * 0.5f + 2.0f);
+                    r = qm::inflateRect(r, reach, reach);
+                }
+            } else if constexpr (std::is_same_v<Kind, CPipeDecoration>) {
+                const int half = static_cast<int>(k.m_width * 0.5f);
+                r = qm::inflateRect(qm::inflateRect(r, half, half), g, g);
             } else {
-                r = qm::unionRect(r, qm::inflateRect(qm::offsetRect(r, off.x, off.y), g, g));
-                dx += off.x;
-                dy += off.y;
+                r = qm::inflateRect(r, g, g);
             }
-        } else if (auto* frame = dynamic_cast<const CFrameDecoration*>(d)) {
-            r = qm::inflateRect(r, g, g);
-            r.left -= frame->m_marginLeft;
-            r.top -= frame->m_marginTop;
-            r.right += frame->m_marginRight;
-            r.bottom += frame->m_marginBottom;
-        } else if (auto* brush = dynamic_cast<const CBrushDecoration*>(d)) {
-            r = qm::inflateRect(r, g, g);
-            if (brush->m_brushMode != kBrushModeInner) {
-                const int reach = static_cast<int>(brush->m_brush.m_size * 0.5f + 2.0f);
-                r = qm::inflateRect(r, reach, reach);
-            }
-        } else if (auto* pipe = dynamic_cast<const CPipeDecoration*>(d)) {
-            const int half = static_cast<int>(pipe->m_width * 0.5f);
-            r = qm::inflateRect(qm::inflateRect(r, half, half), g, g);
-        } else {
-            r = qm::inflateRect(r, g, g);
-        }
+        });
     }
     return r;
 }
@@ -177,17 +232,23 @@ qm::Rect CStyledShape::WalkBounds(const qm::Rect& outline, const CDecoration* un
 void CStyledShape::GetBounds(qm::Rect& r) const
 {
     r = qm::Rect{};
-    std::unique_ptr<CCompoundShape> warped = BuildWarpedOutline();
-    if (!warped)
+    if (!m_outline)
         return;
-    warped->BuildOutlinePolygon();
-    const qm::Rect outline = warped->GetBounds();
     if (m_renderMode == kRenderBrush) {
-        const qm::Rect tip = m_brush.GetTipRect();
-        r = qm::inflateRect(outline, tip.width() / 2 + 1, tip.height() / 2 + 1);
+        r = brushBounds(*m_outline);
         return;
     }
-    r = WalkBounds(outline, nullptr, nullptr);
+    std::unique_ptr<CCompoundShape> warped = warp(*m_outline);
+    warped->BuildOutlinePolygon();
+    r = WalkBounds(warped->GetBounds(), nullptr, nullptr);
+}
+
+qm::Rect CStyledShape::brushBounds(const CCompoundShape& outline) const
+{
+    std::unique_ptr<CCompoundShape> warped = warp(outline);
+    warped->BuildOutlinePolygon();
+    const qm::Rect tip = m_brush.GetTipRect();
+    return qm::inflateRect(warped->GetBounds(), tip.width() / 2 + 1, tip.height() / 2 + 1);
 }
 
 void CStyledShape::GetBoundsBefore(qm::Rect& r, const CDecoration* decoration) const
@@ -203,49 +264,46 @@ void CStyledShape::GetBoundsBefore(qm::Rect& r, const CDecoration* decoration) c
         r = before;
 }
 
-void CStyledShape::strokeOutline()
-{
-    CGLRenderer* renderer = GetCurrentRenderer();
-    if (!renderer || !m_outline || !m_rendered)
-        return;
-    CPaintBrush brush(m_brush);
-    renderer->StrokePath(*m_outline, brush, m_material, *m_rendered);
-}
-
-int CStyledShape::Render()
+int CStyledShape::Render(const qm::RenderContext& ctx, std::unique_ptr<CPixelBuffer>& rendered)
 {
     if (!m_outline)
         return 0;
     if (m_renderMode == kRenderFill) {
-        RenderDecorations();
-        if (!m_rendered)
+        std::unique_ptr<CPixelBuffer> pixels = RenderDecorations(ctx);
+        if (!pixels) {
+            rendered.reset();
             return 0;
+        }
         qm::Rect bounds;
         GetBounds(bounds);
         std::unique_ptr<CMaskBuffer> mask = RasterizeFeatheredPath(m_mask.m_path, bounds, m_mask.m_softness);
         if (mask && mask->Data())
-            m_rendered->ApplyMask(*mask, 0, 0);
+            pixels->ApplyMask(*mask, 0, 0);
+        rendered = std::move(pixels);
         return 1;
     }
     if (m_renderMode == kRenderBrush) {
-        qm::Rect b;
-        GetBounds(b);
-        // The outline moves to the origin for the stroke and back after it;
-        // its rectangle moves along so the trapezoid warp keeps its frame.
-        const qm::Rect rect = m_outline->GetRect();
-        CMatrix3 move;
-        move.SetTranslation(CPointF(static_cast<float>(-b.left), static_cast<float>(-b.top)));
-        m_outline->Transform(move);
-        m_outline->SetRect(qm::offsetRect(rect, -b.left, -b.top));
-        qm::Rect atOrigin;
-        GetBounds(atOrigin);
-        m_rendered = std::make_unique<CPixelBuffer>(atOrigin);
-        m_rendered->Fill(0);
-        strokeOutline();
-        move.SetTranslation(CPointF(static_cast<float>(b.left), static_cast<float>(b.top)));
-        m_outline->Transform(move);
-        m_outline->SetRect(rect);
+        rendered = renderBrushStroke(ctx);
         return 1;
     }
     return 0;
+}
+
+std::unique_ptr<CPixelBuffer> CStyledShape::renderBrushStroke(const qm::RenderContext& ctx)
+{
+    qm::RenderDevice& device = ctx.requireDevice("brush mode");
+    const qm::Rect b = brushBounds(*m_outline);
+    // The stroke is drawn from a copy of the outline moved to the origin,
+    // its rectangle moved along so the trapezoid warp keeps its frame; the
+    // shape's own outline is left as it is.
+    std::unique_ptr<CCompoundShape> moved = m_outline->Clone();
+    CMatrix3 move;
+    move.SetTranslation(CPointF(static_cast<float>(-b.left), static_cast<float>(-b.top)));
+    moved->Transform(move);
+    moved->SetRect(qm::offsetRect(m_outline->GetRect(), -b.left, -b.top));
+    auto pixels = std::make_unique<CPixelBuffer>(brushBounds(*moved));
+    pixels->Fill(0);
+    CPaintBrush brush(m_brush);
+    device.strokePath(*moved, brush, *pixels);
+    return pixels;
 }

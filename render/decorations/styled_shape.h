@@ -1,20 +1,23 @@
 #pragma once
-// The renderable base of every canvas object: the outline, the look drawn
-// around it (decorations in fill mode, or one brush stroke in brush mode),
-// the soft cut-out mask, the two warps and the pixels of the last render,
-// which are uploaded into the shape's own texture for drawing.
+// The base of every canvas object: the outline and the look drawn around it
+// (decorations in fill mode, or one brush stroke in brush mode), the soft
+// cut-out mask and the two warps. A pure model: it copies, compares and
+// serialises without GL. What a render produces (the pixels, the texture
+// they go into) lives on the view side, keyed by RenderKey(); the render
+// itself draws its shadows and brush stroke through the context's device.
 
 #include "geometry/interaction/path_frame.h"
 #include "geometry/point_f.h"
 #include "platform/int_geometry.h"
 #include "render/brushes/paint_brush.h"
 #include "render/decorations/decoration_set.h"
-#include "render/gl/gl_texture.h"
+#include "render/decorations/render_context.h"
 #include "render/material/material.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qm {
 class Archive;
@@ -62,18 +65,21 @@ class CStyledShape
 public:
     CStyledShape();
     virtual ~CStyledShape();
-    CStyledShape(const CStyledShape&) = delete;
-    CStyledShape& operator=(const CStyledShape&) = delete;
+    // Deep copies of the outline, material, brush, decorations, mask, warps
+    // and second outline. A copy renders on its own: it gets a render key of
+    // its own.
+    CStyledShape(const CStyledShape& other);
+    CStyledShape& operator=(const CStyledShape& other);
+    // Equal when every stored part has the same record (outline, render
+    // mode, fill style, brush, decorations, mask, warps, second outline).
+    friend bool operator==(const CStyledShape& a, const CStyledShape& b);
 
     virtual void SetMask(const CShapeMask& mask);
     virtual void SetMaskPath(const CPathFrame& path);
-    // Renders into the rendered buffer by the render mode; nonzero when
-    // something was rendered. Fill and brush mode need the current renderer
-    // for shadows and brush strokes.
-    virtual int Render();
-    // Uploads the rendered pixels into the texture (the GL context must be
-    // current).
-    virtual int UpdateTexture();
+    // Renders by the render mode into rendered, which it replaces; nonzero
+    // when something was rendered (rendered is left alone otherwise). Drop
+    // and cast shadows and brush mode draw through the context's device.
+    virtual int Render(const qm::RenderContext& ctx, std::unique_ptr<CPixelBuffer>& rendered);
 
     // The integer rectangle of everything the shape draws.
     void GetBounds(qm::Rect& r) const;
@@ -82,12 +88,13 @@ public:
     void GetBoundsBefore(qm::Rect& r, const CDecoration* decoration) const;
 
     // Fill mode: every decoration around the warped outline into a new
-    // rendered buffer.
-    void RenderDecorations();
+    // buffer of the bounds; null without outline (render/decorations/
+    // decoration_renderer.cpp).
+    std::unique_ptr<CPixelBuffer> RenderDecorations(const qm::RenderContext& ctx);
     // The band of the Frame decoration at position of the render order into
     // mask (placed by the caller on the bounds), and its whole outer area into
     // clip when given. 0 (both cleared) when the frame's width is 0 or less.
-    int RenderFrame(CMaskBuffer& mask, CMaskBuffer* clip, int position);
+    int RenderFrame(CMaskBuffer& mask, CMaskBuffer* clip, int position) const;
 
     void SetBrush(const CPaintBrush& brush) { m_brush = brush; }
     void SetMaterial(const CMaterial& material) { m_material = material; }
@@ -97,33 +104,35 @@ public:
     // The outline copied, trapezoid-warped and skewed; null without outline.
     std::unique_ptr<CCompoundShape> BuildWarpedOutline() const;
 
+    // The key of this shape's entries in the view-side caches (rendered
+    // pixels, texture): unique in the process, never reused.
+    uint64_t RenderKey() const { return m_renderKey; }
+
     std::unique_ptr<CCompoundShape> m_outline;
     int32_t m_renderMode = kRenderFill;
     CMaterial m_material;
     CPaintBrush m_brush;
     std::unique_ptr<CDecorationSet> m_decorations;
-    CGLTexture m_texture;
     CShapeMask m_mask;
     CPointF m_trapezoidWarp{0.0f, 0.0f}; // percent
     CPointF m_skew{0.0f, 0.0f};          // percent
     std::unique_ptr<CCompoundShape> m_auxOutline;
-    std::unique_ptr<CPixelBuffer> m_rendered;
 
 private:
-    // Brush mode: the outline stroked into the rendered buffer.
-    void strokeOutline();
+    // Brush mode: the outline stroked into a buffer of the bounds moved to
+    // the origin.
+    std::unique_ptr<CPixelBuffer> renderBrushStroke(const qm::RenderContext& ctx);
+    std::unique_ptr<CCompoundShape> warp(const CCompoundShape& outline) const;
+    // The brush-mode bounds of an outline.
+    qm::Rect brushBounds(const CCompoundShape& outline) const;
     // The fill-mode walk over the decorations from the outline's bounds;
     // stops before `until` when given (and reports whether it was met).
     qm::Rect WalkBounds(const qm::Rect& outlineBounds, const CDecoration* until, bool* met) const;
+
+    uint64_t m_renderKey;
 };
 
 namespace qm {
-
-// Rectangle helpers with the classic rectangle rules: a union with an empty
-// rectangle is the other one.
-Rect inflateRect(Rect r, int dx, int dy);
-Rect offsetRect(Rect r, int dx, int dy);
-Rect unionRect(const Rect& a, const Rect& b);
 
 // Bounds of a cast shadow of the rectangle: the projection of r through the
 // cast point (its y clamped to kMinCastPointY), moved by the shadow's

@@ -103,11 +103,6 @@ wxWindow* CreateTextureEffectPage(const CTextureEffect& effect, wxWindow* parent
     return page;
 }
 
-void InstallTextureEffectPages()
-{
-    SetTextureEffectPageFactory(&CreateTextureEffectPage);
-}
-
 } // namespace qm
 
 using qm::kDirectionMax;

@@ -94,8 +94,6 @@ private:
 
 // The page of an effect's kind with its values, as a child of parent.
 wxWindow* CreateTextureEffectPage(const CTextureEffect& effect, wxWindow* parent);
-// Makes CTextureEffect::CreateParamDialog create these pages.
-void InstallTextureEffectPages();
 
 } // namespace qm
 

@@ -1,5 +1,6 @@
 #include "render/effects/texture_generators.h"
 
+#include "geometry/angles.h"
 #include "platform/classic_rand.h"
 #include "platform/parallel_rows.h"
 #include "render/effects/effect_noise.h"
@@ -14,8 +15,6 @@
 namespace qm {
 namespace {
 
-constexpr float kDegToRad = 0.017453292f;
-constexpr float kPi = 3.1415925f;
 constexpr float kNoDistance = 1.0e9f;
 // Keeps the cell edge term finite on a feature point itself; its neighbours
 // are already far beyond the brightest level there.
@@ -36,7 +35,7 @@ void forEachPixel(uint32_t* pixels, int width, int height, int stride, int threa
 {
     if (!pixels || width <= 0 || height <= 0)
         return;
-    const float angle = directionDegrees * kDegToRad;
+    const float angle = directionDegrees * qm::kDegToRad;
     const float c = std::cos(angle);
     const float s = std::sin(angle);
     const int count = rowThreadCount(static_cast<long>(width) * height, threads);
@@ -207,9 +206,9 @@ public:
 
         float theta = std::atan2(y - f[0].y, x - f[0].x);
         if (theta < 0.0f)
-            theta += 2.0f * kPi;
+            theta += 2.0f * qm::kPi;
         const float edge = std::max(f[0].dx + f[0].dy, kMinEdgeDistance);
-        return f[0].distance + m_effect.m_angleWeight * 0.01f * theta / (4.0f * kPi) +
+        return f[0].distance + m_effect.m_angleWeight * 0.01f * theta / (4.0f * qm::kPi) +
                m_effect.m_edgeWeight * 0.01f / edge;
     }
 
@@ -463,7 +462,7 @@ void ApplyMarble(const CMarbleEffect& e, uint32_t* pixels, int width, int height
             const float x = X / s;
             const float y = Y / sy;
             const float z = factor * Turbulence(x, y, limit);
-            return std::sin((3.0f * factor * z + y) * kPi) + 51.0f * std::sin(40.0f * z);
+            return std::sin((3.0f * factor * z + y) * qm::kPi) + 51.0f * std::sin(40.0f * z);
         };
     });
 }
@@ -555,7 +554,7 @@ void ApplyMetal(const CMetalEffect& e, ClassicRand& rand, uint32_t* pixels, int 
             uint32_t* row = pixels + static_cast<ptrdiff_t>(i) * stride;
             for (int j = 0; j < width; ++j) {
                 const float band =
-                    shine == 0.0f ? 0.0f : std::trunc(std::sin(static_cast<float>(j) / fw * kPi) * shine * 255.0f);
+                    shine == 0.0f ? 0.0f : std::trunc(std::sin(static_cast<float>(j) / fw * qm::kPi) * shine * 255.0f);
                 const float u = rowRand.nextUnit();
                 const float grain = std::trunc((2.0f * u - 1.0f) * amount * 255.0f);
                 row[j] = AddToColour(row[j], band + grain);
@@ -579,7 +578,7 @@ void ApplyScaratch(const CScaratchEffect& e, ClassicRand& rand, uint32_t* pixels
     const float level = std::trunc(std::clamp(e.m_strength, 0.0f, 255.0f));
     const float halfWidth = std::max(e.m_penWidth * 0.1f, kMinLineWidth) * 0.5f;
     const float half = static_cast<float>(width) * e.m_length * 0.01f;
-    const float direction = e.m_direction * kDegToRad;
+    const float direction = e.m_direction * qm::kDegToRad;
 
     // The lines in drawing order: the draws are sequential, the drawing is not.
     std::vector<ScratchLine> lines(static_cast<size_t>(lineCount));
@@ -587,7 +586,7 @@ void ApplyScaratch(const CScaratchEffect& e, ClassicRand& rand, uint32_t* pixels
         const float cx = rand.nextUnit() * static_cast<float>(width);
         const float cy = rand.nextUnit() * static_cast<float>(height);
         const float across = std::trunc(rand.nextUnit() + 0.5f);
-        const float angle = (rand.nextUnit() * e.m_angleVariation * 0.001f + 0.5f * across) * kPi + direction;
+        const float angle = (rand.nextUnit() * e.m_angleVariation * 0.001f + 0.5f * across) * qm::kPi + direction;
         const float hx = half * std::cos(angle);
         const float hy = half * std::sin(angle);
         line = {cx - hx, cy - hy, cx + hx, cy + hy};

@@ -11,11 +11,8 @@
 #include <cstdint>
 #include <memory>
 
-class CCompoundShape;
 class CGLTexture;
 class CMaskBuffer;
-class CMaterial;
-class CPaintBrush;
 class CPixelBuffer;
 class CVector3;
 
@@ -136,12 +133,7 @@ public:
     // Whether Create got a context it could make current.
     bool IsCreated() const { return m_created; }
 
-    // Fills target with the fill style on the processor (defined with the
-    // fill, render/material/material_fill.cpp; link qm_render_material).
-    void FillWithMaterial(CMaterial& material, CPixelBuffer& target, int smooth, const CMaskBuffer* shapeMask,
-                          const CMaskBuffer* stroke);
-
-    // Mask passes of the shadow decorations (mask_pass_gl.cpp, qm_render_gl).
+    // Mask passes of the shadow decorations (mask_pass_gl.cpp).
     // Both draw the source as a texture on the hidden surface and leave it
     // current with blending on. The target gets the source's size when it
     // has another one.
@@ -152,13 +144,6 @@ public:
     // along the projection vector.
     void ProjectMask(const CMaskBuffer& source, CMaskBuffer& target, const qm::Rect& region,
                      const CVector3& projection);
-
-    // Dabs of the brush's stroke texture along every sub-path of the
-    // outline into target (the outline's bounds at the origin); straight
-    // colour with the coverage of the dabs. Without a stroke texture the
-    // target is cleared. The material is not used. Defined with the brush's
-    // GL part (stroke_path_gl.cpp, qm_render_brush_gl).
-    void StrokePath(const CCompoundShape& outline, CPaintBrush& brush, CMaterial& material, CPixelBuffer& target);
 
 private:
     std::unique_ptr<qm::GlSurface> m_surface;
@@ -178,9 +163,6 @@ private:
 // The process-wide renderer (null until the scene sets one); not owned.
 CGLRenderer* GetCurrentRenderer();
 void SetCurrentRenderer(CGLRenderer* renderer);
-
-// CGLRenderer::SmearMask on the current renderer; nothing without one.
-void SmearMaskOnCurrentRenderer(const CMaskBuffer& source, CMaskBuffer& target, float distance, float angle);
 
 // The texture (its first tile when tiled) stretched over the rectangle with
 // one texel of border showing on every side; linear filtering.

@@ -61,12 +61,6 @@ void copyBlock(uint32_t* dst, int dstWidth, const uint32_t* src, int sourceWidth
                     src + static_cast<size_t>(y) * sourceWidth + rect.left, rowBytes);
 }
 
-qm::Rect intersect(const qm::Rect& a, const qm::Rect& b)
-{
-    return qm::Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                    std::min(a.bottom, b.bottom)};
-}
-
 // Fills the bound texture as CreateGLTexture describes.
 void specifyTexture(const uint32_t* pixels, qm::Size size, int mipmap)
 {
@@ -242,7 +236,7 @@ void CGLTexture::updateTiles(const CPixelBuffer& buffer)
     std::vector<uint32_t> block;
     for (size_t i = 0; i < m_tileNames.size(); ++i) {
         const qm::Rect& tile = m_tileRects[i];
-        const qm::Rect part = intersect(tile, m_updateRect);
+        const qm::Rect part = qm::intersectRect(tile, m_updateRect);
         if (part.isEmpty())
             continue;
         block.resize(static_cast<size_t>(part.width()) * part.height());

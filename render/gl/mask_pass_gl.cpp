@@ -259,12 +259,6 @@ void CGLRenderer::SmearMask(const CMaskBuffer& source, CMaskBuffer& target, floa
     glDisable(GL_TEXTURE_2D);
 }
 
-void SmearMaskOnCurrentRenderer(const CMaskBuffer& source, CMaskBuffer& target, float distance, float angle)
-{
-    if (CGLRenderer* renderer = GetCurrentRenderer())
-        renderer->SmearMask(source, target, distance, angle);
-}
-
 void CGLRenderer::ProjectMask(const CMaskBuffer& source, CMaskBuffer& target, const qm::Rect& region,
                               const CVector3& projection)
 {

@@ -1,8 +1,8 @@
 #include "render/gl/tile_renderer.h"
 
 #include "geometry/raster/pixel_buffer.h"
+#include "geometry/raster/pixel_tiling.h"
 #include "render/gl/gl_renderer.h"
-#include "render/images/dib_pixels.h"
 
 #include <GL/gl.h>
 

@@ -1,10 +1,10 @@
 #include "render/images/image_read_report.h"
 
 #include "platform/error_report.h"
+#include "platform/file_bytes.h"
 
 #include <map>
 #include <mutex>
-#include <sys/stat.h>
 
 namespace qm {
 namespace {
@@ -24,13 +24,11 @@ ReportState& state()
     return s;
 }
 
+// -1 for a file whose status cannot be read.
 long long writeTimeOf(const std::string& path)
 {
-    struct stat st
-    {};
-    if (::stat(path.c_str(), &st) != 0)
-        return -1;
-    return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    int64_t time = 0;
+    return qm::fileModifiedTime(path, time) ? static_cast<long long>(time) : -1;
 }
 
 } // namespace

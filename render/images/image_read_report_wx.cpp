@@ -8,16 +8,16 @@
 
 namespace qm {
 
-void installDeferredImageReportSink()
+ImageReportSink deferredImageReportSink()
 {
-    setImageReportSink([](const std::string& message) {
+    return [](const std::string& message) {
         if (!wxTheApp) {
             ReportError(message);
             return;
         }
         const wxString text = wxString::FromUTF8(message);
         wxTheApp->CallAfter([text] { wxMessageBox(text, wxMessageBoxCaptionStr, wxOK | wxICON_INFORMATION); });
-    });
+    };
 }
 
 } // namespace qm

@@ -1,23 +1,9 @@
 #include "render/images/picture_cache.h"
 
+#include "platform/file_bytes.h"
 #include "platform/file_watcher.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-
-namespace qm {
-
-bool fileModifiedTime(const std::string& path, int64_t& time)
-{
-    struct stat st = {};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0)
-        return false;
-    time = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return true;
-}
-
-} // namespace qm
 
 int CPictureCache::Find(const std::string& path) const
 {

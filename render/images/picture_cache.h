@@ -53,9 +53,3 @@ private:
 
 // The process-wide cache, made on first use.
 CPictureCache& GetPictureCache();
-
-namespace qm {
-// The file's modification time in nanoseconds since the epoch; false when its
-// status cannot be read.
-bool fileModifiedTime(const std::string& path, int64_t& time);
-} // namespace qm

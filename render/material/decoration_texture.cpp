@@ -1,39 +1,44 @@
 #include "render/material/decoration_texture.h"
 
 #include "geometry/raster/mask_buffer.h"
-#include "render/images/dib_pixels.h"
-#include "render/images/image_file.h"
-#include "render/images/image_path.h"
-#include "render/images/image_read_report.h"
+#include "platform/image_path.h"
+#include "render/material/image_reader.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace {
 
-const char* folderOfKind(int kind)
+// The folders beside the executable where a moved texture of the kind is
+// looked for, in order.
+std::vector<std::string> foldersOfKind(int kind)
 {
     switch (kind) {
     case kTextureKindPattern:
-        return qm::kPatternFolder;
+        return {qm::kPatternFolder};
     case kTextureKindBrush:
-        return qm::kBrushTextureFolder;
+        // Brush textures may also be material textures.
+        return {qm::kBrushTextureFolder, qm::kMaterialFolder};
     case kTextureKindMaterial:
-        return qm::kMaterialFolder;
+        return {qm::kMaterialFolder};
     default:
-        return qm::kMaskFolder;
+        return {qm::kMaskFolder};
     }
 }
 
-std::string findTexture(const std::string& path, int kind)
+// The grey texture of a read image; contrast by contrastKind.
+std::unique_ptr<CMaskBuffer> greyTexture(const qm::LoadedImage& image, float contrast, int contrastKind, float scale,
+                                         int invert);
+
+std::unique_ptr<CMaskBuffer> loadTexture(const std::string& path, int lookupKind, float contrast, int contrastKind,
+                                         float scale, int invert)
 {
-    if (qm::pathExists(path))
-        return path;
-    std::string found = ResolvePathInFolder(path, folderOfKind(kind));
-    // Brush textures may also be material textures.
-    if (found.empty() && kind == kTextureKindBrush)
-        found = ResolvePathInFolder(path, qm::kMaterialFolder);
-    return found;
+    if (path.empty())
+        return nullptr;
+    qm::LoadedImage image;
+    if (qm::imageReader().readTexture(path, foldersOfKind(lookupKind), image) != qm::ImageReader::Result::Loaded)
+        return nullptr;
+    return greyTexture(image, contrast, contrastKind, scale, invert);
 }
 
 } // namespace
@@ -61,24 +66,22 @@ void applyTextureContrast(uint8_t* bytes, size_t count, float contrast, int kind
 std::unique_ptr<CMaskBuffer> LoadDecorationTexture(const std::string& path, float contrast, int kind, float scale,
                                                    int invert)
 {
-    if (path.empty())
-        return nullptr;
-    const std::string file = findTexture(path, kind);
-    if (file.empty())
-        return nullptr;
-    CImageFile image;
-    image.Open(file);
-    int32_t x = 0, y = 0, width = 0, height = 0;
-    if (!image.GetInfo(x, y, width, height) || width <= 0 || height <= 0) {
-        qm::reportImageReadFailure(file, file + qm::kCouldNotReadSuffix);
-        return nullptr;
-    }
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-    if (!image.ReadPixels(pixels.data(), width, height)) {
-        qm::reportImageReadFailure(file, file + qm::kCouldNotLoadSuffix);
-        return nullptr;
-    }
-    image.Close();
+    return loadTexture(path, kind, contrast, kind, scale, invert);
+}
+
+std::unique_ptr<CMaskBuffer> LoadMaskTexture(const std::string& path, float contrast)
+{
+    return loadTexture(path, kTextureKindMask, contrast, kTextureKindMaterial, 1.0f, 0);
+}
+
+namespace {
+
+std::unique_ptr<CMaskBuffer> greyTexture(const qm::LoadedImage& image, float contrast, int kind, float scale,
+                                         int invert)
+{
+    const int width = image.width;
+    const int height = image.height;
+    const std::vector<uint32_t>& pixels = image.pixels;
 
     int outWidth = width;
     int outHeight = height;
@@ -107,3 +110,5 @@ std::unique_ptr<CMaskBuffer> LoadDecorationTexture(const std::string& path, floa
     qm::applyTextureContrast(out, count, contrast, kind);
     return texture;
 }
+
+} // namespace

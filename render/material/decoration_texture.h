@@ -13,6 +13,7 @@ class CMaskBuffer;
 constexpr int kTextureKindMaterial = 0;
 constexpr int kTextureKindBrush = 10;
 constexpr int kTextureKindPattern = 11;
+constexpr int kTextureKindMask = 1;
 
 // The red byte of every pixel of the image, scaled by nearest sampling when
 // scale is not 1, inverted for an inverted pattern and given the contrast.
@@ -20,6 +21,12 @@ constexpr int kTextureKindPattern = 11;
 // nothing, and an unreadable file (reported once until it changes).
 std::unique_ptr<CMaskBuffer> LoadDecorationTexture(const std::string& path, float contrast, int kind, float scale,
                                                    int invert);
+
+// The mask texture of a decoration set: a moved file is looked up in the
+// mask folder, as the set itself resolves the path when it is read, and the
+// contrast spreads round 128 as for material textures (the look stored sets
+// were made with).
+std::unique_ptr<CMaskBuffer> LoadMaskTexture(const std::string& path, float contrast);
 
 namespace qm {
 

@@ -2,12 +2,9 @@
 
 #include "geometry/raster/mask_buffer.h"
 #include "geometry/raster/pixel_buffer.h"
+#include "geometry/raster/pixel_tiling.h"
 #include "geometry/raster/resample.h"
-#include "render/gl/gl_renderer.h"
-#include "render/images/dib_pixels.h"
-#include "render/images/image_file.h"
-#include "render/images/image_path.h"
-#include "render/images/image_read_report.h"
+#include "render/material/image_reader.h"
 #include "render/material/material.h"
 #include "render/shading/effect_params.h"
 #include "render/shading/mask_effects.h"
@@ -87,24 +84,19 @@ void flipAndAdjust(uint32_t* pixels, int width, int height, const qm::ImageAdjus
 // Returns false when the fill must end without the texture effect.
 bool fillWithImage(const CImagePart& part, CPixelBuffer& target, int smooth)
 {
-    const std::string resolved = ResolveImagePath(part.m_path);
-    if (resolved.empty() || ImageTypeFromExtension(resolved) == qm::kImageTypeUnknown) {
+    qm::LoadedImage loaded;
+    switch (qm::imageReader().readFillImage(part.m_path, loaded)) {
+    case qm::ImageReader::Result::NotFound:
         target.Fill(0);
         return true;
-    }
-    CImageFile file;
-    file.Open(resolved);
-    int32_t x = 0, y = 0, iw = 0, ih = 0;
-    if (!file.GetInfo(x, y, iw, ih) || iw <= 0 || ih <= 0) {
-        qm::reportImageReadFailure(resolved, resolved + qm::kCouldNotReadSuffix);
+    case qm::ImageReader::Result::Failed:
         return false;
+    case qm::ImageReader::Result::Loaded:
+        break;
     }
-    std::vector<uint32_t> image(static_cast<size_t>(iw) * ih);
-    if (!file.ReadPixels(image.data(), iw, ih)) {
-        qm::reportImageReadFailure(resolved, resolved + qm::kCouldNotLoadSuffix);
-        return false;
-    }
-    file.Close();
+    std::vector<uint32_t>& image = loaded.pixels;
+    const int32_t iw = loaded.width;
+    const int32_t ih = loaded.height;
 
     const qm::SourceRegion& r = part.m_source;
     if (r.right - r.left < 1 || r.bottom - r.top < 1) {
@@ -139,11 +131,6 @@ CEffectParams5 profileOf(const CVaryColor& gradient)
     profile.m_gradient = gradient;
     profile.m_profile = gradient.m_type - kGradientRadialLiner;
     return profile;
-}
-
-bool isShapeGradient(int type)
-{
-    return type >= kGradientRadialLiner && type <= kGradientRadialSmooth;
 }
 
 } // namespace
@@ -209,7 +196,7 @@ std::unique_ptr<uint32_t[]> RenderVaryColor(int width, int height, const CVaryCo
     auto block = std::make_unique<uint32_t[]>(count);
     if (count == 0)
         return block;
-    if (isShapeGradient(gradient.m_type)) {
+    if (qm::followsOutline(gradient.m_type)) {
         CPixelBuffer pixels(qm::Rect{0, 0, width, height});
         pixels.Fill(0);
         CMaskBuffer mask(width, height);
@@ -239,7 +226,7 @@ void FillWithMaterial(CMaterial& material, CPixelBuffer& target, int smooth, con
     case kMaterialGradient: {
         CVaryColor gradient;
         material.GetVaryColor(gradient);
-        if (isShapeGradient(gradient.m_type)) {
+        if (qm::followsOutline(gradient.m_type)) {
             CMaskBuffer full;
             const CMaskBuffer* mask = shapeMask;
             if (!mask) {
@@ -270,14 +257,5 @@ void FillWithMaterial(CMaterial& material, CPixelBuffer& target, int smooth, con
 
 void FillPixelsWithMaterial(CMaterial& material, CPixelBuffer& target)
 {
-    if (CGLRenderer* renderer = GetCurrentRenderer())
-        renderer->FillWithMaterial(material, target, 0, nullptr, nullptr);
-    else
-        FillWithMaterial(material, target, 0, nullptr, nullptr);
-}
-
-void CGLRenderer::FillWithMaterial(CMaterial& material, CPixelBuffer& target, int smooth, const CMaskBuffer* shapeMask,
-                                   const CMaskBuffer* stroke)
-{
-    ::FillWithMaterial(material, target, smooth, shapeMask, stroke);
+    FillWithMaterial(material, target, 0, nullptr, nullptr);
 }

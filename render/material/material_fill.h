@@ -12,8 +12,8 @@ class CVaryColor;
 
 // Fills all of target with the material. smooth picks spline scaling of
 // image textures over area averaging; shapeMask (target-sized) and stroke
-// feed the shape-following gradient types. Works without a renderer; the
-// renderer's FillWithMaterial forwards here.
+// feed the shape-following gradient types. The fill runs on the processor,
+// so it needs no renderer.
 void FillWithMaterial(CMaterial& material, CPixelBuffer& target, int smooth, const CMaskBuffer* shapeMask,
                       const CMaskBuffer* stroke);
 // FillWithMaterial with smooth 0 and no mask.

@@ -34,20 +34,10 @@ constexpr float kShininessBase = 201.0f;
 constexpr float kNormalScalePerShininess = 0.0005f;
 constexpr float kProfileTableLast = static_cast<float>(kProfileTableSize - 1);
 
-inline uint32_t alphaOf(uint32_t p)
-{
-    return p >> 24;
-}
-
 // The decoration's alpha cut by the mask: opaque takes the mask value.
-inline uint32_t maskedAlpha(uint32_t a, uint32_t m)
+inline uint32_t maskedPixel(uint32_t c, uint32_t m)
 {
-    return a == 255 ? m : (a * m) >> 8;
-}
-
-inline uint32_t withAlpha(uint32_t p, uint32_t a)
-{
-    return (p & 0x00FFFFFFu) | (a << 24);
+    return qm::withAlpha(c, qm::mulByteKeepFull(m, qm::alphaOf(c)));
 }
 
 // Decoration d put under what is already drawn: the stacking rule is
@@ -496,10 +486,10 @@ void litPixels(const CLightSetup& setup, const HeightField& f, CPixelBuffer& pix
             if (x >= ix0 && x < ix1) {
                 uint32_t c = shaded[static_cast<size_t>(x)];
                 if (gated)
-                    c = withAlpha(c, maskedAlpha(alphaOf(c), mv));
+                    c = maskedPixel(c, mv);
                 ar[x] = placeUnder(ar[x], c);
             } else if (mv > 0) {
-                sr[x] = withAlpha(sr[x], maskedAlpha(alphaOf(sr[x]), mv));
+                sr[x] = maskedPixel(sr[x], mv);
                 ar[x] = placeUnder(ar[x], sr[x]);
             }
         }
@@ -546,7 +536,7 @@ void profilePixels(const CEffectParams5& profile, const HeightField& f, CPixelBu
             if (mv == 0)
                 continue;
             const uint32_t c = profileColour(table, f.at(x + f.pad, y + f.pad));
-            px[i] = withAlpha(c, maskedAlpha(alphaOf(c), mv));
+            px[i] = maskedPixel(c, mv);
             if (acc)
                 acc[i] = BlendPixelOver(acc[i], px[i]);
         }

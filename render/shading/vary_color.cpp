@@ -1,5 +1,6 @@
 #include "render/shading/vary_color.h"
 
+#include "geometry/angles.h"
 #include "geometry/raster/pixel_ops.h"
 #include "platform/archive.h"
 #include "platform/simd_clones.h"
@@ -10,9 +11,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415925f;
-constexpr float kTwoPi = 6.283185f;
-constexpr float kDegreesPerHalfTurn = 180.0f;
 constexpr float kFullTurnDegrees = 360.0f;
 
 constexpr uint32_t kDefaultColors[] = {0xff0000ff, 0xff00ff00, 0xffff0000, 0xffffff00, 0xff00ffff};
@@ -317,11 +315,11 @@ float linearAngle(float a)
 int CLinearGradientRenderer::GetLength(const CVaryColor& gradient, int width, int height) const
 {
     float a = linearAngle(gradient.m_angle);
-    if (a > kDegreesPerHalfTurn)
+    if (a > qm::kDegreesPerHalfTurn)
         a = kFullTurnDegrees - a;
-    if (a > kDegreesPerHalfTurn / 2)
-        a = kDegreesPerHalfTurn - a;
-    const float r = a * kPi / kDegreesPerHalfTurn;
+    if (a > qm::kDegreesPerHalfTurn / 2)
+        a = qm::kDegreesPerHalfTurn - a;
+    const float r = a * qm::kPi / qm::kDegreesPerHalfTurn;
     return qm::truncToInt(static_cast<float>(width) * std::fabs(std::cos(r)) +
                           static_cast<float>(height) * std::fabs(std::sin(r)) + 0.5f);
 }
@@ -337,17 +335,17 @@ void CLinearGradientRenderer::Prepare(const CVaryColor& gradient, int width, int
     if (a == 0.0f) {
         for (int x = 0; x < w; ++x)
             m_xOffsets[x] = static_cast<float>(x);
-    } else if (a == kDegreesPerHalfTurn) {
+    } else if (a == qm::kDegreesPerHalfTurn) {
         for (int x = 0; x < w; ++x)
             m_xOffsets[x] = static_cast<float>(w - 1 - x);
-    } else if (a == kDegreesPerHalfTurn / 2) {
+    } else if (a == qm::kDegreesPerHalfTurn / 2) {
         for (int y = 0; y < h; ++y)
             m_yOffsets[y] = static_cast<float>(h - 1 - y);
-    } else if (a == kDegreesPerHalfTurn * 3 / 2) {
+    } else if (a == qm::kDegreesPerHalfTurn * 3 / 2) {
         for (int y = 0; y < h; ++y)
             m_yOffsets[y] = static_cast<float>(y);
     } else {
-        const float r = a * kPi / kDegreesPerHalfTurn;
+        const float r = a * qm::kPi / qm::kDegreesPerHalfTurn;
         const float s = std::sin(r);
         const float c = std::cos(r);
         for (int y = 0; y < h; ++y)
@@ -408,7 +406,7 @@ void CAngleGradientRenderer::Prepare(const CVaryColor& gradient, int width, int 
     const double w = std::max(0, width);
     const double h = std::max(0, height);
     const int rings = static_cast<int>(std::sqrt((w * w + h * h) * 0.25)) + 2;
-    const int needed = 1 + static_cast<int>(2.0f * kPi * static_cast<float>(rings));
+    const int needed = 1 + static_cast<int>(2.0f * qm::kPi * static_cast<float>(rings));
     int finest = 1;
     int finestLevel = 0;
     while (finest < needed) {
@@ -419,7 +417,7 @@ void CAngleGradientRenderer::Prepare(const CVaryColor& gradient, int width, int 
 
     m_rings.resize(static_cast<size_t>(rings));
     for (int r = 0; r < rings; ++r) {
-        const float m = static_cast<float>(r) * kTwoPi;
+        const float m = static_cast<float>(r) * qm::kTwoPi;
         int o = 1;
         int n = 0;
         while (static_cast<float>(o) * 2.0f < m) {
@@ -500,14 +498,14 @@ uint32_t CAngleGradientRenderer::ColourAt(int x, int y) const
     dy = std::clamp(dy, -d, d);
     float angle = std::atan2(dy, dx);
     if (dy < 0.0f)
-        angle += kTwoPi;
+        angle += qm::kTwoPi;
     const int r = std::min(static_cast<int>(d + 0.5f), static_cast<int>(m_rings.size()) - 1);
     const Ring& ring = m_rings[r];
     const float o = static_cast<float>(ring.size);
     const int coarserLevel = std::min(ring.level, m_levelCount - 1);
     const int finerLevel = std::min(ring.level + 1, m_levelCount - 1);
-    const uint32_t c1 = levelColour(coarserLevel, angle * o / kTwoPi, ring.size - 2);
-    const uint32_t c2 = levelColour(finerLevel, angle * o / kPi, 2 * ring.size - 2);
+    const uint32_t c1 = levelColour(coarserLevel, angle * o / qm::kTwoPi, ring.size - 2);
+    const uint32_t c2 = levelColour(finerLevel, angle * o / qm::kPi, 2 * ring.size - 2);
     return qm::lerpColor(c1, c2, ring.fraction);
 }
 

@@ -23,9 +23,20 @@ constexpr int kMinGradientStops = 2;
 constexpr int kGradientLine = 0;
 constexpr int kGradientCircle = 1;
 constexpr int kGradientAngle = 2;
-// Types 3 to 6 follow a shape's outline and are drawn by the mask effects.
+// Types 3 to 6 follow a shape's outline and are drawn by the mask effects
+// ("Radial ( Liner )", "( Circle Up )", "( Circle Down)", "( Smooth )").
 constexpr int kGradientRadialLiner = 3;
+constexpr int kGradientRadialCircleUp = 4;
+constexpr int kGradientRadialCircleDown = 5;
 constexpr int kGradientRadialSmooth = 6;
+
+namespace qm {
+// Whether the gradient type follows a shape (it needs the shape's mask).
+inline bool followsOutline(int gradientType)
+{
+    return gradientType >= kGradientRadialLiner && gradientType <= kGradientRadialSmooth;
+}
+} // namespace qm
 
 class CVaryColor
 {

@@ -67,30 +67,6 @@ int64_t spacingSteps(CPaintBrush& brush, float pressure)
     return std::max<int64_t>(qm::truncToInt(brush.GetSpacingPixels(pressure)), 1);
 }
 
-// The flattening tolerance is process-wide: it goes back to the default
-// however the outline stroke ends.
-class FlattenToleranceScope
-{
-public:
-    explicit FlattenToleranceScope(float tolerance) { g_flattenTolerance = tolerance; }
-    ~FlattenToleranceScope() { g_flattenTolerance = qm::kDefaultFlattenTolerance; }
-    FlattenToleranceScope(const FlattenToleranceScope&) = delete;
-    FlattenToleranceScope& operator=(const FlattenToleranceScope&) = delete;
-};
-
-class SpacingScope
-{
-public:
-    explicit SpacingScope(CPaintBrush& brush) : m_brush(brush), m_spacing(brush.m_spacing) {}
-    ~SpacingScope() { m_brush.m_spacing = m_spacing; }
-    SpacingScope(const SpacingScope&) = delete;
-    SpacingScope& operator=(const SpacingScope&) = delete;
-
-private:
-    CPaintBrush& m_brush;
-    float m_spacing;
-};
-
 // The spacing setting (a percentage of the brush size) that makes
 // GetSpacingPixels(1.0) come out at the given distance in pixels.
 float spacingPercentFor(const CPaintBrush& brush, float pixels)
@@ -125,10 +101,9 @@ void subPathControlPoints(const CPathNodeArray& nodes, bool closed, std::vector<
 
 void flattenControlPoints(const std::vector<CPointF>& control, CPointFArray& points)
 {
-    const FlattenToleranceScope tolerance(kOutlineFlattenTolerance);
     for (size_t i = 0; i + 3 < control.size(); i += 3) {
         points.Add(control[i]);
-        FlattenBezier(&control[i], points);
+        FlattenBezier(&control[i], points, kOutlineFlattenTolerance);
     }
     if (!control.empty())
         points.Add(control.back());
@@ -218,12 +193,20 @@ float StampBrushAlongPath(CPixelBuffer& dest, const uint8_t* mask, CPaintBrush& 
                           int protectTransparent, int firstSegment, float& carry, float previousAngle, int fixedAngle,
                           qm::PressurePair values)
 {
+    return qm::stampBrushAlongPath(dest, mask, brush, brush.GetSpacingPixels(1.0f), p0, p1, protectTransparent,
+                                   firstSegment, carry, previousAngle, fixedAngle, values);
+}
+
+float qm::stampBrushAlongPath(CPixelBuffer& dest, const uint8_t* mask, CPaintBrush& brush, float spacing, CPointF p0,
+                              CPointF p1, int protectTransparent, int firstSegment, float& carry, float previousAngle,
+                              int fixedAngle, qm::PressurePair values)
+{
     const qm::StrokeAngles angles = qm::strokeAngles(p0, p1, previousAngle, qm::kPathFitError, firstSegment != 0, true);
 
     CPointFArray points;
     if (firstSegment)
         points.Add(p0);
-    SpacePointsAlongSegment(p0, p1, brush.GetSpacingPixels(1.0f), points, carry);
+    SpacePointsAlongSegment(p0, p1, spacing, points, carry);
 
     const int n = points.GetSize();
     if (n == 0)
@@ -299,11 +282,12 @@ void StampBrushAlongOutline(const CCompoundShape& shape, CPaintBrush& brush, CPi
                                 qm::PressurePair{});
             continue;
         }
-        const SpacingScope keepSpacing(brush);
-        brush.m_spacing = spacingPercentFor(brush, length / stamps);
+        // The stretched spacing goes in as an argument: the caller's brush
+        // keeps its own setting all along.
+        const float stretched = brush.SpacingPixelsFor(spacingPercentFor(brush, length / stamps));
         float angle = 0.0f;
         for (int j = 0; j + 1 < count; ++j)
-            angle = StampBrushAlongPath(target, coverage, brush, points[j], points[j + 1], 0, j == 0 ? 1 : 0, carry,
-                                        angle, 1, qm::PressurePair{});
+            angle = qm::stampBrushAlongPath(target, coverage, brush, stretched, points[j], points[j + 1], 0,
+                                            j == 0 ? 1 : 0, carry, angle, 1, qm::PressurePair{});
     }
 }

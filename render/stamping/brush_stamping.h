@@ -31,6 +31,12 @@ struct PressurePair
 // advances the spacing).
 constexpr float kMinPaintPressure = 0.001f;
 
+// StampBrushAlongPath with the dab spacing (pixels) given instead of the
+// brush's own.
+float stampBrushAlongPath(CPixelBuffer& dest, const uint8_t* mask, CPaintBrush& brush, float spacing, CPointF p0,
+                          CPointF p1, int protectTransparent, int firstSegment, float& carry, float previousAngle,
+                          int fixedAngle, PressurePair values);
+
 // Every integer point of the line from start up to, not including, end, as
 // the classic line DDA steps it: max(|dx|, |dy|) points, so a diagonal
 // counts one point per step.

@@ -1,5 +1,6 @@
 #include "render/stamping/stroke_history.h"
 
+#include "geometry/angles.h"
 #include "geometry/bezier_fit.h"
 #include "geometry/path_node.h"
 
@@ -8,8 +9,6 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.283185f;
-constexpr float kRadToDeg = 57.295784f;
 constexpr float kFullTurnDegrees = 360.0f;
 constexpr float kHalfTurnDegrees = 180.0f;
 // The fit that gives the previous direction must leave a real bend behind
@@ -27,8 +26,8 @@ float angleFromCosine(float cosine, float y)
 {
     float a = safeAcos(cosine);
     if (y < 0.0f)
-        a = kTwoPi - a;
-    return a * kRadToDeg;
+        a = qm::kTwoPi - a;
+    return a * qm::kRadToDeg;
 }
 
 } // namespace

@@ -129,6 +129,21 @@ TEST(CanvasWnd, ShowsTheCheckerboardThroughTheRenderer)
     wxYield();
 }
 
+// The canvas's renderer is the process's current one (texture uploads and
+// the brush's GL passes draw on it) while the canvas lives, and is withdrawn
+// with it.
+TEST(CanvasWnd, ItsRendererIsTheCurrentOneWhileItLives)
+{
+    EXPECT_EQ(GetCurrentRenderer(), nullptr);
+    auto* frame = new CMainFrame();
+    CCanvasWnd* canvas = showAndPaint(*frame);
+    ASSERT_NE(canvas->GetRenderer(), nullptr);
+    EXPECT_EQ(GetCurrentRenderer(), canvas->GetRenderer());
+    frame->Destroy();
+    wxYield();
+    EXPECT_EQ(GetCurrentRenderer(), nullptr);
+}
+
 // Drag feedback over the canvas is drawn inverting over a re-composed frame:
 // the pixels under a horizontal line become the checkerboard's complement,
 // every other dot (the stipple) and every other pixel stays as it was.

@@ -29,12 +29,6 @@ CPathNode node(CPointF in, CPointF anchor, CPointF out)
     return n;
 }
 
-class ToleranceGuard
-{
-public:
-    ~ToleranceGuard() { g_flattenTolerance = qm::kDefaultFlattenTolerance; }
-};
-
 } // namespace
 
 TEST(BezierFlatten, StraightCubicGivesItsMidpointAlone)
@@ -81,7 +75,6 @@ TEST(BezierFlatten, SamplesLieOnTheCurveInParameterOrder)
 
 TEST(BezierFlatten, LowerToleranceNeverGivesFewerPoints)
 {
-    ToleranceGuard guard;
     const CPointF cubics[][4] = {
         {{0, 0}, {0, 100}, {100, 100}, {100, 0}},
         {{0, 0}, {300, 0}, {-200, 50}, {100, 50}},
@@ -89,10 +82,8 @@ TEST(BezierFlatten, LowerToleranceNeverGivesFewerPoints)
     };
     for (const auto& q : cubics) {
         CPointFArray coarse, fine;
-        g_flattenTolerance = 0.1f;
-        FlattenBezier(q, coarse);
-        g_flattenTolerance = 0.01f;
-        FlattenBezier(q, fine);
+        FlattenBezier(q, coarse, 0.1f);
+        FlattenBezier(q, fine, 0.01f);
         EXPECT_GE(fine.GetSize(), coarse.GetSize());
     }
 }

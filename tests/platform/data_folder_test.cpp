@@ -1,6 +1,7 @@
 #include "platform/data_folder.h"
 
 #include "platform/error_report.h"
+#include "tests/support/captured_reports.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@ using qm::test::TempDir;
 using qm::test::writeFileBytes;
 
 namespace {
+
+using qm::test::CapturedReports;
 
 // Sets or clears an environment variable for a scope.
 class ScopedEnv
@@ -43,18 +46,6 @@ public:
 private:
     const char* m_name;
     std::optional<std::string> m_saved;
-};
-
-// Collects what ShowLastError reports instead of printing it.
-class CapturedReports
-{
-public:
-    CapturedReports()
-    {
-        qm::SetErrorSink([this](const std::string& message) { messages.push_back(message); });
-    }
-    ~CapturedReports() { qm::SetErrorSink({}); }
-    std::vector<std::string> messages;
 };
 
 std::vector<uint8_t> le32(int32_t v)
@@ -164,11 +155,24 @@ TEST_F(DataFolder, FallsBackToTheUserDataHomeWhenDataCannotBeCreated)
 
 TEST_F(DataFolder, FallsBackWhenTheProgramFolderIsReadOnly)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
     ASSERT_EQ(::chmod(app().c_str(), 0555), 0);
-    EXPECT_EQ(GetDataDir(), m_home.path() + "/quillmarrow/Data/");
+    const std::string fallback = m_home.path() + "/quillmarrow/Data/";
+    // Root writes into read-only folders, so the check is given here: the
+    // folder's own write bit, or its parent's when it does not exist yet.
+    const qm::FolderCheck byMode = [](const std::string& folder) {
+        struct stat st = {};
+        if (::stat(folder.c_str(), &st) == 0)
+            return (st.st_mode & S_IWUSR) != 0;
+        const std::string parent = std::filesystem::path(folder).parent_path().parent_path().string();
+        return ::stat(parent.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) != 0;
+    };
+    EXPECT_EQ(qm::dataDirFor(app(), byMode), fallback);
+    // The program's own check, where the permissions bind this process.
+    if (::geteuid() != 0) {
+        EXPECT_EQ(GetDataDir(), fallback);
+    }
     ::chmod(app().c_str(), 0755);
+    EXPECT_EQ(qm::dataDirFor(app(), byMode), app() + "/Data/");
 }
 
 TEST_F(DataFolder, BlobRoundTripsAsLengthThenBytes)

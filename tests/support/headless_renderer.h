@@ -37,7 +37,8 @@ protected:
     void SetUp() override
     {
         HeadlessRendererTest::SetUp();
-        qm::installBrushGl();
+        qm::setStrokeTextureUpload(qm::uploadStrokeTextureGl);
+        qm::setTurnedStampPass(qm::turnedStampPassGl);
     }
     void TearDown() override
     {

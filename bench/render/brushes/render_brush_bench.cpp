@@ -35,7 +35,8 @@ void BM_PrepareStampTurnedGl(benchmark::State& state)
         state.SkipWithError("no GL");
         return;
     }
-    qm::installBrushGl();
+    qm::setStrokeTextureUpload(qm::uploadStrokeTextureGl);
+    qm::setTurnedStampPass(qm::turnedStampPassGl);
     CPaintBrush b = turnedBrush(static_cast<float>(state.range(0)));
     for (auto _ : state) {
         b.PrepareStamp();

@@ -5,9 +5,11 @@
 #include "geometry/raster/pixel_buffer.h"
 #include "platform/gl/gl_surface.h"
 #include "platform/image/ximage.h"
+#include "render/decorations/gl_render_device.h"
 #include "render/gl/gl_renderer.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace {
@@ -53,17 +55,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no headless GL context\n");
         return 1;
     }
-    SetCurrentRenderer(&renderer);
+    qm::GlRenderDevice device(renderer);
+    qm::RenderContext ctx;
+    ctx.device = &device;
 
     CStyledShape shape;
     shape.m_outline = qm::bench::makeStar(200.0f, 200.0f, 170.0f, 75.0f, 5);
     qm::bench::addShowcaseDecorations(*shape.m_decorations, 6, false, 1.0f);
-    const int ok = shape.Render();
-    SetCurrentRenderer(nullptr);
-    if (!ok || !shape.m_rendered || !writePng(*shape.m_rendered, out)) {
+    std::unique_ptr<CPixelBuffer> rendered;
+    const int ok = shape.Render(ctx, rendered);
+    if (!ok || !rendered || !writePng(*rendered, out)) {
         std::fprintf(stderr, "could not render or write %s\n", out.c_str());
         return 1;
     }
-    std::printf("wrote %s (%d x %d)\n", out.c_str(), shape.m_rendered->Width(), shape.m_rendered->Height());
+    std::printf("wrote %s (%d x %d)\n", out.c_str(), rendered->Width(), rendered->Height());
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "bench/support/headless_renderer.h"
 #include "geometry/raster/pixel_buffer.h"
 #include "platform/heap_policy.h"
+#include "render/decorations/gl_render_device.h"
 #include "render/gl/gl_renderer.h"
 
 #include <benchmark/benchmark.h>
@@ -24,6 +25,14 @@ const bool g_heapPolicy = [] {
 CGLRenderer* renderer()
 {
     return qm::bench::headlessRenderer();
+}
+
+qm::RenderContext glContext()
+{
+    static qm::GlRenderDevice device(*renderer());
+    qm::RenderContext ctx;
+    ctx.device = &device;
+    return ctx;
 }
 
 std::unique_ptr<CStyledShape> makeBenchShape()
@@ -47,16 +56,18 @@ void BM_RenderDecoratedStar1000(benchmark::State& state)
         return;
     }
     auto shape = makeBenchShape();
-    shape->Render();
-    if (!shape->m_rendered || shape->m_rendered->Width() < 900) {
+    const qm::RenderContext ctx = glContext();
+    std::unique_ptr<CPixelBuffer> rendered;
+    shape->Render(ctx, rendered);
+    if (!rendered || rendered->Width() < 900) {
         state.SkipWithError("nothing rendered");
         return;
     }
-    state.counters["width"] = shape->m_rendered->Width();
-    state.counters["height"] = shape->m_rendered->Height();
+    state.counters["width"] = rendered->Width();
+    state.counters["height"] = rendered->Height();
     for (auto _ : state) {
-        shape->Render();
-        benchmark::DoNotOptimize(shape->m_rendered->Data());
+        shape->Render(ctx, rendered);
+        benchmark::DoNotOptimize(rendered->Data());
     }
 }
 BENCHMARK(BM_RenderDecoratedStar1000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -66,9 +77,11 @@ void BM_RenderDecoratedStar1000NoShadow(benchmark::State& state)
 {
     auto shape = makeBenchShape();
     shape->m_decorations->RemoveAt(0);
+    const qm::RenderContext ctx;
+    std::unique_ptr<CPixelBuffer> rendered;
     for (auto _ : state) {
-        shape->Render();
-        benchmark::DoNotOptimize(shape->m_rendered->Data());
+        shape->Render(ctx, rendered);
+        benchmark::DoNotOptimize(rendered->Data());
     }
 }
 BENCHMARK(BM_RenderDecoratedStar1000NoShadow)->Unit(benchmark::kMillisecond)->UseRealTime();

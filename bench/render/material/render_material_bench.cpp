@@ -5,6 +5,7 @@
 #include "render/effects/texture_effect_registry.h"
 #include "render/images/dib_pixels.h"
 #include "render/images/image_file.h"
+#include "render/images/image_file_reader.h"
 #include "render/material/material.h"
 #include "render/material/material_fill.h"
 
@@ -22,6 +23,13 @@ namespace {
 constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
 constexpr int kTile = 256;
+
+// The program's image reader, as installed at start-up.
+const bool g_imageReader = [] {
+    static qm::ImageFileReader reader;
+    qm::setImageReader(&reader);
+    return true;
+}();
 
 CPixelBuffer& target()
 {

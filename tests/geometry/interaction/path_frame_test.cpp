@@ -3,6 +3,7 @@
 #include "platform/archive.h"
 #include "platform/gl_api.h"
 #include "platform/version_record.h"
+#include "tests/support/archive_round_trip.h"
 #include "tests/support/gl_recorder.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,9 @@
 #include <vector>
 
 namespace {
+
+using qm::test::loadRecord;
+using qm::test::storeRecord;
 
 void expectPoint(const CPointF& p, float x, float y, float tol = 1e-4f)
 {
@@ -38,23 +42,6 @@ void buildPolygon(CPathFrame& f, std::initializer_list<CPointF> pts, int closed)
     for (const CPointF& p : pts)
         f.AddNode(p.x, p.y, nullptr);
     f.SetClosed(closed);
-}
-
-std::vector<uint8_t> store(CPathFrame& f)
-{
-    qm::MemoryStream stream;
-    {
-        qm::Archive ar(stream, qm::Archive::Mode::Store);
-        f.Serialize(ar);
-    }
-    return stream.takeBytes();
-}
-
-void load(CPathFrame& f, const std::vector<uint8_t>& bytes)
-{
-    qm::MemoryStream stream(bytes);
-    qm::Archive ar(stream, qm::Archive::Mode::Load);
-    f.Serialize(ar);
 }
 
 } // namespace
@@ -346,11 +333,11 @@ TEST(PathFrame, RecordRoundTrip)
     f.SetNodeSmooth(2, 1);
     f.SelectNode(1);
     f.SetOrigin(qm::Point{5, -7});
-    const std::vector<uint8_t> bytes = store(f);
+    const std::vector<uint8_t> bytes = storeRecord(f);
     EXPECT_EQ(bytes.size(), 4u + 4u + 4u * 32u + 8u + 4u);
 
     CPathFrame g;
-    load(g, bytes);
+    loadRecord(g, bytes);
     EXPECT_EQ(g.Equals(f), 1);
     EXPECT_EQ(g.Nodes()[1].m_selected, 1);
     EXPECT_EQ(g.IsNodeSmooth(2), 1);
@@ -375,7 +362,7 @@ TEST(PathFrame, RecordsBeforeVersion57HaveNoSelectedFlags)
     {
         qm::ScopedFormatVersion old(56);
         CPathFrame f;
-        load(f, bytes);
+        loadRecord(f, bytes);
         ASSERT_EQ(f.GetNodeCount(), 2);
         EXPECT_EQ(f.Nodes()[1].m_selected, 0);
         EXPECT_EQ(f.Nodes()[1].m_smooth, 1);
@@ -385,7 +372,7 @@ TEST(PathFrame, RecordsBeforeVersion57HaveNoSelectedFlags)
     }
     // Read as a current record the same bytes run short.
     CPathFrame g;
-    EXPECT_THROW(load(g, bytes), qm::ArchiveError);
+    EXPECT_THROW(loadRecord(g, bytes), qm::ArchiveError);
 }
 
 TEST(PathFrame, DamagedRecordsThrow)
@@ -396,13 +383,13 @@ TEST(PathFrame, DamagedRecordsThrow)
         ar << int32_t{0} << int32_t{-1};
     }
     CPathFrame f;
-    EXPECT_THROW(load(f, stream.takeBytes()), qm::ArchiveError);
+    EXPECT_THROW(loadRecord(f, stream.takeBytes()), qm::ArchiveError);
     qm::MemoryStream huge;
     {
         qm::Archive ar(huge, qm::Archive::Mode::Store);
         ar << int32_t{0} << int32_t{0x7FFFFFFF};
     }
-    EXPECT_THROW(load(f, huge.takeBytes()), qm::ArchiveError);
+    EXPECT_THROW(loadRecord(f, huge.takeBytes()), qm::ArchiveError);
 }
 
 TEST(PathFrame, HitCodesPerEditMode)

@@ -2,6 +2,8 @@
 
 #include "platform/archive.h"
 
+#include "tests/support/archive_round_trip.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -176,15 +178,8 @@ TEST(MaskBuffer, RecordRoundTripKeepsPlacementAndBytes)
     CMaskBuffer m = makeMask(3, 2, {0, 1, 127, 128, 254, 255});
     m.m_x = -5;
     m.m_y = 70000;
-    qm::MemoryStream stream;
-    {
-        qm::Archive ar(stream, qm::Archive::Mode::Store);
-        m.Serialize(ar);
-    }
-    EXPECT_EQ(stream.bytes().size(), 16u + 6u);
     CMaskBuffer loaded = makeMask(1, 1, {9});
-    qm::Archive ar(stream, qm::Archive::Mode::Load);
-    loaded.Serialize(ar);
+    EXPECT_EQ(qm::test::roundTrip(m, loaded).size(), 16u + 6u);
     EXPECT_EQ(loaded.m_x, -5);
     EXPECT_EQ(loaded.m_y, 70000);
     EXPECT_EQ(loaded.m_width, 3);

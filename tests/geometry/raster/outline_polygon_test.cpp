@@ -224,3 +224,44 @@ TEST(OutlinePolygon, OffsetPointsBridgeDegeneratePieces)
     EXPECT_EQ(ends[3], starts[4]);
     EXPECT_EQ(starts[4], CPointF(12, 0));
 }
+
+// The one walk over a contour's pieces: quadratic runs of two or more points
+// joined at control midpoints, everything else straight, a one-point run too.
+TEST(ContourPieces, RunsSplitAtControlMidpointsAndLonePointsAreStraight)
+{
+    const CPointF run[] = {{40, 10}, {50, 30}, {30, 40}};
+    const CPointF lone[] = {{60, 60}};
+    const qm::ContourDataPtr data =
+        qm::ContourBuilder(CPointF(0, 0)).lineTo({10, 0}).quadRun(run, 3).quadRun(lone, 1).build();
+    struct Seen
+    {
+        bool quad;
+        int type;
+        CPointF from, control, end;
+    };
+    std::vector<Seen> seen;
+    qm::walkContourPieces(*data, [&](const qm::ContourPiece& p) {
+        seen.push_back({p.quadratic, p.recordType, p.from, p.control, p.end});
+    });
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_FALSE(seen[0].quad);
+    EXPECT_EQ(seen[0].end, CPointF(10, 0));
+    EXPECT_TRUE(seen[1].quad);
+    EXPECT_EQ(seen[1].from, CPointF(10, 0));
+    EXPECT_EQ(seen[1].control, CPointF(40, 10));
+    EXPECT_EQ(seen[1].end, CPointF(45, 20));
+    EXPECT_TRUE(seen[2].quad);
+    EXPECT_EQ(seen[2].control, CPointF(50, 30));
+    EXPECT_EQ(seen[2].end, CPointF(30, 40));
+    EXPECT_FALSE(seen[3].quad);
+    EXPECT_EQ(seen[3].type, qm::kOutlineQuadRecord);
+    EXPECT_EQ(seen[3].from, CPointF(30, 40));
+    EXPECT_EQ(seen[3].end, CPointF(60, 60));
+
+    int visits = 0;
+    qm::walkContourPieces(*data, [&](const qm::ContourPiece& p) {
+        ++visits;
+        return !p.quadratic;
+    });
+    EXPECT_EQ(visits, 2);
+}

@@ -4,6 +4,8 @@
 #include "geometry/raster/pixel_ops.h"
 #include "platform/archive.h"
 
+#include "tests/support/archive_round_trip.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -210,18 +212,10 @@ TEST(PixelBuffer, RecordRoundTripAndRefusals)
     CPixelBuffer b({-3, 5, 0, 7});
     for (int i = 0; i < 6; ++i)
         b.Data()[i] = 0x01020304u * (i + 1);
-    qm::MemoryStream stream;
-    {
-        qm::Archive ar(stream, qm::Archive::Mode::Store);
-        b.Serialize(ar);
-    }
-    EXPECT_EQ(stream.bytes().size(), 16u + 24u);
-    EXPECT_EQ(stream.bytes()[16], 0x04); // memory order: blue first
     CPixelBuffer loaded;
-    {
-        qm::Archive ar(stream, qm::Archive::Mode::Load);
-        loaded.Serialize(ar);
-    }
+    const std::vector<uint8_t> bytes = qm::test::roundTrip(b, loaded);
+    EXPECT_EQ(bytes.size(), 16u + 24u);
+    EXPECT_EQ(bytes[16], 0x04); // memory order: blue first
     EXPECT_EQ(loaded.m_rect, b.m_rect);
     EXPECT_TRUE(loaded.IsSamePixels(b));
 

@@ -5,6 +5,7 @@
 #include "platform/archive.h"
 #include "platform/version_record.h"
 
+#include "tests/support/archive_round_trip.h"
 #include "tests/support/contour_records.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,9 @@
 #include <vector>
 
 namespace {
+
+using qm::test::loadRecord;
+using qm::test::storeRecord;
 
 CPathNode node(float x, float y, int selected = 0)
 {
@@ -46,24 +50,6 @@ void addRect(CCompoundShape& shape, float l, float t, float r, float b)
 std::vector<uint8_t> bytesOf(const CMaskBuffer& m)
 {
     return std::vector<uint8_t>(m.Data(), m.Data() + m.ByteCount());
-}
-
-std::vector<uint8_t> store(CCompoundShape& shape)
-{
-    qm::MemoryStream s;
-    {
-        qm::Archive ar(s, qm::Archive::Mode::Store);
-        shape.Serialize(ar);
-        ar.flush();
-    }
-    return s.bytes();
-}
-
-void load(CCompoundShape& shape, const std::vector<uint8_t>& bytes)
-{
-    qm::MemoryStream s(bytes);
-    qm::Archive ar(s, qm::Archive::Mode::Load);
-    shape.Serialize(ar);
 }
 
 void expectSameNodes(const CCompoundShape& a, const CCompoundShape& b)
@@ -132,13 +118,13 @@ TEST(CompoundShape, ArchiveRoundTripKeepsEverythingButRectAndPolygon)
     shape.GetTransform().m_position = CPointF(12, 34);
     shape.GetTransform().m_rotation = 30.0f;
 
-    const std::vector<uint8_t> bytes = store(shape);
+    const std::vector<uint8_t> bytes = storeRecord(shape);
     // count, then per sub-path 12 bytes and 32 per node, then 44 of transform.
     EXPECT_EQ(bytes.size(), 4u + (12 + 3 * 32) + (12 + 2 * 32) + 44);
 
     CCompoundShape loaded;
     addRect(loaded, 1, 1, 2, 2);
-    load(loaded, bytes);
+    loadRecord(loaded, bytes);
     expectSameNodes(shape, loaded);
     EXPECT_EQ(loaded.GetTransform().m_position.x, 12.0f);
     EXPECT_EQ(loaded.GetTransform().m_rotation, 30.0f);
@@ -172,7 +158,7 @@ TEST(CompoundShape, RecordsBeforeVersion57HaveNoSelectedFlags)
     CCompoundShape shape;
     {
         qm::ScopedFormatVersion old(56);
-        load(shape, s.bytes());
+        loadRecord(shape, s.bytes());
     }
     ASSERT_EQ(shape.GetSubPaths().GetSize(), 1);
     const CSubPath& sp = *shape.GetSubPaths()[0];
@@ -186,7 +172,7 @@ TEST(CompoundShape, RecordsBeforeVersion57HaveNoSelectedFlags)
 
     // The same bytes read as a current record run out of data.
     CCompoundShape current;
-    EXPECT_THROW(load(current, s.bytes()), qm::ArchiveError);
+    EXPECT_THROW(loadRecord(current, s.bytes()), qm::ArchiveError);
     EXPECT_EQ(current.GetSubPaths().GetSize(), 0);
 }
 
@@ -194,7 +180,7 @@ TEST(CompoundShape, DamagedRecordsAreRefusedAndLeaveTheShape)
 {
     CCompoundShape source;
     addSubPath(source, {node(1, 2), node(3, 4)}, 0, 2.0f);
-    const std::vector<uint8_t> good = store(source);
+    const std::vector<uint8_t> good = storeRecord(source);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     struct Case
@@ -224,7 +210,7 @@ TEST(CompoundShape, DamagedRecordsAreRefusedAndLeaveTheShape)
             std::memcpy(&bad[c.offset], &c.intValue, 4);
         CCompoundShape shape;
         addRect(shape, 0, 0, 10, 10);
-        EXPECT_THROW(load(shape, bad), qm::ArchiveError) << c.name;
+        EXPECT_THROW(loadRecord(shape, bad), qm::ArchiveError) << c.name;
         ASSERT_EQ(shape.GetSubPaths().GetSize(), 1) << c.name;
         EXPECT_EQ(shape.GetSubPaths()[0]->GetNodeCount(), 4) << c.name;
     }

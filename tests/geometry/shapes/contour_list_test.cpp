@@ -5,6 +5,8 @@
 
 #include "tests/support/contour_records.h"
 
+#include "tests/support/archive_round_trip.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -176,28 +178,17 @@ TEST(ContourSet, PointRecordsRoundTripAndRefuseShortData)
 {
     CContour contour = contourOf("occo");
     contour[1].m_selected = 1;
-    qm::MemoryStream stream;
-    {
-        qm::Archive ar(stream, qm::Archive::Mode::Store);
-        contour.Serialize(ar);
-    }
-    EXPECT_EQ(stream.bytes().size(), 4u + 4 * 16);
     CContour read;
-    {
-        qm::Archive ar(stream, qm::Archive::Mode::Load);
-        read.Serialize(ar);
-    }
+    std::vector<uint8_t> bytes = qm::test::roundTrip(contour, read);
+    EXPECT_EQ(bytes.size(), 4u + 4 * 16);
     ASSERT_EQ(read.GetSize(), 4);
     EXPECT_EQ(read[1].m_selected, 1);
     EXPECT_EQ(read[2].m_offCurve, 1);
     EXPECT_EQ(read[3].m_point, contour[3].m_point);
 
     // A count beyond the data is refused and the contour kept.
-    std::vector<uint8_t> bytes = stream.bytes();
     bytes.resize(bytes.size() - 1);
-    qm::MemoryStream shortStream(bytes);
-    qm::Archive ar(shortStream, qm::Archive::Mode::Load);
-    EXPECT_THROW(read.Serialize(ar), qm::ArchiveError);
+    EXPECT_THROW(qm::test::loadRecord(read, bytes), qm::ArchiveError);
     EXPECT_EQ(read.GetSize(), 4);
 
     // A fresh point is an unselected control point at the origin.

@@ -6,6 +6,7 @@
 #include "platform/classic_rand.h"
 #include "render/brushes/paint_brush.h"
 #include "render/images/tga_codec.h"
+#include "tests/support/image_reader_scope.h"
 #include "tests/support/temp_dir.h"
 
 #include "tests/support/alpha_box.h"
@@ -279,6 +280,7 @@ std::string writeTexture(const std::string& path, int w, int h, uint32_t argb)
 
 TEST(BrushTip, TexturesShapeTheTipAndFillTheModulationMasks)
 {
+    qm::test::ImageReaderScope images;
     qm::test::TempDir dir;
     CPaintBrush b;
     b.m_shapeTexture.m_path = writeTexture(dir.file("tip.tga"), 40, 21, 0xff000000u);

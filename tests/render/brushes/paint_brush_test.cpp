@@ -2,6 +2,7 @@
 
 #include "platform/archive.h"
 #include "platform/version_record.h"
+#include "tests/support/archive_round_trip.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,9 @@
 #include <iterator>
 
 namespace {
+
+using qm::test::loadRecord;
+using qm::test::storeRecord;
 
 // A brush with every stored field away from its default.
 CPaintBrush makeOddBrush()
@@ -93,23 +97,6 @@ void expectSameStored(const CPaintBrush& a, const CPaintBrush& b)
     EXPECT_EQ(a.m_material.IsEqual(b.m_material), 1);
 }
 
-std::vector<uint8_t> store(CPaintBrush& b)
-{
-    qm::MemoryStream stream;
-    {
-        qm::Archive ar(stream, qm::Archive::Mode::Store);
-        b.Serialize(ar);
-    }
-    return stream.takeBytes();
-}
-
-void load(CPaintBrush& b, std::vector<uint8_t> bytes)
-{
-    qm::MemoryStream stream(std::move(bytes));
-    qm::Archive ar(stream, qm::Archive::Mode::Load);
-    b.Serialize(ar);
-}
-
 } // namespace
 
 TEST(PaintBrush, DefaultsAsTheEditorShowsThem)
@@ -134,7 +121,7 @@ TEST(PaintBrush, RoundTripKeepsEveryStoredField)
     qm::ScopedFormatVersion version(62);
     CPaintBrush original = makeOddBrush();
     CPaintBrush copy;
-    load(copy, store(original));
+    loadRecord(copy, storeRecord(original));
     expectSameStored(original, copy);
     EXPECT_EQ(copy.m_pressureActive, 0);
 }
@@ -196,7 +183,7 @@ TEST(PaintBrush, VersionGatesSkipLaterFields)
         }
         qm::ScopedFormatVersion readVersion(c.version);
         CPaintBrush b;
-        load(b, stream.takeBytes());
+        loadRecord(b, stream.takeBytes());
         const CPaintBrush fresh;
         EXPECT_EQ(b.m_endDecrease, c.pressure ? odd.m_endDecrease : fresh.m_endDecrease);
         EXPECT_EQ(b.m_transparencyLinear, c.linear ? 1 : 0);
@@ -214,12 +201,12 @@ TEST(PaintBrush, CurveCountsOutsideTheRecordAreFormatErrors)
     for (int count : {0, 1, 257, 100000}) {
         SCOPED_TRACE(count);
         CPaintBrush odd = makeOddBrush();
-        std::vector<uint8_t> bytes = store(odd);
+        std::vector<uint8_t> bytes = storeRecord(odd);
         // The transparency count follows tip shape and five floats.
         const int32_t stored = count;
         std::memcpy(bytes.data() + 4 + 6 * 4, &stored, 4);
         CPaintBrush b;
-        EXPECT_THROW(load(b, bytes), qm::ArchiveError);
+        EXPECT_THROW(loadRecord(b, bytes), qm::ArchiveError);
 
         CSensitivityCurve curve;
         qm::MemoryStream stream;

@@ -53,7 +53,7 @@ protected:
     {
         CPixelBuffer target(qm::Rect{0, 0, width, height});
         target.Fill(0x12345678u);
-        m_renderer.StrokePath(shape, m_brush, m_brush.m_material, target);
+        StrokePath(m_renderer, shape, m_brush, target);
         return target;
     }
 

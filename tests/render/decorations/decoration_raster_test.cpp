@@ -6,11 +6,12 @@
 #include "geometry/raster/pixel_buffer.h"
 #include "geometry/raster/segment_cell_grid.h"
 #include "platform/data_folder.h"
+#include "platform/image_path.h"
 #include "render/images/image_file.h"
-#include "render/images/image_path.h"
 #include "render/images/image_read_report.h"
 #include "render/material/decoration_texture.h"
 #include "render/shading/effect_params.h"
+#include "tests/support/image_reader_scope.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +247,7 @@ protected:
         EXPECT_EQ(file.Save(path, 0, 0, w, h, px.data()), 1);
         return path;
     }
+    qm::test::ImageReaderScope m_images;
     TempDir m_app;
     TempDir m_elsewhere;
 };
@@ -312,6 +314,25 @@ TEST_F(DecorationTexture, MovedFileIsFoundInTheKindsFolder)
     }
     EXPECT_FALSE(LoadDecorationTexture("C:\\old\\nowhere.tga", 0.0f, kTextureKindMaterial, 1.0f, 0));
     EXPECT_FALSE(LoadDecorationTexture("", 0.0f, kTextureKindMaterial, 1.0f, 0));
+}
+
+// A decoration set's mask texture that has moved is found in the mask
+// folder, where reading the set looks for it too, not among the materials;
+// its contrast keeps the material curve round 128.
+TEST_F(DecorationTexture, MovedMaskTextureIsFoundInTheMaskFolder)
+{
+    write(m_app.path() + "/Material/cut.tga", 4, 1);
+    write(m_app.path() + "/Mask/cut.tga", 2, 1);
+    auto mask = LoadMaskTexture("C:\\old\\place\\cut.tga", 0.0f);
+    ASSERT_TRUE(mask);
+    EXPECT_EQ(mask->m_width, 2);
+
+    auto curved = LoadMaskTexture(m_app.path() + "/Mask/cut.tga", 1.0f);
+    ASSERT_TRUE(curved);
+    // Red 40 at x = 1: 128 - 2 x (128 - 40) as for a material texture, not 2 x 40.
+    EXPECT_EQ(curved->Data()[1], 0);
+    EXPECT_FALSE(LoadMaskTexture("", 0.0f));
+    EXPECT_FALSE(LoadMaskTexture("C:\\old\\nowhere.tga", 0.0f));
 }
 
 TEST_F(DecorationTexture, UnreadableTextureReportsOnce)

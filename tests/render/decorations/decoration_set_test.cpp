@@ -6,6 +6,7 @@
 #include "platform/archive.h"
 #include "platform/data_folder.h"
 #include "platform/version_record.h"
+#include "tests/support/archive_round_trip.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -18,25 +19,8 @@
 
 namespace {
 
-template <class T> std::vector<uint8_t> storeBytes(T& record)
-{
-    qm::MemoryStream stream;
-    {
-        qm::Archive ar(stream, qm::Archive::Mode::Store);
-        record.Serialize(ar);
-        ar.flush();
-    }
-    return stream.bytes();
-}
-
-// Reads the record and reports how many bytes were left over.
-template <class T> uint64_t loadBytes(T& record, const std::vector<uint8_t>& bytes)
-{
-    qm::MemoryStream stream(bytes);
-    qm::Archive ar(stream, qm::Archive::Mode::Load);
-    record.Serialize(ar);
-    return ar.remaining();
-}
+using qm::test::loadRecord;
+using qm::test::storeRecord;
 
 int32_t int32At(const std::vector<uint8_t>& bytes, size_t offset)
 {
@@ -137,11 +121,11 @@ TEST(DecorationSet, DefaultsOfEveryKind)
 TEST(DecorationSet, RecordRoundTripsEveryKind)
 {
     CDecorationSet set = makeFullSet();
-    const std::vector<uint8_t> bytes = storeBytes(set);
+    const std::vector<uint8_t> bytes = storeRecord(set);
 
     CDecorationSet back;
-    EXPECT_EQ(loadBytes(back, bytes), 0u);
-    EXPECT_EQ(storeBytes(back), bytes);
+    EXPECT_EQ(loadRecord(back, bytes), 0u);
+    EXPECT_EQ(storeRecord(back), bytes);
 
     ASSERT_EQ(back.GetCount(), kDecorationKindCount);
     for (int i = 0; i < kDecorationKindCount; ++i)
@@ -166,11 +150,11 @@ TEST(DecorationSet, BrushAndFrameRecordLayouts)
 {
     // The base record's length, from a face with the same base fields.
     CFaceDecoration face;
-    const size_t baseLength = storeBytes(face).size();
+    const size_t baseLength = storeRecord(face).size();
 
     CBrushDecoration brush;
     brush.m_brushMode = kBrushModeInner;
-    const std::vector<uint8_t> b = storeBytes(brush);
+    const std::vector<uint8_t> b = storeRecord(brush);
     EXPECT_EQ(int32At(b, 0), kBrushModeInner); // the mode comes before the kind
     EXPECT_EQ(int32At(b, 4), kDecorationBrush);
 
@@ -182,7 +166,7 @@ TEST(DecorationSet, BrushAndFrameRecordLayouts)
     frame.m_marginTop = 22;
     frame.m_marginRight = 23;
     frame.m_marginBottom = 24;
-    const std::vector<uint8_t> f = storeBytes(frame);
+    const std::vector<uint8_t> f = storeRecord(frame);
     ASSERT_EQ(f.size(), baseLength + 7 * 4);
     const int32_t expected[] = {11, 12, 0, 21, 22, 23, 24};
     for (int i = 0; i < 7; ++i)
@@ -195,12 +179,12 @@ TEST(DecorationSet, EdgeFlagOnlyFromVersion44)
     // (without the fields of later versions), no edge flag, two references.
     CMaterial background;
     background.m_color = 0x11223344;
-    const std::vector<uint8_t> full = storeBytes(background);
+    const std::vector<uint8_t> full = storeRecord(background);
     size_t oldMaterialLength;
     {
         qm::ScopedFormatVersion old(43);
         CMaterial probe;
-        oldMaterialLength = full.size() - loadBytes(probe, full);
+        oldMaterialLength = full.size() - loadRecord(probe, full);
     }
     CTextureRef mask;
     mask.m_contrast = 0.75f;
@@ -211,7 +195,7 @@ TEST(DecorationSet, EdgeFlagOnlyFromVersion44)
     record.insert(record.end(), full.begin(), full.begin() + static_cast<long>(oldMaterialLength));
     const size_t flagAt = record.size();
     for (CTextureRef* ref : {&mask, &material}) {
-        const auto b = storeBytes(*ref);
+        const auto b = storeRecord(*ref);
         record.insert(record.end(), b.begin(), b.end());
     }
 
@@ -219,7 +203,7 @@ TEST(DecorationSet, EdgeFlagOnlyFromVersion44)
         qm::ScopedFormatVersion old(43);
         CDecorationSet set;
         set.SetEdgeFlag(0);
-        EXPECT_EQ(loadBytes(set, record), 0u);
+        EXPECT_EQ(loadRecord(set, record), 0u);
         EXPECT_EQ(set.GetEdgeFlag(), 1);
         EXPECT_EQ(set.GetMaterial().m_color, 0x11223344u);
         EXPECT_FLOAT_EQ(set.GetMaskTexture().m_contrast, 0.75f);
@@ -231,7 +215,7 @@ TEST(DecorationSet, EdgeFlagOnlyFromVersion44)
         appendInt32(withFlag, 0);
         withFlag.insert(withFlag.end(), record.begin() + static_cast<long>(flagAt), record.end());
         CDecorationSet set;
-        EXPECT_EQ(loadBytes(set, withFlag), 0u);
+        EXPECT_EQ(loadRecord(set, withFlag), 0u);
         EXPECT_EQ(set.GetEdgeFlag(), 0);
         EXPECT_FLOAT_EQ(set.GetMaskTexture().m_contrast, 0.75f);
     }
@@ -240,7 +224,7 @@ TEST(DecorationSet, EdgeFlagOnlyFromVersion44)
 TEST(DecorationSet, RefusedRecordsLeaveTheSetAsItWas)
 {
     CDecorationSet good = makeFullSet();
-    const std::vector<uint8_t> bytes = storeBytes(good);
+    const std::vector<uint8_t> bytes = storeRecord(good);
 
     const size_t effectKindAt = 4 + 4 + 3 * 4; // count, kind, then kind, softness, enabled
 
@@ -274,7 +258,7 @@ TEST(DecorationSet, RefusedRecordsLeaveTheSetAsItWas)
         CDecorationSet set;
         set.Add(std::make_unique<CPipeDecoration>());
         set.SetEdgeFlag(0);
-        EXPECT_THROW(loadBytes(set, c.bytes), qm::ArchiveError) << c.name;
+        EXPECT_THROW(loadRecord(set, c.bytes), qm::ArchiveError) << c.name;
         ASSERT_EQ(set.GetCount(), 1) << c.name;
         EXPECT_EQ(set.GetAt(0)->GetKind(), kDecorationPipe) << c.name;
         EXPECT_EQ(set.GetEdgeFlag(), 0) << c.name;
@@ -291,14 +275,14 @@ TEST(DecorationSet, TexturePathsAreLookedUpBesideTheProgram)
     CDecorationSet set;
     set.GetMaskTexture().m_path = "C:\\Old\\Mask\\grain.png";
     set.GetMaterialTexture().m_path = "C:\\Old\\Material\\gone.png";
-    const std::vector<uint8_t> bytes = storeBytes(set);
+    const std::vector<uint8_t> bytes = storeRecord(set);
     // Stored as held.
     EXPECT_NE(
         std::search(bytes.begin(), bytes.end(), set.GetMaskTexture().m_path.begin(), set.GetMaskTexture().m_path.end()),
         bytes.end());
 
     CDecorationSet back;
-    loadBytes(back, bytes);
+    loadRecord(back, bytes);
     EXPECT_EQ(std::filesystem::path(back.GetMaskTexture().m_path),
               std::filesystem::path(dir.path() + "/Mask/grain.png"));
     EXPECT_EQ(back.GetMaterialTexture().m_path, "");
@@ -334,7 +318,7 @@ TEST(DecorationSet, AssignmentClonesDecorationsAndKeepsOwnTextures)
     target.GetMaskTexture() = source.GetMaskTexture();
     target.GetMaterialTexture() = source.GetMaterialTexture();
     dynamic_cast<CLightSetup&>(*target.GetAt(0)->m_effect).m_depth = 40.0f;
-    EXPECT_EQ(storeBytes(target), storeBytes(source));
+    EXPECT_EQ(storeRecord(target), storeRecord(source));
 }
 
 TEST(DecorationSet, ReorderingAndRenderOrder)
@@ -452,7 +436,7 @@ TEST_F(CurrentDecorationTest, StartsAsOneFaceWithoutAUsableFile)
     const std::vector<Case> cases = {
         {"no file", {}},
         {"damaged", {1, 0, 0, 0, 9, 0}},
-        {"no decoration", storeBytes(empty)},
+        {"no decoration", storeRecord(empty)},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(qm::currentDecorationPath());
@@ -481,7 +465,7 @@ TEST_F(CurrentDecorationTest, SavedAtExitComesBackAtStart)
     LoadCurrentDecoration();
     EXPECT_EQ(CurrentDecoration().GetCount(), kDecorationKindCount);
     EXPECT_FLOAT_EQ(CurrentDecoration().GetMaskTexture().m_contrast, 0.125f);
-    EXPECT_EQ(storeBytes(CurrentDecoration()), storeBytes(set));
+    EXPECT_EQ(storeRecord(CurrentDecoration()), storeRecord(set));
 }
 
 TEST_F(CurrentDecorationTest, SetCurrentDecorationIgnoresEmptySets)

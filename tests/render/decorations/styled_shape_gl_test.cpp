@@ -7,9 +7,13 @@
 #include "geometry/shapes/compound_shape.h"
 #include "platform/gl/gl_surface.h"
 #include "render/brushes/paint_brush_gl.h"
+#include "render/decorations/gl_render_device.h"
+#include "render/decorations/shape_texture_cache.h"
 #include "render/gl/gl_renderer.h"
+#include "render/gl/gl_texture.h"
 
 #include "tests/support/headless_renderer.h"
+#include "tests/support/viewed_shape.h"
 
 #include <gtest/gtest.h>
 
@@ -41,12 +45,25 @@ uint8_t alphaAt(const CPixelBuffer& b, int x, int y)
     return static_cast<uint8_t>(pixelAt(b, x, y) >> 24);
 }
 
-using StyledShapeGl = qm::test::BrushGlTest;
+class StyledShapeGl : public qm::test::BrushGlTest
+{
+protected:
+    // A shape that renders through the GL device.
+    std::unique_ptr<qm::test::ViewedShape> makeShape()
+    {
+        auto shape = std::make_unique<qm::test::ViewedShape>();
+        shape->m_device = &m_device;
+        return shape;
+    }
+
+    qm::GlRenderDevice m_device{m_renderer};
+};
 
 TEST_F(StyledShapeGl, DropShadowMovesTheFacesBehindIt)
 {
     for (int enabled : {0, 1}) {
-        CStyledShape shape;
+        qm::test::ViewedShape shape;
+        shape.m_device = &m_device;
         shape.m_outline = makeSquare(50, 50, 40);
         auto face = std::make_unique<CFaceDecoration>();
         face->m_material.m_color = 0xffff0000;
@@ -84,7 +101,8 @@ TEST_F(StyledShapeGl, DropShadowMovesTheFacesBehindIt)
 
 TEST_F(StyledShapeGl, CastShadowFallsBelowAndMovesNothing)
 {
-    CStyledShape shape;
+    qm::test::ViewedShape shape;
+    shape.m_device = &m_device;
     shape.m_outline = makeSquare(50, 50, 40);
     auto face = std::make_unique<CFaceDecoration>();
     face->m_material.m_color = 0xffff0000;
@@ -114,7 +132,8 @@ TEST_F(StyledShapeGl, CastShadowFallsBelowAndMovesNothing)
 
 TEST_F(StyledShapeGl, BrushDecorationStrokesTheOutline)
 {
-    CStyledShape shape;
+    qm::test::ViewedShape shape;
+    shape.m_device = &m_device;
     shape.m_outline = makeSquare(50, 50, 100);
     auto brush = std::make_unique<CBrushDecoration>();
     brush->m_brush.m_size = 10.0f;
@@ -128,8 +147,8 @@ TEST_F(StyledShapeGl, BrushDecorationStrokesTheOutline)
 
 TEST_F(StyledShapeGl, BrushModeIgnoresDecorationsAndMask)
 {
-    auto render = [](bool extras) {
-        auto shape = std::make_unique<CStyledShape>();
+    auto render = [this](bool extras) {
+        auto shape = makeShape();
         shape->m_outline = makeSquare(50, 50, 100);
         shape->m_renderMode = kRenderBrush;
         shape->m_brush.m_size = 12.0f;
@@ -163,3 +182,28 @@ TEST_F(StyledShapeGl, BrushModeIgnoresDecorationsAndMask)
 }
 
 } // namespace
+
+// The shapes' textures live in a cache keyed by the shape, beside the
+// renderer: the shape itself holds no GL object.
+TEST_F(StyledShapeGl, TextureCacheUploadsPerShape)
+{
+    auto shape = makeShape();
+    shape->m_outline = makeSquare(10, 10, 20);
+    shape->m_decorations->Add(std::make_unique<CFaceDecoration>());
+    ASSERT_EQ(shape->Render(), 1);
+
+    qm::ShapeTextureCache textures;
+    EXPECT_EQ(textures.texture(*shape), nullptr);
+    EXPECT_NE(textures.upload(*shape, *shape->m_rendered), 0);
+    const CGLTexture* texture = textures.texture(*shape);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(texture->GetName() != qm::kNoTexture || texture->IsTiled());
+    qm::Rect imageRect;
+    texture->GetImageRect(imageRect);
+    EXPECT_EQ(imageRect, shape->m_rendered->m_rect);
+
+    CStyledShape copy(*shape);
+    EXPECT_EQ(textures.texture(copy), nullptr);
+    textures.forget(*shape);
+    EXPECT_EQ(textures.size(), 0u);
+}

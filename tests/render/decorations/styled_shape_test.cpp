@@ -7,8 +7,13 @@
 #include "geometry/raster/pixel_buffer.h"
 #include "geometry/shapes/compound_shape.h"
 #include "platform/archive.h"
+#include "render/decorations/shape_render_cache.h"
 #include "render/images/tga_codec.h"
+#include "tests/support/image_reader_scope.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/viewed_shape.h"
+
+#include "tests/support/archive_round_trip.h"
 
 #include <gtest/gtest.h>
 
@@ -183,7 +188,7 @@ TEST(StyledShape, BoundsOfEveryDecorationKind)
          {-6, 48, 206, 362}},
     };
     for (const Case& c : cases) {
-        CStyledShape shape;
+        qm::test::ViewedShape shape;
         shape.m_outline = makeSquare(50, 50, 100);
         c.build(shape);
         qm::Rect r;
@@ -196,7 +201,7 @@ TEST(StyledShape, CastPointsOnTheGroundAreClamped)
 {
     // y = 0 would divide by zero; it is taken as the renderer's floor.
     for (float y : {0.0f, -1.0f, -5.0f}) {
-        CStyledShape shape;
+        qm::test::ViewedShape shape;
         shape.m_outline = makeSquare(50, 50, 100);
         add<CShadowDecoration>(shape, [y](auto& d) {
             d.m_shadowType = kShadowCast;
@@ -215,7 +220,7 @@ TEST(StyledShape, CastPointsOnTheGroundAreClamped)
 
 TEST(StyledShape, BrushModeBoundsAndWarps)
 {
-    CStyledShape shape;
+    qm::test::ViewedShape shape;
     shape.m_outline = makeSquare(50, 50, 100);
     add<CFrameDecoration>(shape); // ignored by brush mode
     shape.m_renderMode = kRenderBrush;
@@ -239,7 +244,7 @@ TEST(StyledShape, BrushModeBoundsAndWarps)
 
 TEST(StyledShape, BoundsBeforeADecoration)
 {
-    CStyledShape shape;
+    qm::test::ViewedShape shape;
     shape.m_outline = makeSquare(50, 50, 100);
     add<CFaceDecoration>(shape);
     CShadowDecoration* cast = add<CShadowDecoration>(shape, [](auto& d) { d.m_shadowType = kShadowCast; });
@@ -254,7 +259,7 @@ TEST(StyledShape, BoundsBeforeADecoration)
 
 TEST(StyledShape, FaceWithoutSoftnessIsTheOutlineMask)
 {
-    CStyledShape shape;
+    qm::test::ViewedShape shape;
     shape.m_outline = makeStar(100, 100, 60, 25, 5);
     add<CFaceDecoration>(shape, [](auto& d) { d.m_material.m_color = 0xff336699; });
     ASSERT_EQ(shape.Render(), 1);
@@ -281,7 +286,7 @@ TEST(StyledShape, FaceWithoutSoftnessIsTheOutlineMask)
 TEST(StyledShape, OffsetShadowMovesWhatIsBehindItEvenWhenDisabled)
 {
     for (int enabled : {1, 0}) {
-        CStyledShape shape;
+        qm::test::ViewedShape shape;
         shape.m_outline = makeSquare(50, 50, 40);
         add<CFaceDecoration>(shape, [](auto& d) { d.m_material.m_color = 0xffff0000; });
         add<CShadowDecoration>(shape, [enabled](auto& d) {
@@ -302,7 +307,7 @@ TEST(StyledShape, OffsetShadowMovesWhatIsBehindItEvenWhenDisabled)
 
 TEST(StyledShape, OuterEdgesStackOutward)
 {
-    CStyledShape shape;
+    qm::test::ViewedShape shape;
     shape.m_outline = makeSquare(50, 50, 100);
     add<CEdgeDecoration>(shape, [](auto& d) {
         d.m_width = 4.0f;
@@ -325,13 +330,14 @@ TEST(StyledShape, OuterEdgesStackOutward)
 
 TEST(StyledShape, MaterialTextureShadesBodiesNotShadowsAndMaskTextureCutsAlpha)
 {
+    qm::test::ImageReaderScope images;
     qm::test::TempDir dir;
     const std::string dark = dir.file("dark.tga");
     const std::vector<uint32_t> black(16, 0xff000000u);
     ASSERT_EQ(WriteTga(dark, 0, 0, 4, 4, black.data()), 1);
 
     auto render = [&](bool materialTexture, bool maskTexture) {
-        auto shape = std::make_unique<CStyledShape>();
+        auto shape = std::make_unique<qm::test::ViewedShape>();
         shape->m_outline = makeSquare(50, 50, 40);
         add<CShadowDecoration>(*shape, [](auto& d) {
             d.m_shadowType = kShadowOffset;
@@ -366,7 +372,7 @@ TEST(StyledShape, FrameBandAndClipToFrame)
     // nothing); the clipping frame behind it sits inside the bounds, so the
     // offset shadow of its band reaches past its outer edge.
     auto build = [](int clip) {
-        auto shape = std::make_unique<CStyledShape>();
+        auto shape = std::make_unique<qm::test::ViewedShape>();
         shape->m_outline = makeSquare(50, 50, 100);
         add<CShadowDecoration>(*shape, [](auto& d) {
             d.m_shadowType = kShadowOffset;
@@ -417,7 +423,7 @@ TEST(StyledShape, FrameBandAndClipToFrame)
 
 TEST(StyledShape, FrameOfWidthZeroClearsMaskAndClip)
 {
-    CStyledShape shape;
+    qm::test::ViewedShape shape;
     shape.m_outline = makeSquare(0, 0, 50);
     add<CFrameDecoration>(shape, [](auto& d) { d.m_width = 0; });
     CMaskBuffer mask(4, 4), clip(4, 4);
@@ -432,7 +438,7 @@ TEST(StyledShape, FrameOfWidthZeroClearsMaskAndClip)
 
 TEST(StyledShape, EmptySetMaskAndRenderModes)
 {
-    CStyledShape shape;
+    qm::test::ViewedShape shape;
     shape.m_outline = makeStar(100, 100, 50, 20, 6);
     EXPECT_EQ(shape.Render(), 1);
     qm::Rect bounds;
@@ -470,18 +476,8 @@ TEST(StyledShape, MaskRecordRoundTrip)
     mask.m_name = "cut";
     mask.m_path.AddNode(1, 2, nullptr);
     mask.m_path.AddNode(30, 4, nullptr);
-    qm::MemoryStream stream;
-    {
-        qm::Archive ar(stream, qm::Archive::Mode::Store);
-        mask.Serialize(ar);
-    }
-    std::vector<uint8_t> bytes = stream.bytes();
     CShapeMask back;
-    {
-        qm::MemoryStream in(bytes);
-        qm::Archive ar(in, qm::Archive::Mode::Load);
-        back.Serialize(ar);
-    }
+    std::vector<uint8_t> bytes = qm::test::roundTrip(mask, back);
     EXPECT_EQ(back.m_softness, 7);
     EXPECT_EQ(back.m_flag, 3);
     EXPECT_EQ(back.m_name, "cut");
@@ -490,10 +486,97 @@ TEST(StyledShape, MaskRecordRoundTrip)
 
     // Cut short: refused, the record stays.
     bytes.resize(bytes.size() - 2);
-    qm::MemoryStream in(bytes);
-    qm::Archive ar(in, qm::Archive::Mode::Load);
-    EXPECT_THROW(back.Serialize(ar), qm::ArchiveError);
+    EXPECT_THROW(qm::test::loadRecord(back, bytes), qm::ArchiveError);
     EXPECT_EQ(back.m_name, "cut");
 }
 
 } // namespace
+
+// The model copies and compares without a GL context: a copy owns its own
+// parts, renders the same pixels and has a render key of its own.
+TEST(StyledShape, CopiesAreDeepEqualAndRenderAlike)
+{
+    qm::test::ViewedShape shape;
+    shape.m_outline = makeStar(100, 100, 50, 20, 6);
+    add<CFaceDecoration>(shape, [](auto& d) { d.m_material.m_color = 0xff336699; });
+    add<CEdgeDecoration>(shape, [](auto& d) { d.m_softness = 3; });
+    shape.m_trapezoidWarp = CPointF(10.0f, -5.0f);
+    shape.GetMaskPath().AddNode(1, 2, nullptr);
+
+    CStyledShape copy(shape);
+    EXPECT_TRUE(copy == shape);
+    EXPECT_NE(copy.RenderKey(), shape.RenderKey());
+    ASSERT_NE(copy.m_outline.get(), shape.m_outline.get());
+    ASSERT_NE(copy.m_decorations.get(), shape.m_decorations.get());
+    EXPECT_NE(copy.m_decorations->GetAt(0), shape.m_decorations->GetAt(0));
+
+    qm::test::ViewedShape rendered;
+    static_cast<CStyledShape&>(rendered) = copy;
+    ASSERT_EQ(shape.Render(), 1);
+    ASSERT_EQ(rendered.Render(), 1);
+    EXPECT_TRUE(shape.m_rendered->IsSamePixels(*rendered.m_rendered));
+
+    // Every stored part takes part in the comparison.
+    const std::vector<std::function<void(CStyledShape&)>> edits = {
+        [](CStyledShape& s) { s.m_decorations->GetAt(0)->m_softness = 9; },
+        [](CStyledShape& s) { s.m_skew.x = 1.0f; },
+        [](CStyledShape& s) { s.m_renderMode = kRenderBrush; },
+        [](CStyledShape& s) { s.m_brush.m_size = 3.0f; },
+        [](CStyledShape& s) { s.m_material.m_color = 0xff000001; },
+        [](CStyledShape& s) { s.GetMaskRecord().m_softness = 1; },
+        [](CStyledShape& s) { s.m_outline->Offset(1.0f, 0.0f); },
+        [](CStyledShape& s) { s.m_outline.reset(); },
+    };
+    for (size_t i = 0; i < edits.size(); ++i) {
+        CStyledShape changed(shape);
+        edits[i](changed);
+        EXPECT_FALSE(changed == shape) << "edit " << i;
+        changed = shape;
+        EXPECT_TRUE(changed == shape) << "edit " << i;
+    }
+}
+
+// Drop and cast shadows and brush mode draw through a device: a render
+// without one says so instead of leaving the shadow out.
+TEST(StyledShape, PassesThatNeedADeviceFailWithoutOne)
+{
+    for (int type : {kShadowDrop, kShadowCast}) {
+        qm::test::ViewedShape shape;
+        shape.m_outline = makeSquare(50, 50, 100);
+        add<CFaceDecoration>(shape);
+        add<CShadowDecoration>(shape, [type](auto& d) { d.m_shadowType = type; });
+        EXPECT_THROW(shape.Render(), qm::MissingRenderDevice) << type;
+    }
+    qm::test::ViewedShape brush;
+    brush.m_outline = makeSquare(50, 50, 100);
+    brush.m_renderMode = kRenderBrush;
+    EXPECT_THROW(brush.Render(), qm::MissingRenderDevice);
+}
+
+TEST(ShapeRenderCache, KeepsEachShapesLastPixelsUntilForgotten)
+{
+    CStyledShape a;
+    a.m_outline = makeSquare(10, 10, 20);
+    add<CFaceDecoration>(a);
+    CStyledShape b(a);
+    b.m_outline->Offset(100.0f, 0.0f);
+
+    qm::ShapeRenderCache cache;
+    const qm::RenderContext ctx;
+    EXPECT_EQ(cache.pixels(a), nullptr);
+    ASSERT_EQ(cache.render(a, ctx), 1);
+    ASSERT_EQ(cache.render(b, ctx), 1);
+    ASSERT_NE(cache.pixels(a), nullptr);
+    ASSERT_NE(cache.pixels(b), nullptr);
+    EXPECT_EQ(cache.pixels(b)->m_rect.left - cache.pixels(a)->m_rect.left, 100);
+
+    // Render modes that draw nothing keep the last pixels.
+    const CPixelBuffer* before = cache.pixels(a);
+    a.m_renderMode = 2;
+    EXPECT_EQ(cache.render(a, ctx), 0);
+    EXPECT_EQ(cache.pixels(a), before);
+
+    cache.forget(a);
+    EXPECT_EQ(cache.pixels(a), nullptr);
+    EXPECT_EQ(cache.size(), 1u);
+}

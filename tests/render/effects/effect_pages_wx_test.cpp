@@ -92,7 +92,7 @@ TEST(TextureEffectRegistry, FillsTheComboBoxInRegistryOrder)
 
 TEST(EffectPages, EveryPageShowsAndReturnsItsParameters)
 {
-    qm::InstallTextureEffectPages();
+    qm::SetTextureEffectPageFactory(&qm::CreateTextureEffectPage);
     const CTextureEffectRegistry& registry = GetTextureEffectRegistry();
     const int pageIds[] = {qm::kNoEffectPageId,    qm::kCellularEffectPageId, qm::kMarbleEffectPageId,
                            qm::kMetalEffectPageId, qm::kScaratchEffectPageId, qm::kStoneEffectPageId,

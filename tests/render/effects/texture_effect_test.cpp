@@ -4,6 +4,8 @@
 #include "render/effects/texture_effect_registry.h"
 #include "render/effects/texture_effects.h"
 
+#include "tests/support/archive_round_trip.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,24 +17,10 @@
 
 namespace {
 
+using qm::test::loadRecord;
+using qm::test::storeRecord;
+
 const char* const kOrder[] = {"NoEffect", "Cellular", "Marble", "Metal", "Scaratch", "Stone", "Wood"};
-
-std::vector<uint8_t> store(CTextureEffectHolder& holder)
-{
-    qm::MemoryStream stream;
-    {
-        qm::Archive ar(stream, qm::Archive::Mode::Store);
-        holder.Serialize(ar);
-    }
-    return stream.bytes();
-}
-
-void load(CTextureEffectHolder& holder, std::vector<uint8_t> bytes)
-{
-    qm::MemoryStream stream(std::move(bytes));
-    qm::Archive ar(stream, qm::Archive::Mode::Load);
-    holder.Serialize(ar);
-}
 
 void appendFloat(std::vector<uint8_t>& out, float v)
 {
@@ -190,11 +178,11 @@ TEST(TextureEffectHolder, StoresEveryKindInItsArchiveOrder)
             appendFloat(expected, v);
         if (c.shapeLast)
             expected.insert(expected.end(), {2, 0, 0, 0});
-        const std::vector<uint8_t> bytes = store(holder);
+        const std::vector<uint8_t> bytes = storeRecord(holder);
         EXPECT_EQ(bytes, expected);
 
         CTextureEffectHolder loaded;
-        load(loaded, bytes);
+        loadRecord(loaded, bytes);
         EXPECT_EQ(loaded.GetName(), c.name);
         EXPECT_EQ(loaded.IsEqual(holder), 1);
     }
@@ -203,19 +191,19 @@ TEST(TextureEffectHolder, StoresEveryKindInItsArchiveOrder)
 TEST(TextureEffectHolder, RefusesUnknownAndTruncatedRecords)
 {
     CTextureEffectHolder wood = holderOf("Wood");
-    std::vector<uint8_t> bytes = store(wood);
+    std::vector<uint8_t> bytes = storeRecord(wood);
 
     // An unregistered name: the parameters cannot be read on.
     std::vector<uint8_t> unknown = bytes;
     unknown[1] = 'H'; // "Hood"
     CTextureEffectHolder holder = holderOf("Metal");
-    EXPECT_THROW(load(holder, unknown), qm::ArchiveError);
+    EXPECT_THROW(loadRecord(holder, unknown), qm::ArchiveError);
     EXPECT_EQ(holder.GetName(), "Metal");
     EXPECT_EQ(holder.IsEqual(holderOf("Metal")), 1);
 
     // A record cut short leaves the holder as it was too.
     bytes.resize(bytes.size() - 2);
-    EXPECT_THROW(load(holder, bytes), qm::ArchiveError);
+    EXPECT_THROW(loadRecord(holder, bytes), qm::ArchiveError);
     EXPECT_EQ(holder.GetName(), "Metal");
 }
 

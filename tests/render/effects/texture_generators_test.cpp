@@ -228,35 +228,110 @@ TEST(TextureGenerators, ZeroOrNonFiniteParametersChangeNothing)
 }
 
 // Extreme values must neither trap nor overflow a conversion (the sanitizer
-// build checks); the pixels only have to stay valid.
+// build checks), and each generator degrades the way its arithmetic says:
+// alpha is never touched, threads do not change the result, and what cannot
+// be computed in floats adds nothing.
 TEST(TextureGenerators, ExtremeParametersStaySound)
 {
     const int w = 29, h = 17;
-    std::vector<uint32_t> px = swatch(w, h);
+    const std::vector<uint32_t> source = swatch(w, h);
+    // One generator over a copy of the swatch with the given thread count.
+    auto run = [&](const std::function<void(uint32_t*, int)>& apply, int threads) {
+        std::vector<uint32_t> px = source;
+        apply(px.data(), threads);
+        return px;
+    };
+    auto keepsAlphaAndThreads = [&](const char* name,
+                                    const std::function<void(uint32_t*, int)>& apply) -> std::vector<uint32_t> {
+        const std::vector<uint32_t> one = run(apply, 1);
+        EXPECT_EQ(run(apply, 3), one) << name;
+        int alphaChanged = 0;
+        for (size_t i = 0; i < one.size(); ++i)
+            alphaChanged += (one[i] >> 24) != (source[i] >> 24) ? 1 : 0;
+        EXPECT_EQ(alphaChanged, 0) << name;
+        return one;
+    };
+
+    // A vanishing scale flattens the wood to one ring value: every pixel
+    // moves by the same amount (the green channel, 0x80 everywhere, shows it).
     CWoodEffect wood;
     wood.m_scale = 1e-30f;
-    qm::ApplyWood(wood, px.data(), w, h, w, 1);
+    const std::vector<uint32_t> flat =
+        keepsAlphaAndThreads("wood", [&](uint32_t* px, int t) { qm::ApplyWood(wood, px, w, h, w, t); });
+    const float step = static_cast<float>(static_cast<int>((flat[0] >> 8) & 0xFF) - 0x80);
+    for (size_t i = 0; i < flat.size(); ++i)
+        ASSERT_EQ(flat[i], qm::AddToColour(source[i], step)) << "wood pixel " << i;
+
+    // Zero gain and bias leave two levels: a pixel gets the whole amount or
+    // nothing, however many octaves the turbulence asks for.
     CStoneEffect stone;
     stone.m_gain = 0.0f;
     stone.m_bias = 0.0f;
     stone.m_turbulence = 1e30f;
-    qm::ApplyStone(stone, px.data(), w, h, w, 1);
+    const std::vector<uint32_t> stoned =
+        keepsAlphaAndThreads("stone", [&](uint32_t* px, int t) { qm::ApplyStone(stone, px, w, h, w, t); });
+    int raised = 0;
+    for (size_t i = 0; i < stoned.size(); ++i) {
+        const bool up = stoned[i] == qm::AddToColour(source[i], stone.m_amount);
+        ASSERT_TRUE(up || stoned[i] == source[i]) << "stone pixel " << i;
+        raised += up ? 1 : 0;
+    }
+    EXPECT_GT(raised, 0);
+
+    // Cells beyond the coordinate range add nothing: at a scale of 1e-20
+    // only the pixel at the origin keeps its cell coordinates in range.
     CCellularEffect cells;
     cells.m_scale = 1e-20f;
     cells.m_turbulence = 1e30f;
-    qm::ApplyCellular(cells, px.data(), w, h, w, 1);
+    const std::vector<uint32_t> celled =
+        keepsAlphaAndThreads("cellular", [&](uint32_t* px, int t) { qm::ApplyCellular(cells, px, w, h, w, t); });
+    for (size_t i = 1; i < celled.size(); ++i)
+        ASSERT_EQ(celled[i], source[i]) << "cellular pixel " << i;
+
+    // An infinite shine makes every pixel's change non-finite, so the colours
+    // are left to the row blur alone (clamped to its largest radius), as with
+    // no grain and no shine; the sequence moves on by one draw per pixel.
     CMetalEffect metal;
     metal.m_radius = 1e30f;
     metal.m_amount = 1e30f;
     metal.m_shine = kInf;
-    qm::ClassicRand rand;
-    qm::ApplyMetal(metal, rand, px.data(), w, h, w, 1);
+    CMetalEffect blurOnly = metal;
+    blurOnly.m_amount = 0.0f;
+    blurOnly.m_shine = 0.0f;
+    const std::vector<uint32_t> metalled = keepsAlphaAndThreads("metal", [&](uint32_t* px, int t) {
+        qm::ClassicRand rand;
+        qm::ApplyMetal(metal, rand, px, w, h, w, t);
+    });
+    EXPECT_EQ(metalled, run(
+                            [&](uint32_t* px, int t) {
+                                qm::ClassicRand rand;
+                                qm::ApplyMetal(blurOnly, rand, px, w, h, w, t);
+                            },
+                            1));
+    qm::ClassicRand metalRand, expectedMetal;
+    std::vector<uint32_t> px = source;
+    qm::ApplyMetal(metal, metalRand, px.data(), w, h, w, 1);
+    expectedMetal.discard(static_cast<uint64_t>(w) * h);
+    EXPECT_EQ(metalRand.state(), expectedMetal.state());
+
+    // Lines too long to measure in floats draw nothing, but they are still
+    // laid out from the sequence (four draws each).
     CScaratchEffect scratch;
     scratch.m_length = 1e30f;
     scratch.m_penWidth = 1e30f;
     scratch.m_strength = 1e9f;
-    qm::ApplyScaratch(scratch, rand, px.data(), w, h, w, 1);
-    SUCCEED();
+    const std::vector<uint32_t> scratched = keepsAlphaAndThreads("scratch", [&](uint32_t* p, int t) {
+        qm::ClassicRand rand;
+        qm::ApplyScaratch(scratch, rand, p, w, h, w, t);
+    });
+    EXPECT_EQ(scratched, source);
+    qm::ClassicRand scratchRand, expectedScratch;
+    px = source;
+    qm::ApplyScaratch(scratch, scratchRand, px.data(), w, h, w, 1);
+    const int lines = static_cast<int>(static_cast<double>(scratch.m_density) * 0.001 * w * h);
+    ASSERT_GE(lines, 1);
+    expectedScratch.discard(static_cast<uint64_t>(4 * lines));
+    EXPECT_EQ(scratchRand.state(), expectedScratch.state());
 }
 
 TEST(MarbleEffect, BelowOneOctaveOnlyTheBandsRemain)

@@ -65,14 +65,4 @@ TEST(GlRenderer, CheckerboardKeepsOneCellForSmallOrOddSizes)
     EXPECT_FLOAT_EQ(qm::checkerEdge(100, 35, 3, 1), 100.0f + 35.0f / 3.0f);
 }
 
-TEST(GlRenderer, CurrentRendererIsAPlainProcessWidePointer)
-{
-    EXPECT_EQ(GetCurrentRenderer(), nullptr);
-    CGLRenderer* fake = reinterpret_cast<CGLRenderer*>(alignof(CGLRenderer));
-    SetCurrentRenderer(fake);
-    EXPECT_EQ(GetCurrentRenderer(), fake);
-    SetCurrentRenderer(nullptr);
-    EXPECT_EQ(GetCurrentRenderer(), nullptr);
-}
-
 } // namespace

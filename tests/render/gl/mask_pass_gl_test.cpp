@@ -163,7 +163,7 @@ TEST_F(MaskPassGl, ShortSmearGivesTheSourceBack)
             source.Data()[static_cast<size_t>(y) * 50 + x] = static_cast<uint8_t>((x * 37 + y * 11) % 256);
     CMaskBuffer target(50, 30);
     target.Fill(99);
-    SmearMaskOnCurrentRenderer(source, target, 0.7f, 1.0f);
+    m_renderer.SmearMask(source, target, 0.7f, 1.0f);
     int worst = 0;
     for (size_t i = 0; i < source.ByteCount(); ++i)
         worst = std::max(worst, std::abs(int(target.Data()[i]) - int(source.Data()[i])));

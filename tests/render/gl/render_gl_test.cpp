@@ -194,6 +194,33 @@ TEST_F(RenderGl, SetupViewSetsTheScaledViewportOffScreen)
     }
 }
 
+// What a view set-up leaves for the scene render and the align command to
+// read back: the canvas size it was asked for, the fixed projection with the
+// target's aspect (square before the first layout), the target rectangle and
+// the height of the view.
+TEST_F(RenderGl, SetupViewRecordsTheProjectionItSetUp)
+{
+    struct Case
+    {
+        qm::Rect target;
+        float aspect;
+    };
+    const Case cases[] = {{{0, 0, 1024, 768}, 1024.0f / 768.0f}, {{10, 20, 410, 120}, 4.0f}, {{0, 0, 300, 0}, 1.0f}};
+    for (const Case& c : cases) {
+        m_renderer.SetTargetRect(c.target);
+        m_renderer.SetupView(800, 601, -1, -1, 0);
+        const CViewProjection* vp = GetViewProjection();
+        EXPECT_EQ(vp->GetCanvasSize()[0], 800.0f);
+        EXPECT_EQ(vp->GetCanvasSize()[1], 601.0f);
+        EXPECT_EQ(vp->GetFieldOfView(), qm::kViewFieldOfView);
+        EXPECT_EQ(vp->GetNear(), qm::kViewNear);
+        EXPECT_EQ(vp->GetFar(), qm::kViewFar);
+        EXPECT_EQ(vp->GetAspect(), c.aspect);
+        EXPECT_EQ(vp->GetTargetRect(), c.target);
+        EXPECT_EQ(vp->GetTargetHeight(), 601);
+    }
+}
+
 TEST_F(RenderGl, OffScreenClearUsesTheBackgroundOnlyWhenAsked)
 {
     SetOffscreenRenderFlag(1);

@@ -1,6 +1,6 @@
 // The tile grid and per-tile projection (no context needed).
+#include "geometry/raster/pixel_tiling.h"
 #include "render/gl/tile_renderer.h"
-#include "render/images/dib_pixels.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "render/images/image_file.h"
 #include "render/images/image_read_report.h"
 #include "render/material/material.h"
+#include "tests/support/image_reader_scope.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,7 @@ TEST(MaterialFill, RenderVaryColorOfUnknownTypeIsTransparent)
 
 TEST(MaterialFill, MissingImageIsTransparentAndStillGetsTheEffect)
 {
+    qm::test::ImageReaderScope images;
     TempDir dir;
     for (const std::string& name : {dir.file("gone.tga"), dir.file("text.txt")}) {
         if (name.ends_with(".txt"))
@@ -158,6 +160,7 @@ TEST(MaterialFill, MissingImageIsTransparentAndStillGetsTheEffect)
 
 TEST(MaterialFill, ImageStretchFlipsAndAdjusts)
 {
+    qm::test::ImageReaderScope images;
     TempDir dir;
     const std::string path = writeImage(dir, "a.tga", 4, 2);
     const std::vector<uint32_t> src = sourcePixels(4, 2);
@@ -186,6 +189,7 @@ TEST(MaterialFill, ImageStretchFlipsAndAdjusts)
 
 TEST(MaterialFill, ImageStretchScalesToTheTarget)
 {
+    qm::test::ImageReaderScope images;
     TempDir dir;
     const std::string path = writeImage(dir, "b.tga", 4, 2);
     CMaterial m = imageMaterial(path, 0);
@@ -198,6 +202,7 @@ TEST(MaterialFill, ImageStretchScalesToTheTarget)
 
 TEST(MaterialFill, EachTilingModeMatchesTheTileMaps)
 {
+    qm::test::ImageReaderScope images;
     TempDir dir;
     const std::string path = writeImage(dir, "c.tga", 4, 2);
     std::vector<uint32_t> src = sourcePixels(4, 2);
@@ -220,6 +225,7 @@ TEST(MaterialFill, EachTilingModeMatchesTheTileMaps)
 
 TEST(MaterialFill, SourceRegionIsScaledWithoutFlipOrTiling)
 {
+    qm::test::ImageReaderScope images;
     TempDir dir;
     const std::string path = writeImage(dir, "d.tga", 30, 30);
     const std::vector<uint32_t> src = sourcePixels(30, 30);
@@ -243,6 +249,7 @@ TEST(MaterialFill, SourceRegionIsScaledWithoutFlipOrTiling)
 
 TEST(MaterialFill, UnreadableImageIsReportedOnceUntilItChanges)
 {
+    qm::test::ImageReaderScope images;
     TempDir dir;
     const std::string path = dir.file("broken.png");
     qm::test::writeFileBytes(path, {0x89, 'P', 'N', 'G', 0, 0});

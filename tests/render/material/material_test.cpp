@@ -6,29 +6,16 @@
 #include "render/effects/texture_effect_registry.h"
 #include "render/material/texture_ref.h"
 
+#include "tests/support/archive_round_trip.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
 
-std::vector<uint8_t> store(CMaterial& m)
-{
-    qm::MemoryStream stream;
-    {
-        qm::Archive ar(stream, qm::Archive::Mode::Store);
-        m.Serialize(ar);
-        ar.flush();
-    }
-    return stream.takeBytes();
-}
-
-void load(CMaterial& m, std::vector<uint8_t> bytes)
-{
-    qm::MemoryStream stream(std::move(bytes));
-    qm::Archive ar(stream, qm::Archive::Mode::Load);
-    m.Serialize(ar);
-}
+using qm::test::loadRecord;
+using qm::test::storeRecord;
 
 CMaterial imageMaterial(const std::string& path)
 {
@@ -76,7 +63,7 @@ TEST(Material, VersionGatesDecideTheAdjustmentAndTheEffect)
         m.m_texturePart = std::make_unique<CTexturePart>();
         m.m_texturePart->m_scale = 2.5f;
         m.m_texturePart->m_path = "/lost.png";
-        std::vector<uint8_t> bytes = store(m);
+        std::vector<uint8_t> bytes = storeRecord(m);
         // Older data has neither the adjustment nor the holder: cut them off
         // the way an older writer would not have written them.
         const qm::ScopedFormatVersion version(c.version);
@@ -91,7 +78,7 @@ TEST(Material, VersionGatesDecideTheAdjustmentAndTheEffect)
         if (!c.adjustment)
             bytes.erase(bytes.end() - 28, bytes.end());
         CMaterial back;
-        load(back, bytes);
+        loadRecord(back, bytes);
         EXPECT_EQ(back.m_kind, kMaterialImage);
         ASSERT_TRUE(back.ImagePart());
         EXPECT_EQ(back.ImagePart()->m_path, "/x/a.png");
@@ -119,7 +106,7 @@ TEST(Material, UnknownExtraPartKindReadsNoFurtherPartBytes)
         ar.flush();
     }
     CMaterial m;
-    load(m, stream.takeBytes());
+    loadRecord(m, stream.takeBytes());
     EXPECT_EQ(m.m_kind, kMaterialGradient);
     EXPECT_EQ(m.m_color, 0xff102030u);
     EXPECT_FALSE(m.m_extraPart);
@@ -128,11 +115,11 @@ TEST(Material, UnknownExtraPartKindReadsNoFurtherPartBytes)
 TEST(Material, ShortRecordThrowsAndLeavesTheMaterial)
 {
     CMaterial m = imageMaterial("/keep.png");
-    std::vector<uint8_t> bytes = store(m);
+    std::vector<uint8_t> bytes = storeRecord(m);
     bytes.resize(bytes.size() - 6);
     CMaterial target;
     target.SetVaryColor(CVaryColor());
-    EXPECT_THROW(load(target, bytes), qm::ArchiveError);
+    EXPECT_THROW(loadRecord(target, bytes), qm::ArchiveError);
     EXPECT_TRUE(target.GradientPart());
 }
 
@@ -150,7 +137,7 @@ TEST(Material, GradientAndPatternPartsRoundTrip)
     m.m_patternPart->m_scale = 0.25f;
     m.m_patternPart->m_placement.m_rotation = 30.0f;
     CMaterial back;
-    load(back, store(m));
+    loadRecord(back, storeRecord(m));
     CVaryColor out;
     ASSERT_EQ(back.GetVaryColor(out), 1);
     EXPECT_EQ(out.m_count, 3);

@@ -3,6 +3,8 @@
 #include "platform/archive.h"
 #include "platform/version_record.h"
 
+#include "tests/support/archive_round_trip.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,40 +12,13 @@
 
 namespace {
 
-std::vector<uint8_t> store(CEffectParams& p)
-{
-    qm::MemoryStream s;
-    {
-        qm::Archive ar(s, qm::Archive::Mode::Store);
-        p.Serialize(ar);
-    }
-    return s.bytes();
-}
-
-std::vector<uint8_t> write(const std::function<void(qm::Archive&)>& f)
-{
-    qm::MemoryStream s;
-    {
-        qm::Archive ar(s, qm::Archive::Mode::Store);
-        f(ar);
-    }
-    return s.bytes();
-}
-
-// Loads bytes into p; returns the bytes left over.
-uint64_t load(CEffectParams& p, std::vector<uint8_t> bytes)
-{
-    qm::MemoryStream s(std::move(bytes));
-    qm::Archive ar(s, qm::Archive::Mode::Load);
-    p.Serialize(ar);
-    return ar.remaining();
-}
+using qm::test::loadRecord;
+using qm::test::storedBytes;
+using qm::test::storeRecord;
 
 std::unique_ptr<CEffectParams> read(int kind, std::vector<uint8_t> bytes)
 {
-    qm::MemoryStream s(std::move(bytes));
-    qm::Archive ar(s, qm::Archive::Mode::Load);
-    return qm::readEffectParams(ar, kind);
+    return qm::test::readBytes(std::move(bytes), [kind](qm::Archive& ar) { return qm::readEffectParams(ar, kind); });
 }
 
 void expectSameLight(const CLight& a, const CLight& b)
@@ -149,8 +124,8 @@ TEST(EffectParams, BevelRecordLayout)
     b.m_direction = 300;
     b.m_softness = 7;
     b.m_color = 0x01020304;
-    const auto bytes = store(b);
-    const auto expected = write([](qm::Archive& ar) { ar << 6 << -2 << 1 << 300 << 7 << 0x01020304u; });
+    const auto bytes = storeRecord(b);
+    const auto expected = storedBytes([](qm::Archive& ar) { ar << 6 << -2 << 1 << 300 << 7 << 0x01020304u; });
     EXPECT_EQ(bytes, expected);
     auto back = read(6, bytes);
     auto* bb = dynamic_cast<CBevelParams*>(back.get());
@@ -167,7 +142,7 @@ TEST(EffectParams, LightSetupRoundTripsAtEveryKind)
 {
     for (int kind : {2, 3, 4}) {
         CLightSetup s = oddSetup(kind);
-        const auto bytes = store(s);
+        const auto bytes = storeRecord(s);
         // kind, profile, reserved, depth, shininess, eye, angle, colour; 3 lights of 32 bytes.
         EXPECT_EQ(bytes.size(), 4u * 10 + 3 * 32);
         auto back = read(kind, bytes);
@@ -181,7 +156,7 @@ TEST(EffectParams, OldLightRecordsKeepTheirConstructedFlags)
 {
     // Before format version 56 a light record ends after its intensities.
     const CLightSetup source = oddSetup(3);
-    auto oldBytes = write([&](qm::Archive& ar) {
+    auto oldBytes = storedBytes([&](qm::Archive& ar) {
         ar << source.m_kind << source.m_profile << source.m_reserved << source.m_depth << source.m_shininess;
         WriteVector3(ar, source.m_eye);
         ar << source.m_lightAngle << source.m_ambientColor;
@@ -199,7 +174,7 @@ TEST(EffectParams, OldLightRecordsKeepTheirConstructedFlags)
     for (const Case c : {Case{3, {1, 1, 1}}, Case{2, {1, 1, 0}}}) {
         qm::ScopedFormatVersion old(55);
         CLightSetup s(c.constructedKind);
-        EXPECT_EQ(load(s, oldBytes), 0u);
+        EXPECT_EQ(loadRecord(s, oldBytes), 0u);
         EXPECT_EQ(s.m_kind, 3);
         EXPECT_TRUE(s.m_lights[1].m_vector == CVector3(-3.0f, 2.0f, 10.0f));
         for (int i = 0; i < 3; ++i)
@@ -210,7 +185,7 @@ TEST(EffectParams, OldLightRecordsKeepTheirConstructedFlags)
         qm::ScopedFormatVersion v56(56);
         CLightSetup s(2);
         CLightSetup copy = source;
-        EXPECT_EQ(load(s, store(copy)), 0u);
+        EXPECT_EQ(loadRecord(s, storeRecord(copy)), 0u);
         EXPECT_EQ(s.m_lights[0].m_enabled, 0);
         EXPECT_EQ(s.m_lights[2].m_enabled, 1);
     }
@@ -219,7 +194,7 @@ TEST(EffectParams, OldLightRecordsKeepTheirConstructedFlags)
 TEST(EffectParams, KindIsReadTwiceAndTheRecordsOwnWins)
 {
     CLightSetup emboss(4);
-    auto made = read(2, store(emboss));
+    auto made = read(2, storeRecord(emboss));
     EXPECT_EQ(made->m_kind, 4);
     // The lit kinds are made as "3D Style" and only then given their kind.
     auto drill = qm::createEffectParams(3);
@@ -233,8 +208,8 @@ TEST(EffectParams, KindIsReadTwiceAndTheRecordsOwnWins)
     p5.m_spare = 1.5f;
     p5.m_gradient.m_count = 2;
     p5.m_gradient.m_colors[1] = 0x12345678;
-    const auto bytes = store(p5);
-    const auto gradientBytes = write([&](qm::Archive& ar) { p5.m_gradient.Serialize(ar); });
+    const auto bytes = storeRecord(p5);
+    const auto gradientBytes = storedBytes([&](qm::Archive& ar) { p5.m_gradient.Serialize(ar); });
     ASSERT_EQ(bytes.size(), 12 + gradientBytes.size());
     EXPECT_EQ(bytes[0], 2);
     auto back = read(5, bytes);
@@ -247,8 +222,8 @@ TEST(EffectParams, KindIsReadTwiceAndTheRecordsOwnWins)
     EXPECT_TRUE(b5->m_gradient == p5.m_gradient);
 
     CEffectParams none;
-    EXPECT_EQ(store(none).size(), 4u);
-    EXPECT_EQ(read(0, store(none))->m_kind, 0);
+    EXPECT_EQ(storeRecord(none).size(), 4u);
+    EXPECT_EQ(read(0, storeRecord(none))->m_kind, 0);
 }
 
 TEST(EffectParams, TubeLightComesBackWithTheDefaultLight)
@@ -258,7 +233,7 @@ TEST(EffectParams, TubeLightComesBackWithTheDefaultLight)
     p.m_reach = 3.0f;
     p.m_light.m_enabled = 1;
     p.m_light.m_vector = CVector3(1, 2, 3);
-    const auto bytes = store(p);
+    const auto bytes = storeRecord(p);
     EXPECT_EQ(bytes.size(), 20u);
     auto back = read(7, bytes);
     auto* b7 = dynamic_cast<CEffectParams7*>(back.get());
@@ -276,16 +251,16 @@ TEST(EffectParams, CorruptRecordsAreRefused)
     EXPECT_EQ(qm::createEffectParams(-1), nullptr);
 
     CEffectParams5 p5;
-    auto bytes = store(p5);
+    auto bytes = storeRecord(p5);
     bytes[12] = 1; // stop count 1
     bytes[13] = 0;
     EXPECT_THROW(read(5, bytes), qm::ArchiveError);
 
     CLightSetup setup(2);
-    auto cut = store(setup);
+    auto cut = storeRecord(setup);
     cut.resize(cut.size() - 1);
     CLightSetup target(4);
-    EXPECT_THROW(load(target, cut), qm::ArchiveError);
+    EXPECT_THROW(loadRecord(target, cut), qm::ArchiveError);
     expectSameSetup(target, CLightSetup(4));
 }
 
@@ -306,7 +281,7 @@ TEST(EffectParams, CloneKeepsClassAndFields)
     for (auto& r : records) {
         auto c = r->Clone();
         EXPECT_EQ(typeid(*c), typeid(*r));
-        EXPECT_EQ(store(*c), store(*r));
+        EXPECT_EQ(storeRecord(*c), storeRecord(*r));
     }
 }
 
@@ -336,7 +311,7 @@ TEST(EffectParams, InterpolationNeedsMatchingKinds)
     CLightSetup light(2);
     CBevelParams untouched(1);
     untouched.Interpolate(a, light, 0.5f);
-    EXPECT_EQ(store(untouched), store(*std::make_unique<CBevelParams>(1)));
+    EXPECT_EQ(storeRecord(untouched), storeRecord(*std::make_unique<CBevelParams>(1)));
     CLightSetup lit(2);
     lit.Interpolate(light, a, 0.5f);
     expectSameSetup(lit, CLightSetup(2));

@@ -3,11 +3,16 @@
 #include "geometry/raster/pixel_ops.h"
 #include "platform/archive.h"
 
+#include "tests/support/archive_round_trip.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
+
+using qm::test::loadRecord;
+using qm::test::storeRecord;
 
 constexpr uint32_t kBlack = 0xff000000;
 constexpr uint32_t kWhite = 0xffffffff;
@@ -22,23 +27,6 @@ CVaryColor twoStops(uint32_t c0, uint32_t c1)
     g.m_positions[1] = 1.0f;
     g.m_angle = 0.0f;
     return g;
-}
-
-std::vector<uint8_t> store(CVaryColor g)
-{
-    qm::MemoryStream s;
-    {
-        qm::Archive ar(s, qm::Archive::Mode::Store);
-        g.Serialize(ar);
-    }
-    return s.bytes();
-}
-
-void load(CVaryColor& g, std::vector<uint8_t> bytes)
-{
-    qm::MemoryStream s(std::move(bytes));
-    qm::Archive ar(s, qm::Archive::Mode::Load);
-    g.Serialize(ar);
 }
 
 uint8_t red(uint32_t c)
@@ -329,7 +317,7 @@ TEST(VaryColor, RecordRoundTripsAndHasItsLayout)
     g.m_type = 2;
     g.m_extra = 77;
     g.m_points[2] = CPointF(1.5f, -2.5f);
-    const auto bytes = store(g);
+    const auto bytes = storeRecord(g);
     // count, 3 colours and positions, 2 midpoints, 4 settings, 4 points, extra.
     ASSERT_EQ(bytes.size(), 2u + 3 * 8 + 2 * 4 + 16 + 32 + 4);
     EXPECT_EQ(bytes[0], 3);
@@ -338,24 +326,24 @@ TEST(VaryColor, RecordRoundTripsAndHasItsLayout)
     EXPECT_EQ(bytes.back(), 0);
     EXPECT_EQ(bytes[bytes.size() - 4], 77);
     CVaryColor back;
-    load(back, bytes);
+    loadRecord(back, bytes);
     EXPECT_TRUE(back == g);
 }
 
 TEST(VaryColor, CorruptRecordsAreRefused)
 {
-    const auto good = store(twoStops(kBlack, kWhite));
+    const auto good = storeRecord(twoStops(kBlack, kWhite));
     for (uint16_t count : {0, 1, 257, 0xFFFF}) {
         auto bytes = good;
         bytes[0] = static_cast<uint8_t>(count);
         bytes[1] = static_cast<uint8_t>(count >> 8);
         CVaryColor g;
-        EXPECT_THROW(load(g, bytes), qm::ArchiveError) << count;
+        EXPECT_THROW(loadRecord(g, bytes), qm::ArchiveError) << count;
         EXPECT_TRUE(g == CVaryColor()) << count;
     }
     auto cut = good;
     cut.resize(cut.size() - 3);
     CVaryColor g;
-    EXPECT_THROW(load(g, cut), qm::ArchiveError);
+    EXPECT_THROW(loadRecord(g, cut), qm::ArchiveError);
     EXPECT_TRUE(g == CVaryColor());
 }

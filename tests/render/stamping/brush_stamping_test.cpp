@@ -309,9 +309,8 @@ TEST(BrushStamping, OutlineDabsAreEvenlySpaced)
     CPaintBrush brush = dotBrush(7.0f);
     CPixelBuffer target = clearBuffer(kSide + 20, kSide + 20);
     std::vector<uint8_t> coverage(static_cast<size_t>(target.PixelCount()), 255);
-    g_flattenTolerance = 0.5f;
     StampBrushAlongOutline(shape, brush, target, coverage.data(), origin);
-    EXPECT_EQ(g_flattenTolerance, qm::kDefaultFlattenTolerance);
+    // The stretched spacing never reaches the caller's brush.
     EXPECT_EQ(brush.m_spacing, 700.0f);
 
     std::vector<int> arcs;

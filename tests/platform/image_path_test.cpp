@@ -1,4 +1,4 @@
-#include "render/images/image_path.h"
+#include "platform/image_path.h"
 
 #include "platform/data_folder.h"
 #include "tests/support/temp_dir.h"

@@ -1,0 +1,30 @@
+#include "render/decorations/shape_texture_cache.h"
+
+#include "render/decorations/styled_shape.h"
+#include "render/gl/gl_texture.h"
+
+namespace qm {
+
+ShapeTextureCache::ShapeTextureCache() = default;
+ShapeTextureCache::~ShapeTextureCache() = default;
+
+int ShapeTextureCache::upload(const CStyledShape& shape, const CPixelBuffer& pixels)
+{
+    std::unique_ptr<CGLTexture>& texture = m_textures[shape.RenderKey()];
+    if (!texture)
+        texture = std::make_unique<CGLTexture>();
+    return texture->UploadPixelBuffer(pixels);
+}
+
+CGLTexture* ShapeTextureCache::texture(const CStyledShape& shape) const
+{
+    const auto it = m_textures.find(shape.RenderKey());
+    return it == m_textures.end() ? nullptr : it->second.get();
+}
+
+void ShapeTextureCache::forget(const CStyledShape& shape)
+{
+    m_textures.erase(shape.RenderKey());
+}
+
+} // namespace qm

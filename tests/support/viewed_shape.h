@@ -1,0 +1,29 @@
+#pragma once
+// A styled shape with the pixels of its last render kept beside it, as the
+// view keeps them, for tests that render one shape and look at the result.
+
+#include "geometry/raster/pixel_buffer.h"
+#include "render/decorations/render_context.h"
+#include "render/decorations/styled_shape.h"
+
+#include <memory>
+
+namespace qm::test {
+
+class ViewedShape : public CStyledShape
+{
+public:
+    // Renders through the device (none: drop and cast shadows and brush mode
+    // are errors).
+    int Render()
+    {
+        RenderContext ctx;
+        ctx.device = m_device;
+        return CStyledShape::Render(ctx, m_rendered);
+    }
+
+    RenderDevice* m_device = nullptr;
+    std::unique_ptr<CPixelBuffer> m_rendered;
+};
+
+} // namespace qm::test

@@ -185,15 +185,26 @@ const std::vector<uint8_t>& encodedFile(int type)
     return file;
 }
 
+// The encoded sizes, for the size ratio.
+size_t g_kitPngBytes = 0;
+size_t g_libpngBytes = 0;
+
 void BM_KitPngEncode(benchmark::State& state)
 {
     CxImage image = sourceImage();
     std::vector<uint8_t> out;
+    // libpng reads it back bit for bit before it counts.
+    std::vector<uint8_t> back;
+    if (!image.Encode(out, qm::kImageFormatPng) || !directPngDecode(out, back) || back != sourceBgr()) {
+        state.SkipWithError("libpng does not read back what was written");
+        return;
+    }
     for (auto _ : state) {
         if (!image.Encode(out, qm::kImageFormatPng))
             state.SkipWithError("encode failed");
         benchmark::DoNotOptimize(out.data());
     }
+    g_kitPngBytes = out.size();
 }
 BENCHMARK(BM_KitPngEncode)->Unit(benchmark::kMillisecond);
 
@@ -205,6 +216,7 @@ void BM_LibpngEncode(benchmark::State& state)
             state.SkipWithError("encode failed");
         benchmark::DoNotOptimize(out.data());
     }
+    g_libpngBytes = out.size();
 }
 BENCHMARK(BM_LibpngEncode)->Unit(benchmark::kMillisecond);
 
@@ -278,6 +290,10 @@ void BM_LibjpegDecode(benchmark::State& state)
 BENCHMARK(BM_LibjpegDecode)->Unit(benchmark::kMillisecond);
 
 QM_BENCH_RATIO("image.png_encode4000x3000.vs_libpng", "BM_KitPngEncode", "BM_LibpngEncode");
+QM_BENCH_FIGURE("image.png_encode4000x3000.size_vs_libpng", [] {
+    return g_kitPngBytes && g_libpngBytes ? static_cast<double>(g_kitPngBytes) / static_cast<double>(g_libpngBytes)
+                                          : -1.0;
+});
 QM_BENCH_RATIO("image.png_decode4000x3000.vs_libpng", "BM_KitPngDecode", "BM_LibpngDecode");
 QM_BENCH_RATIO("image.jpeg_encode4000x3000.vs_libjpeg", "BM_KitJpegEncode", "BM_LibjpegEncode");
 QM_BENCH_RATIO("image.jpeg_decode4000x3000.vs_libjpeg", "BM_KitJpegDecode", "BM_LibjpegDecode");

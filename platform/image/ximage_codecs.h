@@ -118,5 +118,7 @@ inline bool fail(CxImage& image, const char* reason)
 
 // One kit row as top-down 24-bit BGR (indexed rows go through the palette).
 void rowToBgr(const CxImage& image, int y, uint8_t* bgr);
+// The same as 32-bit BGRA with the alpha plane's bytes (255 without one).
+void rowToBgra(const CxImage& image, int y, uint8_t* bgra);
 
 } // namespace qm::kit

@@ -445,12 +445,8 @@ private:
         for (size_t p = 0; p < pairs; ++p) {
             int xl, xr;
             ends(p, xl, xr);
-            if (xr < xl)
-                std::swap(xl, xr);
-            if (xr < 0 || xl > maxX)
+            if (!clipSpan(xl, xr, maxX))
                 continue;
-            xl = std::max(xl, 0);
-            xr = std::min(xr, maxX);
             sorted = sorted && xl >= prevLeft;
             if (apart && xl <= reach) {
                 apart = false;

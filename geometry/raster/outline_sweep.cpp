@@ -596,12 +596,8 @@ bool collectSpans(const EdgeView& v, int maxX, std::vector<Span>& spans)
     for (size_t p = 0; p < v.pairs; ++p) {
         int xl = roundColumn(v.x[2 * p], lo, hi);
         int xr = roundColumn(v.x[2 * p + 1], lo, hi);
-        if (xr < xl)
-            std::swap(xl, xr);
-        if (xr < 0 || xl > maxX)
+        if (!clipSpan(xl, xr, maxX))
             continue;
-        xl = std::max(xl, 0);
-        xr = std::min(xr, maxX);
         if (xl <= prevRight)
             ordered = false;
         prevRight = xr;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace qm::scan {
@@ -70,6 +71,19 @@ struct Span
     int xl;
     int xr;
 };
+
+// A pair's rounded ends as a span inside columns 0 .. maxX, left end first;
+// false when it lies wholly outside.
+inline bool clipSpan(int& xl, int& xr, int maxX)
+{
+    if (xr < xl)
+        std::swap(xl, xr);
+    if (xr < 0 || xl > maxX)
+        return false;
+    xl = std::max(xl, 0);
+    xr = std::min(xr, maxX);
+    return true;
+}
 
 struct SweepSetup
 {

@@ -60,8 +60,9 @@ template <Reduce R> QM_INLINE void combineLanes(Ints8& v, const Ints8& w)
     else
         v = w > v ? w : v;
 }
-template <Reduce R> QM_INLINE int32_t reduceLanes(Ints8 v)
+template <Reduce R> QM_INLINE int32_t reduceLanes(const Ints8& lanes)
 {
+    Ints8 v = lanes;
     combineLanes<R>(v, __builtin_shuffle(v, Ints8{4, 5, 6, 7, 0, 1, 2, 3}));
     combineLanes<R>(v, __builtin_shuffle(v, Ints8{2, 3, 0, 1, 6, 7, 4, 5}));
     combineLanes<R>(v, __builtin_shuffle(v, Ints8{1, 0, 3, 2, 5, 4, 7, 6}));

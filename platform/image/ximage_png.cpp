@@ -48,22 +48,17 @@ void writeToVector(png_structp png, png_bytep data, png_size_t length)
 
 void flushNothing(png_structp) {}
 
-QM_SIMD_CLONES void swapRedBlue(uint8_t* px, int width)
+// BGR(A) pixels to RGB(A) in place.
+QM_SIMD_CLONES void swapRedBlue(uint8_t* px, int width, int channels)
 {
+    // A constant stride in each loop, so that each is vectorised.
+    if (channels == 4) {
+        for (int x = 0; x < width; ++x)
+            std::swap(px[4 * x], px[4 * x + 2]);
+        return;
+    }
     for (int x = 0; x < width; ++x)
         std::swap(px[3 * x], px[3 * x + 2]);
-}
-
-// width BGR pixels at the front of px into RGBA, in place from the back.
-void bgrToRgba(uint8_t* px, const uint8_t* alpha, int width)
-{
-    for (int x = width - 1; x >= 0; --x) {
-        const uint8_t b = px[3 * x], g = px[3 * x + 1], r = px[3 * x + 2];
-        px[4 * x] = r;
-        px[4 * x + 1] = g;
-        px[4 * x + 2] = b;
-        px[4 * x + 3] = alpha[x];
-    }
 }
 
 void quietWarning(png_structp, png_const_charp) {}
@@ -105,17 +100,13 @@ PngPicture trueColourRows(const CxImage& image)
     picture.width = image.GetWidth();
     picture.height = image.GetHeight();
     picture.channels = image.AlphaIsValid() ? 4 : 3;
-    picture.rows = [&image](int row, uint8_t* out) {
+    picture.rows = [&image, channels = picture.channels](int row, uint8_t* out) {
         const int y = image.GetHeight() - 1 - row;
-        const int w = image.GetWidth();
-        // BGR into the front of out, then spread out from the back so that
-        // nothing is overwritten before it is read.
-        rowToBgr(image, y, out);
-        const uint8_t* alpha = image.AlphaIsValid() ? image.AlphaGetPointer(y) : nullptr;
-        if (alpha)
-            bgrToRgba(out, alpha, w);
+        if (channels == 4)
+            rowToBgra(image, y, out);
         else
-            swapRedBlue(out, w);
+            rowToBgr(image, y, out);
+        swapRedBlue(out, image.GetWidth(), channels);
     };
     return picture;
 }

@@ -6,6 +6,7 @@
 #include "platform/gl_api.h"
 #include "render/gl/gl_renderer.h"
 
+#include <GL/gl.h>
 #include <wx/dcclient.h>
 
 namespace {
@@ -36,7 +37,7 @@ CCanvasWnd::~CCanvasWnd()
 
 void CCanvasWnd::ensureRenderer()
 {
-    if (m_renderer || m_rendererFailed || !IsShownOnScreen())
+    if (m_renderer || m_rendererFailed || m_glReleased || !IsShownOnScreen())
         return;
     auto renderer = std::make_unique<CGLRenderer>();
     renderer->Create(qm::CreateWxGlSurface(this), kDefaultPictureBackground);
@@ -48,6 +49,25 @@ void CCanvasWnd::ensureRenderer()
     m_renderer = std::move(renderer);
     if (!GetCurrentRenderer())
         SetCurrentRenderer(m_renderer.get());
+}
+
+unsigned CCanvasWnd::ReleaseGl()
+{
+    m_glReleased = true;
+    if (!m_renderer)
+        return 0;
+    unsigned error = 0;
+    if (m_renderer->GetSurface()->makeCurrent(qm::kWindowTarget)) {
+        // Report the first error, then drain the rest so none is left behind.
+        for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
+            if (!error)
+                error = e;
+    }
+    if (GetCurrentRenderer() == m_renderer.get())
+        SetCurrentRenderer(nullptr);
+    // The surface makes its context current to free the hidden framebuffer.
+    m_renderer.reset();
+    return error;
 }
 
 bool CCanvasWnd::RenderFrame()

@@ -24,6 +24,11 @@ public:
     // handler swaps); false when there is no working renderer yet.
     bool RenderFrame();
 
+    // Deletes the renderer and what it holds in the GL context, with the
+    // context current, while this window still exists; no renderer is made
+    // afterwards. Returns the GL error pending at that point (0: none).
+    unsigned ReleaseGl();
+
     bool beginFeedbackFrame() override;
     void endFeedbackFrame() override;
 
@@ -33,5 +38,6 @@ private:
 
     std::unique_ptr<CGLRenderer> m_renderer;
     bool m_rendererFailed = false;
+    bool m_glReleased = false;
     wxDECLARE_EVENT_TABLE();
 };

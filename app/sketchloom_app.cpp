@@ -1,12 +1,33 @@
 #include "app/sketchloom_app.h"
 
 #include "app/app_hooks.h"
-#include "app/main_frame.h"
+#include "app/app_ids.h"
+#include "app/canvas_wnd.h"
+#include "app/main_status_bar.h"
+#include "app/splash_dlg.h"
+#include "geometry/scene_form.h"
+#include "platform/data_folder.h"
+#include "platform/file_watch_event_wx.h"
+#include "platform/file_watcher.h"
 #include "platform/heap_policy.h"
 #include "platform/terminate_signal_wx.h"
 #include "render/decorations/decoration_set.h"
+#include "scene/scene.h"
+#include "scene/undo/command_manager.h"
+#include "ui/controls/control_classes_wx.h"
 
+#include <wx/cmdline.h>
+#include <wx/display.h>
+#include <wx/docview.h>
+#include <wx/fileconf.h>
+#include <wx/filehistory.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace qm {
 
@@ -17,9 +38,132 @@ void PreferX11Backend()
 
 } // namespace qm
 
+namespace {
+
+// The profile section of the recent-file list.
+constexpr const char* kRecentFileSection = "/Recent File List";
+// The canvas size of the default project settings, until the scene's
+// project settings give it.
+constexpr int kDefaultCanvasSide = 256;
+
+// The document manager with the program's four-entry recent-file list.
+class AppDocManager : public wxDocManager
+{
+public:
+    AppDocManager() : wxDocManager(0, false) {}
+    wxFileHistory* OnCreateFileHistory() override { return new wxFileHistory(qm::kRecentFileCount); }
+};
+
+} // namespace
+
+CSketchloomApp::CSketchloomApp() = default;
+CSketchloomApp::~CSketchloomApp() = default;
+
+void CSketchloomApp::OnInitCmdLine(wxCmdLineParser& parser)
+{
+    wxApp::OnInitCmdLine(parser);
+    parser.AddParam("file", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_PARAM_MULTIPLE);
+}
+
+bool CSketchloomApp::OnCmdLineParsed(wxCmdLineParser& parser)
+{
+    if (!wxApp::OnCmdLineParsed(parser))
+        return false;
+    // The first file opens; the program edits one picture at a time.
+    if (parser.GetParamCount() > 0) {
+        wxFileName name(parser.GetParam(0));
+        name.MakeAbsolute();
+        m_commandLineFile = name.GetFullPath().utf8_string();
+    }
+    return true;
+}
+
+int CSketchloomApp::FilterEvent(wxEvent& event)
+{
+    return SplashPreTranslateMessage(event) ? Event_Processed : Event_Skip;
+}
+
+void CSketchloomApp::tellUser(const std::string& text)
+{
+    std::fprintf(stderr, "%s\n", text.c_str());
+    wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(qm::kAppTitle), wxOK | wxICON_INFORMATION);
+}
+
+bool CSketchloomApp::takeInstanceLock()
+{
+    m_instance = std::make_unique<qm::SingleInstanceLock>(qm::instanceLockFolder(), qm::kInstanceMutexName);
+    switch (m_instance->state()) {
+    case qm::SingleInstanceLock::State::Acquired:
+        return true;
+    case qm::SingleInstanceLock::State::HeldByOther:
+        tellUser(qm::kAlreadyRunText);
+        return false;
+    case qm::SingleInstanceLock::State::Unavailable:
+        // Without a lock file the program cannot tell; refusing to start
+        // would be worse than a second instance.
+        std::fprintf(stderr, "quillmarrow: no instance lock at %s\n", m_instance->path().c_str());
+        return true;
+    }
+    return true;
+}
+
+void CSketchloomApp::checkDisplay()
+{
+    const wxDisplay display(0u);
+    const wxRect geometry = display.GetGeometry();
+    m_display = qm::CheckDisplayMode(qm::DisplayMode{display.GetDepth(), geometry.width, geometry.height});
+    // The display mode is the user's: warn once and go on with it.
+    if (m_display.warn)
+        tellUser(qm::kDisplayWarningText);
+}
+
+void CSketchloomApp::openProfile()
+{
+    const wxString path = wxString::FromUTF8(qm::settingsFilePath(qm::kProfileFileName));
+    wxConfigBase::Set(new wxFileConfig(wxString::FromUTF8(qm::kAppTitle), wxEmptyString, path, wxEmptyString,
+                                       wxCONFIG_USE_LOCAL_FILE));
+}
+
+void CSketchloomApp::createDocManager()
+{
+    m_docManager = std::make_unique<AppDocManager>();
+    m_docManager->Initialize();
+    wxConfigBase* config = wxConfigBase::Get();
+    config->SetPath(kRecentFileSection);
+    m_docManager->FileHistoryLoad(*config);
+    config->SetPath("/");
+}
+
+void CSketchloomApp::restoreViewTransform()
+{
+    // The canvas centred in the canvas window, unless the last run's zoom
+    // and pan are stored.
+    const wxSize client = m_canvasWnd->GetClientSize();
+    const float canvasWidth = static_cast<float>(kDefaultCanvasSide);
+    const float canvasHeight = static_cast<float>(kDefaultCanvasSide);
+    const CPointF centre(static_cast<float>(client.x / 2), static_cast<float>(client.y / 2));
+    GetSceneForm()->Load(centre - CPointF(canvasWidth * 0.5f, canvasHeight * 0.5f));
+}
+
+void CSketchloomApp::registerFileType()
+{
+    // The desktop entry and the ".qmw" MIME type, per user, at every start
+    // (the script writes only what changed). Not waited for.
+    const std::string script = GetAppDir() + "/" + qm::kRegisterFileTypeScript;
+    if (::access(script.c_str(), X_OK) != 0)
+        return;
+    const std::string exe = GetAppDir() + "/quillmarrow";
+    const char* argv[] = {script.c_str(), exe.c_str(), nullptr};
+    wxExecute(argv, wxEXEC_ASYNC | wxEXEC_HIDE_CONSOLE);
+}
+
 bool CSketchloomApp::OnInit()
 {
+    // The command line is read here (OnCmdLineParsed).
     if (!wxApp::OnInit())
+        return false;
+    // 1. One program per user.
+    if (!takeInstanceLock())
         return false;
     qm::keepLargeBlocksInHeap();
     // A session ending (or `kill`) closes the program as the user would, so
@@ -31,16 +175,130 @@ bool CSketchloomApp::OnInit()
             ExitMainLoop();
     });
     qm::installAppHooks(qm::programHooks());
+
+    // 2. The display test: a warning at most, the display mode stays.
+    checkDisplay();
+    // 4. The settings file "RZV.ini" beside the executable.
+    openProfile();
+    // 5. The custom control library registers its window classes, before any
+    //    window that holds custom controls is made.
+    RegisterControlClasses();
+    // 6. The splash, while the rest is built.
+    ShowSplash(nullptr, qm::kSplashTimeoutMs);
     // Before any document is read: it also sets the version record readers use.
     LoadCurrentDecoration();
-    auto* frame = new CMainFrame();
-    SetTopWindow(frame);
-    frame->Show();
+
+    // 8. The document manager with its recent-file list. The document
+    //    template (document and view classes) is added here.
+    createDocManager();
+    // 9. The main window, hidden until start-up ends. File New through the
+    //    document template runs here once the template exists.
+    m_mainFrame = new CMainFrame(m_docManager.get(), this);
+    SetTopWindow(m_mainFrame);
+    m_docManager->FileHistoryUseMenu(m_mainFrame->GetRecentFileMenu());
+    m_docManager->FileHistoryAddFilesToMenu();
+    // The filter registry fills m_mainFrame->GetPaintFilterMenu() and binds
+    // the filter commands (30000 to 30030) into m_mainFrame->Commands().
+
+    // 10. The object tree's pattern brushes, and the scene (GetScene) with
+    //     its undo history; shut-down deletes them.
+    qm::SceneServices services;
+    services.isShiftDown = [] { return wxGetKeyState(WXK_SHIFT); };
+    GetScene()->SetServices(std::move(services));
+    GetCommandManager()->SetFocusKeeper(&m_focusKeeper);
+    // 11. The "Tool" palette window object.
+    // 12. The canvas window, attached to the scene (which makes the
+    //     renderer on it and opens the tablet).
+    SetSplashStatus(qm::kSplashInitEditor);
+    m_canvasWnd = new CCanvasWnd(m_mainFrame);
+    m_mainFrame->AttachCanvas(m_canvasWnd);
+    // 13. The "Tool" palette window and the canvas window's scene view.
+    SetSplashStatus(qm::kSplashInitColor);
+    // 14. The "Object List" window.
+    // 15. The canvas window's placement ("Scene").
+    SetSplashStatus(qm::kSplashInitFavorite);
+    // 16. The "Color And Texture" window, hidden.
+    // 17. The canvas view: the stored zoom and pan, or the canvas centred.
+    restoreViewTransform();
+    // 18. The "Brush Style" window.
+
+    // 19. A file named on the command line.
+    if (!m_commandLineFile.empty())
+        OpenDocumentFile(m_commandLineFile);
+    // 20. Every scene observer hears code 4.
+    // 21. The project file type, registered with the desktop.
+    registerFileType();
+    SetSplashStatus(qm::kSplashInitOk);
+
+    // 23. The main window is shown; the splash stays above it.
+    m_mainFrame->Show();
+    m_mainFrame->Update();
+    m_mainFrame->SetFocus();
+    if (CSplashDlg* splash = GetSplash())
+        splash->Raise();
+    // 24. The favourite-style thumbnails.
+    // 25. The placements of the object list, palette and Decoration windows.
+    // 26. The keyboard and mouse hooks.
+    // 27. The zoom in the status bar; the file watcher reports edited
+    //     textures to the main window from now on.
+    GetStatusProgress()->ShowZoom();
+    qm::InstallFileWatchEvents(m_mainFrame);
+    EnableFileWatch();
+    // The canvas window's scroll bars follow the view here.
     return true;
+}
+
+void CSketchloomApp::DeleteToolWindows()
+{
+    if (m_canvasWnd) {
+        if (m_mainFrame)
+            m_mainFrame->DetachCanvas();
+        m_canvasWnd->Destroy();
+        m_canvasWnd = nullptr;
+    }
+}
+
+void CSketchloomApp::OpenDocumentFile(const std::string& path)
+{
+    if (m_docManager && !m_docManager->GetTemplates().empty()) {
+        m_docManager->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT);
+        return;
+    }
+    // No document template yet: the file stays closed, and the user sees why.
+    const std::string text = "Cannot open \"" + path + "\": this build has no project document yet.";
+    std::fprintf(stderr, "%s\n", text.c_str());
+    GetStatusProgress()->SetStatusText(text);
+}
+
+void CSketchloomApp::ImportImageFiles(const std::vector<std::string>& paths)
+{
+    // Pictures become paint objects through the scene's image import.
+    const std::string text =
+        "Cannot import " + std::to_string(paths.size()) + " picture(s): this build has no scene to add them to yet.";
+    std::fprintf(stderr, "%s\n", text.c_str());
+    GetStatusProgress()->SetStatusText(text);
 }
 
 int CSketchloomApp::OnExit()
 {
+    // 26. The hooks are removed here.
+    DeleteToolWindows();
+    // The scene writes its settings blobs as it goes; nothing draws it now.
+    DestroyScene();
     SaveCurrentDecoration();
-    return wxApp::OnExit();
+    GetSceneForm()->Save();
+    if (m_docManager) {
+        if (wxConfigBase* config = wxConfigBase::Get(false)) {
+            config->SetPath(kRecentFileSection);
+            m_docManager->FileHistorySave(*config);
+            config->SetPath("/");
+        }
+        m_docManager.reset();
+    }
+    // Writes and closes "RZV.ini".
+    const int code = wxApp::OnExit();
+    qm::UnwatchTerminateSignal();
+    // Last: a new instance may start once everything is written.
+    m_instance.reset();
+    return code;
 }

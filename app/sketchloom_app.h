@@ -1,15 +1,68 @@
 #pragma once
+// The application: start-up builds the program in a fixed order (one
+// instance per user, the display test, the settings file, the splash, the
+// document manager, the main window, the canvas window, the command line),
+// and shut-down takes it down again writing what the next run reads.
+
+#include "app/display_check.h"
+#include "app/main_frame.h"
+#include "platform/single_instance.h"
+#include "scene/undo/focus_keeper_wx.h"
 
 #include <wx/app.h>
 
-// The application: start-up builds the main frame; shut-down keeps the
-// current decoration for the next run.
-class CSketchloomApp : public wxApp
+#include <memory>
+#include <string>
+#include <vector>
+
+class CCanvasWnd;
+class wxDocManager;
+
+class CSketchloomApp : public wxApp, public qm::MainFrameOwner
 {
 public:
+    CSketchloomApp();
+    ~CSketchloomApp() override;
+
     bool OnInit() override;
     int OnExit() override;
+    void OnInitCmdLine(wxCmdLineParser& parser) override;
+    bool OnCmdLineParsed(wxCmdLineParser& parser) override;
+    // The splash closes at the first click or key press and takes it.
+    int FilterEvent(wxEvent& event) override;
+
+    // Deletes the tool windows (the canvas window among them); a second
+    // call finds nothing left to delete.
+    void DeleteToolWindows() override;
+    void OpenDocumentFile(const std::string& path) override;
+    void ImportImageFiles(const std::vector<std::string>& paths) override;
+
+    CMainFrame* GetMainFrame() const { return m_mainFrame; }
+    CCanvasWnd* GetCanvasWnd() const { return m_canvasWnd; }
+    // The screen size found at start (the project setup limits the output
+    // height by it).
+    const qm::DisplayCheck& GetDisplay() const { return m_display; }
+
+private:
+    bool takeInstanceLock();
+    void checkDisplay();
+    void openProfile();
+    void createDocManager();
+    void restoreViewTransform();
+    void registerFileType();
+    void tellUser(const std::string& text);
+
+    std::unique_ptr<qm::SingleInstanceLock> m_instance;
+    std::unique_ptr<wxDocManager> m_docManager;
+    CMainFrame* m_mainFrame = nullptr;
+    CCanvasWnd* m_canvasWnd = nullptr;
+    qm::DisplayCheck m_display;
+    std::string m_commandLineFile;
+    // The window with the keyboard focus, given it back after each undo.
+    qm::WxFocusKeeper m_focusKeeper;
 };
+
+wxDECLARE_APP(CSketchloomApp);
 
 namespace qm {
 // GTK on a Wayland desktop: the program draws through GLX, so it asks for

@@ -24,6 +24,9 @@ target_link_libraries(qm_image_libs INTERFACE
     ${QM_GIF_LIBRARY})
 
 pkg_check_modules(QM_X11 REQUIRED IMPORTED_TARGET x11)
+# GTK itself, for the few things wx does not reach (the shell's caption
+# toggle, lock-key state).
+pkg_check_modules(QM_GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS gl aui core base)
 add_library(qm_wx INTERFACE)

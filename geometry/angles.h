@@ -10,5 +10,8 @@ constexpr float kTwoPi = 6.283185f;
 constexpr float kDegreesPerHalfTurn = 180.0f;
 constexpr float kDegToRad = 0.017453292f;
 constexpr float kRadToDeg = 57.295784f;
+// The double factor back to degrees a few conversions use instead (the angle
+// dial, text along an arc); they take pi as std::numbers::pi.
+constexpr double kRadToDegDouble = 57.29578226691561;
 
 } // namespace qm

@@ -28,28 +28,7 @@ void HsvToRgb(float h, float s, float v, float& r, float& g, float& b)
     float p = v * (1.0f - s);
     float q = v * (1.0f - s * f);
     float t = v * (1.0f - s * (1.0f - f));
-    switch (sector) {
-    case 0:
-        r = v, g = t, b = p;
-        break;
-    case 1:
-        r = q, g = v, b = p;
-        break;
-    case 2:
-        r = p, g = v, b = t;
-        break;
-    case 3:
-        r = p, g = q, b = v;
-        break;
-    case 4:
-        r = t, g = p, b = v;
-        break;
-    case 5:
-        r = v, g = p, b = q;
-        break;
-    default:
-        break;
-    }
+    qm::hsvSectorChannels(sector, v, p, q, t, r, g, b);
 }
 
 void RgbToHsv(float r, float g, float b, float& h, float& s, float& v)

@@ -24,28 +24,13 @@ std::string& appDirOverride()
 
 std::string blobPath(const std::string& name)
 {
-    return GetDataDir() + name + ".dat";
+    return GetDataDir() + qm::SafeDataFileName(name) + ".dat";
 }
 
-// $XDG_DATA_HOME/quillmarrow/Data/, or ~/.local/share/quillmarrow/Data/ when
-// the variable is unset, empty or relative (a relative value is invalid there).
+// $XDG_DATA_HOME/quillmarrow/Data/, or ~/.local/share/quillmarrow/Data/.
 std::string fallbackDataDir()
 {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    std::string base;
-    if (xdg && xdg[0] == '/') {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || !*home) {
-            const passwd* pw = ::getpwuid(::getuid());
-            home = pw ? pw->pw_dir : "/tmp";
-        }
-        base = std::string(home) + "/.local/share";
-    }
-    while (!base.empty() && base.back() == '/')
-        base.pop_back();
-    return base + "/quillmarrow/Data/";
+    return qm::userDataFolder() + "Data/";
 }
 
 // Makes the data folder (and its parents) when missing; failures show up
@@ -166,6 +151,55 @@ namespace qm {
 void SetAppDirOverride(const std::string& folder)
 {
     appDirOverride() = folder;
+}
+
+std::string SafeDataFileName(const std::string& name)
+{
+    std::string out;
+    out.reserve(name.size());
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c == '/' || c == '\\') {
+            out += '_';
+        } else if (c == '.' && i + 1 < name.size() && name[i + 1] == '.') {
+            out += "__";
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string homeFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+        const passwd* pw = ::getpwuid(::getuid());
+        home = pw ? pw->pw_dir : "/tmp";
+    }
+    return home;
+}
+
+std::string userDataFolder()
+{
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    // A relative value is invalid there: fall back as when it is unset.
+    std::string base = xdg && xdg[0] == '/' ? std::string(xdg) : homeFolder() + "/.local/share";
+    while (!base.empty() && base.back() == '/')
+        base.pop_back();
+    return base + "/quillmarrow/";
+}
+
+std::string settingsFilePath(const std::string& name)
+{
+    const std::string appDir = GetAppDir();
+    if (folderIsWritable(appDir.empty() ? "/" : appDir))
+        return appDir + "/" + name;
+    const std::string folder = userDataFolder();
+    std::error_code ignored;
+    fs::create_directories(folder, ignored);
+    return folder + name;
 }
 
 bool folderIsWritable(const std::string& folder)

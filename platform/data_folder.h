@@ -42,6 +42,20 @@ template <class T> int SaveDataObject(const std::string& name, T& object)
 namespace qm {
 // Tests point the program folder somewhere temporary; empty restores /proc/self/exe.
 void SetAppDirOverride(const std::string& folder);
+// The name as a file name inside the data folder: blob and placement names
+// come from window captions and typed text, so '/', '\\' and ".." become '_'
+// and "__" before they can reach outside the folder. Every blob and data
+// object name goes through it.
+std::string SafeDataFileName(const std::string& name);
+
+// $HOME, else the user's home folder from the password database.
+std::string homeFolder();
+// $XDG_DATA_HOME/quillmarrow/ (default ~/.local/share/quillmarrow/): where the
+// program keeps its files when its own folder cannot be written. Ends in '/'.
+std::string userDataFolder();
+// A settings file beside the executable ("RZV.ini"), or in userDataFolder()
+// (created) when the program folder cannot be written. Absolute.
+std::string settingsFilePath(const std::string& name);
 
 // Whether new files can be made in a folder.
 using FolderCheck = std::function<bool(const std::string& folder)>;

@@ -1,8 +1,8 @@
 #include "platform/terminate_signal_wx.h"
 
+#include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/evtloopsrc.h>
-#include <wx/app.h>
 
 #include <csignal>
 #include <fcntl.h>
@@ -14,6 +14,10 @@ namespace {
 // The classic self-pipe: the signal handler only writes a byte (which is safe
 // in a handler); the event loop sees the pipe readable and runs the callback.
 int g_wakeWrite = -1;
+int g_wakeRead = -1;
+// The event loop's watch on the pipe and what it calls, until the watch ends.
+wxEventLoopSource* g_wakeSource = nullptr;
+wxEventLoopSourceHandler* g_wakeHandler = nullptr;
 
 void onSignal(int)
 {
@@ -56,14 +60,30 @@ void WatchTerminateSignal(std::function<void()> onTerminate)
     if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     g_wakeWrite = ends[1];
-    // The handler and the source live as long as the process.
-    auto* handler = new TerminatePipeHandler(ends[0], std::move(onTerminate));
-    wxEventLoopBase::AddSourceForFD(ends[0], handler, wxEVENT_SOURCE_INPUT);
+    g_wakeRead = ends[0];
+    g_wakeHandler = new TerminatePipeHandler(ends[0], std::move(onTerminate));
+    g_wakeSource = wxEventLoopBase::AddSourceForFD(ends[0], g_wakeHandler, wxEVENT_SOURCE_INPUT);
     struct sigaction action = {};
     action.sa_handler = &onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
+}
+
+void UnwatchTerminateSignal()
+{
+    if (g_wakeWrite < 0)
+        return;
+    // From here a SIGTERM ends the process at once, as by default.
+    signal(SIGTERM, SIG_DFL);
+    delete g_wakeSource;
+    g_wakeSource = nullptr;
+    delete g_wakeHandler;
+    g_wakeHandler = nullptr;
+    close(g_wakeRead);
+    close(g_wakeWrite);
+    g_wakeRead = -1;
+    g_wakeWrite = -1;
 }
 
 } // namespace qm

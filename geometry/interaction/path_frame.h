@@ -112,6 +112,7 @@ public:
     int Equals(const CPathFrame& other) const;
 
     int GetType() const { return m_type; }
+    void SetType(int type) { m_type = type; }
     int IsClosed() const { return m_closed; }
     void SetClosed(int closed) { m_closed = closed; }
     int GetHandleMode() const { return m_handleMode; }

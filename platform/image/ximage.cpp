@@ -17,8 +17,6 @@ namespace {
 constexpr int kGrayRed = 30;
 constexpr int kGreen = 59;
 constexpr int kGrayBlue = 11;
-// Starting best distance of the nearest-colour search (above 3 x 255^2).
-constexpr int kNearestStartDistance = 16646400;
 constexpr int kDefaultCacheBuckets = 257;
 
 inline int grayOf(int r, int g, int b)
@@ -170,6 +168,7 @@ void CxImage::Destroy()
     m_stride = 0;
     m_transIndex = -1;
     m_type = qm::kImageFormatUnknown;
+    dropIndexCache();
 }
 
 uint8_t* CxImage::GetBits(int y)
@@ -191,8 +190,7 @@ bool CxImage::SetPalette(const RgbQuad* colors, int count)
     if (!colors || m_palette.empty() || count < 0)
         return false;
     std::copy_n(colors, std::min<size_t>(static_cast<size_t>(count), m_palette.size()), m_palette.begin());
-    m_cacheBuckets.clear();
-    m_cacheNodes.clear();
+    dropIndexCache();
     return true;
 }
 
@@ -208,6 +206,7 @@ bool CxImage::SetPaletteColor(int index, RgbQuad color)
     if (index < 0 || index >= GetNumColors())
         return false;
     m_palette[static_cast<size_t>(index)] = color;
+    dropIndexCache();
     return true;
 }
 
@@ -263,8 +262,7 @@ bool CxImage::HuePalette(float correction)
         c.rgbGreen = static_cast<uint8_t>(255.0 * value(hue));
         c.rgbBlue = static_cast<uint8_t>(255.0 * value(hue - 120.0));
     }
-    m_cacheBuckets.clear();
-    m_cacheNodes.clear();
+    dropIndexCache();
     return true;
 }
 
@@ -418,8 +416,7 @@ bool CxImage::IncreaseBpp(int bpp)
     m_stride = wider.m_stride;
     if (bpp == 24)
         m_transIndex = -1;
-    m_cacheBuckets.clear();
-    m_cacheNodes.clear();
+    dropIndexCache();
     return true;
 }
 
@@ -455,8 +452,7 @@ bool CxImage::DecreaseBpp(int bpp, const RgbQuad* palette, int colors)
     m_palette = std::move(narrow.m_palette);
     m_bpp = 8;
     m_stride = narrow.m_stride;
-    m_cacheBuckets.clear();
-    m_cacheNodes.clear();
+    dropIndexCache();
     return true;
 }
 
@@ -476,8 +472,7 @@ bool CxImage::Negative()
             c.rgbGreen = static_cast<uint8_t>(255 - c.rgbGreen);
             c.rgbRed = static_cast<uint8_t>(255 - c.rgbRed);
         }
-        m_cacheBuckets.clear();
-        m_cacheNodes.clear();
+        dropIndexCache();
     }
     return true;
 }
@@ -502,8 +497,7 @@ bool CxImage::GrayScale()
     m_bpp = 8;
     m_stride = gray.m_stride;
     m_transIndex = -1;
-    m_cacheBuckets.clear();
-    m_cacheNodes.clear();
+    dropIndexCache();
     return true;
 }
 
@@ -776,28 +770,41 @@ void CxImage::InitIndexCache(int bucketCount)
     // A count below 1 would divide by zero in the bucket choice.
     m_cacheBuckets.assign(static_cast<size_t>(std::max(bucketCount, 1)), -1);
     m_cacheNodes.clear();
+    const int size = GetNumColors();
+    m_nearest.reset(m_palette.data(), (m_searchLimit > 0) ? std::min(m_searchLimit, size) : size);
+}
+
+void CxImage::SetNearestSearchLimit(int limit)
+{
+    m_searchLimit = limit;
+    dropIndexCache();
+}
+
+void CxImage::dropIndexCache()
+{
+    m_cacheBuckets.clear();
+    m_cacheNodes.clear();
+    m_nearest.clear();
+}
+
+// Chains stay short however many colours a picture has: past two nodes per
+// bucket the bucket count doubles and the nodes are linked again.
+void CxImage::growIndexCache()
+{
+    m_cacheBuckets.assign(m_cacheBuckets.size() * 2, -1);
+    const auto count = static_cast<uint32_t>(m_cacheBuckets.size());
+    for (size_t i = 0; i < m_cacheNodes.size(); ++i) {
+        CacheNode& node = m_cacheNodes[i];
+        node.bucket = (node.key >> 4) % count;
+        node.next = m_cacheBuckets[node.bucket];
+        m_cacheBuckets[node.bucket] = static_cast<int32_t>(i);
+    }
 }
 
 int CxImage::nearestIndex(RgbQuad color) const
 {
     const int size = GetNumColors();
-    const int n = (m_searchLimit > 0) ? std::min(m_searchLimit, size) : size;
-    int best = 0;
-    int bestDistance = kNearestStartDistance;
-    for (int i = 0; i < n; ++i) {
-        const RgbQuad& e = m_palette[static_cast<size_t>(i)];
-        const int db = color.rgbBlue - e.rgbBlue;
-        const int dg = color.rgbGreen - e.rgbGreen;
-        const int dr = color.rgbRed - e.rgbRed;
-        const int d = db * db + dg * dg + dr * dr;
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = i;
-            if (d == 0)
-                break;
-        }
-    }
-    return best;
+    return qm::nearestPaletteIndex(m_palette.data(), (m_searchLimit > 0) ? std::min(m_searchLimit, size) : size, color);
 }
 
 uint8_t CxImage::GetNearestIndexCached(RgbQuad color)
@@ -811,10 +818,12 @@ uint8_t CxImage::GetNearestIndexCached(RgbQuad color)
         if (m_cacheNodes[static_cast<size_t>(n)].key == key)
             return m_cacheNodes[static_cast<size_t>(n)].index;
     ++m_cacheSearches;
-    const uint8_t index = static_cast<uint8_t>(nearestIndex(color));
+    const uint8_t index = static_cast<uint8_t>(m_nearest.find(color));
     try {
         m_cacheNodes.push_back(CacheNode{m_cacheBuckets[bucket], bucket, key, index});
         m_cacheBuckets[bucket] = static_cast<int32_t>(m_cacheNodes.size() - 1);
+        if (m_cacheNodes.size() > 2 * m_cacheBuckets.size())
+            growIndexCache();
     } catch (const std::bad_alloc&) {
         // Without room to remember it the answer is still right.
     }

@@ -10,6 +10,8 @@
 // Nothing here throws: decoders and encoders report failure by their result
 // and leave a short reason in GetLastError().
 
+#include "platform/image/ximage_nearest.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -195,7 +197,7 @@ public:
     // differences; the lowest index wins ties), remembered per colour.
     uint8_t GetNearestIndexCached(qm::RgbQuad color);
     // Searches only the first `limit` palette entries when above 0.
-    void SetNearestSearchLimit(int limit) { m_searchLimit = limit; }
+    void SetNearestSearchLimit(int limit);
     // Palette searches GetNearestIndexCached has made (cache misses).
     int64_t GetIndexCacheSearches() const { return m_cacheSearches; }
     // Sets the pixel's index and returns that palette entry; 0 and no change
@@ -216,6 +218,9 @@ private:
     };
 
     int nearestIndex(qm::RgbQuad color) const;
+    // Forgets every remembered answer (the palette or its search changed).
+    void dropIndexCache();
+    void growIndexCache();
 
     int m_width = 0;
     int m_height = 0;
@@ -238,4 +243,5 @@ private:
     std::vector<CacheNode> m_cacheNodes;
     int m_searchLimit = 0;
     int64_t m_cacheSearches = 0;
+    qm::NearestPaletteSearch m_nearest;
 };

@@ -22,9 +22,9 @@ public:
     ShapeTextureCache(const ShapeTextureCache&) = delete;
     ShapeTextureCache& operator=(const ShapeTextureCache&) = delete;
 
-    // Uploads the pixels into the shape's texture (made on first use); the
-    // upload's result (CGLTexture::UploadPixelBuffer).
-    int upload(const CStyledShape& shape, const CPixelBuffer& pixels);
+    // Uploads the pixels into the shape's texture (made on first use, with
+    // mipmaps or without); the upload's result (CGLTexture::UploadPixelBuffer).
+    int upload(const CStyledShape& shape, const CPixelBuffer& pixels, int mipmap = 1);
     // The shape's texture, or null before its first upload.
     CGLTexture* texture(const CStyledShape& shape) const;
     void forget(const CStyledShape& shape);

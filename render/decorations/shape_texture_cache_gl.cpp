@@ -8,11 +8,12 @@ namespace qm {
 ShapeTextureCache::ShapeTextureCache() = default;
 ShapeTextureCache::~ShapeTextureCache() = default;
 
-int ShapeTextureCache::upload(const CStyledShape& shape, const CPixelBuffer& pixels)
+int ShapeTextureCache::upload(const CStyledShape& shape, const CPixelBuffer& pixels, int mipmap)
 {
     std::unique_ptr<CGLTexture>& texture = m_textures[shape.RenderKey()];
     if (!texture)
         texture = std::make_unique<CGLTexture>();
+    texture->SetMipmap(mipmap);
     return texture->UploadPixelBuffer(pixels);
 }
 

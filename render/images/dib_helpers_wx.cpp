@@ -45,6 +45,14 @@ wxBitmap LoadImageAsBitmap(const std::string& path, uint32_t background, bool to
     return bitmapOf(pixels.Data(), pixels.Width(), pixels.Height(), topDown, false);
 }
 
+wxBitmap LoadImageFileBitmap(const std::string& path)
+{
+    CPixelBuffer pixels;
+    if (!qm::readImageFileQuietly(path, pixels))
+        return wxBitmap();
+    return bitmapOf(pixels.Data(), pixels.Width(), pixels.Height(), true, false);
+}
+
 uint32_t GetButtonFaceColor()
 {
     static const uint32_t colour = [] {

@@ -27,5 +27,9 @@ wxBitmap CreateBitmapFromPixels(const CPixelBuffer& pixels, wxDC* dc, bool topDo
 // "cound not read!" or " cound not load!").
 wxBitmap LoadImageAsBitmap(const std::string& path, uint32_t background, bool topDown, int grow);
 
+// The image file at exactly this path as a bitmap with its alpha; an invalid
+// bitmap, reporting nothing, when it cannot be read.
+wxBitmap LoadImageFileBitmap(const std::string& path);
+
 // The button-face colour as a Windows COLORREF (0x00BBGGRR), read once.
 uint32_t GetButtonFaceColor();

@@ -35,4 +35,18 @@ bool loadImageOverBackground(const std::string& path, uint32_t background, int g
     return true;
 }
 
+bool readImageFileQuietly(const std::string& path, CPixelBuffer& out)
+{
+    CImageFile file;
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    if (!file.Open(path) || !file.GetInfo(x, y, width, height) || width <= 0 || height <= 0)
+        return false;
+    CPixelBuffer pixels(Rect{0, 0, width, height});
+    if (!pixels.Data() || !file.ReadPixels(pixels.Data(), width, height))
+        return false;
+    file.Close();
+    out = std::move(pixels);
+    return true;
+}
+
 } // namespace qm

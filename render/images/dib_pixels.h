@@ -17,6 +17,12 @@ namespace qm {
 // its pixels cannot.
 bool loadImageOverBackground(const std::string& path, uint32_t background, int grow, CPixelBuffer& out);
 
+// The picture of the image file at exactly this path, as it is (alpha
+// kept), in a buffer of rectangle (0, 0, width, height). False, reporting
+// nothing, when it cannot be read: for the program's own pictures, whose
+// absence leaves a window without one.
+bool readImageFileQuietly(const std::string& path, CPixelBuffer& out);
+
 // Messages of failed image reads, spelt as the program always showed them.
 inline constexpr const char* kCouldNotReadSuffix = "cound not read!";
 inline constexpr const char* kCouldNotLoadSuffix = " cound not load!";

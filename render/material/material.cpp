@@ -273,7 +273,11 @@ void CMaterial::Serialize(qm::Archive& ar)
             if (m_extraPart->m_kind == kPartImage || m_extraPart->m_kind == kPartGradient)
                 m_extraPart->Serialize(ar);
         }
-        m_effect.Serialize(ar);
+        // The effect came with format version 61. While an older version is
+        // in force (data files store and load under 60) the reader skips it,
+        // so the writer does too.
+        if (qm::CurrentFormatVersion() >= kMaterialEffectFormatVersion)
+            m_effect.Serialize(ar);
         return;
     }
 

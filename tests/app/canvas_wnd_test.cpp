@@ -6,6 +6,7 @@
 #include "platform/image/ximage.h"
 #include "platform/mouse_session.h"
 #include "render/gl/gl_renderer.h"
+#include "tests/app/test_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -56,22 +57,11 @@ template <typename PixelAt> int wrongCells(int width, int height, int cell, Pixe
     return wrong;
 }
 
-// Shows the frame and waits for the first paint (which makes the renderer).
-CCanvasWnd* showAndPaint(CMainFrame& frame)
-{
-    frame.Show();
-    CCanvasWnd* canvas = frame.GetCanvas();
-    for (int i = 0; i < 300 && !canvas->GetRenderer(); ++i) {
-        wxYield();
-        wxMilliSleep(10);
-    }
-    return canvas;
-}
-
 TEST(CanvasWnd, ShowsTheCheckerboardThroughTheRenderer)
 {
-    auto* frame = new CMainFrame();
-    CCanvasWnd* canvas = showAndPaint(*frame);
+    qm::test::TestFrame<> window;
+    window.showAndPaint();
+    CCanvasWnd* canvas = window.canvas;
     ASSERT_NE(canvas->GetRenderer(), nullptr) << "the first paint creates the renderer";
     EXPECT_GE(qm::maxTextureSize(), 1024);
 
@@ -124,9 +114,6 @@ TEST(CanvasWnd, ShowsTheCheckerboardThroughTheRenderer)
     } else {
         std::printf("ImageMagick import not available: no screen capture\n");
     }
-
-    frame->Destroy();
-    wxYield();
 }
 
 // The canvas's renderer is the process's current one (texture uploads and
@@ -135,12 +122,12 @@ TEST(CanvasWnd, ShowsTheCheckerboardThroughTheRenderer)
 TEST(CanvasWnd, ItsRendererIsTheCurrentOneWhileItLives)
 {
     EXPECT_EQ(GetCurrentRenderer(), nullptr);
-    auto* frame = new CMainFrame();
-    CCanvasWnd* canvas = showAndPaint(*frame);
-    ASSERT_NE(canvas->GetRenderer(), nullptr);
-    EXPECT_EQ(GetCurrentRenderer(), canvas->GetRenderer());
-    frame->Destroy();
-    wxYield();
+    {
+        qm::test::TestFrame<> window;
+        window.showAndPaint();
+        ASSERT_NE(window.canvas->GetRenderer(), nullptr);
+        EXPECT_EQ(GetCurrentRenderer(), window.canvas->GetRenderer());
+    }
     EXPECT_EQ(GetCurrentRenderer(), nullptr);
 }
 
@@ -149,8 +136,9 @@ TEST(CanvasWnd, ItsRendererIsTheCurrentOneWhileItLives)
 // every other dot (the stipple) and every other pixel stays as it was.
 TEST(CanvasWnd, DrawsDragFeedbackInvertingOverTheFrame)
 {
-    auto* frame = new CMainFrame();
-    CCanvasWnd* canvas = showAndPaint(*frame);
+    qm::test::TestFrame<> window;
+    window.showAndPaint();
+    CCanvasWnd* canvas = window.canvas;
     ASSERT_NE(canvas->GetRenderer(), nullptr);
     auto* host = dynamic_cast<qm::GlFeedbackHost*>(canvas);
     ASSERT_NE(host, nullptr);
@@ -187,8 +175,30 @@ TEST(CanvasWnd, DrawsDragFeedbackInvertingOverTheFrame)
         const uint32_t c = below[x] & kRgb;
         EXPECT_TRUE(c == kCheckerGreyRgb || c == kWhiteRgb) << "row below the line at x " << x;
     }
-    frame->Destroy();
-    wxYield();
 }
 
 } // namespace
+
+// Shut-down frees the renderer with the canvas window's context current and
+// no GL error pending; no later paint makes a new one.
+TEST(CanvasWnd, ReleasesItsGlResourcesWithNoErrorAndForGood)
+{
+    qm::test::TestFrame<> window;
+    window.showAndPaint();
+    CCanvasWnd* canvas = window.canvas;
+    ASSERT_NE(canvas->GetRenderer(), nullptr);
+    EXPECT_EQ(GetCurrentRenderer(), canvas->GetRenderer());
+
+    EXPECT_EQ(canvas->ReleaseGl(), 0u);
+    EXPECT_EQ(canvas->GetRenderer(), nullptr);
+    EXPECT_EQ(GetCurrentRenderer(), nullptr);
+
+    canvas->Refresh();
+    for (int i = 0; i < 10; ++i) {
+        wxYield();
+        wxMilliSleep(10);
+    }
+    EXPECT_EQ(canvas->GetRenderer(), nullptr);
+    EXPECT_FALSE(canvas->RenderFrame());
+    EXPECT_EQ(canvas->ReleaseGl(), 0u);
+}

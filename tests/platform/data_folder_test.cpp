@@ -153,6 +153,19 @@ TEST_F(DataFolder, FallsBackToTheUserDataHomeWhenDataCannotBeCreated)
     EXPECT_EQ(back, std::vector<uint8_t>({7, 8, 9}));
 }
 
+// The settings file sits beside the executable while the program folder can
+// be written, and in the user data home (made on demand) when it cannot.
+TEST_F(DataFolder, SettingsFileFollowsTheSameFolderRule)
+{
+    EXPECT_EQ(qm::settingsFilePath("RZV.ini"), app() + "/RZV.ini");
+
+    writeFileBytes(m_app.file("plain"), {1});
+    qm::SetAppDirOverride(m_app.file("plain") + "/prog");
+    EXPECT_EQ(qm::userDataFolder(), m_home.path() + "/quillmarrow/");
+    EXPECT_EQ(qm::settingsFilePath("RZV.ini"), m_home.path() + "/quillmarrow/RZV.ini");
+    EXPECT_TRUE(fs::is_directory(m_home.path() + "/quillmarrow"));
+}
+
 TEST_F(DataFolder, FallsBackWhenTheProgramFolderIsReadOnly)
 {
     ASSERT_EQ(::chmod(app().c_str(), 0555), 0);
@@ -252,20 +265,22 @@ TEST_F(DataFolder, BytesAfterTheBlobAreIgnored)
 TEST_F(DataFolder, BlobThatCannotBeWrittenIsReportedAndKeepsTheOldFile)
 {
     fs::create_directories(data());
-    // A folder in the blob's place cannot be replaced by a file; a name with
-    // a missing subfolder cannot be created at all.
+    // A folder in the blob's place cannot be replaced by a file.
     fs::create_directories(data() + "Occupied.dat");
-    const char* names[] = {"Occupied", "No Such Folder/Blob"};
-    for (const char* name : names) {
-        SCOPED_TRACE(name);
+    {
         CapturedReports reports;
         const uint8_t payload[] = {1};
-        EXPECT_EQ(WriteDataBlob(name, payload, 1), 0);
+        EXPECT_EQ(WriteDataBlob("Occupied", payload, 1), 0);
         ASSERT_EQ(reports.messages.size(), 1u);
         EXPECT_FALSE(reports.messages[0].empty());
     }
     EXPECT_TRUE(fs::is_directory(data() + "Occupied.dat"));
     EXPECT_EQ(filesIn(data()), std::vector<std::string>({"Occupied.dat"})) << "no temporary file is left";
+    // Names come from captions and typed text: separators and ".." are
+    // replaced, so the blob lands inside the folder.
+    const uint8_t payload[] = {1};
+    EXPECT_EQ(WriteDataBlob("No Such Folder/../Blob", payload, 1), 1);
+    EXPECT_EQ(filesIn(data()), std::vector<std::string>({"No Such Folder____Blob.dat", "Occupied.dat"}));
 }
 
 TEST_F(DataFolder, DataObjectRoundTripsThroughItsOwnRecord)
@@ -313,6 +328,7 @@ TEST_F(DataFolder, FailedDataObjectSaveKeepsThePreviousFile)
     EXPECT_EQ(readFileBytes(data() + "Current Zarez.dat"), before);
     EXPECT_EQ(filesIn(data()), std::vector<std::string>({"Current Zarez.dat"}));
 
-    // A file that cannot be created at all.
-    EXPECT_EQ(SaveDataObject("No Such Folder/Object", good), 0);
+    // A file that cannot be created at all: a folder holds its name.
+    std::filesystem::create_directories(data() + "Blocked.dat/inside");
+    EXPECT_EQ(SaveDataObject("Blocked", good), 0);
 }

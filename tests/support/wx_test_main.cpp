@@ -1,6 +1,7 @@
 // gtest main for tests that need a wx application: initialises wx without
 // running its main loop, and sends log messages and failed asserts to stderr
-// so that no modal box can hang a headless run.
+// so that no modal box can hang a headless run. A failed wx assert also fails
+// the test it happens in: the program would stop on it with a dialog.
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -17,6 +18,7 @@ void assertToStderr(const wxString& file, int line, const wxString& func, const 
     std::fprintf(stderr, "wx assert %s:%d %s: %s %s\n", static_cast<const char*>(file.utf8_str()), line,
                  static_cast<const char*>(func.utf8_str()), static_cast<const char*>(cond.utf8_str()),
                  static_cast<const char*>(msg.utf8_str()));
+    ADD_FAILURE() << "wx assert in " << func.utf8_string() << ": " << cond.utf8_string() << " " << msg.utf8_string();
 }
 
 } // namespace

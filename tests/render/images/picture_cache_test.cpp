@@ -74,12 +74,8 @@ TEST_F(PictureCache, SixthPictureReplacesTheFirstEntry)
 {
     CPictureCache& cache = GetPictureCache();
     std::vector<std::string> paths;
-    for (int i = 0; i < 7; ++i) {
-        // Built in steps: GCC 12 warns (-Wrestrict, a false positive) on "p" + std::to_string(i).
-        std::string name = std::to_string(i);
-        name.insert(0, 1, 'p');
-        paths.push_back(writePicture(name + ".tga", i + 1, 0xFF000000u + uint32_t(i)));
-    }
+    for (int i = 0; i < 7; ++i)
+        paths.push_back(writePicture(std::string("p") + std::to_string(i) + ".tga", i + 1, 0xFF000000u + uint32_t(i)));
     for (int i = 0; i < 5; ++i)
         ASSERT_EQ(read(paths[size_t(i)]).size(), size_t(i + 1));
     for (int i = 0; i < 5; ++i)

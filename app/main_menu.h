@@ -1,0 +1,69 @@
+#pragma once
+// The main menu of the program as one table: every popup, item and
+// separator in order, with the item's command id, its text exactly as the
+// program shows it, and the key that runs it. The wx menu bar is built from
+// this table (main_menu_wx.h); nothing else lists menu items.
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace qm {
+
+// Modifier bits of a key.
+constexpr int kKeyCtrl = 1;
+constexpr int kKeyShift = 2;
+constexpr int kKeyAlt = 4;
+
+// Keys that are not letters (letters are their upper-case character).
+constexpr int kKeyDelete = 0x2E;
+constexpr int kKeyF1 = 0x70;
+
+struct MenuKey
+{
+    int modifiers = 0;
+    int key = 0; // 0: no key
+    bool isSet() const { return key != 0; }
+    friend bool operator==(const MenuKey&, const MenuKey&) = default;
+};
+
+enum class MenuRowKind
+{
+    BeginPopup,  // text: the popup's title
+    EndPopup,    //
+    Item,        // id, text, key
+    CheckItem,   // an item that shows a check mark (the visible windows)
+    Separator,   //
+    RecentFiles, // the popup the recent-file list fills
+};
+
+struct MenuRow
+{
+    MenuRowKind kind;
+    int id = 0;
+    const char* text = "";
+    MenuKey key{};
+};
+
+// The rows of the menu bar, top-level popups in order: "&File", "&Edit",
+// "&Paint Filter", "&Tool", "&Capture", "&View", "&Help".
+std::span<const MenuRow> mainMenuRows();
+
+// Index of the "&Paint Filter" popup among the top-level popups.
+constexpr int kPaintFilterMenuIndex = 2;
+
+// Ids of every item, in table order.
+std::vector<int> mainMenuCommandIds();
+// The row of an item, or null.
+const MenuRow* findMenuRow(int id);
+
+// "Ctrl+X", "Shift+C", "Ctrl+Delete", "F1": the key as the menu shows it.
+std::string menuKeyText(const MenuKey& key);
+// The text the toolkit is given: the item's text up to its tab, followed
+// by a tab and the key's canonical text when the item has a key. The
+// toolkit parses what follows a tab as the key to bind, and it reads
+// neither " Ctrl+X" nor "Ctrl + Delete"; an item without a key loses only
+// the blanks after its tab.
+std::string menuDisplayLabel(const MenuRow& row);
+
+} // namespace qm

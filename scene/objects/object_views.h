@@ -1,0 +1,113 @@
+#pragma once
+// The view side of canvas objects. The object model is pure: what a render
+// produces (the pixels) and where they go on screen (a GL texture) are kept
+// here, by the object's render key, and passed to every object operation
+// that renders, measures rendered pixels, uploads or draws. The scene owns
+// one; a test or a thumbnail view can own another.
+//
+// The textures live on the GL side (ObjectTextures, made with the renderer);
+// without them uploads and draws are errors, never a quiet skip. An object
+// keeps entries in one views at a time and drops them when it goes.
+
+#include "platform/int_geometry.h"
+#include "render/decorations/render_context.h"
+#include "render/decorations/shape_render_cache.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+class CGraphObject;
+class CPixelBuffer;
+class CStyledShape;
+
+namespace qm {
+
+// What an off-screen composition runs, in the renderer's context.
+struct OffscreenPasses
+{
+    std::function<void()> prepare;
+    std::function<void()> draw;
+    std::function<void()> finish;
+};
+
+// The objects' GL textures, in the renderer's context (scene/objects/
+// object_textures_gl.cpp).
+class ObjectTextures
+{
+public:
+    virtual ~ObjectTextures() = default;
+
+    // Uploads the pixels into the shape's texture, made on first use: the
+    // whole buffer, or only updateRect (buffer pixels) when one is given and
+    // the texture exists. The upload's result.
+    virtual int upload(const CStyledShape& shape, const CPixelBuffer& pixels, const Rect* updateRect, int mipmap) = 0;
+    // Draws the shape's texture with the model-view matrix (column-major)
+    // and alpha 0..255; with scissor the scissor test is on meanwhile.
+    // Nothing before the first upload.
+    virtual void draw(const CStyledShape& shape, const float modelView[16], int alpha, bool scissor) = 0;
+    // Deletes the shape's texture.
+    virtual void forget(const CStyledShape& shape) = 0;
+    virtual bool has(const CStyledShape& shape) const = 0;
+    // Composes what passes.draw draws (image pixels of out's size) into out
+    // off screen, in the renderer's hidden context: passes.prepare runs
+    // once before (uploads), then a coverage pass and a colour pass, then
+    // passes.finish (texture clean-up); out gets straight colour with the
+    // coverage as alpha. 0 when there is no context (out is then cleared).
+    virtual int composeOffscreen(const OffscreenPasses& passes, CPixelBuffer& out) = 0;
+};
+
+class ObjectViews
+{
+public:
+    ObjectViews();
+    // Drops every pixel entry and the objects' links to this view; the
+    // textures stay with their owner.
+    ~ObjectViews();
+    ObjectViews(const ObjectViews&) = delete;
+    ObjectViews& operator=(const ObjectViews&) = delete;
+
+    // Runs the object's render into its pixel entry (CGraphObject::
+    // RenderInViews); the render's result.
+    int render(CGraphObject& object);
+    // The styled shape's own render into the entry (what most kinds do).
+    int renderShape(CGraphObject& object);
+    // Makes pixels the object's entry (a group's composed members).
+    void storePixels(CGraphObject& object, std::unique_ptr<CPixelBuffer> pixels);
+    // Off-screen composition through the textures (an error without them).
+    int composeOffscreen(const OffscreenPasses& passes, CPixelBuffer& out);
+    // The pixels of the object's last render here, or null.
+    const CPixelBuffer* pixels(const CGraphObject& object) const;
+    // Uploads through the textures (an error without them).
+    int upload(CGraphObject& object, const CPixelBuffer& pixels, const Rect* updateRect, int mipmap);
+    void draw(const CGraphObject& object, const float modelView[16], int alpha, bool scissor);
+    // Deletes the object's texture only (a group's members after it composed
+    // them); their pixels stay.
+    void dropTexture(CGraphObject& object);
+    // Drops the object's pixels and texture; objects call it as they go.
+    void forget(CGraphObject& object);
+
+    // Shadow passes and brush strokes draw through the device.
+    void setDevice(RenderDevice* device) { m_context.device = device; }
+    const RenderContext& context() const { return m_context; }
+    void setTextures(ObjectTextures* textures) { m_textures = textures; }
+    ObjectTextures* textures() const { return m_textures; }
+
+    // Renders run so far (what the speed checks count).
+    uint64_t renderCount() const { return m_renderCount; }
+    // Objects with an entry here.
+    size_t size() const { return m_objects.size(); }
+
+private:
+    void track(CGraphObject& object);
+    ObjectTextures& requireTextures() const;
+
+    ShapeRenderCache m_pixels;
+    RenderContext m_context;
+    ObjectTextures* m_textures = nullptr;
+    std::unordered_map<uint64_t, CGraphObject*> m_objects;
+    uint64_t m_renderCount = 0;
+};
+
+} // namespace qm

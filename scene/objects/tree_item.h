@@ -1,0 +1,101 @@
+#pragma once
+// One row of the object tree: the scene's root row ("Objects Count [%d]")
+// and one item per canvas object, linked in drawing order under the root
+// (and under a group's item for its members). This is the model the object
+// list window draws and clicks; the eye button of an object's row is bound
+// to the item's visible flag, which is the object's visibility.
+//
+// Links never own: an object's item belongs to its object and the root to
+// the scene, so unlinking and deleting are separate steps. A destroyed item
+// leaves its parent's list and orphans whatever children it still has.
+
+#include "platform/int_geometry.h"
+
+#include <cstdint>
+#include <string>
+
+class CGraphObject;
+
+namespace qm {
+
+// A button of a row: the int it shows and toggles, its kind and the cell
+// where it was last drawn.
+struct TreeItemButton
+{
+    int32_t* value = nullptr;
+    int32_t kind = 0;
+    Rect cell;
+};
+
+} // namespace qm
+
+class CTCItem
+{
+public:
+    // An object's row: no label yet, visible, one eye button bound to the
+    // visible flag.
+    CTCItem();
+    // A named row (the root, type 6): expanded, no buttons for type 6.
+    CTCItem(const std::string& label, int data, int type);
+    virtual ~CTCItem();
+    CTCItem(const CTCItem&) = delete;
+    CTCItem& operator=(const CTCItem&) = delete;
+
+    // Highlight 0 on every descendant.
+    virtual void ClearHighlight();
+    // The first highlighted descendant under expanded parents, or null.
+    virtual CTCItem* FindHighlighted();
+
+    // Makes this item the parent of item. Index -1 or past the end appends;
+    // otherwise item goes before the child at index, which is returned (null
+    // in every other case).
+    CTCItem* InsertChild(CTCItem* item, int index);
+    void AppendChild(CTCItem* item) { InsertChild(item, -1); }
+    // Unlinks the child (neighbours joined); 1 when it was found.
+    int RemoveChildAt(int index);
+    int RemoveChild(CTCItem* item);
+    int DetachChildAt(int index) { return RemoveChildAt(index); }
+    // Swaps the child with its next sibling (nothing for the last).
+    void MoveChildDown(CTCItem* item);
+    void MoveChildToFirst(CTCItem* item);
+    void MoveChildToLast(CTCItem* item);
+    // Unlinks every child.
+    void RemoveAllChildren();
+
+    // Rows from y on: this item's y := y; each child of an expanded item one
+    // row further down; below the root's children rows are indented (the
+    // root's own children keep their x).
+    void LayoutChildren(int& y);
+
+    CTCItem* GetChildAt(int index) const;
+    int GetChildCount() const;
+    // The position among the parent's children, -1 without a parent.
+    int GetIndexInParent() const;
+    CTCItem* GetParent() const { return m_parent; }
+    CTCItem* GetFirstChild() const { return m_firstChild; }
+    CTCItem* GetNext() const { return m_next; }
+    CTCItem* GetPrevious() const { return m_previous; }
+
+    std::string m_label;
+    std::string m_kind;
+    int32_t m_type = 0;
+    int32_t m_x = 0;
+    int32_t m_y = 0;
+    int32_t m_visible = 1;
+    int32_t m_highlight = 0;
+    int32_t m_expanded = 0;
+    int32_t m_data = 0;
+    CGraphObject* m_owner = nullptr;
+    uint32_t m_color;
+    int32_t m_buttonCount = 0;
+    qm::TreeItemButton m_buttons[8];
+
+private:
+    void unlink(CTCItem* child);
+    CTCItem* lastChild() const;
+
+    CTCItem* m_previous = nullptr;
+    CTCItem* m_next = nullptr;
+    CTCItem* m_firstChild = nullptr;
+    CTCItem* m_parent = nullptr;
+};

@@ -1,0 +1,258 @@
+#pragma once
+// The model of the one picture the program edits: the canvas objects in
+// drawing order (index 0 at the back), the object tree the object list
+// shows, the tool list, the observers that are told of changes, the two
+// settings records, the modified flag, and the view side of the objects
+// (their rendered pixels and, once a canvas window is attached, the
+// renderer and the textures).
+//
+// GetScene is the process's picture, made on first use and deleted by
+// DestroyScene; a CScene can also be made on its own (tests, batch work).
+// Pure: the canvas window, the renderer it makes, the tablet and the
+// document come through qm::SceneServices and qm::CanvasWindow.
+
+#include "platform/int_geometry.h"
+#include "scene/objects/edit_frame.h"
+#include "scene/objects/graph_object.h"
+#include "scene/objects/object_factory.h"
+#include "scene/objects/object_host.h"
+#include "scene/objects/object_views.h"
+#include "scene/scene_services.h"
+#include "scene/scene_settings.h"
+#include "scene/tool_manager.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CCompoundObject;
+class CSceneView;
+class CTCItem;
+class CTool;
+
+// Called before the overlays are drawn with the current frame and the
+// context it was installed with.
+using TreeLabelCallback = void (*)(int frame, void* context);
+// The scene's own label callback: the root row reads "Objects Count [n]".
+void UpdateObjectCountLabel(int frame, void* context);
+
+class CScene
+{
+public:
+    // Reads "System_Set" and "Project_Set" (each only at its exact length);
+    // the independent render device is 1 after every start.
+    explicit CScene(qm::SceneServices services = {});
+    // Deletes the objects, detaches every observer, deletes the renderer's
+    // side and the undo history, writes both settings blobs.
+    ~CScene();
+    CScene(const CScene&) = delete;
+    CScene& operator=(const CScene&) = delete;
+
+    void SetServices(qm::SceneServices services) { m_services = std::move(services); }
+    const qm::SceneServices& GetServices() const { return m_services; }
+
+    // --- the canvas window, tools, tablet ----------------------------------
+    // Once: keeps the window, has it make the renderer (made current), centres
+    // the zoom on the canvas, makes the tree root's object and opens the
+    // tablet.
+    void AttachCanvasWnd(qm::CanvasWindow* window);
+    qm::CanvasWindow* GetCanvasWnd() const { return m_canvasWnd; }
+    qm::SceneGlSide* GetGlSide() const { return m_glSide.get(); }
+    CToolManager& GetToolManager() { return m_toolManager; }
+    CTool* GetCurrentTool() const { return m_toolManager.GetCurrentTool(); }
+    // The object is the selected one, the current tool edits in place and no
+    // group is rendering its members.
+    bool IsToolEditing(const CGraphObject* object) const;
+    qm::TabletInput* GetTabletInput() const { return m_tabletInput; }
+
+    // --- settings -------------------------------------------------------------
+    // Canvas and output size := size.
+    void SetCanvasSize(const int size[2]);
+    void GetCanvasSize(int size[2]) const;
+    float GetOutputScale() const;
+    // Canvas size x output scale, truncated.
+    void GetOutputSize(int size[2]) const;
+    // Also passed to the document.
+    void SetModified(int flag);
+    int IsModified() const { return m_modified; }
+    int GetCurrentFrame() const { return m_currentFrame; }
+    void SetCurrentFrame(int frame) { m_currentFrame = frame; }
+    CSystemSet& GetSystemSet() { return m_systemSet; }
+    CProjectSet& GetProjectSet() { return m_projectSet; }
+    const CProjectSet& GetProjectSet() const { return m_projectSet; }
+
+    // --- the object list --------------------------------------------------------
+    // Takes the object and puts it at index (-1 or the count append), its
+    // tree row at the same place (the root is made by the first insertion);
+    // the picture is modified. The row that was at that place, or null.
+    CTCItem* InsertObject(std::unique_ptr<CGraphObject> object, int index);
+    // In front of all others.
+    void AddObject(std::unique_ptr<CGraphObject> object) { InsertObject(std::move(object), -1); }
+    // Unlinks the row and deletes the object (the modified flag stays).
+    void DeleteObjectAt(int index);
+    // Unlinks the row and hands the object back (undo records and groups
+    // take objects out of the list this way).
+    std::unique_ptr<CGraphObject> TakeObjectAt(int index);
+    // Every object and the tree go; the current frame is 0 again.
+    void DeleteAllObjects();
+    int IndexOfObject(const CGraphObject* object) const;
+    CGraphObject* GetObjectAt(int index) const { return m_objects[static_cast<size_t>(index)].get(); }
+    int GetObjectCount() const { return static_cast<int>(m_objects.size()); }
+
+    // Z-order, moving the tree row with the object. A null object, an
+    // object not in the list, and a move that moves nothing change nothing,
+    // the modified flag included.
+    void SendBackward(CGraphObject* object);
+    void BringForward(CGraphObject* object);
+    void SendToBack(CGraphObject* object);
+    void BringToFront(CGraphObject* object);
+    // Out of its slot and in again at index (appended past the end).
+    void MoveObjectTo(CGraphObject* object, int index);
+
+    // --- selection ---------------------------------------------------------------
+    // The first selected object in drawing order (the furthest back), or null.
+    CGraphObject* GetSelectedObject() const;
+    int CountSelectedObjects() const;
+    void ClearSelection();
+    void SelectAll();
+    // Shift-click in the object list: selects the object and everything
+    // between it and the nearest selected end; nothing is deselected.
+    void SelectRange(CGraphObject* object);
+    // Selects every visible object whose bounds meet r (canvas pixels);
+    // announces code 4 when any was selected.
+    void SelectObjectsInRect(const qm::Rect& r);
+    // The object at a window point: a handle or path of a selected object
+    // first, then the front-most visible object at the point; null when none.
+    CGraphObject* HitTestObjects(qm::Point pt, qm::HitRecord& hit);
+    // The selected objects' edit frames again, after the view changed.
+    void RefreshEditFrames();
+    void InvalidateAllObjects();
+
+    // --- observers and the object tree --------------------------------------------
+    void AddView(CSceneView* view) { m_views.push_back(view); }
+    // Removes every occurrence.
+    void RemoveView(CSceneView* view);
+    void AddSecondaryView(CSceneView* view) { m_secondaryViews.push_back(view); }
+    int GetViewCount() const { return static_cast<int>(m_views.size()); }
+    // Every registered view but the sender, in registration order; views
+    // that leave meanwhile are skipped. The number of views refreshed.
+    int NotifyViews(CSceneView* sender, int code);
+    void SetTreeLabelCallback(TreeLabelCallback callback, void* context);
+    // Runs the label callback (before the overlays are drawn).
+    void UpdateTreeLabel();
+    CTCItem* GetTreeRoot() const { return m_treeRoot.get(); }
+    void LayoutObjectTree(qm::Point origin);
+    // The root's first operation (clears every row's highlight); 0 without a tree.
+    int ClearObjectTreeFlags();
+
+    // --- edits on the whole picture ------------------------------------------------
+    // Empties the picture, output size := canvas size, announces code 4 and
+    // makes the arrow tool current. An empty paint object covering the
+    // canvas comes with the paint object.
+    void Reset(int addPaintObject);
+    // Deletes the selected objects as one undo step (the caller announces).
+    void DeleteSelectedWithUndo();
+    // The same, then announces code 4.
+    void DeleteSelectedObjects();
+
+    // --- groups and alignment ---------------------------------------------------------
+    // Two or more selected visible objects become one group in front of all
+    // others, selected alone (the members keep their own flags); with
+    // recordUndo as one undo step. Announces code 4. Fewer change nothing.
+    void Group(int recordUndo);
+    // The first selected object, when it is a group, gives way to its
+    // members at its place, in their order; with recordUndo as one undo
+    // step. Announces code 4.
+    void Ungroup(int recordUndo);
+    // The selected visible objects lined up by mode (qm::kAlignLeft ...) as
+    // one undo step (the transforms of every selected object); code 4.
+    void AlignSelected(int mode);
+    // The objects at the ascending indices leave the list and form a new
+    // group, put at groupIndex (-1: appended). Null for no index.
+    CCompoundObject* GroupObjectsAt(const std::vector<int>& indices, int groupIndex);
+    // The group at index leaves the list and its members take its place,
+    // in order, or the given ascending indices. The emptied group comes
+    // back (null when the object there is no group).
+    std::unique_ptr<CCompoundObject> UngroupObjectAt(int index, const std::vector<int>* memberIndices);
+    // The indices of the selected objects (visibleOnly: whose row shows them).
+    std::vector<int> SelectedIndices(bool visibleOnly) const;
+
+    // --- edit frames -------------------------------------------------------------------
+    // What the frames draw for the current tool (captured: the canvas window
+    // holds the mouse).
+    qm::FrameDrawState GetFrameDrawState(const CGraphObject& object, bool captured) const;
+    // Every visible object's frame for the current tool, in window pixels
+    // of the client area (the GL context of the canvas is current).
+    void DrawEditFrames(const qm::Rect& client, bool captured);
+
+    // --- the view side, objects by kind, the undo history ---------------------------
+    qm::ObjectViews& GetObjectViews() { return m_objectViews; }
+    // A new object of the kind through the scene's factory.
+    std::unique_ptr<CGraphObject> CreateObject(const std::string& kind) const;
+    void SetObjectFactory(qm::ObjectFactory factory);
+    const qm::ObjectFactory& GetObjectFactory() const { return m_factory; }
+    qm::SceneHistory* GetHistory() const { return m_history.get(); }
+    void SetHistory(std::unique_ptr<qm::SceneHistory> history) { m_history = std::move(history); }
+
+    int32_t m_compoundRendering = 0;
+    int32_t m_brushCursorShown = 0;
+    int32_t m_brushCursorX = 0;
+    int32_t m_brushCursorY = 0;
+
+private:
+    // What the objects see of the scene.
+    class Host : public qm::ObjectHost
+    {
+    public:
+        explicit Host(CScene& scene) : m_scene(scene) {}
+        void SetModified(int flag) override { m_scene.SetModified(flag); }
+        int GetCurrentFrame() const override { return m_scene.m_currentFrame; }
+        void SetCompoundRendering(int on) override { m_scene.m_compoundRendering = on; }
+        void RecordObjectState(CGraphObject& object, int phase) override;
+        bool IsFirstSelected(const CGraphObject& object) const override
+        {
+            return m_scene.GetSelectedObject() == &object;
+        }
+
+    private:
+        CScene& m_scene;
+    };
+
+    void ensureTreeRoot();
+    // Index of the object, -1 for null or absent.
+    int indexOf(const CGraphObject* object) const { return IndexOfObject(object); }
+    void swapObjects(int a, int b);
+    void writeSettings();
+    void detachAllViews();
+
+    qm::SceneServices m_services;
+    Host m_host{*this};
+    std::vector<std::unique_ptr<CGraphObject>> m_objects;
+    std::unique_ptr<CTCItem> m_treeRoot;
+    CToolManager m_toolManager;
+    std::vector<CSceneView*> m_views;
+    std::vector<CSceneView*> m_secondaryViews;
+    int32_t m_currentFrame = 0;
+    qm::CanvasWindow* m_canvasWnd = nullptr;
+    TreeLabelCallback m_treeLabelCallback = nullptr;
+    void* m_treeLabelContext = nullptr;
+    CSystemSet m_systemSet;
+    CProjectSet m_projectSet;
+    int32_t m_modified = 0;
+    std::unique_ptr<CGraphObject> m_treeRootObject;
+    qm::TabletInput* m_tabletInput = nullptr;
+    qm::ObjectFactory m_factory;
+    // The view side: rendered pixels here, textures on the GL side. The
+    // objects are deleted before these.
+    qm::ObjectViews m_objectViews;
+    std::unique_ptr<qm::SceneGlSide> m_glSide;
+    std::unique_ptr<qm::SceneHistory> m_history;
+};
+
+// The process's picture, made on first use.
+CScene* GetScene();
+// The process's picture, or null when there is none (never makes one).
+CScene* GetExistingScene();
+// Deletes the process's picture; GetScene makes a new one afterwards.
+void DestroyScene();

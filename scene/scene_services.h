@@ -1,0 +1,95 @@
+#pragma once
+// What the pure scene needs from the window side, through small interfaces
+// the application installs (tests install their own): the canvas window and
+// the renderer it makes, the pen tablet, the document's modified flag and
+// the Shift key. Message boxes go through the error sink
+// (platform/error_report.h).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CGLRenderer;
+class CGraphObject;
+class CScene;
+
+namespace qm {
+
+class ObjectTextures;
+class RenderDevice;
+
+// The GL side of the scene: the renderer on the canvas window (the
+// process's current renderer while the side lives), the objects' textures
+// in its context and the device decorations draw through. Deleting it
+// deletes the textures and then the renderer.
+class SceneGlSide
+{
+public:
+    virtual ~SceneGlSide() = default;
+    virtual CGLRenderer& Renderer() = 0;
+    virtual ObjectTextures& Textures() = 0;
+    virtual RenderDevice& Device() = 0;
+};
+
+// The canvas window as the scene sees it.
+class CanvasWindow
+{
+public:
+    virtual ~CanvasWindow() = default;
+    // The renderer on this window with the given background, its context
+    // current and the process's current renderer; null when no context can
+    // be had (the renderer has reported).
+    virtual std::unique_ptr<SceneGlSide> CreateRenderer(uint32_t backgroundArgb) = 0;
+    virtual void GetClientSize(int& width, int& height) const = 0;
+    // Repaints the canvas now.
+    virtual void Redraw() = 0;
+};
+
+// The pen tablet (filled by the tablet code; none until then).
+class TabletInput
+{
+public:
+    virtual ~TabletInput() = default;
+    // Opens the tablet context on the window; 0 when that fails.
+    virtual int Open(CanvasWindow& window, int digitizing) = 0;
+};
+
+struct SceneServices
+{
+    // The document's modified flag; unset when there is no document.
+    std::function<void(int flag)> setDocumentModified;
+    // Whether Shift is held now; unset means never (no keyboard).
+    std::function<bool()> isShiftDown;
+    // The process's tablet, or null when there is none; unset means none.
+    std::function<TabletInput*()> getTablet;
+    // Lays the canvas window out again after the canvas size changed (its
+    // scroll bars); unset when there is no canvas window.
+    std::function<void()> layoutCanvas;
+};
+
+// The undo history as the scene sees it: the scene's own edits that record
+// a step go through it, and the scene deletes it with itself. The undo
+// manager (scene/undo) implements it; GetCommandManager installs one.
+class SceneHistory
+{
+public:
+    virtual ~SceneHistory() = default;
+    // One undo step for the objects at these ascending indices, taken just
+    // before they are deleted.
+    virtual void RecordDeleteObjects(CScene& scene, const std::vector<int>& indices) = 0;
+    // One half of a snapshot pair of the object (phase 0 before an edit in
+    // place, 1 after it).
+    virtual void RecordObjectState(CScene& scene, CGraphObject& object, int phase) = 0;
+    // One half of a transform pair of the objects at the indices.
+    virtual void RecordTransforms(CScene& scene, const std::vector<int>& indices, int phase) = 0;
+    // One undo step: the objects that were at the ascending member indices
+    // now form the group (just appended).
+    virtual void RecordGroup(CScene& scene, const std::vector<int>& members, CGraphObject& group) = 0;
+    // One undo step: the group that was at groupIndex is gone and its
+    // members lie at the given indices; group is the emptied group.
+    virtual void RecordUngroup(CScene& scene, int groupIndex, const std::vector<int>& members,
+                               const CGraphObject& group) = 0;
+};
+
+} // namespace qm

@@ -1,0 +1,233 @@
+#include "scene/undo/command_manager.h"
+
+#include "platform/archive.h"
+#include "scene/scene.h"
+#include "scene/undo/focus_keeper.h"
+#include "scene/undo/undo_command.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+// The first type code of a blob (-1 when it is too short to hold one).
+int32_t blobType(const std::vector<uint8_t>& bytes)
+{
+    if (bytes.size() < sizeof(int32_t))
+        return -1;
+    qm::MemoryStream stream(bytes.data(), sizeof(int32_t));
+    qm::Archive ar(stream, qm::Archive::Mode::Load);
+    return ar.readInt32();
+}
+
+// The focus taken when a step starts and given back when it ends.
+class FocusScope
+{
+public:
+    explicit FocusScope(qm::FocusKeeper* keeper) : m_token(keeper ? keeper->Capture() : nullptr) {}
+    ~FocusScope()
+    {
+        if (m_token)
+            m_token->Restore();
+    }
+    FocusScope(const FocusScope&) = delete;
+    FocusScope& operator=(const FocusScope&) = delete;
+
+private:
+    std::unique_ptr<qm::FocusToken> m_token;
+};
+
+void run(CUndoCommand& record, CScene& scene, bool undo)
+{
+    if (undo)
+        record.Undo(scene);
+    else
+        record.Redo(scene);
+}
+
+} // namespace
+
+CComandmanger::CComandmanger(CScene& scene, int capacity) : m_scene(scene)
+{
+    m_undo.Create(capacity);
+    m_redo.Create(capacity);
+}
+
+CComandmanger::~CComandmanger() = default;
+
+std::unique_ptr<CComandmanger> CComandmanger::CreateByName(const std::string& className, CScene& scene)
+{
+    if (className != qm::kCommandManagerClassName)
+        return nullptr;
+    return std::make_unique<CComandmanger>(scene, qm::kCommandManagerDefaultCapacity);
+}
+
+int CComandmanger::Push(CUndoCommand& record, int phase)
+{
+    qm::MemoryStream stream;
+    {
+        qm::Archive ar(stream, qm::Archive::Mode::Store);
+        record.Serialize(ar);
+        ar.flush();
+    }
+    const qm::UndoHalf half =
+        record.IsStandAlone() ? qm::UndoHalf::StandAlone : (phase == 0 ? qm::UndoHalf::Before : qm::UndoHalf::After);
+    const std::vector<uint8_t>& bytes = stream.bytes();
+    m_undo.Push(bytes.data(), bytes.size(), half);
+    if (half != qm::UndoHalf::After)
+        m_redo.Clear();
+    return 1;
+}
+
+std::unique_ptr<CUndoCommand> CComandmanger::rebuild(const qm::UndoBlob& blob) const
+{
+    qm::MemoryStream stream(blob.bytes.data(), blob.bytes.size());
+    qm::Archive ar(stream, qm::Archive::Mode::Load);
+    return CreateUndoCommand(ar, &m_scene.GetObjectFactory());
+}
+
+int CComandmanger::Undo()
+{
+    return replay(m_undo, m_redo, Direction::Undo);
+}
+
+int CComandmanger::Redo()
+{
+    return replay(m_redo, m_undo, Direction::Redo);
+}
+
+int CComandmanger::replay(CUndoRing& from, CUndoRing& to, Direction direction)
+{
+    qm::UndoBlob top;
+    if (!from.Pop(top))
+        return 0;
+    FocusScope focus(m_focusKeeper);
+    const bool undo = direction == Direction::Undo;
+    std::unique_ptr<CUndoCommand> record;
+    try {
+        record = rebuild(top);
+    } catch (const qm::ArchiveError&) {
+        // A blob that cannot be read back is dropped.
+        return 0;
+    }
+    if (!record) {
+        // A type without a record class moves over and applies nothing.
+        to.Push(top);
+        return 1;
+    }
+    if (top.half == qm::UndoHalf::StandAlone) {
+        if (!record->Fits(m_scene, undo, nullptr))
+            return 0;
+        to.Push(top);
+        run(*record, m_scene, undo);
+        return 1;
+    }
+    // A pair lies as [before, after] on the undo ring and [after, before] on
+    // the redo ring: the newer half comes first and only the older one runs.
+    // A half found the other way round has lost its partner: dropped.
+    const qm::UndoHalf newer = undo ? qm::UndoHalf::After : qm::UndoHalf::Before;
+    if (top.half != newer)
+        return 0;
+    return undo ? UndoPartner(top, *record) : RedoPartner(top, *record);
+}
+
+int CComandmanger::UndoPartner(const qm::UndoBlob& after, const CUndoCommand& afterRecord)
+{
+    return replayPartner(m_undo, m_redo, Direction::Undo, after, afterRecord);
+}
+
+int CComandmanger::RedoPartner(const qm::UndoBlob& before, const CUndoCommand& beforeRecord)
+{
+    return replayPartner(m_redo, m_undo, Direction::Redo, before, beforeRecord);
+}
+
+int CComandmanger::replayPartner(CUndoRing& from, CUndoRing& to, Direction direction, const qm::UndoBlob& top,
+                                 const CUndoCommand& topRecord)
+{
+    const bool undo = direction == Direction::Undo;
+    const qm::UndoHalf older = undo ? qm::UndoHalf::Before : qm::UndoHalf::After;
+    const CUndoSlot* next = from.Peek();
+    if (!next || next->m_halves.back() != older || blobType(next->m_file) != topRecord.GetType())
+        return 0;
+    qm::UndoBlob partner;
+    from.Pop(partner);
+    std::unique_ptr<CUndoCommand> record;
+    try {
+        record = rebuild(partner);
+    } catch (const qm::ArchiveError&) {
+        return 0;
+    }
+    if (!record || !record->Fits(m_scene, undo, &topRecord))
+        return 0;
+    to.Push(top);
+    to.Push(partner);
+    run(*record, m_scene, undo);
+    return 1;
+}
+
+void CComandmanger::Clear()
+{
+    m_undo.Clear();
+    m_redo.Clear();
+}
+
+void CComandmanger::RecordDeleteObjects(CScene& scene, const std::vector<int>& indices)
+{
+    CDeleteObjectsCommand record;
+    record.Record(scene, indices);
+}
+
+void CComandmanger::RecordObjectState(CScene& scene, CGraphObject& object, int phase)
+{
+    CObjectStateCommand record(scene, &object, phase);
+}
+
+void CComandmanger::RecordTransforms(CScene& scene, const std::vector<int>& indices, int phase)
+{
+    CTransformObjectsCommand record(scene, indices, phase);
+}
+
+void CComandmanger::RecordGroup(CScene& scene, const std::vector<int>& members, CGraphObject& group)
+{
+    CGroupCommand record;
+    record.SetMembers(members);
+    record.RecordResult(scene, group);
+}
+
+void CComandmanger::RecordUngroup(CScene& scene, int groupIndex, const std::vector<int>& members,
+                                  const CGraphObject& group)
+{
+    CUngroupCommand record;
+    record.SetIndex(groupIndex);
+    record.Record(scene, members, group);
+}
+
+namespace qm {
+
+CComandmanger& CommandManagerOf(CScene& scene)
+{
+    if (SceneHistory* history = scene.GetHistory()) {
+        auto* manager = dynamic_cast<CComandmanger*>(history);
+        if (!manager)
+            throw std::logic_error("the scene's undo history is not a CComandmanger");
+        return *manager;
+    }
+    const int steps = std::clamp(scene.GetSystemSet().m_undoSteps, kMinUndoSteps, kMaxUndoSteps);
+    auto manager = std::make_unique<CComandmanger>(scene, 2 * steps);
+    CComandmanger& made = *manager;
+    scene.SetHistory(std::move(manager));
+    return made;
+}
+
+} // namespace qm
+
+CComandmanger* GetCommandManager()
+{
+    return &qm::CommandManagerOf(*GetScene());
+}
+
+void DestroyCommandManager()
+{
+    if (CScene* scene = GetExistingScene())
+        scene->SetHistory(nullptr);
+}

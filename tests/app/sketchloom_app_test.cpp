@@ -1,0 +1,31 @@
+#include "app/sketchloom_app.h"
+
+#include "ui/controls/control_classes_wx.h"
+#include "ui/controls/control_ids.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/window.h>
+
+TEST(SketchloomApp, StartsWithTheControlClassesRegistered)
+{
+    // The program's start-up on the test's display; the test's own
+    // application object stays the process's application.
+    wxAppConsole* testApp = wxAppConsole::GetInstance();
+    // Nothing in this program registers them but the start-up.
+    EXPECT_FALSE(qm::IsControlClassRegistered(qm::kClassEdit));
+    auto* app = new CSketchloomApp;
+    wxAppConsole::SetInstance(testApp);
+    ASSERT_TRUE(app->OnInit());
+    for (const char* name :
+         {qm::kClassBmpBtn, qm::kClassEdit, qm::kClassSliderCtrlBar, qm::kClassSliderBarCtrl, qm::kClassSliderCtrlEdit})
+        EXPECT_TRUE(qm::IsControlClassRegistered(name)) << name;
+    wxWindow* top = app->GetTopWindow();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->GetLabel(), "Quillmarrow");
+    top->Destroy();
+    wxYield();
+    delete app;
+    wxAppConsole::SetInstance(testApp);
+}

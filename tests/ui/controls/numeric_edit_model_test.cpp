@@ -1,0 +1,216 @@
+#include "ui/controls/numeric_edit_model.h"
+
+#include "ui/controls/control_ids.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// What the owner hears: the message, the value and the text at that moment.
+struct Note
+{
+    int message;
+    double value;
+    std::string text;
+    bool operator==(const Note&) const = default;
+};
+
+struct Edit
+{
+    qm::NumericEditModel model;
+    std::vector<Note> notes;
+    Edit()
+    {
+        model.setNotify([this](int m) { notes.push_back({m, model.value(), model.edit().text()}); });
+        model.setValueText(0);
+    }
+    void type(const std::string& s)
+    {
+        for (char c : s)
+            model.typeChar(c);
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, const Note& n)
+{
+    return os << "{" << n.message << ", " << n.value << ", \"" << n.text << "\"}";
+}
+
+} // namespace
+
+TEST(NumericEditModel, CreationAndProgramTextReportNothing)
+{
+    Edit e;
+    EXPECT_EQ(e.model.edit().text(), "0");
+    e.model.setValueText(5000);
+    EXPECT_EQ(e.model.edit().text(), "1000");
+    EXPECT_EQ(e.model.value(), 1000);
+    EXPECT_TRUE(e.notes.empty());
+}
+
+TEST(NumericEditModel, TypingThenFocusLossCommits)
+{
+    Edit e;
+    e.model.editForNavigation().selectAll();
+    e.type("5");
+    e.model.commitOnFocusLoss();
+    const std::vector<Note> expected = {
+        {WM_VALUE_CHANGING, 5, "5"},
+        {WM_VALUE_CHANGING, 5, "5"},
+        {WM_VALUE_END, 5, "5"},
+    };
+    EXPECT_EQ(e.notes, expected);
+    EXPECT_FALSE(e.model.modified());
+}
+
+TEST(NumericEditModel, TypedValuesAboveTheMaximumAreClampedButShownAsTyped)
+{
+    Edit e;
+    e.model.editForNavigation().selectAll();
+    e.type("2000");
+    ASSERT_EQ(e.notes.size(), 4u);
+    EXPECT_EQ(e.notes[0].value, 2);
+    EXPECT_EQ(e.notes[1].value, 20);
+    EXPECT_EQ(e.notes[2].value, 200);
+    EXPECT_EQ(e.notes[3].value, 1000);
+    EXPECT_EQ(e.model.edit().text(), "2000");
+    e.model.commitOnFocusLoss();
+    EXPECT_EQ(e.model.edit().text(), "1000");
+    EXPECT_EQ(e.notes.back(), (Note{WM_VALUE_END, 1000, "1000"}));
+}
+
+TEST(NumericEditModel, NotifyMaskDecidesWhichCommitsEnd)
+{
+    struct Case
+    {
+        int mask;
+        bool focusEnd;
+        bool keyEnd;
+        bool dragEnd;
+    };
+    const Case cases[] = {{7, true, true, true},
+                          {0, false, false, false},
+                          {1, true, false, false},
+                          {2, false, true, false},
+                          {4, false, false, true}};
+    for (const Case& c : cases) {
+        Edit e;
+        e.model.setNotifyMask(c.mask);
+        auto ended = [&] { return !e.notes.empty() && e.notes.back().message == WM_VALUE_END; };
+        e.type("3");
+        e.model.commitOnFocusLoss();
+        EXPECT_EQ(ended(), c.focusEnd) << c.mask;
+        e.notes.clear();
+        e.model.keyStepDown(true);
+        e.model.keyStepUp();
+        EXPECT_EQ(ended(), c.keyEnd) << c.mask;
+        e.notes.clear();
+        e.model.dragPress(5);
+        e.model.dragMove(-3, 10);
+        e.model.dragRelease();
+        EXPECT_EQ(ended(), c.dragEnd) << c.mask;
+        // Enter and '/' end whatever the mask.
+        e.notes.clear();
+        e.type("1");
+        e.model.commitOnEnter();
+        EXPECT_TRUE(ended()) << c.mask;
+        e.notes.clear();
+        e.type("/");
+        EXPECT_TRUE(ended()) << c.mask;
+    }
+}
+
+TEST(NumericEditModel, HeldUpKeyBeginsOnceStepsAndEndsSelectingAll)
+{
+    Edit e;
+    for (int i = 0; i < 3; ++i)
+        e.model.keyStepDown(true);
+    e.model.keyStepUp();
+    const std::vector<Note> expected = {
+        {WM_VALUE_BEGIN, 0, "0"},    {WM_VALUE_CHANGING, 1, "1"}, {WM_VALUE_CHANGING, 2, "2"},
+        {WM_VALUE_CHANGING, 3, "3"}, {WM_VALUE_END, 3, "3"},
+    };
+    EXPECT_EQ(e.notes, expected);
+    EXPECT_EQ(e.model.edit().selectionStart(), 0);
+    EXPECT_EQ(e.model.edit().selectionEnd(), 1);
+}
+
+TEST(NumericEditModel, StepsStopAtTheLimitsAndFollowTheFormat)
+{
+    Edit e;
+    e.model.setRange(0, 1);
+    e.model.setFormat(3, 2);
+    e.model.setStep(0.3);
+    e.model.setValueText(0.5);
+    e.model.stepUp(1);
+    EXPECT_EQ(e.model.edit().text(), "0.80");
+    e.model.stepUp(1);
+    EXPECT_EQ(e.model.edit().text(), "1.00");
+    e.model.stepDown(5);
+    EXPECT_EQ(e.model.edit().text(), "0.00");
+    // The value is the number shown.
+    e.model.setValueText(0.1234);
+    EXPECT_DOUBLE_EQ(e.model.value(), 0.12);
+}
+
+TEST(NumericEditModel, SlashResetsToZeroOrToAPositiveMinimum)
+{
+    Edit e;
+    e.type("42");
+    e.model.typeChar('/');
+    EXPECT_EQ(e.model.edit().text(), "0");
+    EXPECT_EQ(e.notes.back().message, WM_VALUE_END);
+    e.model.setRange(5, 10);
+    e.model.typeChar('/');
+    EXPECT_EQ(e.model.edit().text(), "5");
+}
+
+TEST(NumericEditModel, FilterKeepsTheTextNumeric)
+{
+    Edit e;
+    e.model.editForNavigation().selectAll();
+    e.type("1..2");
+    EXPECT_EQ(e.model.edit().text(), "1.2");
+    e.model.editForNavigation().setText("12");
+    e.model.editForNavigation().moveCaret(1, false);
+    e.type("-");
+    EXPECT_EQ(e.model.edit().text(), "12");
+    e.model.editForNavigation().moveCaret(0, false);
+    e.type("-");
+    EXPECT_EQ(e.model.edit().text(), "-12");
+}
+
+TEST(NumericEditModel, VerticalDragStepsOncePerMoveOfTwoPixels)
+{
+    Edit e;
+    e.model.dragPress(5);
+    EXPECT_FALSE(e.model.dragMove(3, 10)); // inside: text selection
+    EXPECT_FALSE(e.model.dragMove(10, 10));
+    EXPECT_TRUE(e.model.dragMove(-1, 10)); // above: the drag starts, d = 6
+    EXPECT_TRUE(e.model.dragMove(-2, 10)); // d = 1: nothing
+    EXPECT_TRUE(e.model.dragMove(-3, 10)); // d = 2: up
+    EXPECT_TRUE(e.model.dragMove(30, 10)); // d = -33: one step down
+    e.model.dragRelease();
+    const std::vector<int> messages = {WM_VALUE_BEGIN, WM_VALUE_CHANGING, WM_VALUE_CHANGING, WM_VALUE_CHANGING,
+                                       WM_VALUE_END};
+    std::vector<int> got;
+    for (const Note& n : e.notes)
+        got.push_back(n.message);
+    EXPECT_EQ(got, messages);
+    EXPECT_EQ(e.model.value(), 1);
+}
+
+TEST(NumericEditModel, FocusLossEndsADragWithoutAReport)
+{
+    Edit e;
+    e.model.dragPress(5);
+    e.model.dragMove(-5, 10);
+    const size_t before = e.notes.size();
+    e.model.dragCancel();
+    e.model.dragRelease();
+    EXPECT_FALSE(e.model.dragging());
+    EXPECT_EQ(e.notes.size(), before);
+}

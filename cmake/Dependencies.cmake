@@ -14,6 +14,7 @@ pkg_check_modules(QM_PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(QM_JPEG REQUIRED IMPORTED_TARGET libjpeg)
 pkg_check_modules(QM_TIFF REQUIRED IMPORTED_TARGET libtiff-4)
 pkg_check_modules(QM_ZLIB REQUIRED IMPORTED_TARGET zlib)
+pkg_check_modules(QM_DEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 find_path(QM_GIF_INCLUDE_DIR gif_lib.h REQUIRED)
 find_library(QM_GIF_LIBRARY NAMES gif REQUIRED)
 # Metafiles: libwmf and libemf2svg turn WMF and EMF into SVG, librsvg draws
@@ -25,7 +26,7 @@ find_library(QM_EMF2SVG_LIBRARY NAMES emf2svg REQUIRED)
 add_library(qm_image_libs INTERFACE)
 target_include_directories(qm_image_libs SYSTEM INTERFACE ${QM_GIF_INCLUDE_DIR} ${QM_EMF2SVG_INCLUDE_DIR})
 target_link_libraries(qm_image_libs INTERFACE
-    PkgConfig::QM_PNG PkgConfig::QM_JPEG PkgConfig::QM_TIFF PkgConfig::QM_ZLIB ${QM_GIF_LIBRARY}
+    PkgConfig::QM_PNG PkgConfig::QM_JPEG PkgConfig::QM_TIFF PkgConfig::QM_ZLIB PkgConfig::QM_DEFLATE ${QM_GIF_LIBRARY}
     PkgConfig::QM_WMF PkgConfig::QM_RSVG ${QM_EMF2SVG_LIBRARY})
 
 pkg_check_modules(QM_X11 REQUIRED IMPORTED_TARGET x11)

@@ -5,12 +5,17 @@
 
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 #define QM_SIMD_CLONES __attribute__((target_clones("avx2", "default")))
+// Loops whose every value is exact in any lane width and with fused
+// multiply-adds (integers, or floats holding integers below 2^24) are also
+// built for AVX-512 and AVX2 with FMA, where the wider registers pay.
+#define QM_SIMD_CLONES_WIDE __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
 // Helpers called from a cloned loop must inline into each clone, or they
 // run the baseline code.
 #define QM_INLINE inline __attribute__((always_inline))
 #define QM_LAMBDA_INLINE __attribute__((always_inline))
 #else
 #define QM_SIMD_CLONES
+#define QM_SIMD_CLONES_WIDE
 #define QM_INLINE inline
 #define QM_LAMBDA_INLINE
 #endif

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <map>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace qm::bench {
@@ -23,6 +24,18 @@ struct RatioPair
 std::vector<RatioPair>& pairs()
 {
     static std::vector<RatioPair> list;
+    return list;
+}
+
+struct Figure
+{
+    std::string caseName;
+    std::function<double()> figure;
+};
+
+std::vector<Figure>& figures()
+{
+    static std::vector<Figure> list;
     return list;
 }
 
@@ -79,6 +92,11 @@ void registerRatio(const std::string& caseName, const std::string& oursBenchmark
     pairs().push_back({caseName, oursBenchmark, peerBenchmark});
 }
 
+void registerFigure(const std::string& caseName, std::function<double()> figure)
+{
+    figures().push_back({caseName, std::move(figure)});
+}
+
 } // namespace qm::bench
 
 int main(int argc, char** argv)
@@ -94,6 +112,11 @@ int main(int argc, char** argv)
         double peer = reporter.median(pair.peer);
         if (ours > 0 && peer > 0)
             std::printf("ratio %s: %.2f\n", pair.caseName.c_str(), ours / peer);
+    }
+    for (const auto& figure : qm::bench::figures()) {
+        const double value = figure.figure();
+        if (value >= 0)
+            std::printf("ratio %s: %.2f\n", figure.caseName.c_str(), value);
     }
     benchmark::Shutdown();
     return 0;

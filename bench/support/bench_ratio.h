@@ -4,15 +4,23 @@
 //   ratio <case>: <our median time / peer median time>
 // (below 1 means we are faster).
 
+#include <functional>
 #include <string>
 
 namespace qm::bench {
 
 void registerRatio(const std::string& caseName, const std::string& oursBenchmark, const std::string& peerBenchmark);
 
+// A ratio that is not of times (a file size, say): figure() is called after
+// the benchmarks and printed as `ratio <case>: <figure>`; a negative figure
+// is left out.
+void registerFigure(const std::string& caseName, std::function<double()> figure);
+
 } // namespace qm::bench
 
 #define QM_BENCH_RATIO_CAT2(a, b) a##b
 #define QM_BENCH_RATIO_CAT(a, b) QM_BENCH_RATIO_CAT2(a, b)
+#define QM_BENCH_FIGURE(caseName, figure)                                                                              \
+    static const int QM_BENCH_RATIO_CAT(qmFigure_, __LINE__) = (qm::bench::registerFigure(caseName, figure), 0)
 #define QM_BENCH_RATIO(caseName, ours, peer)                                                                           \
     static const int QM_BENCH_RATIO_CAT(qmRatio_, __LINE__) = (qm::bench::registerRatio(caseName, ours, peer), 0)

@@ -108,63 +108,188 @@ QM_INLINE void convolveSeparable(uint8_t* block, int width, int height, const Ta
     }
 }
 
-// Output bytes of one row, summed on the way (the blur's mass check needs
-// the total).
-QM_INLINE uint32_t storeFloatFixed(uint8_t* out, const float* acc, int width)
+// ---- Gaussian in float -----------------------------------------------------------
+//
+// With a tap sum S <= 256 every row sum fits 16 bits, and every product and
+// partial sum of the column pass is an integer below 255 * S * S < 2^24,
+// which float holds exactly: the result is the 32-bit integer sum bit for
+// bit, with twice the lanes and multiply-adds. Both passes keep a strip of
+// outputs in registers across all taps.
+
+constexpr int kRowStrip = 32;
+constexpr int kColumnStrip = 64;
+
+// 64-byte vectors: one register with AVX-512, two or four in the narrower
+// builds. Loads and stores go through memcpy.
+using F16 = float __attribute__((vector_size(64)));
+using U16x32 = uint16_t __attribute__((vector_size(64)));
+
+template <class V, class T> QM_INLINE void loadVector(V& v, const T* p)
 {
+    std::memcpy(&v, p, sizeof v);
+}
+
+// out[x] = t0 c[x] + sum over k of t_k (c[x - k] + c[x + k]) for the strips
+// covering width (c, the row widened to 16 bits, readable from L before its
+// first entry to L past the last strip). Every partial sum is at most the
+// final one, so 16 bits hold it.
+QM_SIMD_CLONES_WIDE void rowPass(const uint16_t* c, float* out, int width, const uint16_t* taps, int last)
+{
+    for (int x0 = 0; x0 < width; x0 += kRowStrip) {
+        const uint16_t* centre = c + x0;
+        U16x32 acc, a, b;
+        loadVector(acc, centre);
+        acc *= taps[0];
+        for (int k = 1; k <= last; ++k) {
+            loadVector(a, centre - k);
+            loadVector(b, centre + k);
+            acc += taps[k] * (a + b);
+        }
+        uint16_t sums[kRowStrip];
+        std::memcpy(sums, &acc, sizeof sums);
+        float* o = out + x0;
+        for (int j = 0; j < kRowStrip; ++j)
+            o[j] = static_cast<float>(sums[j]);
+    }
+}
+
+QM_SIMD_CLONES_WIDE void widenRow(const uint8_t* in, uint16_t* out, int n)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = in[i];
+}
+
+// min(255, sum >> 16) of each value into out; returns the sum of the bytes
+// written (the blur's mass check needs it).
+QM_INLINE uint32_t storeFixed(const F16* acc, int vectors, uint8_t* out, int n)
+{
+    float sums[kColumnStrip];
+    std::memcpy(sums, acc, sizeof(F16) * static_cast<size_t>(vectors));
     uint32_t sum = 0;
-    for (int x = 0; x < width; ++x) {
-        const uint32_t v = std::min<uint32_t>(255, static_cast<uint32_t>(static_cast<int32_t>(acc[x])) >> kFixedShift);
-        out[x] = static_cast<uint8_t>(v);
+    for (int j = 0; j < n; ++j) {
+        const uint32_t v = std::min<uint32_t>(255, static_cast<uint32_t>(static_cast<int32_t>(sums[j])) >> kFixedShift);
+        out[j] = static_cast<uint8_t>(v);
         sum += v;
     }
     return sum;
 }
 
-// The column pass in float: with a tap sum S <= 256 every product and partial
-// sum is an integer below 255 * S * S < 2^24, which float holds exactly, so the
-// result is the 32-bit integer sum bit for bit, with twice the lanes and
-// multiply-adds.
-QM_SIMD_CLONES uint64_t convolveSeparableFloat(uint8_t* block, int width, int height, const uint16_t* taps, int last)
+// Output rows y and y + 1 from the ring rows row[-L] .. row[L + 1] (row[i]
+// holding row y + i; rows beyond the block are zero rows): t0 h[y] + sum over
+// k of t_k (h[y - k] + h[y + k]), and the same one row down. Going out from
+// the middle, each step loads rows y - k and y + 1 + k once and uses each
+// for both outputs: h[y + 1 + k] pairs with h[y + 1 - k], loaded the step
+// before, and h[y - k] with h[y + k]. Two chains per output (even and odd k)
+// keep the multiply-adds apart; the sums are exact, so their order does not
+// matter. Rows out0 and out1 get min(255, sum >> 16); returns the byte sum.
+QM_SIMD_CLONES_WIDE uint64_t columnPass2(const float* const* row, const float* t, int last, uint8_t* out0,
+                                         uint8_t* out1, int width)
 {
-    const int ringRows = 2 * last + 1;
-    std::vector<float> ring(static_cast<size_t>(ringRows) * width);
-    std::vector<uint8_t> padded(static_cast<size_t>(width) + 2 * last, 0);
-    std::vector<uint16_t> rowSums(width);
-    std::vector<float> acc(width);
-    std::vector<float> t(taps, taps + last + 1);
-    auto ringRow = [&](int y) QM_LAMBDA_INLINE { return ring.data() + static_cast<size_t>(y % ringRows) * width; };
+    constexpr int kVectors = 2;
+    constexpr int kStrip = 16 * kVectors;
     uint64_t total = 0;
-    int nextRow = 0;
-    for (int y = 0; y < height; ++y) {
-        const int need = std::min(height - 1, y + last);
-        for (; nextRow <= need; ++nextRow) {
-            std::memcpy(padded.data() + last, block + static_cast<size_t>(nextRow) * width, width);
-            convolveRow16(padded.data() + last, rowSums.data(), width, taps, last);
-            float* dst = ringRow(nextRow);
-            for (int x = 0; x < width; ++x)
-                dst[x] = static_cast<float>(rowSums[x]);
+    for (int x0 = 0; x0 < width; x0 += kStrip) {
+        F16 even0[kVectors], odd0[kVectors], even1[kVectors], odd1[kVectors];
+        F16 inner0[kVectors], inner1[kVectors];
+        for (int v = 0; v < kVectors; ++v) {
+            loadVector(inner0[v], row[0] + x0 + 16 * v);
+            loadVector(inner1[v], row[1] + x0 + 16 * v);
+            even0[v] = t[0] * inner0[v];
+            even1[v] = t[0] * inner1[v];
+            odd0[v] = F16{};
+            odd1[v] = F16{};
         }
-        const float* centre = ringRow(y);
-        for (int x = 0; x < width; ++x)
-            acc[x] = t[0] * centre[x];
-        for (int k = 1; k <= last; ++k) {
-            const bool up = y - k >= 0;
-            const bool down = y + k < height;
+        // inner0 holds h[y + 1 - k] (for output y + 1), inner1 h[y + k]
+        // (for output y) as k starts at 1. Steps go two at a time, the odd
+        // one into the second chains.
+        auto step = [&](int k, F16* acc0, F16* acc1) QM_LAMBDA_INLINE {
             const float tk = t[k];
-            float* a = acc.data();
-            if (up && down) {
-                const float* p = ringRow(y - k);
-                const float* q = ringRow(y + k);
-                for (int x = 0; x < width; ++x)
-                    a[x] += tk * (p[x] + q[x]);
-            } else if (up || down) {
-                const float* p = ringRow(up ? y - k : y + k);
-                for (int x = 0; x < width; ++x)
-                    a[x] += tk * p[x];
+            const float* up = row[-k] + x0;
+            const float* down = row[1 + k] + x0;
+            for (int v = 0; v < kVectors; ++v) {
+                F16 a, b;
+                loadVector(a, up + 16 * v);
+                loadVector(b, down + 16 * v);
+                acc0[v] += tk * (a + inner1[v]);
+                acc1[v] += tk * (inner0[v] + b);
+                inner0[v] = a;
+                inner1[v] = b;
+            }
+        };
+        int k = 1;
+        for (; k + 1 <= last; k += 2) {
+            step(k, odd0, odd1);
+            step(k + 1, even0, even1);
+        }
+        if (k <= last)
+            step(k, odd0, odd1);
+        for (int v = 0; v < kVectors; ++v) {
+            even0[v] += odd0[v];
+            even1[v] += odd1[v];
+        }
+        const int n = std::min(kStrip, width - x0);
+        total += storeFixed(even0, kVectors, out0 + x0, n);
+        total += storeFixed(even1, kVectors, out1 + x0, n);
+    }
+    return total;
+}
+
+// One output row alone (the last one of an odd height), as above.
+QM_SIMD_CLONES_WIDE uint64_t columnPass1(const float* const* row, const float* t, int last, uint8_t* out, int width)
+{
+    constexpr int kVectors = 4;
+    constexpr int kStrip = 16 * kVectors;
+    uint64_t total = 0;
+    for (int x0 = 0; x0 < width; x0 += kStrip) {
+        F16 acc[kVectors];
+        for (int v = 0; v < kVectors; ++v) {
+            loadVector(acc[v], row[0] + x0 + 16 * v);
+            acc[v] *= t[0];
+        }
+        for (int k = 1; k <= last; ++k) {
+            const float tk = t[k];
+            for (int v = 0; v < kVectors; ++v) {
+                F16 a, b;
+                loadVector(a, row[-k] + x0 + 16 * v);
+                loadVector(b, row[k] + x0 + 16 * v);
+                acc[v] += tk * (a + b);
             }
         }
-        total += storeFloatFixed(block + static_cast<size_t>(y) * width, acc.data(), width);
+        total += storeFixed(acc, kVectors, out + x0, std::min(kStrip, width - x0));
+    }
+    return total;
+}
+
+// Both passes over rows kept in a ring of 2L + 1 row results, so the column
+// pass reads cache-resident rows and the block is written in place: output
+// row y is stored only after every row it reads (up to y + L) has been
+// through the row pass.
+uint64_t convolveSeparableFloat(uint8_t* block, int width, int height, const uint16_t* taps, int last)
+{
+    const int ringRows = 2 * last + 2;
+    const size_t stride = (static_cast<size_t>(width) + kColumnStrip - 1) / kColumnStrip * kColumnStrip;
+    std::vector<float> ring(static_cast<size_t>(ringRows) * stride);
+    const std::vector<float> zero(stride, 0.0f);
+    std::vector<uint16_t> padded(stride + kRowStrip + 2 * static_cast<size_t>(last), 0);
+    std::vector<float> t(taps, taps + last + 1);
+    // Ring rows around the output row: rows[i + last + 1] is row y + i.
+    std::vector<const float*> rows(static_cast<size_t>(2 * last + 3));
+    auto ringRow = [&](int y) { return ring.data() + static_cast<size_t>(y % ringRows) * stride; };
+    uint64_t total = 0;
+    int nextRow = 0;
+    for (int y = 0; y < height; y += 2) {
+        const int pair = std::min(2, height - y);
+        const int need = std::min(height - 1, y + pair - 1 + last);
+        for (; nextRow <= need; ++nextRow) {
+            widenRow(block + static_cast<size_t>(nextRow) * width, padded.data() + last, width);
+            rowPass(padded.data() + last, ringRow(nextRow), width, taps, last);
+        }
+        for (int i = -last; i <= last + 1; ++i)
+            rows[static_cast<size_t>(i + last + 1)] = y + i >= 0 && y + i < height ? ringRow(y + i) : zero.data();
+        const float* const* around = rows.data() + last + 1;
+        uint8_t* out = block + static_cast<size_t>(y) * width;
+        total += pair == 2 ? columnPass2(around, t.data(), last, out, out + width, width)
+                           : columnPass1(around, t.data(), last, out, width);
     }
     return total;
 }
@@ -327,6 +452,165 @@ QM_SIMD_CLONES void boxBothFast(const uint8_t* src, uint8_t* dst, int width, int
     }
 }
 
+// ---- Box blur in 16-bit lanes -----------------------------------------------------
+//
+// A window of up to 256 bytes sums to at most 65280: the sums, and the prefix
+// sums they are differences of (taken modulo 2^16), fit 16-bit lanes, and the
+// division by the window size is a multiply-high and a shift.
+
+constexpr int kMaxNarrowWindow = 256;
+constexpr int kLanes16 = 16;
+
+// floor(n / d) = ((n * m) >> 16) >> shift for every n up to 255 d.
+struct Divider16
+{
+    uint16_t m;
+    int shift;
+};
+
+// With m = ceil(2^k / d) = (2^k + e) / d, n m / 2^k = n / d + n e / (d 2^k);
+// while n e < 2^k the excess stays below 1 / d, which never reaches the next
+// integer. A few divisors near 256 have no 16-bit m that way (false).
+bool makeDivider(int d, Divider16& out)
+{
+    const uint64_t top = 255u * static_cast<uint64_t>(d);
+    for (int shift = 0; shift <= 16; ++shift) {
+        const uint64_t scale = uint64_t{1} << (16 + shift);
+        const uint64_t m = (scale + static_cast<uint64_t>(d) - 1) / static_cast<uint64_t>(d);
+        if (m > 0xFFFF)
+            break;
+        if (top * (m * static_cast<uint64_t>(d) - scale) < scale) {
+            out = {static_cast<uint16_t>(m), shift};
+            return true;
+        }
+    }
+    return false;
+}
+
+using U16x16 = uint16_t __attribute__((vector_size(32)));
+using U8x16 = uint8_t __attribute__((vector_size(16)));
+
+// p[i + 1] = p[i] + in[i] modulo 2^16 for i < n, from p[0] as it is. Each
+// block of 16 is summed in its lanes by doubling; the running total goes
+// from block to block as a scalar, so the blocks do not wait on each other's
+// vectors. The bytes past n in the last block are not read.
+QM_SIMD_CLONES void prefixSums16(const uint8_t* in, uint16_t* p, size_t n)
+{
+    const U16x16 zero = {};
+    uint16_t carry = p[0];
+    uint8_t tail[kLanes16] = {};
+    for (size_t i = 0; i < n; i += kLanes16) {
+        U8x16 bytes;
+        if (i + kLanes16 <= n) {
+            std::memcpy(&bytes, in + i, sizeof bytes);
+        } else {
+            std::memcpy(tail, in + i, n - i);
+            std::memcpy(&bytes, tail, sizeof bytes);
+        }
+        U16x16 v = __builtin_convertvector(bytes, U16x16);
+        v += __builtin_shuffle(zero, v, U16x16{0, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30});
+        v += __builtin_shuffle(zero, v, U16x16{0, 1, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29});
+        v += __builtin_shuffle(zero, v, U16x16{0, 1, 2, 3, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27});
+        v += __builtin_shuffle(zero, v, U16x16{0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23});
+        const U16x16 out = v + carry;
+        std::memcpy(p + i + 1, &out, std::min(sizeof out, (n - i) * sizeof(uint16_t)));
+        carry = static_cast<uint16_t>(carry + v[kLanes16 - 1]);
+    }
+}
+
+// out[j] = (hi[j] - lo[j]) / d for j < n, the differences taken modulo 2^16.
+QM_SIMD_CLONES void divideDifferences(const uint16_t* hi, const uint16_t* lo, uint8_t* out, int n, Divider16 dv)
+{
+    const uint16_t m = dv.m;
+    const int shift = dv.shift;
+    for (int j = 0; j < n; ++j) {
+        const auto sum = static_cast<uint16_t>(hi[j] - lo[j]);
+        const auto high = static_cast<uint16_t>((static_cast<uint32_t>(sum) * m) >> 16);
+        out[j] = static_cast<uint8_t>(high >> shift);
+    }
+}
+
+// One output row of the column pass: out = acc / d, then the window moves
+// down (add comes in, sub leaves).
+QM_SIMD_CLONES void columnStep16(uint16_t* acc, const uint8_t* add, const uint8_t* sub, uint8_t* out, int n,
+                                 Divider16 dv)
+{
+    const uint16_t m = dv.m;
+    const int shift = dv.shift;
+    for (int x = 0; x < n; ++x) {
+        const uint16_t a = acc[x];
+        const auto high = static_cast<uint16_t>((static_cast<uint32_t>(a) * m) >> 16);
+        out[x] = static_cast<uint8_t>(high >> shift);
+        acc[x] = static_cast<uint16_t>(a + add[x] - sub[x]);
+    }
+}
+
+QM_SIMD_CLONES void addBytes16(uint16_t* acc, const uint8_t* row, int n)
+{
+    for (int x = 0; x < n; ++x)
+        acc[x] = static_cast<uint16_t>(acc[x] + row[x]);
+}
+
+// The row pass of one row: prefix sums P of the row as if r zero bytes
+// stood on either side (0 before it, its total after it), and window
+// j - r .. j + r - 1 as P[j + 2r] - P[j].
+class NarrowRows
+{
+public:
+    NarrowRows(int width, int r, Divider16 dv)
+        : m_width(width), m_r(r), m_dv(dv), m_prefix(static_cast<size_t>(width) + 2 * r + 1 + kLanes16, 0)
+    {}
+
+    void run(const uint8_t* in, uint8_t* out)
+    {
+        uint16_t* const p = m_prefix.data();
+        const size_t w = static_cast<size_t>(m_width), r = static_cast<size_t>(m_r);
+        prefixSums16(in, p + r, w);
+        std::fill(p + r + w + 1, p + 2 * r + w + 1, p[r + w]);
+        divideDifferences(p + 2 * r, p, out, m_width, m_dv);
+    }
+
+private:
+    int m_width;
+    int m_r;
+    Divider16 m_dv;
+    std::vector<uint16_t> m_prefix;
+};
+
+// Both passes (either radius may be 0: that pass copies): the row results
+// live in a ring of 2 ry + 1 rows that stays in cache; the columns keep one
+// running 16-bit sum each.
+void boxNarrow(const uint8_t* src, uint8_t* dst, int width, int height, int rx, int ry, Divider16 dx, Divider16 dy)
+{
+    NarrowRows rows(width, rx, dx);
+    if (ry == 0) {
+        for (int y = 0; y < height; ++y)
+            rows.run(src + static_cast<size_t>(y) * width, dst + static_cast<size_t>(y) * width);
+        return;
+    }
+    const int ringRows = 2 * ry + 1;
+    std::vector<uint8_t> ring(rx > 0 ? static_cast<size_t>(ringRows) * width : 0);
+    std::vector<uint16_t> acc(static_cast<size_t>(width), 0);
+    const std::vector<uint8_t> zero(static_cast<size_t>(width), 0);
+    int made = 0; // rows [0, made) have been through the row pass
+    auto rowAt = [&](int y) -> const uint8_t* {
+        if (rx == 0)
+            return src + static_cast<size_t>(y) * width;
+        uint8_t* row = ring.data() + static_cast<size_t>(y % ringRows) * width;
+        for (; made <= y; ++made)
+            rows.run(src + static_cast<size_t>(made) * width,
+                     ring.data() + static_cast<size_t>(made % ringRows) * width);
+        return row;
+    };
+    for (int i = 0; i < std::min(ry, height); ++i)
+        addBytes16(acc.data(), rowAt(i), width);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* add = y + ry < height ? rowAt(y + ry) : zero.data();
+        const uint8_t* sub = y - ry >= 0 ? rowAt(y - ry) : zero.data();
+        columnStep16(acc.data(), add, sub, dst + static_cast<size_t>(y) * width, width, dy);
+    }
+}
+
 void boxRowSlow(const uint8_t* src, uint8_t* dst, int width, int r)
 {
     const uint64_t d = 2 * static_cast<uint64_t>(r);
@@ -460,8 +744,86 @@ QM_SIMD_CLONES void remapRange(uint8_t* block, size_t count, const uint8_t* tabl
         block[i] = table[block[i]];
 }
 
-void remapBytes(uint8_t* block, size_t count, const uint8_t table[256])
+// A table that only raises bytes by whole steps: byte v becomes
+// min(255, v + the number of steps at or below v). The mass tables of the
+// blur (v scaled by a ratio a little above 1) are of that kind.
+constexpr int kMaxSteps = 8;
+struct StepTable
 {
+    uint8_t steps[kMaxSteps];
+    int count = 0;
+};
+
+bool stepsOf(const uint8_t table[256], StepTable& out)
+{
+    int raised = 0;
+    for (int v = 0; v < 256; ++v) {
+        while (std::min(255, v + raised) < table[v]) {
+            if (out.count == kMaxSteps)
+                return false;
+            out.steps[out.count++] = static_cast<uint8_t>(v);
+            ++raised;
+        }
+        if (std::min(255, v + raised) != table[v])
+            return false;
+    }
+    return true;
+}
+
+using U8x64 = uint8_t __attribute__((vector_size(64)));
+
+QM_SIMD_CLONES_WIDE void raiseBySteps(uint8_t* block, size_t count, StepTable steps)
+{
+    constexpr size_t kBlock = sizeof(U8x64);
+    size_t i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        U8x64 v;
+        std::memcpy(&v, block + i, sizeof v);
+        U8x64 raise = {};
+        for (int k = 0; k < steps.count; ++k)
+            raise -= v >= steps.steps[k];
+        const U8x64 top = U8x64{} + 255 - raise;
+        v = v > top ? U8x64{} + 255 : v + raise;
+        std::memcpy(block + i, &v, sizeof v);
+    }
+    for (; i < count; ++i) {
+        int raise = 0;
+        for (int k = 0; k < steps.count; ++k)
+            raise += block[i] >= steps.steps[k];
+        block[i] = static_cast<uint8_t>(std::min(255, block[i] + raise));
+    }
+}
+
+// block[i] = min(255, trunc(scale * block[i])), in float lanes.
+QM_SIMD_CLONES_WIDE void scaleBytes(uint8_t* block, size_t count, float scale)
+{
+    for (size_t i = 0; i < count; ++i)
+        block[i] = static_cast<uint8_t>(std::min(255, static_cast<int>(scale * static_cast<float>(block[i]))));
+}
+
+// The table as a float scale, when the float products truncate to it for
+// every byte value.
+bool scaleOf(const uint8_t table[256], double ratio, float& scale)
+{
+    scale = static_cast<float>(ratio);
+    for (int v = 0; v < 256; ++v)
+        if (std::min(255, static_cast<int>(scale * static_cast<float>(v))) != table[v])
+            return false;
+    return true;
+}
+
+void remapBytes(uint8_t* block, size_t count, const uint8_t table[256], double ratio)
+{
+    StepTable steps;
+    if (stepsOf(table, steps)) {
+        raiseBySteps(block, count, steps);
+        return;
+    }
+    float scale;
+    if (scaleOf(table, ratio, scale)) {
+        scaleBytes(block, count, scale);
+        return;
+    }
     int low = 0;
     while (low < 256 && table[low] == low)
         ++low;
@@ -501,7 +863,7 @@ void GaussianBlurMask(uint8_t* block, int width, int height, int radius)
     }
     if (identity)
         return;
-    remapBytes(block, count, table);
+    remapBytes(block, count, table, ratio);
 }
 
 void BoxBlurMask(const uint8_t* src, int width, int height, int rx, int ry, uint8_t* dst)
@@ -512,6 +874,14 @@ void BoxBlurMask(const uint8_t* src, int width, int height, int rx, int ry, uint
     ry = std::max(ry, 0);
     if (rx == 0 && ry == 0) {
         std::memcpy(dst, src, static_cast<size_t>(width) * height);
+        return;
+    }
+    // Windows of up to 256 bytes (and a radius of 0, which copies) take the
+    // 16-bit path.
+    Divider16 dx{1, 0}, dy{1, 0};
+    if (2 * rx <= kMaxNarrowWindow && 2 * ry <= kMaxNarrowWindow && (rx == 0 || makeDivider(2 * rx, dx)) &&
+        (ry == 0 || makeDivider(2 * ry, dy))) {
+        boxNarrow(src, dst, width, height, rx, ry, dx, dy);
         return;
     }
     const bool fastRows = int64_t(255) * 2 * rx < kMaxExactSum;

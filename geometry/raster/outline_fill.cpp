@@ -1,16 +1,13 @@
-// The anti-aliased scan fill of outline polygons: 16 sub-rows per pixel row,
-// exact spans per sub-row at 1/16 pixel, coverage counted per pixel.
-//
-// The counting rule is kept exactly as masks have always come out of it: a
-// pixel inside a span counts 16 per sub-row, a pixel where spans begin or end
-// counts the length (hi - lo) of the union of the span pieces in it, so a
-// span that runs on into the next pixel counts 15 - lo in the first. The
-// counts are gathered in a difference array (one prefix sum per pixel row),
-// which gives the same bytes as marking cells one by one.
+// The anti-aliased scan fill of outline polygons: the hard edge generator,
+// the orientation pass, the three fills (coverage, kernel-weighted, pixel)
+// and the sharpening of mode 2. The sweep is in outline_sweep, FillMask's
+// counting in outline_coverage.
 
 #include "geometry/angles.h"
 #include "geometry/raster/mask_buffer.h"
+#include "geometry/raster/outline_coverage.h"
 #include "geometry/raster/outline_polygon.h"
+#include "geometry/raster/outline_sweep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +15,8 @@
 #include <limits>
 
 namespace {
+
+using namespace qm::scan;
 
 constexpr float kModeZeroSoftness = 0.3f;
 constexpr float kQuadFlatness = 0.2f;
@@ -31,8 +30,6 @@ constexpr int kHalfCell = 8;
 // Orientation passes beyond this many rows are not attempted (bounds that large
 // only come from damaged data).
 constexpr int64_t kMaxScanRows = int64_t{1} << 28;
-
-constexpr int kSub = qm::kSubSamples;
 
 // ---- Edges ----------------------------------------------------------------------
 
@@ -61,861 +58,11 @@ void FlattenQuadToEdges(const CPointF& s, const CPointF& c, const CPointF& e, in
     flattenQuad(s, e, dx, dy, tag, table, top, bottom, 0);
 }
 
-bool edgeBefore(const ScanEdge& a, const ScanEdge& b)
-{
-    return a.x < b.x || (a.x == b.x && a.slope < b.slope);
-}
-
-// Stable: edges that compare equal keep their order. Between rebuilds the
-// list stays nearly sorted (new edges arrive at the front), so insertion
-// sort does little work; a list far out of order goes to a merge sort, which
-// keeps the order that insertion sort has kept so far. Edges already in
-// place are neither copied nor moved.
-void sortEdges(std::vector<ScanEdge>& v)
-{
-    ScanEdge* const a = v.data();
-    const size_t n = v.size();
-    size_t budget = 8 * n + 64;
-    for (size_t i = 1; i < n; ++i) {
-        if (!edgeBefore(a[i], a[i - 1]))
-            continue;
-        const ScanEdge e = a[i];
-        size_t j = i;
-        do {
-            a[j] = a[j - 1];
-            --j;
-        } while (j > 0 && edgeBefore(e, a[j - 1]));
-        a[j] = e;
-        const size_t moved = i - j;
-        if (moved > budget) {
-            std::stable_sort(v.begin(), v.end(), edgeBefore);
-            return;
-        }
-        budget -= moved;
-    }
-}
-
-// x + 0.5 truncated, with values far outside the row pinned first so that
-// the conversion stays defined; inside lo .. hi nothing changes.
-inline int roundColumn(float x, float lo, float hi)
-{
-    float v = x + 0.5f;
-    v = v > lo ? v : lo;
-    v = v < hi ? v : hi;
-    return static_cast<int>(v);
-}
-
-struct Span
-{
-    int xl;
-    int xr;
-};
-
-// ---- The row sweep shared by the fills and the orientation pass -----------------
-
-struct SweepSetup
-{
-    int rows = 0;     // rows of the edge tables (the fill's height in sub-rows)
-    int scanRows = 0; // rows actually scanned
-    int softness = 0;
-    bool soft = false;
-    // Extrusion along the light vector; its swept parts pair by tag.
-    bool bevel = false;
-    int depth = 0;
-    int angle = 0;
-    int lightShift = 0;
-    bool check = false;
-    bool pair = true;
-    bool stopWhenDecided = false;
-};
-
-struct LiveContour
-{
-    int endRow;
-    size_t next;
-    std::vector<ScanEdge> edges;
-};
-
-class Sweep
-{
-public:
-    Sweep(COutlinePolygon& poly, const SweepSetup& setup) : m_poly(poly), m_setup(setup) {}
-
-    template <typename Sink> void run(Sink& sink);
-
-private:
-    void bucket();
-    void activate(int contour, int endRow, int y);
-    void orderByStartRow(std::vector<ScanEdge>& edges);
-    bool takeNewEdges(int y);
-    void rebuild();
-    void rebuildTagged();
-    void sortActive();
-    void pairByDirection(const ScanEdge* a, size_t n, ScanEdge*& out, std::vector<ScanEdge>& lone);
-
-    COutlinePolygon& m_poly;
-    SweepSetup m_setup;
-    struct Start
-    {
-        int row;
-        int contour;
-        int endRow;
-    };
-    std::vector<Start> m_starts;
-    std::vector<uint8_t> m_flags;
-    std::vector<LiveContour> m_live;
-    std::vector<ScanEdge> m_active;
-    std::vector<ScanEdge> m_scratch;
-    // Edges that arrived since the last rebuild (paired lists only).
-    std::vector<ScanEdge> m_fresh;
-    // Scratch of orderByStartRow.
-    std::vector<uint64_t> m_order;
-    std::vector<ScanEdge> m_ordered;
-    // Pairing scratch: the edges waiting for a partner.
-    std::vector<uint32_t> m_waiting;
-    // Rebuild scratch of the bevel pairing.
-    std::vector<ScanEdge> m_plain;
-    std::vector<ScanEdge> m_tagged;
-    std::vector<ScanEdge> m_lone;
-    // The active list holds this many pairs; edges after them span nothing.
-    size_t m_pairs = 0;
-    // Identifiers of the swept parts, unique within the fill.
-    int m_pairCounter = 0;
-    // The smallest end row among the active edges.
-    int m_nextEnd = std::numeric_limits<int>::max();
-    // No live contour has an edge starting before this row, and none ends
-    // before m_liveEnd (either may be lower than that: they only bound).
-    int m_liveStart = std::numeric_limits<int>::max();
-    int m_liveEnd = std::numeric_limits<int>::max();
-};
-
-// Contours enter the scan one row above their first edge row (less the
-// softness and the upward light shift) and leave one row below their last.
-// Within a row the start list runs from the highest contour index down.
-void Sweep::bucket()
-{
-    const int s = std::max(m_setup.softness, 0);
-    const int b = m_setup.lightShift;
-    const int n = m_poly.GetContourCount();
-    m_starts.clear();
-    for (int j = 0; j < n; ++j) {
-        const OutlineContour& c = m_poly.GetContour(j);
-        const int64_t start = int64_t{c.top} - s + std::min(b, 0) - 1;
-        const int64_t end = int64_t{c.bottom} + s + std::max(b, 0) + 1;
-        if (start >= m_setup.scanRows || end <= 0)
-            continue;
-        // A contour above the first row enters at row 0; its edges are
-        // advanced there as if the rows above had been scanned.
-        m_starts.push_back({static_cast<int>(std::max<int64_t>(start, 0)), j,
-                            static_cast<int>(std::min<int64_t>(end, std::numeric_limits<int>::max()))});
-    }
-    std::stable_sort(m_starts.begin(), m_starts.end(), [](const Start& a, const Start& b) {
-        return a.row < b.row || (a.row == b.row && a.contour > b.contour);
-    });
-}
-
-void Sweep::activate(int contour, int endRow, int y)
-{
-    const int rows = m_setup.rows;
-    const bool hard = !m_setup.soft && !m_setup.bevel;
-    qm::EdgeRows table;
-    if (m_setup.soft && m_setup.bevel)
-        table =
-            m_poly.MakeSoftBevelEdges(contour, rows, m_setup.softness, m_setup.depth, m_setup.angle, &m_pairCounter);
-    else if (m_setup.soft)
-        table = m_poly.MakeSoftEdges(contour, rows, m_setup.softness);
-    else if (m_setup.bevel)
-        table = m_poly.MakeBevelEdges(contour, rows, m_setup.depth, m_setup.angle, &m_pairCounter);
-    else
-        table = m_poly.MakeHardEdges(contour, rows);
-    if (hard && m_setup.check) {
-        const int middle = m_poly.GetContour(contour).middle;
-        if (middle >= y && middle < m_setup.rows)
-            m_flags[static_cast<size_t>(middle)] = 1;
-    }
-    // Each row's list holds its edges newest first: ordered by start row,
-    // then by reversed index, as one 64-bit key per edge.
-    orderByStartRow(table.edges);
-    if (!table.edges.empty()) {
-        m_liveStart = std::min(m_liveStart, table.edges.front().startRow);
-        // The start window comes from the float light angle, the sweep from
-        // the truncated one: a contour stays until its last edge has come in,
-        // so that no swept part loses one of its two crossings.
-        endRow = std::max(endRow, table.edges.back().startRow + 1);
-    }
-    m_liveEnd = std::min(m_liveEnd, endRow);
-    m_live.push_back({endRow, 0, std::move(table.edges)});
-}
-
-void Sweep::orderByStartRow(std::vector<ScanEdge>& edges)
-{
-    const size_t n = edges.size();
-    if (n < 2)
-        return;
-    int32_t top = edges[0].startRow;
-    for (const ScanEdge& e : edges)
-        top = std::min(top, e.startRow);
-    m_order.resize(n);
-    uint64_t* const keys = m_order.data();
-    for (size_t i = 0; i < n; ++i) {
-        const uint64_t row = static_cast<uint32_t>(int64_t{edges[i].startRow} - top);
-        keys[i] = row << 32 | static_cast<uint32_t>(n - 1 - i);
-    }
-    std::sort(keys, keys + n);
-    m_ordered.resize(n);
-    for (size_t k = 0; k < n; ++k)
-        m_ordered[k] = edges[n - 1 - static_cast<uint32_t>(keys[k])];
-    edges.swap(m_ordered);
-}
-
-// The new edges of row y go in front of the active list: the lists of the
-// contours in the order they entered, each newest edge first.
-bool Sweep::takeNewEdges(int y)
-{
-    if (y < m_liveStart)
-        return false;
-    m_fresh.clear();
-    m_liveStart = std::numeric_limits<int>::max();
-    for (LiveContour& lc : m_live) {
-        while (lc.next < lc.edges.size() && lc.edges[lc.next].startRow <= y) {
-            ScanEdge e = lc.edges[lc.next++];
-            if (e.endRow <= y)
-                continue;
-            for (int r = e.startRow; r < y; ++r)
-                e.x += e.slope;
-            m_nextEnd = std::min(m_nextEnd, e.endRow);
-            m_fresh.push_back(e);
-        }
-        if (lc.next < lc.edges.size())
-            m_liveStart = std::min(m_liveStart, lc.edges[lc.next].startRow);
-    }
-    if (m_fresh.empty())
-        return false;
-    // Paired lists merge the new edges in when they are rebuilt.
-    if (!m_setup.pair) {
-        m_fresh.insert(m_fresh.end(), m_active.begin(), m_active.end());
-        m_active.swap(m_fresh);
-        m_fresh.clear();
-    }
-    return true;
-}
-
-// The new edges in front of the active list, sorted stably: the same as
-// sorting the old list (which edges that crossed leave slightly out of order)
-// and the new edges each on their own, then merging them with the new edges
-// first among equals.
-void Sweep::sortActive()
-{
-    sortEdges(m_active);
-    if (m_fresh.empty())
-        return;
-    sortEdges(m_fresh);
-    // Merged in place from the back: each new edge goes in front of the old
-    // edges that do not come before it (among equals the new edge goes
-    // first), and the old edges in front of the first new one stay where
-    // they are.
-    const size_t old = m_active.size();
-    size_t j = m_fresh.size();
-    m_active.resize(old + j);
-    ScanEdge* const a = m_active.data();
-    const ScanEdge* const f = m_fresh.data();
-    size_t i = old;
-    while (j > 0) {
-        const ScanEdge& e = f[j - 1];
-        while (i > 0 && !edgeBefore(a[i - 1], e)) {
-            a[i - 1 + j] = a[i - 1];
-            --i;
-        }
-        a[i + j - 1] = e;
-        --j;
-    }
-    m_fresh.clear();
-}
-
-// Sorted by x (then slope); each edge pairs with the first later free edge of
-// the other direction, or the first later free edge when there is none. The
-// direction rule lets nested contours of one orientation cover their union
-// and keeps holes of the other orientation empty.
-void Sweep::rebuild()
-{
-    if (m_setup.bevel) {
-        rebuildTagged();
-        return;
-    }
-    sortActive();
-    const size_t n = m_active.size();
-    m_pairs = n / 2;
-    // Neighbours of alternating direction (the usual case) pair off in
-    // order, which leaves the list as it is.
-    {
-        const ScanEdge* a = m_active.data();
-        bool alternating = true;
-        for (size_t i = 0; i + 1 < n && alternating; i += 2)
-            alternating = a[i].direction != a[i + 1].direction;
-        if (alternating)
-            return;
-    }
-    m_scratch.resize(n);
-    ScanEdge* out = m_scratch.data();
-    m_lone.clear();
-    pairByDirection(m_active.data(), n, out, m_lone);
-    // At most one edge is left over, and only from an open contour.
-    for (const ScanEdge& e : m_lone)
-        *out++ = e;
-    m_active.swap(m_scratch);
-}
-
-// The pairs of the n sorted edges a go to out in the order of their first
-// edges; an edge left without a partner goes to lone.
-//
-// Every edge looks for the first later free edge of the other direction.
-// Edges still waiting for a partner are all of one direction (an edge of the
-// other direction would have been taken by the first of them), and they are
-// served first come, first served: one pass with a queue of the waiting
-// edges gives the pairs in order. The edges left waiting at the end find no
-// partner of the other direction and pair off among themselves in order.
-void Sweep::pairByDirection(const ScanEdge* a, size_t n, ScanEdge*& out, std::vector<ScanEdge>& lone)
-{
-    m_waiting.resize(n);
-    uint32_t* const queue = m_waiting.data();
-    size_t head = 0, tail = 0;
-    int waitingDirection = 0;
-    for (size_t k = 0; k < n; ++k) {
-        // Directions are 0 or 1.
-        const int d = a[k].direction != 0;
-        if (head != tail && d != waitingDirection) {
-            *out++ = a[queue[head++]];
-            *out++ = a[k];
-            continue;
-        }
-        if (head == tail) {
-            head = tail = 0;
-            waitingDirection = d;
-        }
-        queue[tail++] = static_cast<uint32_t>(k);
-    }
-    for (; head + 1 < tail; head += 2) {
-        *out++ = a[queue[head]];
-        *out++ = a[queue[head + 1]];
-    }
-    // It stays active but spans nothing.
-    if (head < tail)
-        lone.push_back(a[queue[head]]);
-}
-
-// With a bevel the plain outline edges (tag -1) pair as above, and every
-// swept part pairs its own two crossings (equal tags, left one first); their
-// pairs follow the plain ones. Edges left without a partner go last, where
-// they span nothing.
-void Sweep::rebuildTagged()
-{
-    sortActive();
-    m_plain.clear();
-    m_tagged.clear();
-    m_lone.clear();
-    for (const ScanEdge& e : m_active)
-        (e.tag < 0 ? m_plain : m_tagged).push_back(e);
-    m_scratch.resize(m_active.size());
-    ScanEdge* const begin = m_scratch.data();
-    ScanEdge* out = begin;
-    pairByDirection(m_plain.data(), m_plain.size(), out, m_lone);
-    // Stable: within a tag the edges stay in x order.
-    std::stable_sort(m_tagged.begin(), m_tagged.end(),
-                     [](const ScanEdge& a, const ScanEdge& b) { return a.tag < b.tag; });
-    for (size_t i = 0; i < m_tagged.size();) {
-        size_t j = i;
-        while (j < m_tagged.size() && m_tagged[j].tag == m_tagged[i].tag)
-            ++j;
-        // More than two crossings of one part (only from damaged input)
-        // pair off in x order.
-        for (; i + 1 < j; i += 2) {
-            *out++ = m_tagged[i];
-            *out++ = m_tagged[i + 1];
-        }
-        if (i < j)
-            m_lone.push_back(m_tagged[i++]);
-    }
-    m_pairs = static_cast<size_t>(out - begin) / 2;
-    for (const ScanEdge& e : m_lone)
-        *out++ = e;
-    m_active.swap(m_scratch);
-}
-
-template <typename Sink> void Sweep::run(Sink& sink)
-{
-    bucket();
-    if (m_setup.check)
-        m_flags.assign(static_cast<size_t>(std::max(m_setup.rows, 0)), 0);
-    const int contours = m_poly.GetContourCount();
-    size_t si = 0;
-    bool resort = true;
-    for (int y = 0; y < m_setup.scanRows;) {
-        if (si == m_starts.size() && m_live.empty() && m_active.empty()) {
-            // Nothing left to scan: let the sink finish its rows.
-            sink.skipTo(y, m_setup.scanRows);
-            break;
-        }
-        while (si < m_starts.size() && m_starts[si].row == y) {
-            activate(m_starts[si].contour, m_starts[si].endRow, y);
-            ++si;
-        }
-        if (m_setup.stopWhenDecided && m_poly.GetDecidedCount() >= contours)
-            break;
-        if (takeNewEdges(y))
-            resort = true;
-        if (resort && m_setup.pair) {
-            rebuild();
-            resort = false;
-        }
-        if (m_setup.check && m_flags[static_cast<size_t>(y)] && !CheckOrientation(m_poly, m_active) &&
-            y < m_setup.rows - 1)
-            m_flags[static_cast<size_t>(y) + 1] = 1;
-
-        // Rows on which nothing arrives or leaves go to the sink in one run,
-        // each followed by the step of every edge.
-        if (!m_setup.check) {
-            int last = std::min(m_setup.scanRows, m_nextEnd - 1);
-            last = std::min({last, m_liveStart, m_liveEnd - 1});
-            if (si < m_starts.size())
-                last = std::min(last, m_starts[si].row);
-            if (last - y > 1) {
-                sink.subRows(y, last - y, m_active, m_pairs);
-                y = last;
-                continue;
-            }
-        }
-
-        sink.subRow(y, m_active, m_pairs);
-
-        // Edges leave only on the rows where one ends; on the others every
-        // edge just steps on.
-        const int nextRow = y + 1;
-        if (nextRow < m_nextEnd) {
-            for (ScanEdge& e : m_active)
-                e.x += e.slope;
-        } else {
-            size_t kept = 0;
-            m_nextEnd = std::numeric_limits<int>::max();
-            for (size_t i = 0; i < m_active.size(); ++i) {
-                ScanEdge e = m_active[i];
-                if (e.endRow <= nextRow) {
-                    resort = true;
-                    continue;
-                }
-                e.x += e.slope;
-                m_nextEnd = std::min(m_nextEnd, e.endRow);
-                m_active[kept++] = e;
-            }
-            m_active.resize(kept);
-        }
-        if (nextRow >= m_liveEnd) {
-            std::erase_if(m_live, [&](const LiveContour& lc) { return lc.endRow <= nextRow; });
-            m_liveEnd = std::numeric_limits<int>::max();
-            for (const LiveContour& lc : m_live)
-                m_liveEnd = std::min(m_liveEnd, lc.endRow);
-        }
-        y = nextRow;
-    }
-}
-
-// Rows y .. y + n - 1 one at a time, each followed by the step of every edge.
-template <typename Sink> void subRowsOneByOne(Sink& sink, int y, int n, std::vector<ScanEdge>& active, size_t pairs)
-{
-    for (int k = 0; k < n; ++k) {
-        sink.subRow(y + k, active, pairs);
-        for (ScanEdge& e : active)
-            e.x += e.slope;
-    }
-}
-
 struct NoSink
 {
-    void subRow(int, const std::vector<ScanEdge>&, size_t) {}
-    void subRows(int y, int n, std::vector<ScanEdge>& active, size_t pairs)
-    {
-        subRowsOneByOne(*this, y, n, active, pairs);
-    }
-    void skipTo(int, int) {}
-};
-
-// Spans of one sub-row from the first pairs of the active list, left end
-// first, clipped to columns 0 .. maxX. Returns whether they come sorted and
-// apart.
-bool collectSpans(const std::vector<ScanEdge>& active, size_t pairs, int maxX, std::vector<Span>& spans)
-{
-    spans.clear();
-    const float lo = -static_cast<float>(kSub);
-    const float hi = static_cast<float>(maxX) + kSub;
-    bool ordered = true;
-    int prevRight = std::numeric_limits<int>::min();
-    for (size_t p = 0; p < pairs; ++p) {
-        int xl = roundColumn(active[2 * p].x, lo, hi);
-        int xr = roundColumn(active[2 * p + 1].x, lo, hi);
-        if (xr < xl)
-            std::swap(xl, xr);
-        if (xr < 0 || xl > maxX)
-            continue;
-        xl = std::max(xl, 0);
-        xr = std::min(xr, maxX);
-        if (xl <= prevRight)
-            ordered = false;
-        prevRight = xr;
-        spans.push_back({xl, xr});
-    }
-    return ordered;
-}
-
-void sortSpans(std::vector<Span>& spans)
-{
-    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.xl < b.xl; });
-}
-
-// (v > 127 ? v - 1 : v), 255 from 256 on: a full pixel row of 256 gives 255
-// and half of it, 128, gives 127.
-inline uint8_t coverageByte(int v)
-{
-    v -= v > 127;
-    return static_cast<uint8_t>(v >= 256 ? 255 : v);
-}
-
-// n bytes of value v: short runs (the edge pixels of a span) with a few
-// overlapping stores instead of a call.
-inline void fillBytes(uint8_t* out, uint8_t v, size_t n)
-{
-    if (n >= 16) {
-        std::memset(out, v, n);
-        return;
-    }
-    const uint64_t p = uint64_t{v} * 0x0101010101010101ull;
-    if (n >= 8) {
-        std::memcpy(out, &p, 8);
-        std::memcpy(out + n - 8, &p, 8);
-    } else if (n >= 4) {
-        std::memcpy(out, &p, 4);
-        std::memcpy(out + n - 4, &p, 4);
-    } else if (n > 0) {
-        out[0] = v;
-        out[n / 2] = v;
-        out[n - 1] = v;
-    }
-}
-
-// The difference array of one pixel row and a bitmap of its non-zero
-// entries: the prefix sum only stops where something changes, and the runs in
-// between are constant bytes. Bit c marks entries c and c + 1, so that a span
-// end, which changes two neighbouring entries, sets one bit.
-class CoverageRow
-{
-public:
-    explicit CoverageRow(int width)
-        : m_diff(static_cast<size_t>(width) + 3, 0), m_bits((static_cast<size_t>(width) + 3 + 63) / 64, 0)
-    {}
-
-    void mark(int c) { m_bits[static_cast<size_t>(c) >> 6] |= uint64_t{1} << (c & 63); }
-    void add2(int c, int v0, int v1)
-    {
-        int32_t* d = m_diff.data() + c;
-        d[0] += v0;
-        d[1] += v1;
-        mark(c);
-    }
-    void point(int c, int v) { add2(c, v, -v); }
-    int32_t* diff() { return m_diff.data(); }
-    uint64_t* bits() { return m_bits.data(); }
-    void range(int from, int to, int v)
-    {
-        m_diff[static_cast<size_t>(from)] += v;
-        mark(from);
-        m_diff[static_cast<size_t>(to) + 1] -= v;
-        mark(to + 1);
-    }
-
-    // Bytes [from, to) of out from the prefix sums (shifted right by shift);
-    // every entry lies in [from, to], and all are left zero.
-    void write(uint8_t* out, int from, int to, int shift)
-    {
-        int32_t run = 0;
-        int pos = from;
-        int32_t* diff = m_diff.data();
-        const size_t lastWord = static_cast<size_t>(to) >> 6;
-        uint64_t carry = 0;
-        for (size_t w = static_cast<size_t>(from) >> 6; w <= lastWord; ++w) {
-            const uint64_t word = m_bits[w];
-            m_bits[w] = 0;
-            uint64_t bits = word | (word << 1) | carry;
-            carry = word >> 63;
-            while (bits) {
-                const int c = static_cast<int>(w * 64) + __builtin_ctzll(bits);
-                bits &= bits - 1;
-                if (c >= to)
-                    break;
-                const int32_t d = diff[c];
-                if (d == 0)
-                    continue;
-                if (c > pos)
-                    fillBytes(out + pos, coverageByte(run >> shift), static_cast<size_t>(c - pos));
-                run += d;
-                diff[c] = 0;
-                pos = c;
-            }
-        }
-        if (to > pos)
-            fillBytes(out + pos, coverageByte(run >> shift), static_cast<size_t>(to - pos));
-        diff[to] = 0;
-        diff[to + 1] = 0;
-    }
-
-private:
-    std::vector<int32_t> m_diff;
-    std::vector<uint64_t> m_bits;
-};
-
-// ---- FillMask's coverage counting ----------------------------------------------
-
-class CoverageSink
-{
-    // How the spans of a sub-row lie: apart and in order, in order of their
-    // left ends but overlapping or touching, or out of order.
-    enum class SpanOrder
-    {
-        Apart,
-        Sorted,
-        Unsorted
-    };
-    struct Collected
-    {
-        size_t count;
-        // The first this many spans are counted already.
-        size_t added;
-        SpanOrder order;
-        // The largest right end.
-        int reach;
-    };
-
-public:
-    CoverageSink(uint8_t* bytes, int width) : m_bytes(bytes), m_width(width), m_row(width)
-    {
-        m_maxX = width * kSub - 1;
-    }
-
-    void subRow(int y, const std::vector<ScanEdge>& active, size_t pairs)
-    {
-        if (pairs != 0)
-            addPairs<false>(const_cast<ScanEdge*>(active.data()), pairs);
-        if ((y & (kSub - 1)) == kSub - 1)
-            flush(y / kSub);
-    }
-
-    void subRows(int y, int n, std::vector<ScanEdge>& active, size_t pairs)
-    {
-        ScanEdge* e = active.data();
-        // Edges without a partner (open contours) span nothing but still step.
-        ScanEdge* const loneBegin = e + 2 * pairs;
-        ScanEdge* const loneEnd = e + active.size();
-        for (const int end = y + n; y < end; ++y) {
-            if (pairs != 0)
-                addPairs<true>(e, pairs);
-            for (ScanEdge* l = loneBegin; l != loneEnd; ++l)
-                l->x += l->slope;
-            if ((y & (kSub - 1)) == kSub - 1)
-                flush(y / kSub);
-        }
-    }
-
-    void skipTo(int y, int end)
-    {
-        // Rows already begun still get written; later rows are untouched.
-        if ((y & (kSub - 1)) != 0 && y < end)
-            flush(y / kSub);
-    }
-
-private:
-    void point(int c, int v) { m_row.point(c, v); }
-    void range(int from, int to, int v) { m_row.range(from, to, v); }
-
-    // The spans of one sub-row, clipped to the mask (and with Step, every
-    // edge stepped on to the next sub-row). Spans that come sorted and apart
-    // (the usual case) count each on its own; sorted spans that overlap or
-    // touch merge with their neighbours only; spans out of order are sorted
-    // and merged as a whole.
-    template <bool Step> void addPairs(ScanEdge* e, size_t pairs)
-    {
-        if (m_spans.size() < pairs)
-            m_spans.resize(pairs);
-        Span* const spans = m_spans.data();
-        const Collected c = collectPairSpans<Step>(e, pairs, m_maxX, spans, m_row.diff(), m_row.bits());
-        const size_t n = c.count;
-        if (n == 0)
-            return;
-        if (c.order == SpanOrder::Apart) {
-            m_minCol = std::min(m_minCol, spans[0].xl >> 4);
-            m_maxCol = std::max(m_maxCol, (c.reach >> 4) + 1);
-            return;
-        }
-        // The spans counted so far stay apart from the rest but for the last
-        // of them, which the next one meets.
-        const size_t keep = c.order == SpanOrder::Sorted && c.added > 0 ? c.added - 1 : 0;
-        for (size_t i = keep; i < c.added; ++i)
-            addSpan(m_row.diff(), m_row.bits(), spans[i].xl, spans[i].xr, -1);
-        if (c.order == SpanOrder::Unsorted) {
-            addMerged(spans, n);
-            return;
-        }
-        m_minCol = std::min(m_minCol, spans[0].xl >> 4);
-        m_maxCol = std::max(m_maxCol, (c.reach >> 4) + 1);
-        addSortedSpans(spans + keep, n - keep);
-    }
-
-    // Rounds and clips the pairs into spans. While they come apart (the
-    // usual case) each counts straight away; the caller counts the rest.
-    template <bool Step>
-    static Collected collectPairSpans(ScanEdge* e, size_t pairs, int maxX, Span* spans, int32_t* diff, uint64_t* bits)
-    {
-        const float lo = -static_cast<float>(kSub);
-        const float hi = static_cast<float>(maxX) + kSub;
-        size_t n = 0;
-        int prevLeft = -1;
-        int reach = -1;
-        bool sorted = true;
-        bool apart = true;
-        size_t added = 0;
-        for (size_t p = 0; p < pairs; ++p) {
-            const float xa = e[2 * p].x, xb = e[2 * p + 1].x;
-            if constexpr (Step) {
-                e[2 * p].x = xa + e[2 * p].slope;
-                e[2 * p + 1].x = xb + e[2 * p + 1].slope;
-            }
-            int xl = roundColumn(xa, lo, hi);
-            int xr = roundColumn(xb, lo, hi);
-            if (xr < xl)
-                std::swap(xl, xr);
-            if (xr < 0 || xl > maxX)
-                continue;
-            xl = std::max(xl, 0);
-            xr = std::min(xr, maxX);
-            sorted = sorted && xl >= prevLeft;
-            if (apart && xl <= reach) {
-                apart = false;
-                added = n;
-            }
-            prevLeft = xl;
-            reach = std::max(reach, xr);
-            spans[n++] = {xl, xr};
-            if (apart)
-                addSpan(diff, bits, xl, xr, 1);
-        }
-        return {n, apart ? n : added,
-                !sorted ? SpanOrder::Unsorted
-                : apart ? SpanOrder::Apart
-                        : SpanOrder::Sorted,
-                reach};
-    }
-
-    // A span [xl, xr] counts 15 - lo in its first pixel, 16 inside and hi
-    // in its last, or xr - xl when it starts and ends in one pixel: its left
-    // end adds (15 - lo, lo + 1) to the differences at cl and cl + 1, its
-    // right end (hi - 16, -hi) at cr and cr + 1, and a single pixel one more.
-    static void addSpan(int32_t* diff, uint64_t* bits, int xl, int xr, int sign)
-    {
-        const int cl = xl >> 4, cr = xr >> 4;
-        const int l = xl & (kSub - 1), h = xr & (kSub - 1);
-        const int same = cl == cr;
-        diff[cl] += sign * (kSub - 1 - l + same);
-        diff[cl + 1] += sign * (l + 1 - same);
-        bits[cl >> 6] |= uint64_t{1} << (cl & 63);
-        diff[cr] += sign * (h - kSub);
-        diff[cr + 1] -= sign * h;
-        bits[cr >> 6] |= uint64_t{1} << (cr & 63);
-    }
-
-    // Spans sorted by left end: the runs of spans that overlap or touch are
-    // the same as after sorting the whole row, and each run counts on its own
-    // (the pixels inside one run never meet those of another).
-    void addSortedSpans(const Span* spans, size_t n)
-    {
-        size_t i = 0;
-        while (i < n) {
-            size_t j = i + 1;
-            int b = spans[i].xr;
-            while (j < n && spans[j].xl <= b) {
-                b = std::max(b, spans[j].xr);
-                ++j;
-            }
-            if (j == i + 1)
-                addSpan(m_row.diff(), m_row.bits(), spans[i].xl, spans[i].xr, 1);
-            else
-                addRunsOf(spans + i, j - i);
-            i = j;
-        }
-    }
-
-    void addMerged(Span* spans, size_t n)
-    {
-        for (size_t i = 0; i < n; ++i) {
-            m_minCol = std::min(m_minCol, spans[i].xl / kSub);
-            m_maxCol = std::max(m_maxCol, spans[i].xr / kSub + 1);
-        }
-        std::sort(spans, spans + n, [](const Span& a, const Span& b) { return a.xl < b.xl; });
-        addRunsOf(spans, n);
-    }
-
-    // Spans sorted by left end. Spans that overlap or touch merge: where they
-    // meet, a pixel counts the union of their pieces, and it is full (16)
-    // only when one span runs through it.
-    void addRunsOf(const Span* spans, size_t n)
-    {
-        int a = spans[0].xl, b = spans[0].xr;
-        int fullEnd = -1;
-        for (size_t i = 0; i < n; ++i) {
-            const Span& s = spans[i];
-            if (s.xl > b) {
-                addRun(a, b);
-                a = s.xl;
-                b = s.xr;
-            } else {
-                b = std::max(b, s.xr);
-            }
-            const int from = std::max(s.xl / kSub + 1, fullEnd + 1);
-            const int to = s.xr / kSub - 1;
-            if (from <= to) {
-                range(from, to, 1);
-                fullEnd = to;
-            }
-        }
-        addRun(a, b);
-    }
-
-    // A merged run counts (hi - lo) in its end pixels and 15 inside; the
-    // pixels some single span crosses got their 16th count above.
-    void addRun(int a, int b)
-    {
-        const int ca = a / kSub, cb = b / kSub;
-        if (ca == cb) {
-            point(ca, b - a);
-            return;
-        }
-        point(ca, kSub - 1 - (a & (kSub - 1)));
-        if (ca + 1 <= cb - 1)
-            range(ca + 1, cb - 1, kSub - 1);
-        point(cb, b & (kSub - 1));
-    }
-
-    void flush(int row)
-    {
-        const int to = std::min(m_maxCol, m_width);
-        if (m_minCol < to)
-            m_row.write(m_bytes + static_cast<size_t>(row) * m_width, m_minCol, to, 0);
-        m_minCol = m_width;
-        m_maxCol = 0;
-    }
-
-    uint8_t* m_bytes;
-    int m_width;
-    int m_maxX;
-    int m_minCol = std::numeric_limits<int>::max();
-    int m_maxCol = 0;
-    CoverageRow m_row;
-    std::vector<Span> m_spans;
+    void subRow(int, const EdgeView&) {}
+    void subRows(int y, int n, const EdgeView& v) { subRowsOneByOne(*this, y, n, v); }
+    void skipTo(int, int, const EdgeView&) {}
 };
 
 // ---- FillMaskWeighted's kernel counting ------------------------------------------
@@ -965,21 +112,18 @@ public:
 
     // The first pass holds sub-rows 0..7 (kernel rows 0..7) and makes pixel
     // row 0; pass p >= 1 holds sub-rows 16p - 8 .. 16p + 7 for pixel row p.
-    void subRow(int y, const std::vector<ScanEdge>& active, size_t pairs)
+    void subRow(int y, const EdgeView& v)
     {
         const int k = y < kHalfCell ? y : (y - kHalfCell) % kSub;
-        collectSpans(active, pairs, m_maxX, m_spans);
+        collectSpans(v, m_maxX, m_spans);
         if (!m_spans.empty())
             addSpans(k);
         if (y == kHalfCell - 1 || (y >= kHalfCell && k == kSub - 1))
             flush(y < kHalfCell ? 0 : (y - kHalfCell) / kSub + 1);
     }
-    void subRows(int y, int n, std::vector<ScanEdge>& active, size_t pairs)
-    {
-        subRowsOneByOne(*this, y, n, active, pairs);
-    }
+    void subRows(int y, int n, const EdgeView& v) { subRowsOneByOne(*this, y, n, v); }
 
-    void skipTo(int y, int end)
+    void skipTo(int y, int end, const EdgeView&)
     {
         if (y >= end)
             return;
@@ -1075,18 +219,15 @@ class PixelSink
 public:
     PixelSink(uint8_t* bytes, int width) : m_bytes(bytes), m_width(width) {}
 
-    void subRow(int y, const std::vector<ScanEdge>& active, size_t pairs)
+    void subRow(int y, const EdgeView& v)
     {
-        collectSpans(active, pairs, m_width - 1, m_spans);
+        collectSpans(v, m_width - 1, m_spans);
         uint8_t* row = m_bytes + static_cast<size_t>(y) * m_width;
         for (const Span& s : m_spans)
             std::memset(row + s.xl, 255, static_cast<size_t>(s.xr - s.xl + 1));
     }
-    void subRows(int y, int n, std::vector<ScanEdge>& active, size_t pairs)
-    {
-        subRowsOneByOne(*this, y, n, active, pairs);
-    }
-    void skipTo(int, int) {}
+    void subRows(int y, int n, const EdgeView& v) { subRowsOneByOne(*this, y, n, v); }
+    void skipTo(int, int, const EdgeView&) {}
 
 private:
     uint8_t* m_bytes;
@@ -1126,8 +267,20 @@ bool wantsCheck(const SweepSetup& setup, int checkOrientation, int decided)
 
 // ---- Edges of one contour ---------------------------------------------------------
 
+// Consecutive edges of one walk in the same direction form a chain: the one
+// lower down carries on where the upper one ends. The sweep lets such an edge
+// take the place of the one it continues without sorting again.
 void AddEdge(int x0, int y0, int x1, int y1, int tag, qm::EdgeRows& table)
 {
+    const bool joined = table.walking && x0 == table.walkX && y0 == table.walkY;
+    if (!table.walking) {
+        table.walking = true;
+        table.startX = x0;
+        table.startY = y0;
+    }
+    table.walkX = x1;
+    table.walkY = y1;
+    // A horizontal piece makes no edge but keeps the walk going.
     if (y0 == y1)
         return;
     ScanEdge e;
@@ -1143,11 +296,39 @@ void AddEdge(int x0, int y0, int x1, int y1, int tag, qm::EdgeRows& table)
         e.direction = 0;
     }
     // Rows the scan never reaches hold nothing.
-    if (e.endRow <= 0 || e.startRow >= table.rows)
+    if (e.endRow <= 0 || e.startRow >= table.rows) {
+        table.last = -1;
         return;
+    }
     e.slope = static_cast<float>(int64_t{x1} - x0) / static_cast<float>(int64_t{y1} - y0);
     e.tag = tag;
+    const auto index = static_cast<int32_t>(table.edges.size());
+    if (joined && table.last >= 0 && table.last == index - 1) {
+        ScanEdge& prev = table.edges.back();
+        if (prev.direction == e.direction) {
+            if (e.direction == 1)
+                prev.next = index;
+            else
+                e.next = index - 1;
+        }
+    }
+    table.last = index;
     table.edges.push_back(e);
+}
+
+void qm::closeEdgeWalk(EdgeRows& table)
+{
+    const auto n = static_cast<int32_t>(table.edges.size());
+    if (n < 2 || table.walkX != table.startX || table.walkY != table.startY)
+        return;
+    ScanEdge& head = table.edges.front();
+    ScanEdge& tail = table.edges.back();
+    if (head.direction != tail.direction)
+        return;
+    if (head.direction == 1 && tail.next < 0 && tail.endRow == head.startRow)
+        tail.next = 0;
+    else if (head.direction == 0 && head.next < 0 && head.endRow == tail.startRow)
+        head.next = n - 1;
 }
 
 qm::EdgeRows COutlinePolygon::MakeHardEdges(int contour, int rows)
@@ -1159,6 +340,8 @@ qm::EdgeRows COutlinePolygon::MakeHardEdges(int contour, int rows)
     OutlineContour& c = GetContour(contour);
     if (!c.data)
         return table;
+    // A few chords for each point (curves flatten into several).
+    table.edges.reserve(static_cast<size_t>(std::max(c.data->size, 0)) / qm::kContourPointSize * 3 + 8);
     int top = qm::roundHalfUp(qm::contourStart(*c.data).y);
     int bottom = top;
     qm::walkContourPieces(*c.data, [&](const qm::ContourPiece& p) {
@@ -1172,6 +355,7 @@ qm::EdgeRows COutlinePolygon::MakeHardEdges(int contour, int rows)
         bottom = std::max(bottom, y1);
     });
     c.middle = static_cast<int32_t>((int64_t{top} + bottom) / 2);
+    qm::closeEdgeWalk(table);
     return table;
 }
 
@@ -1266,8 +450,7 @@ void COutlinePolygon::FillMask(CMaskBuffer& mask, int mode, float softness, floa
     setup.softness = std::max(qm::truncToInt(scaled), 0);
     setBevel(setup, depth, lightAngle);
     setup.check = wantsCheck(setup, checkOrientation, m_decided);
-    CoverageSink sink(bytes, w);
-    Sweep(*this, setup).run(sink);
+    fillCoverage(*this, setup, bytes, w);
     if (mode == 2)
         Sharpen3x3(bytes, w, h);
 }

@@ -114,16 +114,6 @@ ContourDataPtr ContourBuilder::build() const
     return data;
 }
 
-int roundHalfAway(float v)
-{
-    return truncToInt(v > 0.0f ? v + 0.5f : v - 0.5f);
-}
-
-int roundHalfUp(float v)
-{
-    return truncToInt(v + 0.5f);
-}
-
 namespace {
 
 // Calls f(float* xy) for the start point and every record point of a block,

@@ -193,8 +193,14 @@ private:
 
 // Half away from zero, and x + 0.5 truncated; both saturate instead of
 // overflowing (outlines come from project files).
-int roundHalfAway(float v);
-int roundHalfUp(float v);
+inline int roundHalfAway(float v)
+{
+    return truncToInt(v > 0.0f ? v + 0.5f : v - 0.5f);
+}
+inline int roundHalfUp(float v)
+{
+    return truncToInt(v + 0.5f);
+}
 
 } // namespace qm
 
@@ -233,6 +239,9 @@ struct ScanEdge
     int32_t startRow;
     // 1 when the contour runs toward larger y along the edge.
     int32_t direction;
+    // The edge of the same table that carries on downward from this edge's
+    // end, on its end row and in its direction; -1 when none does.
+    int32_t next = -1;
 };
 
 namespace qm {
@@ -243,7 +252,17 @@ struct EdgeRows
 {
     int rows = 0;
     std::vector<ScanEdge> edges;
+    // AddEdge's walk: where it began, the point it has reached and the index
+    // of the last edge it made (-1 after an edge it dropped).
+    bool walking = false;
+    int startX = 0, startY = 0;
+    int walkX = 0, walkY = 0;
+    int32_t last = -1;
 };
+
+// Links the walk's last edge to its first when the walk came back to its
+// start (a closed contour), so that the chain runs on across the start.
+void closeEdgeWalk(EdgeRows& table);
 
 // An entry of the per-pixel segment lists of the distance queries. The
 // indices are 32-bit: a long stroke easily has more than 32767 pieces in one

@@ -220,5 +220,6 @@ qm::EdgeRows COutlinePolygon::MakeSoftEdges(int contour, int rows, int softness)
         },
         [&](int g) { addRoundedEdge(starts[g], ends[g], -1, table); },
         [&](int g, const CPointF& point) { AddRoundJoin(g, softness, point, table, starts, ends, side); });
+    qm::closeEdgeWalk(table);
     return table;
 }

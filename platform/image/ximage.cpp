@@ -3,6 +3,7 @@
 #include "platform/file_bytes.h"
 #include "platform/image/ximage_codecs.h"
 #include "platform/image_limits.h"
+#include "platform/simd_clones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -161,6 +162,42 @@ void bgraRowToKit(const uint32_t* bgra, CxImage& image, int y)
         dst[3 * x + 2] = static_cast<uint8_t>(p >> 16);
         if (alpha)
             alpha[x] = static_cast<uint8_t>(p >> 24);
+namespace {
+
+QM_SIMD_CLONES void interleaveAlpha(const uint8_t* __restrict bgr, const uint8_t* __restrict alpha,
+                                    uint8_t* __restrict bgra, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        bgra[4 * x] = bgr[3 * x];
+        bgra[4 * x + 1] = bgr[3 * x + 1];
+        bgra[4 * x + 2] = bgr[3 * x + 2];
+        bgra[4 * x + 3] = alpha[x];
+    }
+}
+
+} // namespace
+
+void rowToBgra(const CxImage& image, int y, uint8_t* bgra)
+{
+    const int w = image.GetWidth();
+    const uint8_t* alpha = image.AlphaGetPointer(y);
+    if (image.GetBpp() == 24 && alpha) {
+        interleaveAlpha(image.GetBits(y), alpha, bgra, w);
+        return;
+    }
+    const RgbQuad* pal = image.GetPalette();
+    const int n = image.GetNumColors();
+    for (int x = 0; x < w; ++x) {
+        if (image.GetBpp() == 24) {
+            std::memcpy(bgra + 4 * x, image.GetBits(y) + 3 * x, 3);
+        } else {
+            const int i = image.GetPixelIndex(x, y);
+            const RgbQuad c = i < n ? pal[i] : RgbQuad{};
+            bgra[4 * x] = c.rgbBlue;
+            bgra[4 * x + 1] = c.rgbGreen;
+            bgra[4 * x + 2] = c.rgbRed;
+        }
+        bgra[4 * x + 3] = alpha ? alpha[x] : 255;
     }
 }
 

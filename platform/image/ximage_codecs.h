@@ -145,5 +145,7 @@ void rowToBgr(const CxImage& image, int y, uint8_t* bgr);
 // One row of 32-bit BGRA pixels into kit row y of a 24-bit image, and into
 // its alpha plane when it has one.
 void bgraRowToKit(const uint32_t* bgra, CxImage& image, int y);
+// The same as 32-bit BGRA with the alpha plane's bytes (255 without one).
+void rowToBgra(const CxImage& image, int y, uint8_t* bgra);
 
 } // namespace qm::kit

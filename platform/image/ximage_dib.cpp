@@ -158,16 +158,12 @@ bool encodeBmp(const CxImage& image, std::vector<uint8_t>& out)
         putU8(out, c.rgbRed);
         putU8(out, 0);
     }
-    std::vector<uint8_t> bgr(static_cast<size_t>(w) * 3);
+    std::vector<uint8_t> bgra(bpp == 32 ? static_cast<size_t>(w) * 4 : 0);
     for (int y = 0; y < h; ++y) {
         const size_t rowStart = out.size();
         if (bpp == 32) {
-            rowToBgr(image, y, bgr.data());
-            const uint8_t* a = image.AlphaGetPointer(y);
-            for (int x = 0; x < w; ++x) {
-                out.insert(out.end(), bgr.begin() + 3 * x, bgr.begin() + 3 * x + 3);
-                out.push_back(a[x]);
-            }
+            rowToBgra(image, y, bgra.data());
+            out.insert(out.end(), bgra.begin(), bgra.end());
         } else {
             const uint8_t* row = image.GetBits(y);
             out.insert(out.end(), row, row + std::min<size_t>(stride, image.GetEffWidth()));

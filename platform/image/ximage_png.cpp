@@ -2,13 +2,16 @@
 // object that must be released is created before the setjmp and released on
 // both paths, and nothing with a destructor lives between setjmp and longjmp.
 
+#include "platform/image/png_writer.h"
 #include "platform/image/ximage_codecs.h"
 #include "platform/image_limits.h"
+#include "platform/simd_clones.h"
 
 #include <png.h>
 
 #include <csetjmp>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace qm::kit {
@@ -44,6 +47,19 @@ void writeToVector(png_structp png, png_bytep data, png_size_t length)
 }
 
 void flushNothing(png_structp) {}
+
+// BGR(A) pixels to RGB(A) in place.
+QM_SIMD_CLONES void swapRedBlue(uint8_t* px, int width, int channels)
+{
+    // A constant stride in each loop, so that each is vectorised.
+    if (channels == 4) {
+        for (int x = 0; x < width; ++x)
+            std::swap(px[4 * x], px[4 * x + 2]);
+        return;
+    }
+    for (int x = 0; x < width; ++x)
+        std::swap(px[3 * x], px[3 * x + 2]);
+}
 
 void quietWarning(png_structp, png_const_charp) {}
 
@@ -84,6 +100,24 @@ constexpr uint64_t kDeflateMaxRatio = 1032;
 uint32_t bigEndian32(const uint8_t* p)
 {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+// The kit's bottom-up BGR rows (and alpha plane) as top-down RGB or RGBA.
+PngPicture trueColourRows(const CxImage& image)
+{
+    PngPicture picture;
+    picture.width = image.GetWidth();
+    picture.height = image.GetHeight();
+    picture.channels = image.AlphaIsValid() ? 4 : 3;
+    picture.rows = [&image, channels = picture.channels](int row, uint8_t* out) {
+        const int y = image.GetHeight() - 1 - row;
+        if (channels == 4)
+            rowToBgra(image, y, out);
+        else
+            rowToBgr(image, y, out);
+        swapRedBlue(out, image.GetWidth(), channels);
+    };
+    return picture;
 }
 
 } // namespace
@@ -232,6 +266,11 @@ bool encodePng(const CxImage& image, std::vector<uint8_t>& out)
     const int height = image.GetHeight();
     const bool indexed = image.GetBpp() <= 8;
     const bool hasAlpha = image.AlphaIsValid();
+    // True colour (and indexed pictures with an alpha plane, which PNG can
+    // only carry as RGBA) through our band-parallel writer; palettes through
+    // libpng.
+    if (!indexed || hasAlpha)
+        return writePng(trueColourRows(image), out);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, errorToLongjmp, quietWarning);
     if (!png)
         return false;
@@ -240,8 +279,6 @@ bool encodePng(const CxImage& image, std::vector<uint8_t>& out)
         png_destroy_write_struct(&png, nullptr);
         return false;
     }
-    std::vector<uint8_t> row;
-    std::vector<uint8_t> scratch;
     std::vector<png_color> palette;
     std::vector<png_byte> trans;
     palette.reserve(256);
@@ -249,58 +286,21 @@ bool encodePng(const CxImage& image, std::vector<uint8_t>& out)
     volatile bool ok = false;
     if (setjmp(png_jmpbuf(png)) == 0) {
         png_set_write_fn(png, &out, writeToVector, flushNothing);
-        // Indexed images with an alpha plane lose the palette: PNG cannot
-        // carry per-pixel alpha with indices.
-        const bool writeIndexed = indexed && !hasAlpha;
-        const int colorType =
-            writeIndexed ? PNG_COLOR_TYPE_PALETTE : (hasAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB);
-        const int depth = writeIndexed ? image.GetBpp() : 8;
-        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), depth, colorType,
-                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        if (writeIndexed) {
-            const qm::RgbQuad* pal = image.GetPalette();
-            for (int i = 0; i < image.GetNumColors(); ++i)
-                palette.push_back(png_color{pal[i].rgbRed, pal[i].rgbGreen, pal[i].rgbBlue});
-            png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-            const int t = image.GetTransIndex();
-            if (t >= 0 && t < image.GetNumColors()) {
-                trans.assign(static_cast<size_t>(t) + 1, 255);
-                trans[static_cast<size_t>(t)] = 0;
-                png_set_tRNS(png, info, trans.data(), t + 1, nullptr);
-            }
+        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), image.GetBpp(),
+                     PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        const qm::RgbQuad* pal = image.GetPalette();
+        for (int i = 0; i < image.GetNumColors(); ++i)
+            palette.push_back(png_color{pal[i].rgbRed, pal[i].rgbGreen, pal[i].rgbBlue});
+        png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+        const int t = image.GetTransIndex();
+        if (t >= 0 && t < image.GetNumColors()) {
+            trans.assign(static_cast<size_t>(t) + 1, 255);
+            trans[static_cast<size_t>(t)] = 0;
+            png_set_tRNS(png, info, trans.data(), t + 1, nullptr);
         }
         png_write_info(png, info);
-        if (!writeIndexed)
-            png_set_bgr(png);
-        bool allocated = false;
-        try {
-            row.resize(static_cast<size_t>(width) * 4);
-            scratch.resize(static_cast<size_t>(width) * 3);
-            allocated = true;
-        } catch (...) {
-        }
-        if (!allocated)
-            png_error(png, "out of memory");
-        for (int r = 0; r < height; ++r) {
-            const int y = height - 1 - r;
-            if (writeIndexed) {
-                png_write_row(png, image.GetBits(y));
-            } else if (!hasAlpha && !indexed) {
-                png_write_row(png, image.GetBits(y));
-            } else {
-                uint8_t* bgra = row.data();
-                uint8_t* bgr = scratch.data();
-                rowToBgr(image, y, bgr);
-                const uint8_t* alpha = image.AlphaGetPointer(y);
-                for (int x = 0; x < width; ++x) {
-                    bgra[4 * x] = bgr[3 * x];
-                    bgra[4 * x + 1] = bgr[3 * x + 1];
-                    bgra[4 * x + 2] = bgr[3 * x + 2];
-                    bgra[4 * x + 3] = alpha ? alpha[x] : 255;
-                }
-                png_write_row(png, bgra);
-            }
-        }
+        for (int r = 0; r < height; ++r)
+            png_write_row(png, image.GetBits(height - 1 - r));
         png_write_end(png, info);
         ok = true;
     }

@@ -590,15 +590,15 @@ bool encodeTga(const CxImage& image, std::vector<uint8_t>& out)
     putU16(out, static_cast<unsigned>(h));
     putU8(out, static_cast<unsigned>(bytes * 8));
     putU8(out, alpha ? 8u : 0u); // bottom-up rows, like the kit's
-    std::vector<uint8_t> bgr(static_cast<size_t>(w) * 3);
+    // A row at a time into a buffer, then onto the end in one go.
+    std::vector<uint8_t> row(static_cast<size_t>(w) * 4);
+    const size_t rowBytes = static_cast<size_t>(w) * static_cast<size_t>(bytes);
     for (int y = 0; y < h; ++y) {
-        rowToBgr(image, y, bgr.data());
-        const uint8_t* a = image.AlphaGetPointer(y);
-        for (int x = 0; x < w; ++x) {
-            out.insert(out.end(), bgr.begin() + 3 * x, bgr.begin() + 3 * x + 3);
-            if (alpha)
-                putU8(out, a[x]);
-        }
+        if (alpha)
+            rowToBgra(image, y, row.data());
+        else
+            rowToBgr(image, y, row.data());
+        out.insert(out.end(), row.data(), row.data() + rowBytes);
     }
     return true;
 }

@@ -185,15 +185,26 @@ const std::vector<uint8_t>& encodedFile(int type)
     return file;
 }
 
+// The encoded sizes, for the size ratio.
+size_t g_kitPngBytes = 0;
+size_t g_libpngBytes = 0;
+
 void BM_KitPngEncode(benchmark::State& state)
 {
     CxImage image = sourceImage();
     std::vector<uint8_t> out;
+    // libpng reads it back bit for bit before it counts.
+    std::vector<uint8_t> back;
+    if (!image.Encode(out, qm::kImageFormatPng) || !directPngDecode(out, back) || back != sourceBgr()) {
+        state.SkipWithError("libpng does not read back what was written");
+        return;
+    }
     for (auto _ : state) {
         if (!image.Encode(out, qm::kImageFormatPng))
             state.SkipWithError("encode failed");
         benchmark::DoNotOptimize(out.data());
     }
+    g_kitPngBytes = out.size();
 }
 BENCHMARK(BM_KitPngEncode)->Unit(benchmark::kMillisecond);
 
@@ -205,6 +216,7 @@ void BM_LibpngEncode(benchmark::State& state)
             state.SkipWithError("encode failed");
         benchmark::DoNotOptimize(out.data());
     }
+    g_libpngBytes = out.size();
 }
 BENCHMARK(BM_LibpngEncode)->Unit(benchmark::kMillisecond);
 
@@ -277,7 +289,67 @@ void BM_LibjpegDecode(benchmark::State& state)
 }
 BENCHMARK(BM_LibjpegDecode)->Unit(benchmark::kMillisecond);
 
+// ---- The kit's TGA and BMP writers against a copy of the same bytes ----
+
+// The source picture with an alpha plane.
+const CxImage& sourceImageWithAlpha()
+{
+    static const CxImage image = [] {
+        CxImage im = sourceImage();
+        im.AlphaCreate();
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                im.AlphaSet(x, y, static_cast<uint8_t>(x + y));
+        return im;
+    }();
+    return image;
+}
+
+void BM_CopyPicture(benchmark::State& state)
+{
+    const size_t bytes = static_cast<size_t>(kWidth) * kHeight * 4;
+    std::vector<uint8_t> from(bytes, 1), to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+    }
+}
+BENCHMARK(BM_CopyPicture)->Unit(benchmark::kMillisecond);
+
+void kitEncode(benchmark::State& state, const CxImage& source, int type)
+{
+    CxImage image = source;
+    std::vector<uint8_t> out;
+    for (auto _ : state) {
+        if (!image.Encode(out, type))
+            state.SkipWithError("encode failed");
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+void BM_KitTgaEncode24(benchmark::State& state)
+{
+    kitEncode(state, sourceImage(), qm::kImageFormatTga);
+}
+BENCHMARK(BM_KitTgaEncode24)->Unit(benchmark::kMillisecond);
+void BM_KitTgaEncode32(benchmark::State& state)
+{
+    kitEncode(state, sourceImageWithAlpha(), qm::kImageFormatTga);
+}
+BENCHMARK(BM_KitTgaEncode32)->Unit(benchmark::kMillisecond);
+void BM_KitBmpEncode32(benchmark::State& state)
+{
+    kitEncode(state, sourceImageWithAlpha(), qm::kImageFormatBmp);
+}
+BENCHMARK(BM_KitBmpEncode32)->Unit(benchmark::kMillisecond);
+
+QM_BENCH_RATIO("image.tga_encode24_4000x3000.vs_memcpy", "BM_KitTgaEncode24", "BM_CopyPicture");
+QM_BENCH_RATIO("image.tga_encode32_4000x3000.vs_memcpy", "BM_KitTgaEncode32", "BM_CopyPicture");
+QM_BENCH_RATIO("image.bmp_encode32_4000x3000.vs_memcpy", "BM_KitBmpEncode32", "BM_CopyPicture");
 QM_BENCH_RATIO("image.png_encode4000x3000.vs_libpng", "BM_KitPngEncode", "BM_LibpngEncode");
+QM_BENCH_FIGURE("image.png_encode4000x3000.size_vs_libpng", [] {
+    return g_kitPngBytes && g_libpngBytes ? static_cast<double>(g_kitPngBytes) / static_cast<double>(g_libpngBytes)
+                                          : -1.0;
+});
 QM_BENCH_RATIO("image.png_decode4000x3000.vs_libpng", "BM_KitPngDecode", "BM_LibpngDecode");
 QM_BENCH_RATIO("image.jpeg_encode4000x3000.vs_libjpeg", "BM_KitJpegEncode", "BM_LibjpegEncode");
 QM_BENCH_RATIO("image.jpeg_decode4000x3000.vs_libjpeg", "BM_KitJpegDecode", "BM_LibjpegDecode");

@@ -116,7 +116,8 @@ TEST(GaussianBlur, ConvolutionMatchesTheScatterSumByteForByte)
     {
         int w, h, radius, zeroPercent;
     };
-    const Case cases[] = {{37, 23, 0, 50}, {64, 40, 5, 30}, {50, 70, 32, 80}, {9, 120, 10, 0}, {3, 2, 32, 0}};
+    const Case cases[] = {{37, 23, 0, 50}, {64, 40, 5, 30}, {50, 70, 32, 80},
+                          {9, 120, 10, 0}, {3, 2, 32, 0},   {203, 97, 20, 10}};
     for (const Case& c : cases) {
         int taps[kGaussianTapCount];
         const int n = MakeGaussianKernel(taps, c.radius);
@@ -220,9 +221,14 @@ TEST(BoxBlur, MatchesItsDefinition)
     {
         int w, h, rx, ry;
     };
+    // Windows of up to 256 bytes sum in 16 bits and divide by a multiply-high,
+    // except a few sizes near 256 that have no 16-bit multiplier (186, 254);
+    // longer windows take the wide path. Widths leave partial vector blocks.
     // The last cases pass the documented limits: windows are clipped, never read outside.
-    const Case cases[] = {{31, 17, 3, 2}, {40, 25, 0, 5}, {40, 25, 7, 0}, {16, 16, 8, 8},
-                          {0, 0, 1, 1},   {10, 6, 0, 0},  {5, 4, 9, 7},   {1, 1, 3, 3}};
+    const Case cases[] = {{31, 17, 3, 2},   {40, 25, 0, 5},     {40, 25, 7, 0},    {16, 16, 8, 8},
+                          {300, 40, 93, 0}, {257, 300, 0, 128}, {261, 70, 127, 3}, {600, 9, 129, 130},
+                          {1000, 5, 10, 2}, {17, 400, 3, 100},  {0, 0, 1, 1},      {10, 6, 0, 0},
+                          {5, 4, 9, 7},     {1, 1, 3, 3}};
     for (const Case& c : cases) {
         const std::vector<uint8_t> src = randomBlock(c.w, c.h, 11 + c.rx, 20);
         std::vector<uint8_t> dst(src.size(), 0);

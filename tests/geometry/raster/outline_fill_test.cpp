@@ -680,7 +680,9 @@ TEST(OutlineFill, NormalizeOrientationGivesOutersAndHolesOppositeDirections)
 
 namespace {
 
-std::unique_ptr<COutlinePolygon> randomPolygon(std::mt19937& rng, int w, int h, int margin)
+// Up to maxContours contours; with more than 4 allowed, large many-sided
+// circles come in too (long runs of rows without an edge ending).
+std::unique_ptr<COutlinePolygon> randomPolygon(std::mt19937& rng, int w, int h, int margin, int maxContours = 4)
 {
     auto out = std::make_unique<COutlinePolygon>();
     COutlinePolygon& poly = *out;
@@ -688,9 +690,16 @@ std::unique_ptr<COutlinePolygon> randomPolygon(std::mt19937& rng, int w, int h, 
     auto grid = [&](int lo, int hi) { return static_cast<float>(std::uniform_int_distribution<int>(lo, hi)(rng)); };
     const float x0 = static_cast<float>(margin), y0 = static_cast<float>(margin);
     const float x1 = static_cast<float>(16 * w - margin), y1 = static_cast<float>(16 * h - margin);
-    const int count = std::uniform_int_distribution<int>(1, 4)(rng);
+    const int count = std::uniform_int_distribution<int>(1, maxContours)(rng);
     for (int c = 0; c < count; ++c) {
-        const int kind = std::uniform_int_distribution<int>(0, 3)(rng);
+        const int kind = std::uniform_int_distribution<int>(0, maxContours > 4 ? 4 : 3)(rng);
+        if (kind == 4) {
+            const float r = uni(16, std::min((x1 - x0) / 2, (y1 - y0) / 2));
+            const float cx = uni(x0 + r, x1 - r), cy = uni(y0 + r, y1 - r);
+            poly.AddContour(
+                polygonContour(circle(cx, cy, r, std::uniform_int_distribution<int>(8, 200)(rng), rng() % 2)));
+            continue;
+        }
         std::vector<CPointF> pts;
         if (kind == 0) {
             // Rectangles on whole sub-samples: shared edges, ties and touching spans.
@@ -770,6 +779,32 @@ TEST(OutlineFill, MatchesPlainCellByCellFillOnRandomPolygons)
         b->FillMaskWeighted(wm, softness, 0, 0, check);
         EXPECT_EQ(bytesOf(wm), referenceFill(poly, w, h, std::vector<uint8_t>(wm.ByteCount(), 3), Kind::Weighted, 0,
                                              softness, check));
+    }
+}
+
+// Wide masks with many contours: many edges arriving and leaving on the
+// same rows, edges carried on by the next edge of their contour, long runs
+// of rows without events, overlapping and self-crossing contours, softness
+// that makes offset edges cross, spans close to the mask's sides.
+TEST(OutlineFill, MatchesPlainFillOnLargeScenes)
+{
+    std::mt19937 rng(29);
+    const float softnesses[] = {0, 0, 0.4f, 2.7f, 6.0f};
+    for (int iter = 0; iter < 40; ++iter) {
+        const int w = 60 + static_cast<int>(rng() % 200), h = 20 + static_cast<int>(rng() % 60);
+        const float softness = softnesses[rng() % 5];
+        const int mode = static_cast<int>(rng() % 3);
+        // Margins keep every contour and span inside the scan, just.
+        const int margin = static_cast<int>((softness + 0.3f) * 16) + 24;
+        const auto poly = randomPolygon(rng, w, h, margin, 40);
+        SCOPED_TRACE(::testing::Message() << "iteration " << iter << " softness " << softness << " mode " << mode);
+        CMaskBuffer m;
+        m.Allocate(w, h, 0);
+        m.Data()[static_cast<size_t>(iter * 97) % m.ByteCount()] = 77;
+        const std::vector<uint8_t> initial = bytesOf(m);
+        auto a = poly->Clone();
+        a->FillMask(m, mode, softness, 0, 0, 0);
+        EXPECT_EQ(bytesOf(m), referenceFill(*poly, w, h, initial, Kind::Coverage, mode, softness, 0));
     }
 }
 

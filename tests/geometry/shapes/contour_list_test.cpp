@@ -187,7 +187,7 @@ TEST(ContourSet, PointRecordsRoundTripAndRefuseShortData)
     EXPECT_EQ(read[3].m_point, contour[3].m_point);
 
     // A count beyond the data is refused and the contour kept.
-    bytes.resize(bytes.size() - 1);
+    bytes.erase(bytes.end() - 1, bytes.end());
     EXPECT_THROW(qm::test::loadRecord(read, bytes), qm::ArchiveError);
     EXPECT_EQ(read.GetSize(), 4);
 

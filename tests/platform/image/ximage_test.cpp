@@ -66,6 +66,18 @@ CxImage makeIndexed(int w, int h)
     return image;
 }
 
+// Indices with an alpha plane: writers that cannot keep both write true
+// colour with alpha.
+CxImage makeIndexedWithAlpha(int w, int h)
+{
+    CxImage image = makeIndexed(w, h);
+    image.AlphaCreate();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.AlphaSet(x, y, static_cast<uint8_t>(x * 29 + y * 3));
+    return image;
+}
+
 CxImage makeBilevel(int w, int h)
 {
     CxImage image;
@@ -124,6 +136,7 @@ TEST(XImage, EveryWritingFormatRoundTrips)
         {"png rgb", qm::kImageFormatPng, [] { return makeRamp(37, 23, false); }, 0, 0, false},
         {"png rgba", qm::kImageFormatPng, [] { return makeRamp(37, 23, true); }, 0, 0, true},
         {"png indexed", qm::kImageFormatPng, [] { return makeIndexed(19, 7); }, 0, 0, false},
+        {"png indexed with alpha", qm::kImageFormatPng, [] { return makeIndexedWithAlpha(19, 7); }, 0, 0, true},
         {"jpeg", qm::kImageFormatJpg, [] { return makeSmooth(37, 23); }, 0, 24, false},
         {"tif lzw", qm::kImageFormatTif, [] { return makeRamp(37, 23, true); }, qm::kTiffCompressionLzw, 0, true},
         {"tif packbits", qm::kImageFormatTif, [] { return makeRamp(37, 23, false); }, qm::kTiffCompressionPackBits, 0,
@@ -137,8 +150,10 @@ TEST(XImage, EveryWritingFormatRoundTrips)
         {"bmp rgb", qm::kImageFormatBmp, [] { return makeRamp(37, 23, false); }, 0, 0, false},
         {"bmp rgba", qm::kImageFormatBmp, [] { return makeRamp(37, 23, true); }, 0, 0, true},
         {"bmp indexed", qm::kImageFormatBmp, [] { return makeIndexed(19, 7); }, 0, 0, false},
+        {"bmp indexed with alpha", qm::kImageFormatBmp, [] { return makeIndexedWithAlpha(19, 7); }, 0, 0, true},
         {"tga rgba", qm::kImageFormatTga, [] { return makeRamp(37, 23, true); }, 0, 0, true},
         {"tga rgb", qm::kImageFormatTga, [] { return makeRamp(37, 23, false); }, 0, 0, false},
+        {"tga indexed with alpha", qm::kImageFormatTga, [] { return makeIndexedWithAlpha(19, 7); }, 0, 0, true},
         {"pcx rgb", qm::kImageFormatPcx, [] { return makeRamp(37, 23, false); }, 0, 0, false},
         {"pcx indexed", qm::kImageFormatPcx, [] { return makeIndexed(19, 7); }, 0, 0, false},
         {"ico rgba", qm::kImageFormatIco, [] { return makeRamp(37, 23, true); }, 0, 0, true},

@@ -485,7 +485,7 @@ TEST(StyledShape, MaskRecordRoundTrip)
     EXPECT_FALSE(back.IsEmpty());
 
     // Cut short: refused, the record stays.
-    bytes.resize(bytes.size() - 2);
+    bytes.erase(bytes.end() - 2, bytes.end());
     EXPECT_THROW(qm::test::loadRecord(back, bytes), qm::ArchiveError);
     EXPECT_EQ(back.m_name, "cut");
 }

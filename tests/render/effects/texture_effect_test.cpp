@@ -202,7 +202,7 @@ TEST(TextureEffectHolder, RefusesUnknownAndTruncatedRecords)
     EXPECT_EQ(holder.IsEqual(holderOf("Metal")), 1);
 
     // A record cut short leaves the holder as it was too.
-    bytes.resize(bytes.size() - 2);
+    bytes.erase(bytes.end() - 2, bytes.end());
     EXPECT_THROW(loadRecord(holder, bytes), qm::ArchiveError);
     EXPECT_EQ(holder.GetName(), "Metal");
 }

@@ -116,7 +116,7 @@ TEST(Material, ShortRecordThrowsAndLeavesTheMaterial)
 {
     CMaterial m = imageMaterial("/keep.png");
     std::vector<uint8_t> bytes = storeRecord(m);
-    bytes.resize(bytes.size() - 6);
+    bytes.erase(bytes.end() - 6, bytes.end());
     CMaterial target;
     target.SetVaryColor(CVaryColor());
     EXPECT_THROW(loadRecord(target, bytes), qm::ArchiveError);

@@ -258,7 +258,7 @@ TEST(EffectParams, CorruptRecordsAreRefused)
 
     CLightSetup setup(2);
     auto cut = storeRecord(setup);
-    cut.resize(cut.size() - 1);
+    cut.erase(cut.end() - 1, cut.end());
     CLightSetup target(4);
     EXPECT_THROW(loadRecord(target, cut), qm::ArchiveError);
     expectSameSetup(target, CLightSetup(4));

@@ -342,7 +342,7 @@ TEST(VaryColor, CorruptRecordsAreRefused)
         EXPECT_TRUE(g == CVaryColor()) << count;
     }
     auto cut = good;
-    cut.resize(cut.size() - 3);
+    cut.erase(cut.end() - 3, cut.end());
     CVaryColor g;
     EXPECT_THROW(loadRecord(g, cut), qm::ArchiveError);
     EXPECT_TRUE(g == CVaryColor());

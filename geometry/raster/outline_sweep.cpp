@@ -1,0 +1,614 @@
+#include "geometry/raster/outline_sweep.h"
+
+#include "geometry/raster/scan_lanes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace qm::scan {
+
+namespace {
+
+// The entries whose end row is y or above go to ended (count of them);
+// returns the smallest end row among the others. The count entries are
+// readable in whole 8-entry blocks.
+QM_SIMD_CLONES int endingBy(const int32_t* end, size_t count, int y, uint32_t* ended, size_t& found)
+{
+    constexpr size_t kBlock = 8;
+    const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    const Ints8 none = Ints8{} + std::numeric_limits<int32_t>::max();
+    Ints8 next = none;
+    for (size_t at = 0; at < count; at += kBlock) {
+        Ints8 e;
+        load8(e, end + at);
+        const Ints8 in = (lane + static_cast<int32_t>(at)) < static_cast<int32_t>(count);
+        const Ints8 ends = in & (e <= y);
+        const Ints8 other = (in & ~ends) ? e : none;
+        next = other < next ? other : next;
+        if (anyLane(ends))
+            for (size_t k = at; k < std::min(at + kBlock, count); ++k)
+                if (end[k] <= y)
+                    ended[found++] = static_cast<uint32_t>(k);
+    }
+    int32_t lanes[kBlock];
+    store8(lanes, next);
+    return *std::min_element(lanes, lanes + kBlock);
+}
+
+// No entry sorts before the one in front of it (by x, then slope); the
+// count entries are readable in whole 8-entry blocks.
+QM_SIMD_CLONES bool inOrder(const float* x, const float* slope, size_t count)
+{
+    constexpr size_t kBlock = 8;
+    const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    const Ints8 order = {7, 8, 9, 10, 11, 12, 13, 14};
+    // Before the first entry: nothing to compare with.
+    Floats8 px = Floats8{} - std::numeric_limits<float>::infinity();
+    Floats8 ps = {};
+    Ints8 bad = {};
+    for (size_t at = 0; at < count; at += kBlock) {
+        Floats8 cx, cs;
+        load8(cx, x + at);
+        load8(cs, slope + at);
+        const Floats8 bx = __builtin_shuffle(px, cx, order);
+        const Floats8 bs = __builtin_shuffle(ps, cs, order);
+        const Ints8 in = (lane + static_cast<int32_t>(at)) < static_cast<int32_t>(count);
+        bad |= in & ((cx < bx) | ((cx == bx) & (cs < bs)));
+        px = cx;
+        ps = cs;
+    }
+    return !anyLane(bad);
+}
+
+} // namespace
+
+// Contours enter the scan one row above their first edge row (less the
+// softness and the upward light shift) and leave one row below their last.
+// Within a row the start list runs from the highest contour index down.
+void Sweep::bucket()
+{
+    const int s = std::max(m_setup.softness, 0);
+    const int b = m_setup.lightShift;
+    const int n = m_poly.GetContourCount();
+    m_starts.clear();
+    for (int j = 0; j < n; ++j) {
+        const OutlineContour& c = m_poly.GetContour(j);
+        const int64_t start = int64_t{c.top} - s + std::min(b, 0) - 1;
+        const int64_t end = int64_t{c.bottom} + s + std::max(b, 0) + 1;
+        if (start >= m_setup.scanRows || end <= 0)
+            continue;
+        // A contour above the first row enters at row 0; its edges are
+        // advanced there as if the rows above had been scanned.
+        m_starts.push_back({static_cast<int>(std::max<int64_t>(start, 0)), j,
+                            static_cast<int>(std::min<int64_t>(end, std::numeric_limits<int>::max()))});
+    }
+    std::stable_sort(m_starts.begin(), m_starts.end(), [](const Start& a, const Start& b) {
+        return a.row < b.row || (a.row == b.row && a.contour > b.contour);
+    });
+}
+
+void Sweep::activate(int contour, int endRow, int y)
+{
+    const int rows = m_setup.rows;
+    const bool hard = !m_setup.soft && !m_setup.bevel;
+    qm::EdgeRows table;
+    if (m_setup.soft && m_setup.bevel)
+        table =
+            m_poly.MakeSoftBevelEdges(contour, rows, m_setup.softness, m_setup.depth, m_setup.angle, &m_pairCounter);
+    else if (m_setup.soft)
+        table = m_poly.MakeSoftEdges(contour, rows, m_setup.softness);
+    else if (m_setup.bevel)
+        table = m_poly.MakeBevelEdges(contour, rows, m_setup.depth, m_setup.angle, &m_pairCounter);
+    else
+        table = m_poly.MakeHardEdges(contour, rows);
+    if (hard && m_setup.check) {
+        const int middle = m_poly.GetContour(contour).middle;
+        if (middle >= y && middle < m_setup.rows)
+            m_flags[static_cast<size_t>(middle)] = 1;
+    }
+    // Each row's list holds its edges newest first: ordered by start row,
+    // then by reversed index, as one 64-bit key per edge.
+    orderByStartRow(table.edges);
+    const auto index = static_cast<uint32_t>(m_live.size());
+    m_live.push_back({endRow, 0, {}});
+    if (!table.edges.empty()) {
+        waitForStart(index, std::max(table.edges.front().startRow, y));
+        // The start window comes from the float light angle, the sweep from
+        // the truncated one: a contour stays until its last edge has come in,
+        // so that no swept part loses one of its two crossings.
+        endRow = std::max(endRow, table.edges.back().startRow + 1);
+        // The active edges point into the table (their successors) until
+        // they end.
+        for (const ScanEdge& e : table.edges)
+            endRow = std::max(endRow, e.endRow);
+    }
+    LiveContour& lc = m_live.back();
+    lc.endRow = endRow;
+    lc.edges = std::move(table.edges);
+    const int last = std::clamp(endRow, y, m_setup.rows);
+    lc.endLink = m_endsAt[static_cast<size_t>(last)];
+    m_endsAt[static_cast<size_t>(last)] = static_cast<int32_t>(index);
+    m_endRows.insert(last);
+    m_nextDrop = std::min(m_nextDrop, last);
+    ++m_liveCount;
+}
+
+void Sweep::waitForStart(uint32_t index, int row)
+{
+    if (row >= m_setup.rows)
+        return;
+    m_live[index].startLink = m_startsAt[static_cast<size_t>(row)];
+    m_startsAt[static_cast<size_t>(row)] = static_cast<int32_t>(index);
+    m_startRows.insert(row);
+    m_liveStart = std::min(m_liveStart, row);
+}
+
+// Contours whose last row has passed by row y give their tables back.
+void Sweep::dropEnded(int y)
+{
+    if (y < m_nextDrop)
+        return;
+    const int to = std::min(y, m_setup.rows);
+    for (int row = m_endRows.next(m_dropped); row <= to; row = m_endRows.next(row + 1)) {
+        int32_t& head = m_endsAt[static_cast<size_t>(row)];
+        for (int32_t i = head; i >= 0; i = m_live[static_cast<size_t>(i)].endLink) {
+            std::vector<ScanEdge>().swap(m_live[static_cast<size_t>(i)].edges);
+            --m_liveCount;
+        }
+        head = -1;
+        m_endRows.erase(row);
+    }
+    m_dropped = to + 1;
+    m_nextDrop = m_endRows.next(m_dropped);
+}
+
+void Sweep::orderByStartRow(std::vector<ScanEdge>& edges)
+{
+    const size_t n = edges.size();
+    if (n < 2)
+        return;
+    int32_t top = edges[0].startRow, bottom = top;
+    for (const ScanEdge& e : edges) {
+        top = std::min(top, e.startRow);
+        bottom = std::max(bottom, e.startRow);
+    }
+    m_sorted.resize(n);
+    m_where.resize(n);
+    const uint64_t span = static_cast<uint64_t>(int64_t{bottom} - top) + 1;
+    if (span <= 4 * n + 64) {
+        // Counted by row; within a row the later edges go first.
+        m_counts.assign(span + 1, 0);
+        for (const ScanEdge& e : edges)
+            ++m_counts[static_cast<size_t>(e.startRow - top) + 1];
+        for (size_t r = 1; r <= span; ++r)
+            m_counts[r] += m_counts[r - 1];
+        for (size_t i = n; i-- > 0;) {
+            const auto to = static_cast<size_t>(m_counts[static_cast<size_t>(edges[i].startRow - top)]++);
+            m_sorted[to] = edges[i];
+            m_where[i] = static_cast<int32_t>(to);
+        }
+    } else {
+        m_order.resize(n);
+        uint64_t* const keys = m_order.data();
+        for (size_t i = 0; i < n; ++i) {
+            const uint64_t row = static_cast<uint32_t>(int64_t{edges[i].startRow} - top);
+            keys[i] = row << 32 | static_cast<uint32_t>(n - 1 - i);
+        }
+        std::sort(keys, keys + n);
+        for (size_t k = 0; k < n; ++k) {
+            const size_t from = n - 1 - static_cast<uint32_t>(keys[k]);
+            m_sorted[k] = edges[from];
+            m_where[from] = static_cast<int32_t>(k);
+        }
+    }
+    for (ScanEdge& e : m_sorted)
+        if (e.next >= 0)
+            e.next = m_where[static_cast<size_t>(e.next)];
+    edges.swap(m_sorted);
+}
+
+// The new edges of row y go in front of the active list: the lists of the
+// contours in the order they entered, each newest edge first.
+bool Sweep::takeNewEdges(int y)
+{
+    if (y < m_liveStart)
+        return false;
+    m_fresh.clear();
+    m_due.clear();
+    int32_t& head = m_startsAt[static_cast<size_t>(y)];
+    for (int32_t i = head; i >= 0; i = m_live[static_cast<size_t>(i)].startLink)
+        m_due.push_back(static_cast<uint32_t>(i));
+    head = -1;
+    m_startRows.erase(y);
+    // In the order the contours came in.
+    std::sort(m_due.begin(), m_due.end());
+    for (const uint32_t index : m_due) {
+        LiveContour& lc = m_live[index];
+        while (lc.next < lc.edges.size() && lc.edges[lc.next].startRow <= y) {
+            const ScanEdge& entry = lc.edges[lc.next++];
+            if (entry.endRow <= y)
+                continue;
+            FreshEdge e{entry, &entry, entry.next >= 0 ? &lc.edges[static_cast<size_t>(entry.next)] : nullptr};
+            for (int r = e.startRow; r < y; ++r)
+                e.x += e.slope;
+            m_nextEnd = std::min(m_nextEnd, e.endRow);
+            m_fresh.push_back(e);
+        }
+        if (lc.next < lc.edges.size())
+            waitForStart(index, lc.edges[lc.next].startRow);
+    }
+    m_liveStart = m_startRows.next(y + 1);
+    if (m_fresh.empty())
+        return false;
+    // Paired lists merge the new edges in when they are rebuilt; the others
+    // take them in front.
+    if (!m_setup.pair) {
+        const size_t f = m_fresh.size(), old = m_active.size();
+        m_scratch.resize(f + old);
+        for (size_t i = 0; i < f; ++i)
+            m_scratch.set(i, m_fresh[i]);
+        for (size_t i = 0; i < old; ++i)
+            m_scratch.copy(f + i, m_active, i);
+        m_active.swap(m_scratch);
+        m_fresh.clear();
+    }
+    return true;
+}
+
+// When every edge that ends on row y is carried on by a new edge of its
+// chain, and every new edge carries one on, each new edge can take the place
+// of the one it continues: a rebuild would give the same list whenever the
+// list is sorted and paired neighbour by neighbour, every new edge sorts
+// strictly between its neighbours and the rest is still in order (edges that
+// crossed get sorted again). Directions stay, so do the pairs.
+bool Sweep::continueInPlace(int y)
+{
+    if ((!m_ordered && !m_ranked) || m_fresh.empty())
+        return false;
+    // The entries that end, and the first end row among the others.
+    const size_t n = m_active.size();
+    const int32_t* end = m_active.endRow.data();
+    m_ended.resize(n);
+    uint32_t* const ended = m_ended.data();
+    size_t count = 0;
+    int next = endingBy(end, n, y, ended, count);
+    if (count != m_fresh.size() || (m_ordered && !activeSorted()))
+        return false;
+    // Usually one or two: a direct search.
+    m_replaced.resize(count);
+    for (size_t k = 0; k < count; ++k) {
+        const ScanEdge* successor = m_active.successor[ended[k]];
+        size_t f = 0;
+        while (f < count && m_fresh[f].self != successor)
+            ++f;
+        if (!successor || f == count)
+            return false;
+        m_replaced[k] = m_fresh[f];
+    }
+    // Each edge's successor is unique, so the matches are distinct. Each new
+    // edge has to sort strictly between its neighbours.
+    for (size_t k = 0; k < count; ++k) {
+        const size_t i = ended[k];
+        FreshEdge old{m_active.get(i), nullptr, m_active.successor[i]};
+        m_active.replace(i, m_replaced[k]);
+        m_replaced[k] = old;
+    }
+    bool fits = true;
+    for (size_t k = 0; k < count; ++k) {
+        const size_t i = ended[k];
+        if (m_ordered)
+            fits = fits && (i == 0 || m_active.before(i - 1, i)) && (i + 1 == n || m_active.before(i, i + 1));
+        next = std::min(next, end[i]);
+    }
+    // A list paired out of x order: every neighbour in the x order of the
+    // last rebuild still strictly in order, new edges included. A rebuild
+    // would sort the list back to that order, find the same directions and
+    // make the same pairs.
+    if (!m_ordered) {
+        const uint32_t* at = m_bySorted.data();
+        for (size_t p = 1; p < n && fits; ++p)
+            fits = m_active.before(at[p - 1], at[p]);
+    }
+    if (!fits) {
+        for (size_t k = 0; k < count; ++k)
+            m_active.replace(ended[k], m_replaced[k]);
+        return false;
+    }
+    for (size_t k = 0; k < count; ++k)
+        m_active.release(ended[k]);
+    m_fresh.clear();
+    m_nextEnd = next;
+    return true;
+}
+
+// Edges whose end row is y leave; the rest keep their order.
+void Sweep::removeEnded(int y)
+{
+    size_t kept = 0;
+    m_nextEnd = std::numeric_limits<int>::max();
+    const size_t n = m_active.size();
+    for (size_t i = 0; i < n; ++i) {
+        const int end = m_active.endRow[i];
+        if (end <= y) {
+            m_active.release(i);
+            continue;
+        }
+        m_nextEnd = std::min(m_nextEnd, end);
+        if (kept != i)
+            m_active.copy(kept, m_active, i);
+        ++kept;
+    }
+    m_active.resize(kept);
+    // Edges waiting to be merged in end too.
+    for (const FreshEdge& e : m_fresh)
+        m_nextEnd = std::min(m_nextEnd, e.endRow);
+}
+
+bool Sweep::activeSorted() const
+{
+    return inOrder(m_active.x.data(), m_active.slope.data(), m_active.size());
+}
+
+// The entries in the given order (indices into the current list).
+void Sweep::permute(const std::vector<uint32_t>& order)
+{
+    const size_t n = order.size();
+    m_scratch.resize(n);
+    for (size_t k = 0; k < n; ++k)
+        m_scratch.copy(k, m_active, order[k]);
+    m_active.swap(m_scratch);
+}
+
+const std::vector<ScanEdge>& Sweep::activeList()
+{
+    m_list.resize(m_active.size());
+    for (size_t i = 0; i < m_list.size(); ++i)
+        m_list[i] = m_active.get(i);
+    return m_list;
+}
+
+// The new edges in front of the active list, sorted stably: the same as
+// sorting the old list (which edges that crossed leave slightly out of order)
+// and the new edges each on their own, then merging them with the new edges
+// first among equals. The old list is usually still in order: one pass over
+// it tells.
+void Sweep::sortActive()
+{
+    if (!activeSorted()) {
+        m_index.resize(m_active.size());
+        for (size_t i = 0; i < m_index.size(); ++i)
+            m_index[i] = static_cast<uint32_t>(i);
+        std::stable_sort(m_index.begin(), m_index.end(),
+                         [this](uint32_t a, uint32_t b) { return m_active.before(a, b); });
+        permute(m_index);
+    }
+    if (m_fresh.empty())
+        return;
+    sortEdges(m_fresh);
+    // Merged in place from the back: each new edge goes in front of the old
+    // edges that do not come before it (among equals the new edge goes
+    // first), and the old edges in front of the first new one stay where
+    // they are.
+    const size_t old = m_active.size();
+    size_t j = m_fresh.size();
+    m_active.resize(old + j);
+    const FreshEdge* const f = m_fresh.data();
+    size_t i = old;
+    while (j > 0) {
+        const FreshEdge& e = f[j - 1];
+        while (i > 0 && !m_active.before(i - 1, e)) {
+            m_active.copy(i - 1 + j, m_active, i - 1);
+            --i;
+        }
+        m_active.set(i + j - 1, e);
+        --j;
+    }
+    m_fresh.clear();
+}
+
+// The active list rebuilt on a row where edges arrive or leave (those whose
+// end row is y or above): sorted by x (then slope), each edge paired with the
+// first later free edge of the other direction, or the first later free edge
+// when there is none. The direction rule lets nested contours of one
+// orientation cover their union and keeps holes of the other orientation
+// empty.
+//
+// The order is worked out on small keys and indices; each entry then moves
+// once. The old list sorts stably, the new edges sort stably on their own,
+// and they merge with the new edges first among equals.
+void Sweep::rebuildPaired(int y)
+{
+    const size_t n = m_active.size();
+    m_keys.clear();
+    for (size_t i = 0; i < n; ++i) {
+        if (m_active.endRow[i] <= y) {
+            m_active.release(i);
+            continue;
+        }
+        m_keys.push_back({m_active.x[i], m_active.slope[i], static_cast<uint32_t>(i)});
+    }
+    sortKeys(m_keys);
+    m_freshKeys.clear();
+    for (size_t f = 0; f < m_fresh.size(); ++f)
+        m_freshKeys.push_back({m_fresh[f].x, m_fresh[f].slope, static_cast<uint32_t>(f)});
+    sortKeys(m_freshKeys);
+    constexpr uint32_t kFresh = 0x80000000u;
+    const size_t old = m_keys.size(), fresh = m_freshKeys.size(), total = old + fresh;
+    m_merged.resize(total);
+    m_directions.resize(total);
+    const Key* a = m_keys.data();
+    const Key* b = m_freshKeys.data();
+    size_t i = 0, j = 0;
+    // Whether no two keys tie: the x order is then the only one.
+    bool strict = true;
+    const Key* previous = nullptr;
+    for (size_t k = 0; k < total; ++k) {
+        const bool takeOld =
+            i < old && (j == fresh || a[i].x < b[j].x || (a[i].x == b[j].x && a[i].slope < b[j].slope));
+        const Key* key = takeOld ? &a[i] : &b[j];
+        strict =
+            strict && (!previous || previous->x < key->x || (previous->x == key->x && previous->slope < key->slope));
+        previous = key;
+        if (takeOld) {
+            m_merged[k] = a[i].index;
+            m_directions[k] = m_active.direction[a[i++].index];
+        } else {
+            m_merged[k] = kFresh | b[j].index;
+            m_directions[k] = m_fresh[b[j++].index].direction;
+        }
+    }
+    m_pairs = total / 2;
+    // Neighbours of alternating direction (the usual case) pair off in order.
+    int same = 0;
+    for (size_t k = 0; k + 1 < total; k += 2)
+        same |= m_directions[k] == m_directions[k + 1];
+    m_ordered = !same && total % 2 == 0;
+    m_ranked = false;
+    const uint32_t* order = m_merged.data();
+    if (same) {
+        m_index.resize(total);
+        for (size_t k = 0; k < total; ++k)
+            m_index[k] = static_cast<uint32_t>(k);
+        m_plain.clear();
+        m_lone.clear();
+        pairByDirection(m_index.data(), m_directions.data(), total, m_plain, m_lone);
+        // At most one edge is left over, and only from an open contour.
+        m_plain.insert(m_plain.end(), m_lone.begin(), m_lone.end());
+        // Where each entry of the new list stands in the x order.
+        m_bySorted.resize(total);
+        for (size_t k = 0; k < total; ++k)
+            m_bySorted[m_plain[k]] = static_cast<uint32_t>(k);
+        m_ranked = strict;
+        for (uint32_t& p : m_plain)
+            p = m_merged[p];
+        order = m_plain.data();
+    }
+    m_scratch.resize(total);
+    int next = std::numeric_limits<int>::max();
+    for (size_t k = 0; k < total; ++k) {
+        const uint32_t from = order[k];
+        if (from & kFresh)
+            m_scratch.set(k, m_fresh[from & ~kFresh]);
+        else
+            m_scratch.copy(k, m_active, from);
+        next = std::min(next, m_scratch.endRow[k]);
+    }
+    m_active.swap(m_scratch);
+    m_nextEnd = next;
+    m_fresh.clear();
+}
+
+// Keys sorted stably by x, then slope.
+void Sweep::sortKeys(std::vector<Key>& keys)
+{
+    sortNearlySorted(keys, [](const Key& a, const Key& b) { return a.x < b.x || (a.x == b.x && a.slope < b.slope); });
+}
+
+// The pairs of the n sorted edges (indices into the active list) go to out
+// in the order of their first edges; an edge left without a partner goes to
+// lone.
+//
+// Every edge looks for the first later free edge of the other direction.
+// Edges still waiting for a partner are all of one direction (an edge of the
+// other direction would have been taken by the first of them), and they are
+// served first come, first served: one pass with a queue of the waiting
+// edges gives the pairs in order. The edges left waiting at the end find no
+// partner of the other direction and pair off among themselves in order.
+void Sweep::pairByDirection(const uint32_t* index, const int32_t* direction, size_t n, std::vector<uint32_t>& out,
+                            std::vector<uint32_t>& lone)
+{
+    m_waiting.resize(n);
+    uint32_t* const queue = m_waiting.data();
+    const size_t start = out.size();
+    out.resize(start + n);
+    uint32_t* to = out.data() + start;
+    size_t head = 0, tail = 0;
+    int waitingDirection = 0;
+    for (size_t k = 0; k < n; ++k) {
+        // Directions are 0 or 1.
+        const int d = direction[index[k]] != 0;
+        if (head != tail && d != waitingDirection) {
+            *to++ = index[queue[head++]];
+            *to++ = index[k];
+            continue;
+        }
+        if (head == tail) {
+            head = tail = 0;
+            waitingDirection = d;
+        }
+        queue[tail++] = static_cast<uint32_t>(k);
+    }
+    for (; head + 1 < tail; head += 2) {
+        *to++ = index[queue[head]];
+        *to++ = index[queue[head + 1]];
+    }
+    out.resize(static_cast<size_t>(to - out.data()));
+    // It stays active but spans nothing.
+    if (head < tail)
+        lone.push_back(index[queue[head]]);
+}
+
+// With a bevel the plain outline edges (tag -1) pair as above, and every
+// swept part pairs its own two crossings (equal tags, left one first); their
+// pairs follow the plain ones. Edges left without a partner go last, where
+// they span nothing.
+void Sweep::rebuildTagged()
+{
+    sortActive();
+    m_plain.clear();
+    m_tagged.clear();
+    m_lone.clear();
+    const size_t n = m_active.size();
+    for (size_t i = 0; i < n; ++i)
+        (m_active.tag[i] < 0 ? m_plain : m_tagged).push_back(static_cast<uint32_t>(i));
+    std::vector<uint32_t>& order = m_index;
+    order.clear();
+    pairByDirection(m_plain.data(), m_active.direction.data(), m_plain.size(), order, m_lone);
+    // Stable: within a tag the edges stay in x order.
+    std::stable_sort(m_tagged.begin(), m_tagged.end(),
+                     [this](uint32_t a, uint32_t b) { return m_active.tag[a] < m_active.tag[b]; });
+    for (size_t i = 0; i < m_tagged.size();) {
+        size_t j = i;
+        while (j < m_tagged.size() && m_active.tag[m_tagged[j]] == m_active.tag[m_tagged[i]])
+            ++j;
+        // More than two crossings of one part (only from damaged input)
+        // pair off in x order.
+        for (; i + 1 < j; i += 2) {
+            order.push_back(m_tagged[i]);
+            order.push_back(m_tagged[i + 1]);
+        }
+        if (i < j)
+            m_lone.push_back(m_tagged[i++]);
+    }
+    m_pairs = order.size() / 2;
+    order.insert(order.end(), m_lone.begin(), m_lone.end());
+    permute(order);
+}
+
+bool collectSpans(const EdgeView& v, int maxX, std::vector<Span>& spans)
+{
+    spans.clear();
+    const float lo = -static_cast<float>(kSub);
+    const float hi = static_cast<float>(maxX) + kSub;
+    bool ordered = true;
+    int prevRight = std::numeric_limits<int>::min();
+    for (size_t p = 0; p < v.pairs; ++p) {
+        int xl = roundColumn(v.x[2 * p], lo, hi);
+        int xr = roundColumn(v.x[2 * p + 1], lo, hi);
+        if (!clipSpan(xl, xr, maxX))
+            continue;
+        if (xl <= prevRight)
+            ordered = false;
+        prevRight = xr;
+        spans.push_back({xl, xr});
+    }
+    return ordered;
+}
+
+void sortSpans(std::vector<Span>& spans)
+{
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.xl < b.xl; });
+}
+
+} // namespace qm::scan

@@ -31,7 +31,8 @@ DoubleClickChoice ChooseDoubleClickTool(const DoubleClickState& s)
     DoubleClickChoice choice;
     const int t = s.entryId;
     if (!s.hasSelection || t == kIdZoomGroup || t == kIdSelectionGroup || t == kIdSelectionModify ||
-        t == kIdMagicWand || t == kIdFill || t == kIdSprayGun || (t == kIdMaskGroup && s.subToolId == kToolExtractObject))
+        t == kIdMagicWand || t == kIdFill || t == kIdSprayGun ||
+        (t == kIdMaskGroup && s.subToolId == kToolExtractObject))
         return choice;
     choice.handled = true;
     if (s.shift) {

@@ -78,9 +78,9 @@ wxBEGIN_EVENT_TABLE(CCanvasWnd, wxGLCanvas)
     EVT_MENU(wxID_ANY, CCanvasWnd::OnMenuCommand)
     EVT_MOUSE_CAPTURE_LOST(CCanvasWnd::OnCaptureLost)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-CCanvasWnd::CCanvasWnd(wxWindow* parent)
+    CCanvasWnd::CCanvasWnd(wxWindow* parent)
     : wxGLCanvas(parent, qm::CanvasGlAttributes(), wxID_ANY, wxDefaultPosition, wxDefaultSize,
                  wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS, qm::kCanvasWindowName)
 {

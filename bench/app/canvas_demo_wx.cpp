@@ -9,6 +9,7 @@
 //                                  frame; prints the frame times
 #include "app/canvas_wnd.h"
 #include "app/main_frame.h"
+#include "bench/support/demo_look.h"
 #include "geometry/scene_form.h"
 #include "render/decorations/decoration.h"
 #include "render/decorations/decoration_set.h"
@@ -34,25 +35,6 @@
 
 namespace {
 
-void look(CGraphObject& o, uint32_t face, uint32_t edge)
-{
-    CDecorationSet& set = o.GetDecorationSet();
-    set.RemoveAll();
-    auto shadow = std::make_unique<CShadowDecoration>();
-    shadow->m_distance = 6.0f;
-    shadow->m_softness = 6;
-    shadow->m_material.m_color = 0x80202020u;
-    set.Add(std::move(shadow));
-    auto outer = std::make_unique<CEdgeDecoration>();
-    outer->m_edgeType = kEdgeOuter;
-    outer->m_width = 3.0f;
-    outer->m_material.m_color = edge;
-    set.Add(std::move(outer));
-    auto fill = std::make_unique<CFaceDecoration>();
-    fill->m_material.m_color = face;
-    set.Add(std::move(fill));
-}
-
 CGraphObject* addEllipse(CScene& scene, CPointF at, int w, int h, uint32_t face)
 {
     auto ellipse = std::make_unique<CElipseObject>();
@@ -60,7 +42,7 @@ CGraphObject* addEllipse(CScene& scene, CPointF at, int w, int h, uint32_t face)
     ellipse->Rebuild(&box);
     ellipse->CenterOrigin();
     ellipse->m_transform.m_position += at;
-    look(*ellipse, face, 0xFF102040u);
+    qm::bench::DecorateDemoObject(*ellipse, face, 0xFF102040u);
     ellipse->Refresh();
     CGraphObject* raw = ellipse.get();
     scene.AddObject(std::move(ellipse));
@@ -73,7 +55,7 @@ CGraphObject* addStar(CScene& scene, CPointF at, float size, uint32_t face)
     star->SetSize(size);
     star->SetParameters(0.5f, 5, 0.0f, 0.0f, 1);
     star->m_transform.m_position = at;
-    look(*star, face, 0xFF401010u);
+    qm::bench::DecorateDemoObject(*star, face, 0xFF401010u);
     star->Refresh();
     CGraphObject* raw = star.get();
     scene.AddObject(std::move(star));

@@ -76,6 +76,7 @@ wxBEGIN_EVENT_TABLE(CCanvasWnd, wxGLCanvas)
     EVT_KEY_DOWN(CCanvasWnd::OnKeyDown)
     EVT_SIZE(CCanvasWnd::OnSize)
     EVT_MENU(wxID_ANY, CCanvasWnd::OnMenuCommand)
+    EVT_UPDATE_UI(wxID_ANY, CCanvasWnd::OnUpdateCommand)
     EVT_MOUSE_CAPTURE_LOST(CCanvasWnd::OnCaptureLost)
 wxEND_EVENT_TABLE()
     // clang-format on
@@ -574,6 +575,23 @@ void CCanvasWnd::OnMenuCommand(wxCommandEvent& event)
         return;
     default:
         // Align, clipboard, convert: the main window's commands.
+        event.Skip();
+    }
+}
+
+void CCanvasWnd::OnUpdateCommand(wxUpdateUIEvent& event)
+{
+    // The object menu's commands this window carries out itself; the rest
+    // are the main window's to enable.
+    switch (qm::programCommandId(event.GetId())) {
+    case qm::kCmdBringForward:
+    case qm::kCmdSendBackward:
+    case qm::kCmdBringToFront:
+    case qm::kCmdSendToBack:
+    case qm::kCmdDelete:
+        event.Enable(GetScene()->GetSelectedObject() != nullptr);
+        return;
+    default:
         event.Skip();
     }
 }

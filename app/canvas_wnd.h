@@ -97,6 +97,7 @@ private:
     void OnKeyDown(wxKeyEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnMenuCommand(wxCommandEvent& event);
+    void OnUpdateCommand(wxUpdateUIEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
 
     bool ensureAttached();

@@ -1,89 +1,215 @@
 #include "app/canvas_wnd.h"
 
 #include "app/app_ids.h"
+#include "app/canvas_rules.h"
+#include "app/command_ids_wx.h"
+#include "app/main_status_bar.h"
+#include "geometry/scene_form.h"
 #include "platform/gl/gl_surface.h"
 #include "platform/gl/gl_surface_wx.h"
 #include "platform/gl_api.h"
 #include "platform/mouse_session_wx.h"
+#include "platform/tablet_input.h"
 #include "render/gl/gl_renderer.h"
+#include "scene/objects/object_ids.h"
+#include "scene/scene.h"
+#include "scene/scene_gl_side_gl.h"
+#include "scene/tool.h"
+#include "scene/undo/undo_command.h"
+#include "tools/tool_ids.h"
 
 #include <GL/gl.h>
 #include <wx/dcclient.h>
+#include <wx/menu.h>
+
+#include <algorithm>
 
 namespace {
 
-// The picture's background until a scene supplies the project's.
-constexpr uint32_t kDefaultPictureBackground = 0xFFFFFFFFu;
+// How long a press waits for the tablet's packet.
+constexpr int kTabletWaitMs = 100;
+// One wheel notch zooms by this factor, within these limits.
+constexpr float kWheelZoomStep = 1.25f;
+constexpr float kMinZoom = 0.05f;
+constexpr float kMaxZoom = 32.0f;
+// The hit code a right click's hit test starts from.
+constexpr int kContextMenuHitCode = 10;
+// A nudge of the arrow keys, in canvas pixels.
+constexpr float kNudgeStep = 1.0f;
+
+// The scene of this process, when it has one and this window is its canvas.
+CScene* attachedScene(const CCanvasWnd* window)
+{
+    CScene* scene = GetExistingScene();
+    return scene && scene->GetCanvasWnd() == window ? scene : nullptr;
+}
+
+class SceneTablet : public qm::TabletInput
+{
+public:
+    int Open(qm::CanvasWindow& window, int digitizing) override
+    {
+        return GetTabletInput()->Open(&window, digitizing) ? 1 : 0;
+    }
+};
 
 } // namespace
+
+qm::TabletInput* qm::SceneTabletInput()
+{
+    static SceneTablet tablet;
+    return &tablet;
+}
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(CCanvasWnd, wxGLCanvas)
     EVT_PAINT(CCanvasWnd::OnPaint)
+    EVT_LEFT_DOWN(CCanvasWnd::OnLeftDown)
+    EVT_LEFT_UP(CCanvasWnd::OnLeftUp)
+    EVT_LEFT_DCLICK(CCanvasWnd::OnLeftDClick)
+    EVT_MIDDLE_DOWN(CCanvasWnd::OnMiddleDown)
+    EVT_MIDDLE_UP(CCanvasWnd::OnMiddleUp)
+    EVT_MOTION(CCanvasWnd::OnMotion)
+    EVT_MOUSEWHEEL(CCanvasWnd::OnWheel)
+    EVT_RIGHT_DOWN(CCanvasWnd::OnRightDown)
+    EVT_SET_CURSOR(CCanvasWnd::OnSetCursorEvent)
+    EVT_KEY_DOWN(CCanvasWnd::OnKeyDown)
+    EVT_SIZE(CCanvasWnd::OnSize)
+    EVT_MENU(wxID_ANY, CCanvasWnd::OnMenuCommand)
+    EVT_UPDATE_UI(wxID_ANY, CCanvasWnd::OnUpdateCommand)
+    EVT_MOUSE_CAPTURE_LOST(CCanvasWnd::OnCaptureLost)
 wxEND_EVENT_TABLE()
     // clang-format on
 
     CCanvasWnd::CCanvasWnd(wxWindow* parent)
-    : wxGLCanvas(parent, qm::CanvasGlAttributes(), wxID_ANY, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE,
-                 qm::kCanvasWindowName)
+    : wxGLCanvas(parent, qm::CanvasGlAttributes(), wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                 wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS, qm::kCanvasWindowName)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_dragWindow = std::make_unique<qm::WxDragWindow>(this);
+    m_sceneView.m_placement.m_name = qm::kCanvasWindowName;
+    m_sceneView.SetRefreshCallback([this] { Redraw(); });
 }
 
 CCanvasWnd::~CCanvasWnd()
 {
-    if (GetCurrentRenderer() == m_renderer.get())
-        SetCurrentRenderer(nullptr);
+    // The scene must not draw into a window that is going.
+    ReleaseGl();
 }
 
-void CCanvasWnd::ensureRenderer()
+// --- the scene's side -------------------------------------------------------------------
+
+std::unique_ptr<qm::SceneGlSide> CCanvasWnd::CreateRenderer(uint32_t backgroundArgb)
 {
-    if (m_renderer || m_rendererFailed || m_glReleased || !IsShownOnScreen())
-        return;
-    auto renderer = std::make_unique<CGLRenderer>();
-    renderer->Create(qm::CreateWxGlSurface(this), kDefaultPictureBackground);
-    // A renderer without a context would report again on every paint.
-    if (!renderer->IsCreated()) {
+    return qm::MakeSceneGlSide(qm::CreateWxGlSurface(this), backgroundArgb);
+}
+
+void CCanvasWnd::GetClientSize(int& width, int& height) const
+{
+    wxGLCanvas::GetClientSize(&width, &height);
+}
+
+void CCanvasWnd::Redraw()
+{
+    // Invalidations merge into one paint when the event loop next idles, so
+    // a stroke's many edits cost one frame per turn.
+    Refresh(false);
+}
+
+bool CCanvasWnd::ensureAttached()
+{
+    if (attachedScene(this))
+        return GetRenderer() != nullptr;
+    if (m_glReleased || m_rendererFailed || !IsShownOnScreen())
+        return false;
+    CScene* scene = GetScene();
+    // One canvas window per process: another one keeps the scene.
+    if (scene->GetCanvasWnd())
+        return false;
+    scene->AttachCanvasWnd(this);
+    if (!scene->GetGlSide()) {
+        // A renderer without a context would report again on every paint.
         m_rendererFailed = true;
-        return;
+        scene->DetachCanvasWnd();
+        return false;
     }
-    m_renderer = std::move(renderer);
-    if (!GetCurrentRenderer())
-        SetCurrentRenderer(m_renderer.get());
+    if (!m_sceneView.GetScene())
+        m_sceneView.Attach(scene);
+    GLint dims[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
+    m_maxViewport[0] = dims[0];
+    m_maxViewport[1] = dims[1];
+    return true;
+}
+
+CGLRenderer* CCanvasWnd::GetRenderer() const
+{
+    CScene* scene = attachedScene(this);
+    return scene && scene->GetGlSide() ? &scene->GetGlSide()->Renderer() : nullptr;
 }
 
 unsigned CCanvasWnd::ReleaseGl()
 {
     m_glReleased = true;
-    if (!m_renderer)
+    CScene* scene = attachedScene(this);
+    if (!scene)
         return 0;
     unsigned error = 0;
-    if (m_renderer->GetSurface()->makeCurrent(qm::kWindowTarget)) {
+    if (CGLRenderer* renderer = GetRenderer(); renderer && renderer->GetSurface()->makeCurrent(qm::kWindowTarget)) {
         // Report the first error, then drain the rest so none is left behind.
         for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
             if (!error)
                 error = e;
     }
-    if (GetCurrentRenderer() == m_renderer.get())
-        SetCurrentRenderer(nullptr);
-    // The surface makes its context current to free the hidden framebuffer.
-    m_renderer.reset();
+    // The textures, then the renderer, in this window's context.
+    scene->DetachCanvasWnd();
     return error;
+}
+
+void CCanvasWnd::GetViewSize(int& width, int& height) const
+{
+    wxGLCanvas::GetClientSize(&width, &height);
+    const double scale = GetContentScaleFactor();
+    width = static_cast<int>(width * scale);
+    height = static_cast<int>(height * scale);
+    qm::ClampViewSize(width, height, m_maxViewport[0] > 0 ? m_maxViewport[0] : width,
+                      m_maxViewport[1] > 0 ? m_maxViewport[1] : height);
 }
 
 bool CCanvasWnd::RenderFrame()
 {
-    ensureRenderer();
-    if (!m_renderer)
+    if (!ensureAttached())
         return false;
+    CScene* scene = GetScene();
+    CGLRenderer& renderer = scene->GetGlSide()->Renderer();
+    renderer.GetSurface()->makeCurrent(qm::kWindowTarget);
+    // What changed is rendered and uploaded before the frame is composed.
+    qm::ObjectViews& views = scene->GetObjectViews();
+    for (int i = 0; i < scene->GetObjectCount(); ++i) {
+        CGraphObject* object = scene->GetObjectAt(i);
+        object->RenderIfChanged(views);
+        object->UpdateTexture(views);
+    }
     int width = 0;
     int height = 0;
-    m_renderer->GetSurface()->clientSize(width, height);
-    // No scene lays out a picture yet: the whole window is the picture.
-    m_renderer->SetTargetRect(qm::Rect{0, 0, width, height});
-    m_renderer->MakeCurrent(0);
-    m_renderer->SetupView(width, height, -1, -1, 0);
+    GetViewSize(width, height);
+    int canvas[2] = {0, 0};
+    scene->GetCanvasSize(canvas);
+    CSceneForm* form = GetSceneForm();
+    renderer.MakeCurrent(0);
+    renderer.SetGridShown(scene->GetSystemSet().m_showGrid);
+    renderer.SetTargetRect(form->CanvasRectToScreen(qm::Rect{0, 0, canvas[0], canvas[1]}));
+    renderer.SetupView(width, height, -1, -1, 0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const qm::DrawParams params{form, 0, 1.0f};
+    for (int i = 0; i < scene->GetObjectCount(); ++i)
+        if (scene->GetObjectAt(i)->IsVisible())
+            scene->GetObjectAt(i)->Draw(views, params);
+    scene->UpdateTreeLabel();
+    qm::GlApi* previous = qm::SetCurrentGl(&qm::SystemGl());
+    scene->DrawEditFrames(qm::Rect{0, 0, width, height}, HasCapture());
+    qm::SetCurrentGl(previous);
     return true;
 }
 
@@ -93,7 +219,7 @@ bool CCanvasWnd::beginFeedbackFrame()
         return false;
     int width = 0;
     int height = 0;
-    m_renderer->GetSurface()->clientSize(width, height);
+    GetViewSize(width, height);
     // Feedback comes in client pixels, top-down.
     qm::LoadWindowPixelView(qm::CurrentGl(), width, height);
     return true;
@@ -101,13 +227,402 @@ bool CCanvasWnd::beginFeedbackFrame()
 
 void CCanvasWnd::endFeedbackFrame()
 {
-    if (m_renderer)
-        m_renderer->FinishAndSwap();
+    if (CGLRenderer* renderer = GetRenderer())
+        renderer->FinishAndSwap();
 }
 
 void CCanvasWnd::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
     if (RenderFrame())
-        m_renderer->FinishAndSwap();
+        GetRenderer()->FinishAndSwap();
+}
+
+void CCanvasWnd::OnSize(wxSizeEvent& event)
+{
+    event.Skip();
+    Redraw();
+}
+
+// --- input -------------------------------------------------------------------------------
+
+qm::CanvasInput CCanvasWnd::inputFrom(const wxMouseEvent& event)
+{
+    qm::CanvasInput input;
+    input.pt = qm::Point{event.GetX(), event.GetY()};
+    if (event.LeftIsDown() || event.GetEventType() == wxEVT_LEFT_DOWN || event.GetEventType() == wxEVT_LEFT_DCLICK)
+        input.flags |= qm::kMouseLeftButton;
+    if (event.RightIsDown())
+        input.flags |= qm::kMouseRightButton;
+    if (event.MiddleIsDown())
+        input.flags |= qm::kMouseMiddleButton;
+    if (event.ShiftDown())
+        input.flags |= qm::kMouseShift;
+    if (event.ControlDown())
+        input.flags |= qm::kMouseControl;
+    if (event.AltDown())
+        input.flags |= qm::kMouseAlt;
+    return input;
+}
+
+CTool* CCanvasWnd::toolById(int id) const
+{
+    CScene* scene = GetExistingScene();
+    return scene ? scene->GetToolManager().GetToolById(id) : nullptr;
+}
+
+void CCanvasWnd::OnButtonPress(const qm::CanvasInput& mouse)
+{
+    CScene* scene = GetScene();
+    CTool* tool = scene->GetCurrentTool();
+    CTabletPacket packet;
+    CTabletInput* tablet = scene->GetTabletInput() ? GetTabletInput() : nullptr;
+    if (tablet && tablet->GetDevice())
+        tablet->GetDevice()->noteInputEvent();
+    if (tablet && tablet->WaitPacket(packet, kTabletWaitMs)) {
+        qm::CanvasInput pen = mouse;
+        pen.pressure = packet.pressure;
+        pen.hasPressure = true;
+        if (packet.cursor == qm::kTabletCursorEraser) {
+            // The eraser end erases whatever tool is current.
+            pen.device = qm::PenDevice::Eraser;
+            if (CTool* erase = toolById(qm::kToolErease)) {
+                erase->SetCursor(*m_dragWindow, pen.pt);
+                erase->OnPenAltDown(pen);
+            }
+        } else if (packet.buttons == qm::kTabletBarrelButtons) {
+            pen.device = qm::PenDevice::BarrelButton;
+            if (CTool* pan = toolById(qm::kToolPan))
+                pan->OnPenAltDown(pen);
+        } else if (tool) {
+            pen.device = qm::PenDevice::PenTip;
+            tool->OnPenDown(pen);
+        }
+    } else if (tool) {
+        tool->OnLButtonDown(mouse);
+    }
+    // The tool's drag (if any) is over.
+    if (wxWindow::FindFocus() != this)
+        SetFocus();
+    Redraw();
+}
+
+bool CCanvasWnd::OnBarrelPress(const qm::CanvasInput& input)
+{
+    CScene* scene = GetScene();
+    CTabletInput* tablet = scene->GetTabletInput() ? GetTabletInput() : nullptr;
+    if (!tablet)
+        return false;
+    if (tablet->GetDevice())
+        tablet->GetDevice()->noteInputEvent();
+    CTabletPacket packet;
+    // The barrel button's press comes with its packet: no wait.
+    if (!tablet->ReadLastPacket(packet) || packet.buttons != qm::kTabletBarrelButtons)
+        return false;
+    qm::CanvasInput pen = input;
+    pen.pressure = packet.pressure;
+    pen.hasPressure = true;
+    pen.device = qm::PenDevice::BarrelButton;
+    if (CTool* pan = toolById(qm::kToolPan))
+        pan->OnPenAltDown(pen);
+    Redraw();
+    return true;
+}
+
+void CCanvasWnd::OnLeftDown(wxMouseEvent& event)
+{
+    OnButtonPress(inputFrom(event));
+}
+
+void CCanvasWnd::OnLeftUp(wxMouseEvent& event)
+{
+    event.Skip();
+}
+
+void CCanvasWnd::OnMiddleDown(wxMouseEvent& event)
+{
+    if (OnBarrelPress(inputFrom(event)))
+        return;
+    m_panning = true;
+    m_panFrom = event.GetPosition();
+    if (!HasCapture())
+        CaptureMouse();
+}
+
+void CCanvasWnd::OnMiddleUp(wxMouseEvent& event)
+{
+    (void)event;
+    m_panning = false;
+    if (HasCapture())
+        ReleaseMouse();
+}
+
+void CCanvasWnd::OnCaptureLost(wxMouseCaptureLostEvent& event)
+{
+    (void)event;
+    m_panning = false;
+}
+
+void CCanvasWnd::OnMotion(wxMouseEvent& event)
+{
+    event.Skip();
+    if (m_panning) {
+        const wxPoint at = event.GetPosition();
+        PanBy(at.x - m_panFrom.x, at.y - m_panFrom.y);
+        m_panFrom = at;
+        return;
+    }
+    if (CScene* scene = GetExistingScene())
+        if (CTool* tool = scene->GetCurrentTool())
+            tool->OnMouseMove(*m_dragWindow, qm::Point{event.GetX(), event.GetY()});
+}
+
+void CCanvasWnd::OnSetCursorEvent(wxSetCursorEvent& event)
+{
+    CScene* scene = GetExistingScene();
+    CTool* tool = scene ? scene->GetCurrentTool() : nullptr;
+    if (!m_menuUp && tool && tool->SetCursor(*m_dragWindow, qm::Point{event.GetX(), event.GetY()})) {
+        event.SetCursor(GetCursor());
+        return;
+    }
+    if (m_menuUp)
+        event.SetCursor(wxCursor(wxCURSOR_ARROW));
+    else
+        event.Skip();
+}
+
+void CCanvasWnd::OnLeftDClick(wxMouseEvent& event)
+{
+    OnDoubleClick(inputFrom(event));
+}
+
+void CCanvasWnd::OnDoubleClick(const qm::CanvasInput& input)
+{
+    CScene* scene = GetScene();
+    CToolManager& tools = scene->GetToolManager();
+    CTool* entry = scene->GetCurrentTool();
+    CGraphObject* selected = scene->GetSelectedObject();
+    qm::DoubleClickState state;
+    state.hasSelection = selected != nullptr;
+    state.kind = selected ? selected->GetKindName() : std::string();
+    state.entryId = entry ? entry->GetId() : 0;
+    state.subToolId = entry ? entry->GetCurrentSubToolId() : 0;
+    state.shift = input.shift();
+    const qm::DoubleClickChoice choice = qm::ChooseDoubleClickTool(state);
+    if (!choice.handled || !choice.selectId)
+        return;
+    // The curve tool's edit mode is the curve tool's own; until it is
+    // built, only the tool choice happens.
+    tools.SelectTool(tools.FindTool(choice.selectId));
+    Redraw();
+}
+
+void CCanvasWnd::OnWheel(wxMouseEvent& event)
+{
+    const int notches = event.GetWheelRotation() / std::max(1, event.GetWheelDelta());
+    if (notches == 0)
+        return;
+    float factor = 1.0f;
+    for (int i = 0; i < std::abs(notches); ++i)
+        factor *= notches > 0 ? kWheelZoomStep : 1.0f / kWheelZoomStep;
+    ZoomAbout(qm::Point{event.GetX(), event.GetY()}, factor);
+}
+
+void CCanvasWnd::ZoomAbout(qm::Point pt, float factor)
+{
+    CSceneForm* form = GetSceneForm();
+    const float zoom = form->GetZoom();
+    const float next = std::clamp(zoom * factor, kMinZoom, kMaxZoom);
+    if (next == zoom)
+        return;
+    // screen = canvas * zoom + centre * (1 - zoom) + pan: the canvas point
+    // under the pointer stays there.
+    const CPointF centre = form->GetZoomCenter();
+    const CPointF pan = form->GetPanOffset();
+    const CPointF at(static_cast<float>(pt.x), static_cast<float>(pt.y));
+    const CPointF canvas = (at - centre.Scaled(1.0f - zoom) - pan) / zoom;
+    form->SetZoom(next);
+    form->SetPanOffset(at - canvas.Scaled(next) - centre.Scaled(1.0f - next));
+    if (CScene* scene = GetExistingScene())
+        scene->RefreshEditFrames();
+    showZoom();
+    Redraw();
+}
+
+void CCanvasWnd::PanBy(int dx, int dy)
+{
+    CSceneForm* form = GetSceneForm();
+    form->SetPanOffset(form->GetPanOffset() + CPointF(static_cast<float>(dx), static_cast<float>(dy)));
+    if (CScene* scene = GetExistingScene())
+        scene->RefreshEditFrames();
+    Redraw();
+}
+
+void CCanvasWnd::showZoom()
+{
+    if (CStatusProgress* status = GetStatusProgress())
+        status->ShowZoom();
+}
+
+void CCanvasWnd::OnKeyDown(wxKeyEvent& event)
+{
+    if (!OnCanvasKey(event.GetKeyCode()))
+        event.Skip();
+}
+
+bool CCanvasWnd::OnCanvasKey(int keyCode)
+{
+    float dx = 0.0f;
+    float dy = 0.0f;
+    switch (keyCode) {
+    case WXK_DELETE:
+        if (CScene* scene = GetScene(); scene->GetSelectedObject()) {
+            scene->GetToolManager().OnDeleteKey();
+            Redraw();
+        }
+        // Delete also runs its command (the main window's key).
+        return false;
+    case WXK_LEFT:
+        dx = -kNudgeStep;
+        break;
+    case WXK_RIGHT:
+        dx = kNudgeStep;
+        break;
+    case WXK_UP:
+        dy = -kNudgeStep;
+        break;
+    case WXK_DOWN:
+        dy = kNudgeStep;
+        break;
+    default:
+        return false;
+    }
+    nudgeSelection(dx, dy);
+    return true;
+}
+
+void CCanvasWnd::nudgeSelection(float dx, float dy)
+{
+    CScene* scene = GetScene();
+    if (!scene->GetSelectedObject())
+        return;
+    // The selection area moves instead of the objects once the scene has
+    // one; until then the selected objects move.
+    const std::vector<int> indices = scene->SelectedIndices(false);
+    qm::SceneHistory* history = scene->GetHistory();
+    if (history)
+        history->RecordTransforms(*scene, indices, 0);
+    for (int index : indices) {
+        CGraphObject* object = scene->GetObjectAt(index);
+        CObjectTransform* transform = object->GetTransform();
+        transform->m_position.x += dx;
+        transform->m_position.y += dy;
+        object->PrepareEditFrame();
+    }
+    scene->SetModified(1);
+    Redraw();
+    m_sceneView.NotifyOthers(qm::kNotifyEditing);
+    if (history)
+        history->RecordTransforms(*scene, indices, 1);
+}
+
+void CCanvasWnd::OnRightDown(wxMouseEvent& event)
+{
+    event.Skip();
+    CScene* scene = GetScene();
+    qm::HitRecord hit;
+    hit.code = kContextMenuHitCode;
+    if (!scene->HitTestObjects(qm::Point{event.GetX(), event.GetY()}, hit))
+        return;
+    CGraphObject* selected = scene->GetSelectedObject();
+    qm::ContextMenuState state;
+    state.hasSelection = selected != nullptr;
+    state.kind = selected ? selected->GetKindName() : std::string();
+    wxMenu menu;
+    for (const qm::ContextMenuItem& item : qm::ObjectContextMenu()) {
+        if (!item.command) {
+            menu.AppendSeparator();
+            continue;
+        }
+        wxMenuItem* added = menu.Append(qm::toolkitMenuId(item.command), wxString::FromUTF8(item.text));
+        added->Enable(qm::IsContextItemEnabled(item.command, state));
+    }
+    m_menuUp = 1;
+    PopupMenu(&menu, event.GetPosition());
+    m_menuUp = 0;
+}
+
+void CCanvasWnd::OnMenuCommand(wxCommandEvent& event)
+{
+    const int command = qm::programCommandId(event.GetId());
+    switch (command) {
+    case qm::kCmdBringForward:
+    case qm::kCmdSendBackward:
+    case qm::kCmdBringToFront:
+    case qm::kCmdSendToBack:
+        OnStackingCommand(command);
+        return;
+    case qm::kCmdDelete:
+        if (CScene* scene = GetScene(); scene->GetSelectedObject()) {
+            scene->DeleteSelectedObjects();
+            Redraw();
+        }
+        return;
+    default:
+        // Align, clipboard, convert: the main window's commands.
+        event.Skip();
+    }
+}
+
+void CCanvasWnd::OnUpdateCommand(wxUpdateUIEvent& event)
+{
+    // The object menu's commands this window carries out itself; the rest
+    // are the main window's to enable.
+    switch (qm::programCommandId(event.GetId())) {
+    case qm::kCmdBringForward:
+    case qm::kCmdSendBackward:
+    case qm::kCmdBringToFront:
+    case qm::kCmdSendToBack:
+    case qm::kCmdDelete:
+        event.Enable(GetScene()->GetSelectedObject() != nullptr);
+        return;
+    default:
+        event.Skip();
+    }
+}
+
+void CCanvasWnd::OnStackingCommand(int command)
+{
+    CScene* scene = GetScene();
+    CGraphObject* selected = scene->GetSelectedObject();
+    if (!selected)
+        return;
+    const int before = scene->IndexOfObject(selected);
+    int kind = 0;
+    switch (command) {
+    case qm::kCmdBringForward:
+        scene->BringForward(selected);
+        kind = 0;
+        break;
+    case qm::kCmdSendBackward:
+        scene->SendBackward(selected);
+        kind = 1;
+        break;
+    case qm::kCmdBringToFront:
+        scene->BringToFront(selected);
+        kind = 2;
+        break;
+    case qm::kCmdSendToBack:
+        scene->SendToBack(selected);
+        kind = 3;
+        break;
+    default:
+        return;
+    }
+    const int after = scene->IndexOfObject(selected);
+    if (after != before)
+        CReorderCommand record(*scene, before, after, kind);
+    Redraw();
+    m_sceneView.NotifyOthers(qm::kNotifyObjects);
+    SetFocus();
 }

@@ -11,6 +11,8 @@
 #include "platform/file_watcher.h"
 #include "platform/heap_policy.h"
 #include "platform/profile_wx.h"
+#include "platform/tablet_device_wx.h"
+#include "platform/tablet_input.h"
 #include "platform/terminate_signal_wx.h"
 #include "render/decorations/decoration_set.h"
 #include "scene/scene.h"
@@ -232,6 +234,10 @@ bool CSketchloomApp::OnInit()
     //     its undo history; shut-down deletes them.
     qm::SceneServices services;
     services.isShiftDown = [] { return wxGetKeyState(WXK_SHIFT); };
+    // The pen's axes come with the X input events; without a pen the
+    // tablet stays closed and presses are mouse presses.
+    GetTabletInput()->SetDevice(qm::MakeGdkTabletDevice());
+    services.getTablet = [] { return qm::SceneTabletInput(); };
     GetScene()->SetServices(std::move(services));
     GetCommandManager()->SetFocusKeeper(&m_focusKeeper);
     // 11. The "Tool" palette window object.

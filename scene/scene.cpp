@@ -129,6 +129,17 @@ void CScene::AttachCanvasWnd(qm::CanvasWindow* window)
         m_tabletInput = nullptr;
 }
 
+void CScene::DetachCanvasWnd()
+{
+    for (const auto& o : m_objects)
+        o->SetTextureDirty(1);
+    m_objectViews.setTextures(nullptr);
+    m_objectViews.setDevice(nullptr);
+    m_glSide.reset();
+    m_canvasWnd = nullptr;
+    m_tabletInput = nullptr;
+}
+
 bool CScene::IsToolEditing(const CGraphObject* object) const
 {
     const CTool* tool = GetCurrentTool();

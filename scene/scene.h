@@ -57,6 +57,11 @@ public:
     // the zoom on the canvas, makes the tree root's object and opens the
     // tablet.
     void AttachCanvasWnd(qm::CanvasWindow* window);
+    // The window gives up its GL context (it goes, or shut-down frees GL
+    // while the context exists): the GL side goes with the objects'
+    // textures, which upload again under the next window attached; the
+    // tablet is closed. The window's context is current.
+    void DetachCanvasWnd();
     qm::CanvasWindow* GetCanvasWnd() const { return m_canvasWnd; }
     qm::SceneGlSide* GetGlSide() const { return m_glSide.get(); }
     CToolManager& GetToolManager() { return m_toolManager; }

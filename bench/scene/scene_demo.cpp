@@ -4,6 +4,7 @@
 // rounded star is then recorded and undone, and the frame drawn again must
 // match the first one pixel for pixel.
 //   qm_scene_demo [output.png]   (default scene_demo.png)
+#include "bench/support/demo_look.h"
 #include "geometry/scene_form.h"
 #include "platform/data_folder.h"
 #include "platform/gl/gl_surface.h"
@@ -50,25 +51,6 @@ public:
     void Redraw() override {}
 };
 
-void look(CGraphObject& o, uint32_t face, uint32_t edge)
-{
-    CDecorationSet& set = o.GetDecorationSet();
-    set.RemoveAll();
-    auto shadow = std::make_unique<CShadowDecoration>();
-    shadow->m_distance = 6.0f;
-    shadow->m_softness = 6;
-    shadow->m_material.m_color = 0x80202020u;
-    set.Add(std::move(shadow));
-    auto outer = std::make_unique<CEdgeDecoration>();
-    outer->m_edgeType = kEdgeOuter;
-    outer->m_width = 3.0f;
-    outer->m_material.m_color = edge;
-    set.Add(std::move(outer));
-    auto fill = std::make_unique<CFaceDecoration>();
-    fill->m_material.m_color = face;
-    set.Add(std::move(fill));
-}
-
 void buildScene(CScene& scene)
 {
     auto ellipse = std::make_unique<CElipseObject>();
@@ -76,7 +58,7 @@ void buildScene(CScene& scene)
     ellipse->Rebuild(&oval);
     ellipse->CenterOrigin();
     ellipse->m_transform.m_position += CPointF(80, 70);
-    look(*ellipse, 0xFF3060C0u, 0xFF102040u);
+    qm::bench::DecorateDemoObject(*ellipse, 0xFF3060C0u, 0xFF102040u);
 
     auto pie = std::make_unique<CElipseObject>();
     pie->m_endAngle = 270.0f;
@@ -85,7 +67,7 @@ void buildScene(CScene& scene)
     pie->Rebuild(&box);
     pie->CenterOrigin();
     pie->m_transform.m_position += CPointF(220, 80);
-    look(*pie, 0xFFE0A020u, 0xFF604010u);
+    qm::bench::DecorateDemoObject(*pie, 0xFFE0A020u, 0xFF604010u);
 
     auto circle = std::make_unique<CElipseObject>();
     circle->m_circle = 1;
@@ -93,20 +75,20 @@ void buildScene(CScene& scene)
     circle->Rebuild(&wide);
     circle->CenterOrigin();
     circle->m_transform.m_position += CPointF(370, 80);
-    look(*circle, 0xFF40A060u, 0xFF104020u);
+    qm::bench::DecorateDemoObject(*circle, 0xFF40A060u, 0xFF104020u);
 
     auto star = std::make_unique<CStarObject>();
     star->SetSize(60.0f);
     star->SetParameters(0.5f, 5, 0.0f, 0.0f, 1);
     star->m_transform.m_position = CPointF(90, 225);
-    look(*star, 0xFFC03030u, 0xFF401010u);
+    qm::bench::DecorateDemoObject(*star, 0xFFC03030u, 0xFF401010u);
 
     auto rounded = std::make_unique<CStarObject>();
     rounded->SetSize(55.0f);
     rounded->SetParameters(0.7f, 8, 0.35f, 11.25f, 1);
     rounded->m_transform.m_position = CPointF(230, 230);
     rounded->m_transform.m_rotation = 10.0f;
-    look(*rounded, 0xFF9040C0u, 0xFF301040u);
+    qm::bench::DecorateDemoObject(*rounded, 0xFF9040C0u, 0xFF301040u);
 
     CPathFrame path;
     const CPointF wave[4][2] = {{CPointF(300, 200), CPointF(300, 200)},

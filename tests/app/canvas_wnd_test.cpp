@@ -3,9 +3,11 @@
 // of the back buffer and of the screen are kept and their paths printed.
 #include "app/canvas_wnd.h"
 #include "app/main_frame.h"
+#include "geometry/scene_form.h"
 #include "platform/image/ximage.h"
 #include "platform/mouse_session.h"
 #include "render/gl/gl_renderer.h"
+#include "scene/scene.h"
 #include "tests/app/test_frame.h"
 
 #include <gtest/gtest.h>
@@ -57,11 +59,26 @@ template <typename PixelAt> int wrongCells(int width, int height, int cell, Pixe
     return wrong;
 }
 
+// The picture covers the whole window at zoom 1 and shows the
+// transparency checkerboard.
+void wholeWindowPicture(CCanvasWnd* canvas)
+{
+    CScene* scene = GetScene();
+    const wxSize client = canvas->GetClientSize() * canvas->GetContentScaleFactor();
+    const int size[2] = {client.x, client.y};
+    scene->SetCanvasSize(size);
+    scene->GetSystemSet().m_showGrid = 1;
+    CSceneForm* form = GetSceneForm();
+    form->SetZoom(1.0f);
+    form->SetPanOffset(CPointF(0.0f, 0.0f));
+}
+
 TEST(CanvasWnd, ShowsTheCheckerboardThroughTheRenderer)
 {
     qm::test::TestFrame<> window;
     window.showAndPaint();
     CCanvasWnd* canvas = window.canvas;
+    wholeWindowPicture(canvas);
     ASSERT_NE(canvas->GetRenderer(), nullptr) << "the first paint creates the renderer";
     EXPECT_GE(qm::maxTextureSize(), 1024);
 
@@ -140,6 +157,7 @@ TEST(CanvasWnd, DrawsDragFeedbackInvertingOverTheFrame)
     window.showAndPaint();
     CCanvasWnd* canvas = window.canvas;
     ASSERT_NE(canvas->GetRenderer(), nullptr);
+    wholeWindowPicture(canvas);
     auto* host = dynamic_cast<qm::GlFeedbackHost*>(canvas);
     ASSERT_NE(host, nullptr);
 

@@ -1,0 +1,104 @@
+#include "app/canvas_rules.h"
+
+#include "app/app_ids.h"
+#include "scene/objects/object_ids.h"
+#include "scene/objects/palette_ids.h"
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+
+// Palette ids the double click tells apart.
+constexpr int kIdCurve = 311;
+constexpr int kIdTextGroup = 319;
+constexpr int kIdBrush = 322;
+constexpr int kIdZoomGroup = 317;
+constexpr int kIdSelectionGroup = 323;
+constexpr int kIdSelectionModify = 334;
+constexpr int kIdMagicWand = 3163;
+constexpr int kIdFill = 3165;
+constexpr int kIdSprayGun = 3166;
+constexpr int kIdMaskGroup = 611;
+
+constexpr int kMinViewSide = 100;
+
+} // namespace
+
+DoubleClickChoice ChooseDoubleClickTool(const DoubleClickState& s)
+{
+    DoubleClickChoice choice;
+    const int t = s.entryId;
+    if (!s.hasSelection || t == kIdZoomGroup || t == kIdSelectionGroup || t == kIdSelectionModify ||
+        t == kIdMagicWand || t == kIdFill || t == kIdSprayGun ||
+        (t == kIdMaskGroup && s.subToolId == kToolExtractObject))
+        return choice;
+    choice.handled = true;
+    if (s.shift) {
+        choice.selectId = t == kIdMaskGroup && s.subToolId == kIdMaskGroup ? kToolArrow : kIdMaskGroup;
+    } else if (s.kind == kKindCurver) {
+        const bool editing = t == kIdCurve && s.subToolId == kIdCurve;
+        choice.selectId = editing ? kToolArrow : kIdCurve;
+        choice.curveEditMode = editing ? 0 : 1;
+    } else if (s.kind == kKindText) {
+        choice.selectId = t == kIdTextGroup && s.subToolId == kToolTextArrange ? kToolArrow : kToolTextArrange;
+    } else if (s.kind == kKindFigureText) {
+        choice.selectId = t == kIdTextGroup && s.subToolId == kToolFigureEdit ? kToolArrow : kToolFigureEdit;
+    } else if (s.kind == kKindPainter && t == kToolArrow) {
+        choice.selectId = kIdBrush;
+    }
+    return choice;
+}
+
+const std::vector<ContextMenuItem>& ObjectContextMenu()
+{
+    static const std::vector<ContextMenuItem> items = {
+        {kCmdAlignLeft, "&Align Left\tCtrl+L"},
+        {kCmdAlignRight, "&Align Right\tCtrl+R"},
+        {kCmdAlignTop, "&Align top\tCtrl+P"},
+        {kCmdAlignBottom, "&Align bottom\tCtrl+M"},
+        {kCmdAlignCenter, "&Align Center"},
+        {0, ""},
+        {kCmdEditCut, "Cu&t\t Ctrl+X"},
+        {kCmdEditCopy, "&Copy\t Ctrl+C"},
+        {kCmdCopyAsBitmap, "&Copy as Bitmap to Clipbord\t Shift+C"},
+        {kCmdTrimPainterObject, "&Trim Painter Object"},
+        {0, ""},
+        {kCmdDelete, "Delete \tDelete"},
+        {kCmdDeleteGraphicObject, "Delete Graphic \tCtrl + Delete"},
+        {0, ""},
+        {kCmdConvertTextToFigureText, "Convert Text Object to Figure Text Object"},
+        {kCmdConvertToPaintObject, "Convert Object to Paint Object        F10"},
+        {0, ""},
+        {kCmdBringForward, "Bring Object Forward"},
+        {kCmdSendBackward, "Send Object Backward"},
+        {kCmdBringToFront, "Bring Object  to Front"},
+        {kCmdSendToBack, "Send Object  to Back"},
+    };
+    return items;
+}
+
+bool IsContextItemEnabled(int command, const ContextMenuState& s)
+{
+    switch (command) {
+    case kCmdCopyAsBitmap:
+        return !(s.hasSelection && (s.kind != kKindPainter || s.selectionAreaEmpty));
+    case kCmdTrimPainterObject:
+        return s.hasSelection && s.kind == kKindPainter;
+    case kCmdConvertTextToFigureText:
+        return s.hasSelection && s.kind == kKindText;
+    case kCmdConvertToPaintObject:
+        return s.hasSelection && s.kind != kKindPainter;
+    default:
+        return true;
+    }
+}
+
+void ClampViewSize(int& width, int& height, int maxViewportWidth, int maxViewportHeight)
+{
+    width = std::clamp(width, kMinViewSide, std::max(kMinViewSide, maxViewportWidth));
+    height = std::clamp(height, kMinViewSide, std::max(kMinViewSide, maxViewportHeight));
+}
+
+} // namespace qm

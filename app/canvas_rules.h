@@ -1,0 +1,61 @@
+#pragma once
+// The canvas window's decisions that need no window: which tool a double
+// click chooses, the object context menu's items and states, and the size the view is set up for. The window
+// (app/canvas_wnd.h) carries them out.
+
+#include "platform/int_geometry.h"
+
+#include <string>
+#include <vector>
+
+namespace qm {
+
+// --- double click --------------------------------------------------------------
+struct DoubleClickState
+{
+    bool hasSelection = false;
+    // The selected object's kind name.
+    std::string kind;
+    // The current palette entry's id and its current sub-tool's id.
+    int entryId = 0;
+    int subToolId = 0;
+    bool shift = false;
+};
+
+struct DoubleClickChoice
+{
+    // False: nothing happens, not even the default handling.
+    bool handled = false;
+    // The tool to select (its id); 0 for none.
+    int selectId = 0;
+    // Edit mode for the curve tool's current sub-tool, set before the
+    // selection when selectId is the arrow (0) or after it (1); -1 for none.
+    int curveEditMode = -1;
+};
+
+DoubleClickChoice ChooseDoubleClickTool(const DoubleClickState& state);
+
+// --- context menu ----------------------------------------------------------------
+// The object context menu (menu 3202): the command and text of each item,
+// 0 for a separator.
+struct ContextMenuItem
+{
+    int command = 0;
+    const char* text = "";
+};
+const std::vector<ContextMenuItem>& ObjectContextMenu();
+
+struct ContextMenuState
+{
+    bool hasSelection = false;
+    std::string kind;
+    bool selectionAreaEmpty = true;
+};
+bool IsContextItemEnabled(int command, const ContextMenuState& state);
+
+// --- size --------------------------------------------------------------------------
+// The client size clamped to at least 100 x 100 and to the GL viewport's
+// largest size (not to a fixed 1024 x 768: today's windows are larger).
+void ClampViewSize(int& width, int& height, int maxViewportWidth, int maxViewportHeight);
+
+} // namespace qm

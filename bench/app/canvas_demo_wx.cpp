@@ -1,0 +1,153 @@
+// The canvas window in the program's main frame with a picture of decorated
+// ellipses and stars: drive it with the mouse and keys (wheel zooms about
+// the pointer, middle button drags the view, arrow keys nudge the selected
+// star with undo, right click on an object opens the object menu).
+//
+//   qm_canvas_demo                 the window, for xdotool and screenshots
+//   qm_canvas_demo --bench [n]     a 4000 x 3000 picture with n (50)
+//                                  decorated objects, panned frame by
+//                                  frame; prints the frame times
+#include "app/canvas_wnd.h"
+#include "app/main_frame.h"
+#include "bench/support/demo_look.h"
+#include "geometry/scene_form.h"
+#include "render/decorations/decoration.h"
+#include "render/decorations/decoration_set.h"
+#include "render/gl/gl_renderer.h"
+#include "scene/objects/elipse_object.h"
+#include "scene/objects/star_object.h"
+#include "scene/scene.h"
+#include "scene/undo/command_manager.h"
+
+#include <wx/app.h>
+#include <wx/docview.h>
+#include <wx/utils.h>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+CGraphObject* addEllipse(CScene& scene, CPointF at, int w, int h, uint32_t face)
+{
+    auto ellipse = std::make_unique<CElipseObject>();
+    const qm::Rect box{0, 0, w, h};
+    ellipse->Rebuild(&box);
+    ellipse->CenterOrigin();
+    ellipse->m_transform.m_position += at;
+    qm::bench::DecorateDemoObject(*ellipse, face, 0xFF102040u);
+    ellipse->Refresh();
+    CGraphObject* raw = ellipse.get();
+    scene.AddObject(std::move(ellipse));
+    return raw;
+}
+
+CGraphObject* addStar(CScene& scene, CPointF at, float size, uint32_t face)
+{
+    auto star = std::make_unique<CStarObject>();
+    star->SetSize(size);
+    star->SetParameters(0.5f, 5, 0.0f, 0.0f, 1);
+    star->m_transform.m_position = at;
+    qm::bench::DecorateDemoObject(*star, face, 0xFF401010u);
+    star->Refresh();
+    CGraphObject* raw = star.get();
+    scene.AddObject(std::move(star));
+    return raw;
+}
+
+class DemoApp : public wxApp
+{
+public:
+    bool OnInit() override
+    {
+        setenv("GDK_BACKEND", "x11", 0);
+        m_bench = argc > 1 && std::strcmp(argv[1].c_str(), "--bench") == 0;
+        m_count = argc > 2 ? std::max(1, std::atoi(argv[2].c_str())) : 50;
+        GetCommandManager();
+        m_docs = std::make_unique<wxDocManager>(0, false);
+        m_frame = new CMainFrame(m_docs.get(), nullptr);
+        m_canvas = new CCanvasWnd(m_frame);
+        m_frame->AttachCanvas(m_canvas);
+        CScene* scene = GetScene();
+        if (m_bench) {
+            m_frame->SetClientSize(1280, 1024);
+            const int size[2] = {4000, 3000};
+            scene->SetCanvasSize(size);
+            for (int i = 0; i < m_count; ++i) {
+                const CPointF at(200.0f + static_cast<float>((i * 617) % 3600),
+                                 200.0f + static_cast<float>((i * 389) % 2600));
+                if (i % 2)
+                    addStar(*scene, at, 60.0f + static_cast<float>(i % 5) * 12.0f,
+                            0xFFC03030u + static_cast<uint32_t>(i) * 0x030507u);
+                else
+                    addEllipse(*scene, at, 120 + i % 7 * 10, 80, 0xFF3060C0u + static_cast<uint32_t>(i) * 0x050301u);
+            }
+        } else {
+            const int size[2] = {640, 480};
+            scene->SetCanvasSize(size);
+            addEllipse(*scene, CPointF(170, 140), 200, 120, 0xFF3060C0u);
+            addEllipse(*scene, CPointF(460, 330), 160, 160, 0xFF40A060u);
+            addStar(*scene, CPointF(440, 140), 80.0f, 0xFFE0A020u)->SetSelected(1);
+            addStar(*scene, CPointF(180, 350), 70.0f, 0xFFC03030u);
+        }
+        m_frame->Show();
+        GetSceneForm()->SetZoom(1.0f);
+        GetSceneForm()->SetPanOffset(CPointF(20.0f, 20.0f));
+        if (m_bench)
+            CallAfter([this] { runBench(); });
+        return true;
+    }
+
+    int OnExit() override
+    {
+        DestroyScene();
+        return wxApp::OnExit();
+    }
+
+private:
+    void runBench()
+    {
+        for (int i = 0; i < 300 && !m_canvas->GetRenderer(); ++i) {
+            wxYield();
+            wxMilliSleep(10);
+        }
+        // The first frames render and upload every object (the cache).
+        for (int i = 0; i < 3; ++i)
+            m_canvas->RenderFrame() && m_canvas->GetRenderer()->FinishAndSwap();
+        std::vector<double> ms;
+        constexpr int kFrames = 120;
+        for (int i = 0; i < kFrames; ++i) {
+            GetSceneForm()->SetZoom(0.35f);
+            GetSceneForm()->SetPanOffset(CPointF(-static_cast<float>(i * 8), -static_cast<float>(i * 5)));
+            const auto start = std::chrono::steady_clock::now();
+            m_canvas->RenderFrame();
+            glFinish();
+            m_canvas->GetRenderer()->FinishAndSwap();
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        std::sort(ms.begin(), ms.end());
+        const wxSize client = m_canvas->GetClientSize();
+        std::printf("canvas %dx%d, picture 4000x3000, %d decorated objects, %d panned frames\n", client.x, client.y,
+                    m_count, kFrames);
+        std::printf("frame time median %.2f ms, p95 %.2f ms (%.1f fps at the median)\n", ms[ms.size() / 2],
+                    ms[ms.size() * 95 / 100], 1000.0 / ms[ms.size() / 2]);
+        m_frame->Destroy();
+    }
+
+    bool m_bench = false;
+    int m_count = 50;
+    std::unique_ptr<wxDocManager> m_docs;
+    CMainFrame* m_frame = nullptr;
+    CCanvasWnd* m_canvas = nullptr;
+};
+
+} // namespace
+
+wxIMPLEMENT_APP(DemoApp);

@@ -1,0 +1,104 @@
+// The canvas window's decisions without a window: the double click's tool
+// choice, the object menu's states and the view size.
+#include "app/app_ids.h"
+#include "app/canvas_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CanvasRules, DoubleClickChoosesTheToolForTheKind)
+{
+    struct Case
+    {
+        const char* kind;
+        int entry;
+        int sub;
+        bool shift;
+        bool handled;
+        int select;
+        int editMode;
+    };
+    const Case cases[] = {
+        // Text: arrow -> text-arrange -> arrow.
+        {"Text", 315, 315, false, true, 331, -1},
+        {"Text", 319, 331, false, true, 315, -1},
+        {"Figure Text", 315, 315, false, true, 332, -1},
+        {"Figure Text", 319, 332, false, true, 315, -1},
+        // Curves: the curve tool in edit mode, and back.
+        {"Curver", 315, 315, false, true, 311, 1},
+        {"Curver", 311, 311, false, true, 315, 0},
+        // Paint objects get the brush from the arrow tool only.
+        {"Painter", 315, 315, false, true, 322, -1},
+        {"Painter", 319, 331, false, true, 0, -1},
+        {"Elipse", 315, 315, false, true, 0, -1},
+        // Shift: the object mask tool, and back to the arrow.
+        {"Elipse", 315, 315, true, true, 611, -1},
+        {"Elipse", 611, 611, true, true, 315, -1},
+        // Tools that keep the double click for themselves.
+        {"Text", 317, 317, false, false, 0, -1},
+        {"Text", 323, 323, false, false, 0, -1},
+        {"Text", 334, 334, false, false, 0, -1},
+        {"Text", 3163, 3163, false, false, 0, -1},
+        {"Text", 3165, 3165, false, false, 0, -1},
+        {"Text", 3166, 3166, false, false, 0, -1},
+        {"Text", 611, 328, false, false, 0, -1},
+    };
+    for (const Case& c : cases) {
+        qm::DoubleClickState s;
+        s.hasSelection = true;
+        s.kind = c.kind;
+        s.entryId = c.entry;
+        s.subToolId = c.sub;
+        s.shift = c.shift;
+        const qm::DoubleClickChoice choice = qm::ChooseDoubleClickTool(s);
+        EXPECT_EQ(choice.handled, c.handled) << c.kind << " on " << c.entry << "/" << c.sub;
+        EXPECT_EQ(choice.selectId, c.select) << c.kind << " on " << c.entry << "/" << c.sub;
+        EXPECT_EQ(choice.curveEditMode, c.editMode) << c.kind << " on " << c.entry << "/" << c.sub;
+    }
+    qm::DoubleClickState none;
+    none.entryId = 315;
+    EXPECT_FALSE(qm::ChooseDoubleClickTool(none).handled) << "nothing selected";
+}
+
+TEST(CanvasRules, ObjectMenuItemsAndTheirStates)
+{
+    int items = 0;
+    for (const qm::ContextMenuItem& item : qm::ObjectContextMenu())
+        if (item.command)
+            ++items;
+    EXPECT_EQ(items, 17);
+    EXPECT_STREQ(qm::ObjectContextMenu().back().text, "Send Object  to Back");
+
+    qm::ContextMenuState text{true, "Text", true};
+    EXPECT_TRUE(qm::IsContextItemEnabled(qm::kCmdConvertTextToFigureText, text));
+    EXPECT_FALSE(qm::IsContextItemEnabled(qm::kCmdTrimPainterObject, text));
+    EXPECT_FALSE(qm::IsContextItemEnabled(qm::kCmdCopyAsBitmap, text));
+    EXPECT_TRUE(qm::IsContextItemEnabled(qm::kCmdConvertToPaintObject, text));
+    qm::ContextMenuState painter{true, "Painter", false};
+    EXPECT_TRUE(qm::IsContextItemEnabled(qm::kCmdCopyAsBitmap, painter));
+    EXPECT_TRUE(qm::IsContextItemEnabled(qm::kCmdTrimPainterObject, painter));
+    EXPECT_FALSE(qm::IsContextItemEnabled(qm::kCmdConvertToPaintObject, painter));
+    EXPECT_FALSE(qm::IsContextItemEnabled(qm::kCmdConvertTextToFigureText, painter));
+    painter.selectionAreaEmpty = true;
+    EXPECT_FALSE(qm::IsContextItemEnabled(qm::kCmdCopyAsBitmap, painter));
+}
+
+TEST(CanvasRules, ViewSizeIsClampedToTheGlViewportNotTo1024By768)
+{
+    int w = 2000;
+    int h = 1500;
+    qm::ClampViewSize(w, h, 16384, 16384);
+    EXPECT_EQ(w, 2000);
+    EXPECT_EQ(h, 1500);
+    qm::ClampViewSize(w, h, 1024, 768);
+    EXPECT_EQ(w, 1024);
+    EXPECT_EQ(h, 768);
+    w = 20;
+    h = 50;
+    qm::ClampViewSize(w, h, 16384, 16384);
+    EXPECT_EQ(w, 100);
+    EXPECT_EQ(h, 100);
+}
+
+} // namespace

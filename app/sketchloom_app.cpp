@@ -4,6 +4,7 @@
 #include "app/app_ids.h"
 #include "app/canvas_wnd.h"
 #include "app/main_status_bar.h"
+#include "app/object_list_pane.h"
 #include "app/splash_dlg.h"
 #include "geometry/scene_form.h"
 #include "platform/data_folder.h"
@@ -214,7 +215,9 @@ bool CSketchloomApp::OnInit()
     m_mainFrame->AttachCanvas(m_canvasWnd);
     // 13. The "Tool" palette window and the canvas window's scene view.
     SetSplashStatus(qm::kSplashInitColor);
-    // 14. The "Object List" window.
+    // 14. The "Object List" window, and the scene commands its toolbar sends.
+    m_objectList = qm::CreateObjectListPane(*m_mainFrame, *GetScene());
+    qm::BindObjectCommands(*m_mainFrame);
     // 15. The canvas window's placement ("Scene").
     SetSplashStatus(qm::kSplashInitFavorite);
     // 16. The "Color And Texture" window, hidden.
@@ -250,6 +253,8 @@ bool CSketchloomApp::OnInit()
 
 void CSketchloomApp::DeleteToolWindows()
 {
+    if (m_mainFrame)
+        qm::DestroyObjectListPane(*m_mainFrame, m_objectList);
     if (m_canvasWnd) {
         if (m_mainFrame)
             m_mainFrame->DetachCanvas();

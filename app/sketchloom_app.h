@@ -16,6 +16,7 @@
 #include <vector>
 
 class CCanvasWnd;
+class CObjectListDlg;
 class wxDocManager;
 
 class CSketchloomApp : public wxApp, public qm::MainFrameOwner
@@ -56,6 +57,7 @@ private:
     std::unique_ptr<wxDocManager> m_docManager;
     CMainFrame* m_mainFrame = nullptr;
     CCanvasWnd* m_canvasWnd = nullptr;
+    CObjectListDlg* m_objectList = nullptr;
     qm::DisplayCheck m_display;
     std::string m_commandLineFile;
     // The window with the keyboard focus, given it back after each undo.

@@ -300,7 +300,8 @@ void CTCItem::Draw(qm::TreeItemCanvas& canvas)
             const int w = qm::TreeThumbnailWidth(pixels->Width(), pixels->Height());
             if (w > 0) {
                 const int left = a.x + canvas.textWidth(m_label);
-                canvas.drawThumbnail(*m_owner, *pixels, {left, a.y - half, left + w, a.y - half + qm::kTreeThumbnailHeight});
+                canvas.drawThumbnail(*m_owner, *pixels,
+                                     {left, a.y - half, left + w, a.y - half + qm::kTreeThumbnailHeight});
             }
         }
     }

@@ -5,18 +5,18 @@
 #include "ui/controls/control_events_wx.h"
 #include "ui/object_list/object_list_icons_wx.h"
 #include "ui/object_list/object_list_ids.h"
+#include "ui/object_list/object_list_tool_strip_wx.h"
 #include "ui/object_list/object_tree_wnd_wx.h"
 
 #include <wx/scrolbar.h>
-#include <wx/toolbar.h>
 
 #include <algorithm>
 
 namespace qm {
 
 const int kObjectListToolCommands[8] = {
-    kCmdObjDelete,   kCmdObjNewEmptyPaint, kCmdObjConvertToPaint, kCmdObjConvertTextToFigure,
-    kCmdObjBringToFront, kCmdObjSendToBack, kCmdObjGroup,          kCmdObjUngroup,
+    kCmdObjDelete,       kCmdObjNewEmptyPaint, kCmdObjConvertToPaint, kCmdObjConvertTextToFigure,
+    kCmdObjBringToFront, kCmdObjSendToBack,    kCmdObjGroup,          kCmdObjUngroup,
 };
 
 const char* const kObjectListToolTips[8] = {
@@ -48,24 +48,25 @@ wxSize CObjectListDlg::GetTemplateSize() const
 
 bool CObjectListDlg::Create(wxWindow* parent)
 {
-    if (!wxPanel::Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
-                         qm::kObjectListCaption))
+    if (!wxPanel::Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, qm::kObjectListCaption))
         return false;
     SetLabel(qm::kObjectListCaption);
-    SetSize(GetTemplateSize());
+    m_commandOwner = parent;
 
-    // 2. The toolbar of the application's object commands, at the bottom.
-    m_toolBar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                              wxTB_FLAT | wxTB_HORIZONTAL | wxTB_NODIVIDER | wxBORDER_NONE);
-    if (!m_toolBar)
-        return false;
-    m_toolBar->SetToolBitmapSize(wxSize(qm::kObjectListButtonWidth, qm::kObjectListButtonHeight));
+    // 2. The toolbar of the application's object commands, at the bottom;
+    //    the commands go to the owner itself: a floating pane is a top-level
+    //    window of its own, which events do not leave.
+    std::vector<qm::ObjectListToolStrip::Button> buttons;
     const auto bitmaps = qm::CreateObjectListToolBitmaps();
     for (size_t i = 0; i < bitmaps.size(); ++i)
-        m_toolBar->AddTool(qm::kObjectListToolCommands[i], wxString(), bitmaps[i],
-                           wxString::FromUTF8(qm::kObjectListToolTips[i]));
-    if (!m_toolBar->Realize())
+        buttons.push_back({qm::kObjectListToolCommands[i], bitmaps[i], qm::kObjectListToolTips[i]});
+    m_toolBar = new qm::ObjectListToolStrip;
+    if (!m_toolBar->Create(this, std::move(buttons)))
         return false;
+    m_toolBar->SetEnabledQuery([this](int command) { return IsOwnerCommandEnabled(command); });
+    for (int id : qm::kObjectListToolCommands)
+        Bind(wxEVT_MENU, &CObjectListDlg::OnOwnerCommand, this, id);
+    SetSize(GetTemplateSize());
 
     // 3. The scroll bar at the right edge; 4. the tree over the rest.
     m_scrollBar = new wxScrollBar(this, qm::kObjectListScrollBarId, wxDefaultPosition,
@@ -104,6 +105,27 @@ bool CObjectListDlg::Create(wxWindow* parent)
     return true;
 }
 
+void CObjectListDlg::OnOwnerCommand(wxCommandEvent& event)
+{
+    if (!m_commandOwner) {
+        event.Skip();
+        return;
+    }
+    wxCommandEvent command(wxEVT_MENU, event.GetId());
+    command.SetEventObject(this);
+    m_commandOwner->GetEventHandler()->ProcessEvent(command);
+}
+
+bool CObjectListDlg::IsOwnerCommandEnabled(int command) const
+{
+    if (!m_commandOwner)
+        return false;
+    wxUpdateUIEvent state(command);
+    state.SetEventObject(const_cast<CObjectListDlg*>(this));
+    m_commandOwner->GetEventHandler()->ProcessEvent(state);
+    return state.GetSetEnabled() && state.GetEnabled();
+}
+
 void CObjectListDlg::NoteVisible(bool visible)
 {
     m_view.SetPlacementVisible(visible);
@@ -114,10 +136,7 @@ void CObjectListDlg::NoteVisible(bool visible)
 void CObjectListDlg::layoutChildren()
 {
     const wxSize client = GetClientSize();
-    // The buttons' height and a small border; the theme's tool buttons may
-    // ask for more, and then they get it rather than being cut.
-    const int barHeight = std::max(m_toolBar->GetBestSize().y,
-                                   m_toolBar->GetToolBitmapSize().y + qm::kObjectListToolBarExtra);
+    const int barHeight = m_toolBar->GetStripHeight();
     const int treeHeight = std::max(client.y - barHeight, 0);
     m_toolBar->SetSize(0, treeHeight, client.x, barHeight);
     const int scrollLeft = client.x - qm::kObjectListScrollBarWidth;

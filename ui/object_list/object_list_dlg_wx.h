@@ -14,10 +14,10 @@ class CObjectTreeWnd;
 class CScene;
 class wxScrollBar;
 class wxScrollEvent;
-class wxToolBar;
 
 namespace qm {
 class ControlNotifyEvent;
+class ObjectListToolStrip;
 } // namespace qm
 
 class CObjectListDlg : public wxPanel
@@ -29,14 +29,17 @@ public:
     // The scene view is attached to the scene before (AttachScene).
     void AttachScene(CScene* scene) { m_view.Attach(scene); }
     // Builds the children: toolbar, scroll bar, tree; installs the tree
-    // label callback and reads the stored visibility. False when the
+    // label callback and reads the stored visibility. The parent (the main
+    // window) becomes the owner of the toolbar's commands. False when the
     // toolbar cannot be made.
     bool Create(wxWindow* parent);
+    // Where the toolbar's commands and their states go, docked or floating.
+    void SetCommandOwner(wxWindow* owner) { m_commandOwner = owner; }
 
     CSceneView& GetSceneView() { return m_view; }
     CObjectTreeWnd* GetTree() const { return m_tree; }
     wxScrollBar* GetScrollBar() const { return m_scrollBar; }
-    wxToolBar* GetToolBar() const { return m_toolBar; }
+    qm::ObjectListToolStrip* GetToolBar() const { return m_toolBar; }
     const qm::TreeScroll& GetScroll() const { return m_scroll; }
     // The window's size from its template.
     wxSize GetTemplateSize() const;
@@ -58,11 +61,15 @@ private:
     void OnScroll(wxScrollEvent& event);
     void OnMouseWheel(wxMouseEvent& event);
     void OnSize(wxSizeEvent& event);
+    void OnOwnerCommand(wxCommandEvent& event);
+    // The owner's answer to an update of the command's state.
+    bool IsOwnerCommandEnabled(int command) const;
 
     CSceneView m_view;
     CObjectTreeWnd* m_tree = nullptr;
     wxScrollBar* m_scrollBar = nullptr;
-    wxToolBar* m_toolBar = nullptr;
+    qm::ObjectListToolStrip* m_toolBar = nullptr;
+    wxWindow* m_commandOwner = nullptr;
     qm::TreeScroll m_scroll;
     bool m_storedVisible = true;
 };

@@ -61,8 +61,12 @@ constexpr const char* kKindMovie = "Movie";
 
 // Tooltips of the row buttons by kind (0 to 6).
 constexpr const char* kTreeButtonTips[] = {
-    "Extend/Collapse attribute", "Show/Hide object(attributes)", "Show/Hide keyframes",
-    "Go to previous keyframe",   "Go to next keyframe",          "Add keyframe",
+    "Extend/Collapse attribute",
+    "Show/Hide object(attributes)",
+    "Show/Hide keyframes",
+    "Go to previous keyframe",
+    "Go to next keyframe",
+    "Add keyframe",
     "Delete all keyframes of this attribute",
 };
 

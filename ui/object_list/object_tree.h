@@ -44,7 +44,7 @@ uint32_t StripeColorAt(int y, int offset, uint32_t baseColorRef);
 // --- clicks -------------------------------------------------------------------------
 struct TreeClickOutcome
 {
-    int code = 0;            // the scene code to announce, 0 for none
+    int code = 0; // the scene code to announce, 0 for none
     bool heightMayChange = false;
     bool takeFocus = false;
 };

@@ -94,7 +94,8 @@ private:
     void OnMenuCommand(wxCommandEvent& event);
     void DrawStripedRows(wxDC& dc, const qm::Rect& rect, int offset);
     void announce(int code);
-    const wxBitmap& thumbnailFor(const CGraphObject& object, const CPixelBuffer& pixels, int width, uint32_t background);
+    const wxBitmap& thumbnailFor(const CGraphObject& object, const CPixelBuffer& pixels, int width,
+                                 uint32_t background);
 
     CSceneView m_view;
     wxFont m_font;

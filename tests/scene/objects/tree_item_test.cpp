@@ -194,10 +194,10 @@ TEST(TreeItemRow, CellsBoundsAndHitKinds)
     };
     const Case cases[] = {
         {{8, 24}, qm::kTreeItemButtonEye, 0}, {{2, 18}, qm::kTreeItemButtonEye, 0},
-        {{1, 24}, qm::kTreeHitNothing, -1},    // the cell's margin
-        {{14, 24}, qm::kTreeHitNothing, -1},   // between the face and the label
-        {{16, 24}, qm::kTreeHitLabel, -1},     {{39, 31}, qm::kTreeHitLabel, -1},
-        {{40, 24}, qm::kTreeHitNothing, -1},   {{20, 32}, qm::kTreeHitNothing, -1},
+        {{1, 24}, qm::kTreeHitNothing, -1},  // the cell's margin
+        {{14, 24}, qm::kTreeHitNothing, -1}, // between the face and the label
+        {{16, 24}, qm::kTreeHitLabel, -1},    {{39, 31}, qm::kTreeHitLabel, -1},
+        {{40, 24}, qm::kTreeHitNothing, -1},  {{20, 32}, qm::kTreeHitNothing, -1},
     };
     for (const Case& k : cases) {
         const qm::TreeItemHit hit = row.HitTest(k.pt, m);
@@ -213,8 +213,8 @@ TEST(TreeItemRow, ThumbnailWidths)
         int w, h, expected;
     };
     const Case cases[] = {
-        {200, 100, 32}, {100, 300, 4}, {100, 100, 16}, {100, 0, 0}, {0, 100, 0},
-        {-5, 10, 0},    {1, 100, 0},   {100000, 10, qm::kTreeThumbnailMaxWidth},
+        {200, 100, 32}, {100, 300, 4}, {100, 100, 16}, {100, 0, 0},
+        {0, 100, 0},    {-5, 10, 0},   {1, 100, 0},    {100000, 10, qm::kTreeThumbnailMaxWidth},
     };
     for (const Case& k : cases)
         EXPECT_EQ(qm::TreeThumbnailWidth(k.w, k.h), k.expected) << k.w << " x " << k.h;

@@ -56,12 +56,9 @@ TEST(ObjectTree, HitTestFindsRowsAndKinds)
         int kind;
     };
     const Case cases[] = {
-        {{4, 8}, root, qm::kTreeHitLabel},
-        {{20, 8}, root, qm::kTreeHitLabel},
-        {{8, 24}, s.row(0), qm::kTreeItemButtonEye},
-        {{20, 40}, s.row(1), qm::kTreeHitLabel},
-        {{8, 56}, s.row(2), qm::kTreeItemButtonEye},
-        {{300, 40}, nullptr, qm::kTreeHitNothing},
+        {{4, 8}, root, qm::kTreeHitLabel},           {{20, 8}, root, qm::kTreeHitLabel},
+        {{8, 24}, s.row(0), qm::kTreeItemButtonEye}, {{20, 40}, s.row(1), qm::kTreeHitLabel},
+        {{8, 56}, s.row(2), qm::kTreeItemButtonEye}, {{300, 40}, nullptr, qm::kTreeHitNothing},
         {{8, 80}, nullptr, qm::kTreeHitNothing},
     };
     for (const Case& k : cases) {
@@ -84,9 +81,9 @@ TEST(ObjectTree, StripesAlternateWithTheScrollAndClampTheLightColour)
         uint32_t light;
     };
     const Case cases[] = {
-        {0x00D4D0C8, 0x00E6E2DA},  // every channel + 18
-        {0x00F0F0F0, 0x00F5EEF5},  // red and blue stop at 245, green at 238
-        {0x00E0E8E0, 0x00F2EEF2},  // green alone over its cap
+        {0x00D4D0C8, 0x00E6E2DA}, // every channel + 18
+        {0x00F0F0F0, 0x00F5EEF5}, // red and blue stop at 245, green at 238
+        {0x00E0E8E0, 0x00F2EEF2}, // green alone over its cap
         {0x00000000, 0x00121212},
     };
     for (const Case& k : cases)

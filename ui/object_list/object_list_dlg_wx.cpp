@@ -1,5 +1,6 @@
 #include "ui/object_list/object_list_dlg_wx.h"
 
+#include "platform/command_ids_wx.h"
 #include "scene/scene.h"
 #include "scene/scene_view_wx.h"
 #include "ui/controls/control_events_wx.h"
@@ -65,7 +66,7 @@ bool CObjectListDlg::Create(wxWindow* parent)
         return false;
     m_toolBar->SetEnabledQuery([this](int command) { return IsOwnerCommandEnabled(command); });
     for (int id : qm::kObjectListToolCommands)
-        Bind(wxEVT_MENU, &CObjectListDlg::OnOwnerCommand, this, id);
+        Bind(wxEVT_MENU, &CObjectListDlg::OnOwnerCommand, this, qm::toolkitMenuId(id));
     SetSize(GetTemplateSize());
 
     // 3. The scroll bar at the right edge; 4. the tree over the rest.
@@ -120,7 +121,7 @@ bool CObjectListDlg::IsOwnerCommandEnabled(int command) const
 {
     if (!m_commandOwner)
         return false;
-    wxUpdateUIEvent state(command);
+    wxUpdateUIEvent state(qm::toolkitMenuId(command));
     state.SetEventObject(const_cast<CObjectListDlg*>(this));
     m_commandOwner->GetEventHandler()->ProcessEvent(state);
     return state.GetSetEnabled() && state.GetEnabled();

@@ -1,5 +1,6 @@
 #include "ui/object_list/object_list_tool_strip_wx.h"
 
+#include "platform/command_ids_wx.h"
 #include "ui/object_list/object_list_ids.h"
 
 #include <wx/dcbuffer.h>
@@ -67,7 +68,7 @@ void ObjectListToolStrip::Press(int index)
 {
     if (!IsButtonEnabled(index))
         return;
-    wxCommandEvent command(wxEVT_MENU, m_buttons[static_cast<size_t>(index)].command);
+    wxCommandEvent command(wxEVT_MENU, toolkitMenuId(m_buttons[static_cast<size_t>(index)].command));
     command.SetEventObject(this);
     GetParent()->GetEventHandler()->ProcessEvent(command);
 }

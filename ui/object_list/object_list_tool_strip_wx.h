@@ -2,7 +2,8 @@
 // The "Object List" window's toolbar: one row of small picture buttons
 // (16 x 15 pictures) drawn by the window itself, so that all eight fit in
 // the narrow tool window whatever size the theme gives its tool buttons.
-// A click sends the button's command as a menu command to the parent; each
+// A click sends the button's command (its wx id) as a menu command to the
+// parent; each
 // button is greyed while its command is disabled (asked when idle).
 
 #include <wx/bitmap.h>

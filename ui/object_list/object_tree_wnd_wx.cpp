@@ -1,6 +1,7 @@
 #include "ui/object_list/object_tree_wnd_wx.h"
 
 #include "geometry/raster/pixel_buffer.h"
+#include "platform/command_ids_wx.h"
 #include "platform/error_report.h"
 #include "scene/objects/compound_object.h"
 #include "scene/objects/graph_object.h"
@@ -267,24 +268,24 @@ void CObjectTreeWnd::OnLeftDown(wxMouseEvent& event)
 std::unique_ptr<wxMenu> CObjectTreeWnd::MakeContextMenu() const
 {
     auto menu = std::make_unique<wxMenu>();
-    menu->Append(qm::kCmdObjAlignLeft, "&Align Left\tCtrl+L");
-    menu->Append(qm::kCmdObjAlignRight, "&Align Right\tCtrl+R");
-    menu->Append(qm::kCmdObjAlignTop, "&Align top\tCtrl+P");
-    menu->Append(qm::kCmdObjAlignBottom, "&Align bottom\tCtrl+M");
-    menu->Append(qm::kCmdObjAlignCenter, "&Align Center");
+    menu->Append(qm::toolkitMenuId(qm::kCmdObjAlignLeft), "&Align Left\tCtrl+L");
+    menu->Append(qm::toolkitMenuId(qm::kCmdObjAlignRight), "&Align Right\tCtrl+R");
+    menu->Append(qm::toolkitMenuId(qm::kCmdObjAlignTop), "&Align top\tCtrl+P");
+    menu->Append(qm::toolkitMenuId(qm::kCmdObjAlignBottom), "&Align bottom\tCtrl+M");
+    menu->Append(qm::toolkitMenuId(qm::kCmdObjAlignCenter), "&Align Center");
     menu->AppendSeparator();
-    menu->Append(qm::kCmdObjDelete, "Delete");
+    menu->Append(qm::toolkitMenuId(qm::kCmdObjDelete), "Delete");
     menu->AppendSeparator();
-    menu->Append(qm::kCmdObjConvertTextToFigure, "Convert Text Object to Figure Text Object");
-    menu->Append(qm::kCmdObjConvertToPaint, "Convert Object to Paint Object        F10");
+    menu->Append(qm::toolkitMenuId(qm::kCmdObjConvertTextToFigure), "Convert Text Object to Figure Text Object");
+    menu->Append(qm::toolkitMenuId(qm::kCmdObjConvertToPaint), "Convert Object to Paint Object        F10");
     menu->AppendSeparator();
-    menu->Append(qm::kCmdObjBringForward, "Bring Object Forward");
-    menu->Append(qm::kCmdObjSendBackward, "Send Object Backward");
-    menu->Append(qm::kCmdObjBringToFront, "Bring Object  to Front");
-    menu->Append(qm::kCmdObjSendToBack, "Send Object  to Back");
+    menu->Append(qm::toolkitMenuId(qm::kCmdObjBringForward), "Bring Object Forward");
+    menu->Append(qm::toolkitMenuId(qm::kCmdObjSendBackward), "Send Object Backward");
+    menu->Append(qm::toolkitMenuId(qm::kCmdObjBringToFront), "Bring Object  to Front");
+    menu->Append(qm::toolkitMenuId(qm::kCmdObjSendToBack), "Send Object  to Back");
     const CScene* scene = GetScene();
-    menu->Enable(qm::kCmdObjConvertTextToFigure, scene && qm::CanConvertTextToFigure(*scene));
-    menu->Enable(qm::kCmdObjConvertToPaint, scene && qm::CanConvertToPaint(*scene));
+    menu->Enable(qm::toolkitMenuId(qm::kCmdObjConvertTextToFigure), scene && qm::CanConvertTextToFigure(*scene));
+    menu->Enable(qm::toolkitMenuId(qm::kCmdObjConvertToPaint), scene && qm::CanConvertToPaint(*scene));
     return menu;
 }
 
@@ -308,7 +309,7 @@ void CObjectTreeWnd::OnMenuCommand(wxCommandEvent& event)
         announce(qm::kSceneCodeObjects);
         SetFocus();
     };
-    switch (event.GetId()) {
+    switch (qm::programCommandId(event.GetId())) {
     case qm::kCmdObjDelete:
         scene->DeleteSelectedObjects();
         break;

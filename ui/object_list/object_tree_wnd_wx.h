@@ -74,7 +74,8 @@ public:
     // draws into its memory bitmap.
     void PaintRows(wxDC& dc);
     qm::TreeHit HitTestAt(const wxPoint& pt);
-    // The right-button menu with its states for the current selection.
+    // The right-button menu with its states for the current selection (the
+    // items carry the commands' wx ids, platform/command_ids_wx.h).
     std::unique_ptr<wxMenu> MakeContextMenu() const;
     // What a click on a row does (the mouse handler's work).
     void ClickAt(const wxPoint& pt, bool shift, bool ctrl);

@@ -156,6 +156,7 @@ void CObjectTreeWnd::LayoutAndMeasure()
     if (!scene || !m_metrics)
         return;
     // The root's label follows the object count before it is measured.
+    scene->GetOrMakeTreeRoot();
     scene->UpdateTreeLabel();
     scene->LayoutObjectTree({m_indent.x, m_indent.y - m_view.m_scrollY});
     const qm::Rect bounds = qm::MeasureTree(scene->GetTreeRoot(), *m_metrics);

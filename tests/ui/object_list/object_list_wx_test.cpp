@@ -94,6 +94,16 @@ TEST(ObjectListWindow, ThumbnailsAreBuiltOnceUntilThePixelsChange)
     EXPECT_EQ(w.t.scene().GetTreeRoot()->m_label, "Objects Count [3]");
 }
 
+TEST(ObjectListWindow, AnEmptyPictureShowsTheRootRow)
+{
+    ListWindow w(0);
+    w.paint();
+    ASSERT_NE(w.t.scene().GetTreeRoot(), nullptr);
+    EXPECT_EQ(w.t.scene().GetTreeRoot()->m_label, "Objects Count [0]");
+    EXPECT_EQ(w.tree().GetContentHeight(), qm::kTreeRowHeight);
+    EXPECT_EQ(w.tree().HitTestAt(wxPoint(4, qm::kTreeIndentY)).kind, qm::kTreeHitLabel);
+}
+
 TEST(ObjectListWindow, ClicksAreAnnouncedToTheOtherWindows)
 {
     ListWindow w(3);

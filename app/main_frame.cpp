@@ -2,7 +2,7 @@
 
 #include "app/app_ids.h"
 #include "app/canvas_wnd.h"
-#include "app/command_ids_wx.h"
+#include "platform/command_ids_wx.h"
 #include "app/dropped_files.h"
 #include "app/main_menu.h"
 #include "app/main_menu_wx.h"

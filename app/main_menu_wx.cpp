@@ -1,6 +1,6 @@
 #include "app/main_menu_wx.h"
 
-#include "app/command_ids_wx.h"
+#include "platform/command_ids_wx.h"
 #include "app/main_menu.h"
 
 #include <wx/menu.h>

@@ -1,6 +1,6 @@
 #pragma once
 // The wx menu bar of the main window, built from the menu table (main_menu.h);
-// its item ids are the commands' wx ids (command_ids_wx.h).
+// its item ids are the commands' wx ids (platform/command_ids_wx.h).
 
 class wxMenu;
 class wxMenuBar;

@@ -4,6 +4,7 @@
 #include "app/app_ids.h"
 #include "app/canvas_wnd.h"
 #include "app/main_status_bar.h"
+#include "app/object_list_pane.h"
 #include "app/splash_dlg.h"
 #include "geometry/scene_form.h"
 #include "platform/data_folder.h"
@@ -250,7 +251,9 @@ bool CSketchloomApp::OnInit()
     //     tools are built here with the canvas as their drag window.
     createTools();
     SetSplashStatus(qm::kSplashInitColor);
-    // 14. The "Object List" window.
+    // 14. The "Object List" window, and the scene commands its toolbar sends.
+    m_objectList = qm::CreateObjectListPane(*m_mainFrame, *GetScene());
+    qm::BindObjectCommands(*m_mainFrame);
     // 15. The canvas window's placement ("Scene").
     SetSplashStatus(qm::kSplashInitFavorite);
     // 16. The "Color And Texture" window, hidden.
@@ -293,6 +296,8 @@ void CSketchloomApp::DeleteToolWindows()
             m_mainFrame->SetToolSessionGate(nullptr);
         deleteTools();
     }
+    if (m_mainFrame)
+        qm::DestroyObjectListPane(*m_mainFrame, m_objectList);
     if (m_canvasWnd) {
         if (m_mainFrame)
             m_mainFrame->DetachCanvas();

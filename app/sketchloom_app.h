@@ -16,6 +16,7 @@
 #include <vector>
 
 class CCanvasWnd;
+class CObjectListDlg;
 class wxDocManager;
 
 namespace qm {
@@ -64,6 +65,7 @@ private:
     CCanvasWnd* m_canvasWnd = nullptr;
     // What the tools work with, the canvas being the window they drag on.
     std::unique_ptr<qm::ToolContext> m_toolContext;
+    CObjectListDlg* m_objectList = nullptr;
     qm::DisplayCheck m_display;
     std::string m_commandLineFile;
     // The window with the keyboard focus, given it back after each undo.

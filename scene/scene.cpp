@@ -218,7 +218,7 @@ CTCItem* CScene::InsertObject(std::unique_ptr<CGraphObject> object, int index)
 std::unique_ptr<CGraphObject> CScene::TakeObjectAt(int index)
 {
     if (m_treeRoot)
-        m_treeRoot->RemoveChildAt(index);
+        m_treeRoot->RemoveChildAt(index, 0);
     std::unique_ptr<CGraphObject> object = std::move(m_objects[static_cast<size_t>(index)]);
     m_objects.erase(m_objects.begin() + index);
     object->SetHost(nullptr);
@@ -313,7 +313,7 @@ void CScene::MoveObjectTo(CGraphObject* object, int index)
     m_objects.insert(m_objects.begin() + to, std::move(held));
     if (m_treeRoot) {
         CTCItem* item = object->GetTreeItem();
-        m_treeRoot->RemoveChild(item);
+        m_treeRoot->RemoveChild(item, 0);
         m_treeRoot->InsertChild(item, to >= reduced ? -1 : to);
     }
     SetModified(1);

@@ -147,6 +147,13 @@ public:
     // Runs the label callback (before the overlays are drawn).
     void UpdateTreeLabel();
     CTCItem* GetTreeRoot() const { return m_treeRoot.get(); }
+    // The root row, made when there is none yet: the object list shows the
+    // count of an empty picture too.
+    CTCItem* GetOrMakeTreeRoot()
+    {
+        ensureTreeRoot();
+        return m_treeRoot.get();
+    }
     void LayoutObjectTree(qm::Point origin);
     // The root's first operation (clears every row's highlight); 0 without a tree.
     int ClearObjectTreeFlags();

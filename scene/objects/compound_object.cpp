@@ -127,7 +127,7 @@ std::vector<std::unique_ptr<CGraphObject>> CCompoundObject::DetachChildren()
     if (CTCItem* row = GetTreeItemIfAny()) {
         for (const auto& child : m_children)
             if (CTCItem* item = child->GetTreeItemIfAny(); item && item->GetParent() == row)
-                row->RemoveChild(item);
+                row->RemoveChild(item, 0);
     }
     std::vector<std::unique_ptr<CGraphObject>> out = std::move(m_children);
     m_children.clear();

@@ -157,6 +157,13 @@ void CGraphObject::SetVisible(int flag)
         m_treeItem->m_visible = flag;
 }
 
+std::unique_ptr<CTCItem> CGraphObject::ReleaseTreeItem()
+{
+    if (m_treeItem)
+        m_visible = m_treeItem->m_visible;
+    return std::move(m_treeItem);
+}
+
 CTCItem* CGraphObject::GetTreeItem()
 {
     if (!m_treeItem) {

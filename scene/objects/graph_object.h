@@ -192,6 +192,9 @@ public:
     CObjectEditFrame& GetEditFrame() { return *m_editFrame; }
     const CObjectEditFrame& GetEditFrame() const { return *m_editFrame; }
     CTCItem* GetTreeItemIfAny() const { return m_treeItem.get(); }
+    // Hands the row over to whoever deletes it through the tree (its
+    // visibility stays with the object); the next GetTreeItem makes a new one.
+    std::unique_ptr<CTCItem> ReleaseTreeItem();
 
     int32_t m_treeItemStyle = 1;
     std::string m_kind;

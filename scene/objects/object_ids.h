@@ -49,6 +49,23 @@ constexpr int kTreeItemMaxButtons = 8;
 // Layout: a row is this high; children of a non-root item are indented.
 constexpr int kTreeRowHeight = 16;
 constexpr int kTreeChildIndent = 32;
+// A row's buttons are this wide, centred 16 pixels apart; hit tests and
+// fills leave this margin inside each cell.
+constexpr int kTreeButtonSize = 16;
+constexpr int kTreeButtonMargin = 2;
+// Rows of type 3 put their label right of the anchor.
+constexpr int kTreeItemLabelRightType = 3;
+// Hit kinds beyond the button kinds (0 expand, 1 eye, 2 to 6 key frames).
+constexpr int kTreeHitExpand = 0;
+constexpr int kTreeHitLabel = 7;
+constexpr int kTreeHitNothing = 8;
+// Label colours (colour references, 0x00BBGGRR).
+constexpr uint32_t kTreeLabelSelectedColor = 0x000000FF;
+constexpr uint32_t kTreeLabelColor = 0x00202020;
+// Thumbnails are a row high; wider ones are cut to this width so that a
+// long strip cannot push the row off the window.
+constexpr int kTreeThumbnailHeight = 16;
+constexpr int kTreeThumbnailMaxWidth = 64;
 
 // SerializeObjectDataFile: the file extension and its failure message.
 constexpr const char* kDataFileExtension = ".dat";

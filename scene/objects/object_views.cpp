@@ -30,7 +30,9 @@ int ObjectViews::render(CGraphObject& object)
 {
     track(object);
     ++m_renderCount;
-    return object.RenderInViews(*this);
+    const int result = object.RenderInViews(*this);
+    bumpVersion(object);
+    return result;
 }
 
 int ObjectViews::renderShape(CGraphObject& object)
@@ -42,6 +44,20 @@ void ObjectViews::storePixels(CGraphObject& object, std::unique_ptr<CPixelBuffer
 {
     track(object);
     m_pixels.store(object, std::move(pixels));
+    bumpVersion(object);
+}
+
+void ObjectViews::bumpVersion(const CGraphObject& object)
+{
+    // One counter for every object, so a version is never reused by an
+    // object that left and came back.
+    m_versions[object.RenderKey()] = ++m_lastVersion;
+}
+
+uint64_t ObjectViews::pixelsVersion(const CGraphObject& object) const
+{
+    const auto it = m_versions.find(object.RenderKey());
+    return it == m_versions.end() ? 0 : it->second;
 }
 
 int ObjectViews::composeOffscreen(const OffscreenPasses& passes, CPixelBuffer& out)
@@ -65,6 +81,7 @@ int ObjectViews::upload(CGraphObject& object, const CPixelBuffer& pixels, const 
 {
     ObjectTextures& textures = requireTextures();
     track(object);
+    bumpVersion(object);
     return textures.upload(object, pixels, updateRect, mipmap);
 }
 
@@ -85,6 +102,7 @@ void ObjectViews::forget(CGraphObject& object)
     if (m_textures)
         m_textures->forget(object);
     m_objects.erase(object.RenderKey());
+    m_versions.erase(object.RenderKey());
     if (object.GetLinkedViews() == this)
         object.LinkViews(nullptr);
 }

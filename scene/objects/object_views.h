@@ -94,6 +94,11 @@ public:
     void setTextures(ObjectTextures* textures) { m_textures = textures; }
     ObjectTextures* textures() const { return m_textures; }
 
+    // Changes with every render, store or upload of the object's pixels
+    // (uploads carry in-place edits); 0 for an object without an entry.
+    // Views of the pixels (thumbnails) cache on it.
+    uint64_t pixelsVersion(const CGraphObject& object) const;
+
     // Renders run so far (what the speed checks count).
     uint64_t renderCount() const { return m_renderCount; }
     // Objects with an entry here.
@@ -106,7 +111,11 @@ private:
     ShapeRenderCache m_pixels;
     RenderContext m_context;
     ObjectTextures* m_textures = nullptr;
+    void bumpVersion(const CGraphObject& object);
+
     std::unordered_map<uint64_t, CGraphObject*> m_objects;
+    std::unordered_map<uint64_t, uint64_t> m_versions;
+    uint64_t m_lastVersion = 0;
     uint64_t m_renderCount = 0;
 };
 

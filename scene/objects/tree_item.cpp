@@ -1,6 +1,25 @@
 #include "scene/objects/tree_item.h"
 
+#include "geometry/raster/pixel_buffer.h"
+#include "scene/objects/graph_object.h"
 #include "scene/objects/object_ids.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace qm {
+
+int TreeThumbnailWidth(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return 0;
+    // 16 x width / height, halved (truncated) and doubled again.
+    const int64_t proportional = int64_t{kTreeThumbnailHeight} * width / height;
+    const int64_t even = proportional / 2 * 2;
+    return static_cast<int>(std::min<int64_t>(even, kTreeThumbnailMaxWidth));
+}
+
+} // namespace qm
 
 CTCItem::CTCItem() : m_kind(qm::kTreeItemKind), m_color(qm::kTreeItemColor), m_buttonCount(1)
 {
@@ -98,21 +117,34 @@ void CTCItem::unlink(CTCItem* child)
     child->m_parent = nullptr;
 }
 
-int CTCItem::RemoveChildAt(int index)
+int CTCItem::RemoveChildAt(int index, int deleteItem)
 {
-    CTCItem* child = GetChildAt(index);
-    if (!child)
-        return 0;
-    unlink(child);
-    return 1;
+    return RemoveChild(GetChildAt(index), deleteItem);
 }
 
-int CTCItem::RemoveChild(CTCItem* item)
+int CTCItem::RemoveChild(CTCItem* item, int deleteItem)
 {
     if (!item || item->m_parent != this)
         return 0;
     unlink(item);
+    if (deleteItem)
+        DeleteTree(item);
     return 1;
+}
+
+void CTCItem::DeleteTree(CTCItem* item)
+{
+    if (!item)
+        return;
+    while (CTCItem* child = item->m_firstChild)
+        DeleteTree(child);
+    // A row its object owns leaves the object before it goes; any other
+    // item (the root, a free-standing one) was made with new by its caller.
+    std::unique_ptr<CTCItem> owned;
+    if (item->m_owner && item->m_owner->GetTreeItemIfAny() == item)
+        owned = item->m_owner->ReleaseTreeItem();
+    else
+        owned.reset(item);
 }
 
 void CTCItem::RemoveAllChildren()
@@ -162,9 +194,9 @@ void CTCItem::LayoutChildren(int& y)
     if (!m_firstChild || !m_expanded)
         return;
     for (CTCItem* c = m_firstChild; c; c = c->m_next) {
-        // The root's children keep their x; deeper rows are indented.
-        if (m_parent)
-            c->m_x = m_x + qm::kTreeChildIndent;
+        // The root's children line up under the root (their eye buttons
+        // then sit inside the window); deeper rows are indented.
+        c->m_x = m_parent ? m_x + qm::kTreeChildIndent : m_x;
         y += qm::kTreeRowHeight;
         c->LayoutChildren(y);
     }
@@ -197,4 +229,84 @@ int CTCItem::GetIndexInParent() const
         if (c == this)
             return i;
     return -1;
+}
+
+// --- the row on screen -------------------------------------------------------------
+
+qm::Point CTCItem::GetLabelAnchor() const
+{
+    if (m_type == qm::kTreeItemLabelRightType)
+        return {m_x + qm::kTreeButtonSize / 2, m_y};
+    return {m_x + m_buttonCount * qm::kTreeButtonSize - qm::kTreeButtonSize / 2, m_y};
+}
+
+qm::Rect CTCItem::GetButtonCell(int index) const
+{
+    const int half = qm::kTreeButtonSize / 2;
+    const int cx = m_x + qm::kTreeButtonSize * index;
+    return {cx - half, m_y - half, cx + half, m_y + half};
+}
+
+qm::Rect CTCItem::GetLabelRect(const qm::TreeTextMetrics& metrics) const
+{
+    const qm::Point a = GetLabelAnchor();
+    const int half = qm::kTreeRowHeight / 2;
+    return {a.x, a.y - half, a.x + metrics.textWidth(m_label), a.y + half};
+}
+
+qm::Rect CTCItem::GetBounds(const qm::TreeTextMetrics& metrics) const
+{
+    const qm::Point a = GetLabelAnchor();
+    const int half = qm::kTreeRowHeight / 2;
+    qm::Rect bounds{a.x - half, a.y - half, a.x + half + metrics.textWidth(m_label), a.y + half};
+    for (int i = 0; i < m_buttonCount; ++i)
+        bounds = qm::unionRect(bounds, GetButtonCell(i));
+    return bounds;
+}
+
+namespace {
+
+bool containsPoint(const qm::Rect& r, qm::Point pt)
+{
+    return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom;
+}
+
+qm::Rect buttonFace(const qm::Rect& cell)
+{
+    return qm::inflateRect(cell, -qm::kTreeButtonMargin, -qm::kTreeButtonMargin);
+}
+
+} // namespace
+
+qm::TreeItemHit CTCItem::HitTest(qm::Point pt, const qm::TreeTextMetrics& metrics) const
+{
+    for (int i = 0; i < m_buttonCount; ++i)
+        if (containsPoint(buttonFace(GetButtonCell(i)), pt))
+            return {m_buttons[i].kind, i};
+    if (containsPoint(GetLabelRect(metrics), pt))
+        return {qm::kTreeHitLabel, -1};
+    return {qm::kTreeHitNothing, -1};
+}
+
+void CTCItem::Draw(qm::TreeItemCanvas& canvas)
+{
+    if (m_type == qm::kTreeItemObjectType && m_owner)
+        m_highlight = m_owner->m_selected;
+    const qm::Point a = GetLabelAnchor();
+    const int half = qm::kTreeRowHeight / 2;
+    canvas.drawText(a.x, a.y - half, m_label, m_highlight ? qm::kTreeLabelSelectedColor : qm::kTreeLabelColor);
+    if (m_owner) {
+        if (const CPixelBuffer* pixels = canvas.objectPixels(*m_owner)) {
+            const int w = qm::TreeThumbnailWidth(pixels->Width(), pixels->Height());
+            if (w > 0) {
+                const int left = a.x + canvas.textWidth(m_label);
+                canvas.drawThumbnail(*m_owner, *pixels,
+                                     {left, a.y - half, left + w, a.y - half + qm::kTreeThumbnailHeight});
+            }
+        }
+    }
+    for (int i = 0; i < m_buttonCount; ++i) {
+        m_buttons[i].cell = GetButtonCell(i);
+        canvas.fillButton(buttonFace(m_buttons[i].cell), m_buttons[i].value && *m_buttons[i].value != 0);
+    }
 }

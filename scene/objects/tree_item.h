@@ -15,8 +15,46 @@
 #include <string>
 
 class CGraphObject;
+class CPixelBuffer;
 
 namespace qm {
+
+// How wide a row's label is in the font the rows are drawn with.
+class TreeTextMetrics
+{
+public:
+    virtual ~TreeTextMetrics() = default;
+    virtual int textWidth(const std::string& text) const = 0;
+};
+
+// What a row draws on (the object list's window implements it over a
+// memory bitmap). Colours are colour references, 0x00BBGGRR.
+class TreeItemCanvas : public TreeTextMetrics
+{
+public:
+    // The label's top-left corner at (x, y).
+    virtual void drawText(int x, int y, const std::string& text, uint32_t colorRef) = 0;
+    // The owner's last rendered pixels, or null.
+    virtual const CPixelBuffer* objectPixels(const CGraphObject& owner) = 0;
+    // The owner's pixels resampled into cell, over the colour found under
+    // the cell's corner.
+    virtual void drawThumbnail(const CGraphObject& owner, const CPixelBuffer& pixels, const Rect& cell) = 0;
+    // A button's cell with the "on" or "off" pattern.
+    virtual void fillButton(const Rect& cell, bool on) = 0;
+};
+
+// What lies under a point of a row: a button's kind and index, or
+// kTreeHitLabel / kTreeHitNothing with index -1.
+struct TreeItemHit
+{
+    int kind;
+    int button;
+};
+
+// The thumbnail width of pixels width x height: a row high and as wide as
+// the proportion gives, in even pixels, at most kTreeThumbnailMaxWidth.
+// 0 (no thumbnail) when either side is not positive or the result is 0.
+int TreeThumbnailWidth(int width, int height);
 
 // A button of a row: the int it shows and toggles, its kind and the cell
 // where it was last drawn.
@@ -51,21 +89,42 @@ public:
     // in every other case).
     CTCItem* InsertChild(CTCItem* item, int index);
     void AppendChild(CTCItem* item) { InsertChild(item, -1); }
-    // Unlinks the child (neighbours joined); 1 when it was found.
-    int RemoveChildAt(int index);
-    int RemoveChild(CTCItem* item);
-    int DetachChildAt(int index) { return RemoveChildAt(index); }
+    // Unlinks the child (neighbours joined); with deleteItem it is deleted
+    // with its subtree (DeleteTree). 1 when it was found.
+    int RemoveChildAt(int index, int deleteItem);
+    int RemoveChild(CTCItem* item, int deleteItem);
+    int DetachChildAt(int index) { return RemoveChildAt(index, 0); }
     // Swaps the child with its next sibling (nothing for the last).
     void MoveChildDown(CTCItem* item);
     void MoveChildToFirst(CTCItem* item);
     void MoveChildToLast(CTCItem* item);
     // Unlinks every child.
     void RemoveAllChildren();
+    // Deletes the item's descendants depth first, then the item. A row an
+    // object owns is taken from the object first (the object makes a new
+    // one when asked again), so nothing is deleted twice.
+    static void DeleteTree(CTCItem* item);
 
     // Rows from y on: this item's y := y; each child of an expanded item one
     // row further down; below the root's children rows are indented (the
-    // root's own children keep their x).
+    // root's own children take the root's x).
     void LayoutChildren(int& y);
+
+    // --- the row on screen (x, y is the row's anchor, y its middle) -----------
+    // Where the label starts.
+    qm::Point GetLabelAnchor() const;
+    // The 16 x 16 cell of button i, centred on (x + 16 i, y).
+    qm::Rect GetButtonCell(int index) const;
+    qm::Rect GetLabelRect(const qm::TreeTextMetrics& metrics) const;
+    // The cells and the label's place (its anchor inflated by 8 and
+    // stretched by the text).
+    qm::Rect GetBounds(const qm::TreeTextMetrics& metrics) const;
+    // The first button whose cell (less 2 on each side) holds the point,
+    // else the label or nothing.
+    qm::TreeItemHit HitTest(qm::Point pt, const qm::TreeTextMetrics& metrics) const;
+    // The label (red while the object is selected), the thumbnail of the
+    // owner's pixels after it and the buttons.
+    void Draw(qm::TreeItemCanvas& canvas);
 
     CTCItem* GetChildAt(int index) const;
     int GetChildCount() const;

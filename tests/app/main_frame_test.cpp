@@ -2,7 +2,7 @@
 // that nothing implements yet, the status bar, the window rectangle between
 // runs, dropped files and the order of its shut-down.
 #include "app/app_ids.h"
-#include "app/command_ids_wx.h"
+#include "platform/command_ids_wx.h"
 #include "app/main_frame.h"
 #include "app/main_menu.h"
 #include "app/main_status_bar.h"

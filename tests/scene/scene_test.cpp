@@ -447,9 +447,9 @@ TEST(TreeItem, RowsLayOutAndHighlightsAreFoundUnderExpandedParents)
     EXPECT_EQ(root.GetChildCount(), 3);
     EXPECT_EQ(root.GetChildAt(0), &a);
     EXPECT_EQ(member.GetParent(), nullptr);
-    EXPECT_EQ(root.RemoveChildAt(7), 0);
-    EXPECT_EQ(root.RemoveChild(&member), 0);
-    EXPECT_EQ(root.RemoveChild(&b), 1);
+    EXPECT_EQ(root.RemoveChildAt(7, 0), 0);
+    EXPECT_EQ(root.RemoveChild(&member, 0), 0);
+    EXPECT_EQ(root.RemoveChild(&b, 0), 1);
     EXPECT_EQ(root.GetChildAt(1), &group);
     root.RemoveAllChildren();
     EXPECT_EQ(a.GetParent(), nullptr);

@@ -1,4 +1,4 @@
-#include "app/command_ids_wx.h"
+#include "platform/command_ids_wx.h"
 
 #include <wx/defs.h>
 #include <wx/windowid.h>

@@ -1,0 +1,174 @@
+// The "Object List" window on a display: rows painted with cached
+// thumbnails, the eye and label clicks announced to the other windows, the
+// scroll bar following the rows, and the toolbar's commands reaching the
+// owner window.
+#include "ui/object_list/object_list_dlg_wx.h"
+
+#include "platform/command_ids_wx.h"
+#include "scene/objects/object_ids.h"
+#include "scene/objects/tree_item.h"
+#include "tests/support/scene_fixture.h"
+#include "ui/object_list/object_list_ids.h"
+#include "ui/object_list/object_list_tool_strip_wx.h"
+#include "ui/object_list/object_tree_wnd_wx.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/scrolbar.h>
+
+namespace {
+
+// Another window that shows scene data: it records what it is told.
+struct Listener : CSceneView
+{
+    void OnSceneRefresh() override { ++calls; }
+    int calls = 0;
+};
+
+struct ListWindow
+{
+    explicit ListWindow(int objects)
+    {
+        for (int i = 0; i < objects; ++i) {
+            CGraphObject* o = t.addFixed(20.0f * i, 0, 40, 20);
+            t.scene().GetObjectViews().render(*o);
+        }
+        frame = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(0, 0), wxSize(300, 400));
+        list = new CObjectListDlg;
+        list->AttachScene(&t.scene());
+        EXPECT_TRUE(list->Create(frame));
+        list->SetSize(frame->GetClientSize());
+        frame->Show();
+        wxTheApp->Yield();
+        listener.Attach(&t.scene());
+    }
+    ~ListWindow()
+    {
+        frame->Destroy();
+        wxTheApp->Yield();
+    }
+    CObjectTreeWnd& tree() { return *list->GetTree(); }
+    void paint()
+    {
+        const wxSize size = tree().GetClientSize();
+        wxBitmap target(size.x, size.y, 24);
+        wxMemoryDC dc(target);
+        tree().LayoutAndMeasure();
+        tree().PaintRows(dc);
+    }
+    // The middle of a row's eye and of its label, in tree pixels.
+    wxPoint eye(CGraphObject& o) { return wxPoint(o.GetTreeItem()->m_x, o.GetTreeItem()->m_y); }
+    wxPoint label(CGraphObject& o)
+    {
+        const qm::Point a = o.GetTreeItem()->GetLabelAnchor();
+        return wxPoint(a.x + 4, a.y);
+    }
+
+    qm::test::TestScene t;
+    wxFrame* frame = nullptr;
+    CObjectListDlg* list = nullptr;
+    Listener listener;
+};
+
+TEST(ObjectListWindow, ThumbnailsAreBuiltOnceUntilThePixelsChange)
+{
+    ListWindow w(3);
+    w.paint();
+    EXPECT_EQ(w.tree().ThumbnailsBuilt(), 3u);
+    CGraphObject* first = w.t.scene().GetObjectAt(0);
+    const qm::TreeThumbnail* thumb = w.tree().CachedThumbnail(*first);
+    ASSERT_NE(thumb, nullptr);
+    EXPECT_EQ(thumb->width, 32); // 40 x 20
+    EXPECT_EQ(thumb->bitmap.GetHeight(), qm::kTreeThumbnailHeight);
+    // A selection changes the label only; new pixels rebuild one thumbnail.
+    first->SetSelected(1);
+    w.paint();
+    EXPECT_EQ(w.tree().ThumbnailsBuilt(), 3u);
+    w.t.scene().GetObjectViews().render(*first);
+    w.paint();
+    EXPECT_EQ(w.tree().ThumbnailsBuilt(), 4u);
+    EXPECT_EQ(w.t.scene().GetTreeRoot()->m_label, "Objects Count [3]");
+}
+
+TEST(ObjectListWindow, AnEmptyPictureShowsTheRootRow)
+{
+    ListWindow w(0);
+    w.paint();
+    ASSERT_NE(w.t.scene().GetTreeRoot(), nullptr);
+    EXPECT_EQ(w.t.scene().GetTreeRoot()->m_label, "Objects Count [0]");
+    EXPECT_EQ(w.tree().GetContentHeight(), qm::kTreeRowHeight);
+    EXPECT_EQ(w.tree().HitTestAt(wxPoint(4, qm::kTreeIndentY)).kind, qm::kTreeHitLabel);
+}
+
+TEST(ObjectListWindow, ClicksAreAnnouncedToTheOtherWindows)
+{
+    ListWindow w(3);
+    w.paint();
+    CGraphObject& second = *w.t.scene().GetObjectAt(1);
+    const int steps = w.t.undo().GetUndoRing().GetCount();
+    EXPECT_EQ(w.tree().TipAt(w.eye(second)), "Show/Hide object(attributes)");
+    EXPECT_EQ(w.tree().TipAt(w.label(second)), "");
+    w.tree().ClickAt(w.eye(second), false, false);
+    EXPECT_EQ(second.IsVisible(), 0);
+    EXPECT_EQ(w.listener.calls, 1);
+    EXPECT_EQ(w.t.undo().GetUndoRing().GetCount(), steps);
+    w.tree().ClickAt(w.label(second), false, false);
+    EXPECT_EQ(second.m_selected, 1);
+    EXPECT_EQ(w.listener.calls, 2);
+    // The context menu offers the paint conversion for the selected ellipse
+    // stand-in, not the figure-text one.
+    std::unique_ptr<wxMenu> menu = w.tree().MakeContextMenu();
+    EXPECT_TRUE(menu->IsEnabled(qm::toolkitMenuId(qm::kCmdObjConvertToPaint)));
+    EXPECT_FALSE(menu->IsEnabled(qm::toolkitMenuId(qm::kCmdObjConvertTextToFigure)));
+    // Z-order from the menu moves the row with the object.
+    wxCommandEvent front(wxEVT_MENU, qm::toolkitMenuId(qm::kCmdObjBringToFront));
+    w.tree().GetEventHandler()->ProcessEvent(front);
+    EXPECT_EQ(w.t.scene().GetObjectAt(2), &second);
+    EXPECT_EQ(w.t.scene().GetTreeRoot()->GetChildAt(2), second.GetTreeItem());
+    EXPECT_EQ(w.listener.calls, 3);
+}
+
+TEST(ObjectListWindow, TheScrollBarFollowsTheRows)
+{
+    ListWindow w(3);
+    EXPECT_FALSE(w.list->GetScroll().shown);
+    for (int i = 0; i < 40; ++i)
+        w.t.addFixed(0, 0);
+    w.t.scene().NotifyViews(nullptr, qm::kSceneCodeObjects);
+    const qm::TreeScroll& s = w.list->GetScroll();
+    EXPECT_TRUE(s.shown);
+    EXPECT_EQ(s.max, w.tree().GetContentHeight());
+    EXPECT_EQ(s.max, 44 * qm::kTreeRowHeight);
+    EXPECT_TRUE(w.list->GetScrollBar()->IsShown());
+    w.list->ScrollByWheel(-120);
+    EXPECT_EQ(s.pos, qm::kTreeWheelStep);
+    EXPECT_EQ(w.tree().GetSceneView().m_scrollY, qm::kTreeWheelStep);
+    // The root row moved up with the scroll.
+    EXPECT_EQ(w.t.scene().GetTreeRoot()->m_y, qm::kTreeIndentY - qm::kTreeWheelStep);
+    w.list->ScrollTo(100000);
+    EXPECT_EQ(s.pos, s.max - s.page);
+}
+
+TEST(ObjectListWindow, ToolbarCommandsGoToTheOwner)
+{
+    ListWindow w(1);
+    std::vector<int> ran;
+    w.frame->Bind(wxEVT_MENU, [&](wxCommandEvent& e) { ran.push_back(qm::programCommandId(e.GetId())); });
+    w.frame->Bind(wxEVT_UPDATE_UI,
+                  [](wxUpdateUIEvent& e) { e.Enable(qm::programCommandId(e.GetId()) == qm::kCmdObjDelete); });
+    qm::ObjectListToolStrip& strip = *w.list->GetToolBar();
+    wxIdleEvent idle;
+    strip.GetEventHandler()->ProcessEvent(idle);
+    EXPECT_TRUE(strip.IsButtonEnabled(0));
+    EXPECT_FALSE(strip.IsButtonEnabled(6));
+    EXPECT_EQ(strip.ButtonAt(strip.ButtonRect(6).GetPosition() + wxPoint(2, 2)), 6);
+    strip.Press(6); // disabled: nothing
+    strip.Press(0);
+    EXPECT_EQ(ran, (std::vector<int>{qm::kCmdObjDelete}));
+}
+
+} // namespace

@@ -1,0 +1,372 @@
+#include "ui/object_list/object_tree_wnd_wx.h"
+
+#include "geometry/raster/pixel_buffer.h"
+#include "platform/command_ids_wx.h"
+#include "platform/error_report.h"
+#include "scene/objects/compound_object.h"
+#include "scene/objects/graph_object.h"
+#include "scene/objects/object_ids.h"
+#include "scene/objects/tree_item.h"
+#include "scene/scene.h"
+#include "ui/controls/control_events_wx.h"
+#include "ui/object_list/object_list_ids.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
+
+namespace qm {
+
+int WxTreeTextMetrics::textWidth(const std::string& text) const
+{
+    const auto it = m_widths.find(text);
+    if (it != m_widths.end())
+        return it->second;
+    int w = 0;
+    int h = 0;
+    m_window.GetTextExtent(wxString::FromUTF8(text), &w, &h, nullptr, nullptr, &m_font);
+    m_widths.emplace(text, w);
+    return w;
+}
+
+} // namespace qm
+
+namespace {
+
+wxColour fromColorRef(uint32_t ref)
+{
+    return wxColour(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF);
+}
+
+uint32_t toColorRef(const wxColour& c)
+{
+    return c.Red() | (c.Green() << 8) | (c.Blue() << 16);
+}
+
+wxRect toWx(const qm::Rect& r)
+{
+    return wxRect(r.left, r.top, r.width(), r.height());
+}
+
+// Thumbnail pixels (opaque after the background went under them) as a bitmap.
+wxBitmap bitmapFromPixels(const CPixelBuffer& pixels)
+{
+    const int w = pixels.Width();
+    const int h = pixels.Height();
+    wxImage image(w, h, false);
+    unsigned char* rgb = image.GetData();
+    const uint32_t* src = pixels.Data();
+    for (int i = 0; i < w * h; ++i) {
+        rgb[3 * i] = static_cast<unsigned char>(src[i] >> 16);
+        rgb[3 * i + 1] = static_cast<unsigned char>(src[i] >> 8);
+        rgb[3 * i + 2] = static_cast<unsigned char>(src[i]);
+    }
+    return wxBitmap(image);
+}
+
+} // namespace
+
+// The rows' drawing surface: a DC holding the memory bitmap.
+class WxTreeCanvas : public qm::TreeItemCanvas
+{
+public:
+    WxTreeCanvas(CObjectTreeWnd& wnd, wxDC& dc) : m_wnd(wnd), m_dc(dc) {}
+
+    int textWidth(const std::string& text) const override { return m_wnd.m_metrics->textWidth(text); }
+    void drawText(int x, int y, const std::string& text, uint32_t colorRef) override
+    {
+        m_dc.SetTextForeground(fromColorRef(colorRef));
+        m_dc.DrawText(wxString::FromUTF8(text), x, y);
+    }
+    const CPixelBuffer* objectPixels(const CGraphObject& owner) override
+    {
+        CScene* scene = m_wnd.GetScene();
+        return scene ? scene->GetObjectViews().pixels(owner) : nullptr;
+    }
+    void drawThumbnail(const CGraphObject& owner, const CPixelBuffer& pixels, const qm::Rect& cell) override
+    {
+        // The colour under the cell's corner is a stripe: it comes from the
+        // stripe rows rather than a read-back of the bitmap.
+        const uint32_t ref = qm::StripeColorAt(cell.top + 1, m_wnd.m_view.m_scrollY, m_wnd.m_baseColor);
+        const uint32_t argb = 0xFF000000u | ((ref & 0xFF) << 16) | (ref & 0xFF00) | ((ref >> 16) & 0xFF);
+        m_dc.DrawBitmap(m_wnd.thumbnailFor(owner, pixels, cell.width(), argb), cell.left, cell.top);
+    }
+    void fillButton(const qm::Rect& cell, bool on) override
+    {
+        const wxBitmap& pattern = on ? m_wnd.m_patterns.on : m_wnd.m_patterns.off;
+        if (!pattern.IsOk())
+            return;
+        // The pattern starts at the cell's corner and is cut to the cell.
+        wxDCClipper clip(m_dc, toWx(cell));
+        m_dc.DrawBitmap(pattern, cell.left - qm::kTreeButtonMargin, cell.top - qm::kTreeButtonMargin, true);
+    }
+
+private:
+    CObjectTreeWnd& m_wnd;
+    wxDC& m_dc;
+};
+
+CObjectTreeWnd::CObjectTreeWnd()
+{
+    // The view repaints the rows on every code it is told of.
+    m_view.SetRefreshCallback([this] { OnSceneChanged(); });
+}
+
+CObjectTreeWnd::~CObjectTreeWnd()
+{
+    // The view leaves the scene with the window; the placement is the list
+    // window's.
+    m_view.m_placement.m_name.clear();
+}
+
+bool CObjectTreeWnd::Create(const wxString& text, const wxRect& rect, wxWindow* parent, int id)
+{
+    if (!wxWindow::Create(parent, id, rect.GetPosition(), rect.GetSize(), wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE,
+                          text))
+        return false;
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    m_baseColor = toColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    m_font = wxFont(wxFontInfo(wxSize(0, qm::kTreeFontHeight - 3))
+                        .FaceName(qm::kTreeFontFace)
+                        .Weight(wxFONTWEIGHT_MEDIUM)
+                        .AntiAliased());
+    m_metrics = std::make_unique<qm::WxTreeTextMetrics>(*this, m_font);
+    m_patterns = qm::CreatePatternBrushes([](const std::string& text) { qm::ReportError(text); });
+    Bind(wxEVT_PAINT, &CObjectTreeWnd::OnPaint, this);
+    Bind(wxEVT_LEFT_DOWN, &CObjectTreeWnd::OnLeftDown, this);
+    Bind(wxEVT_RIGHT_DOWN, &CObjectTreeWnd::OnRightDown, this);
+    Bind(wxEVT_MOTION, &CObjectTreeWnd::OnMotion, this);
+    Bind(wxEVT_MENU, &CObjectTreeWnd::OnMenuCommand, this);
+    LayoutAndMeasure();
+    return true;
+}
+
+void CObjectTreeWnd::OnSceneChanged()
+{
+    if (!GetHandle())
+        return;
+    LayoutAndMeasure();
+    Refresh(false);
+}
+
+void CObjectTreeWnd::LayoutAndMeasure()
+{
+    CScene* scene = GetScene();
+    if (!scene || !m_metrics)
+        return;
+    // The root's label follows the object count before it is measured.
+    scene->GetOrMakeTreeRoot();
+    scene->UpdateTreeLabel();
+    scene->LayoutObjectTree({m_indent.x, m_indent.y - m_view.m_scrollY});
+    const qm::Rect bounds = qm::MeasureTree(scene->GetTreeRoot(), *m_metrics);
+    const int height = bounds.height();
+    if (height == m_contentHeight)
+        return;
+    m_contentHeight = height;
+    std::vector<uint8_t> record;
+    qm::AppendRecordU32(record, static_cast<uint32_t>(height));
+    qm::NotifySink(this).Notify(qm::kTreeHeightChangedCode, std::move(record));
+}
+
+void CObjectTreeWnd::DrawStripedRows(wxDC& dc, const qm::Rect& rect, int offset)
+{
+    const wxColour base = fromColorRef(m_baseColor);
+    const wxColour light = fromColorRef(qm::StripeLightColor(m_baseColor));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    for (const qm::StripeRow& row : qm::StripeRows(rect, offset)) {
+        dc.SetBrush(wxBrush(row.light ? light : base));
+        dc.DrawRectangle(rect.left, row.top, rect.width(), qm::kTreeRowHeight);
+    }
+}
+
+void CObjectTreeWnd::PaintRows(wxDC& dc)
+{
+    const wxSize size = GetClientSize();
+    const qm::Rect client{0, 0, size.x, size.y};
+    dc.SetFont(m_font);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    DrawStripedRows(dc, client, m_view.m_scrollY);
+    CScene* scene = GetScene();
+    if (!scene)
+        return;
+    WxTreeCanvas canvas(*this, dc);
+    qm::DrawTree(scene->GetTreeRoot(), canvas, client);
+}
+
+void CObjectTreeWnd::OnPaint(wxPaintEvent&)
+{
+    // Rows go into a memory bitmap first, then to the window in one copy.
+    wxBufferedPaintDC dc(this);
+    LayoutAndMeasure();
+    PaintRows(dc);
+}
+
+const wxBitmap& CObjectTreeWnd::thumbnailFor(const CGraphObject& object, const CPixelBuffer& pixels, int width,
+                                             uint32_t background)
+{
+    CScene* scene = GetScene();
+    const uint64_t version = scene ? scene->GetObjectViews().pixelsVersion(object) : 0;
+    qm::TreeThumbnail& entry = m_thumbnails[&object];
+    if (entry.bitmap.IsOk() && entry.version == version && entry.background == background && entry.width == width)
+        return entry.bitmap;
+    // Objects that went leave their entries behind: drop them all now and
+    // then rather than track every deletion.
+    if (scene && m_thumbnails.size() > 2 * static_cast<size_t>(scene->GetObjectCount()) + 16) {
+        qm::TreeThumbnail kept = std::move(entry);
+        m_thumbnails.clear();
+        m_thumbnails[&object] = std::move(kept);
+    }
+    qm::TreeThumbnail& fresh = m_thumbnails[&object];
+    CPixelBuffer small(qm::Rect{0, 0, width, qm::kTreeThumbnailHeight});
+    pixels.StretchTo(small, background);
+    fresh = {version, background, width, bitmapFromPixels(small)};
+    ++m_thumbnailsBuilt;
+    return fresh.bitmap;
+}
+
+const qm::TreeThumbnail* CObjectTreeWnd::CachedThumbnail(const CGraphObject& object) const
+{
+    const auto it = m_thumbnails.find(&object);
+    return it == m_thumbnails.end() ? nullptr : &it->second;
+}
+
+qm::TreeHit CObjectTreeWnd::HitTestAt(const wxPoint& pt)
+{
+    CScene* scene = GetScene();
+    if (!scene || !m_metrics)
+        return {};
+    return qm::HitTestTree(scene->GetTreeRoot(), {pt.x, pt.y}, *m_metrics);
+}
+
+void CObjectTreeWnd::announce(int code)
+{
+    m_view.NotifyOthers(code);
+}
+
+void CObjectTreeWnd::ClickAt(const wxPoint& pt, bool shift, bool ctrl)
+{
+    CScene* scene = GetScene();
+    if (!scene)
+        return;
+    const qm::TreeHit hit = HitTestAt(pt);
+    const qm::TreeClickOutcome out = qm::TreeLeftClick(*scene, hit, shift, ctrl);
+    if (out.heightMayChange)
+        LayoutAndMeasure();
+    if (out.code)
+        announce(out.code);
+    if (out.takeFocus)
+        SetFocus();
+    Refresh(false);
+}
+
+void CObjectTreeWnd::OnLeftDown(wxMouseEvent& event)
+{
+    ClickAt(event.GetPosition(), event.ShiftDown(), event.ControlDown());
+    event.Skip();
+}
+
+std::unique_ptr<wxMenu> CObjectTreeWnd::MakeContextMenu() const
+{
+    auto menu = std::make_unique<wxMenu>();
+    menu->Append(qm::toolkitMenuId(qm::kCmdObjAlignLeft), "&Align Left\tCtrl+L");
+    menu->Append(qm::toolkitMenuId(qm::kCmdObjAlignRight), "&Align Right\tCtrl+R");
+    menu->Append(qm::toolkitMenuId(qm::kCmdObjAlignTop), "&Align top\tCtrl+P");
+    menu->Append(qm::toolkitMenuId(qm::kCmdObjAlignBottom), "&Align bottom\tCtrl+M");
+    menu->Append(qm::toolkitMenuId(qm::kCmdObjAlignCenter), "&Align Center");
+    menu->AppendSeparator();
+    menu->Append(qm::toolkitMenuId(qm::kCmdObjDelete), "Delete");
+    menu->AppendSeparator();
+    menu->Append(qm::toolkitMenuId(qm::kCmdObjConvertTextToFigure), "Convert Text Object to Figure Text Object");
+    menu->Append(qm::toolkitMenuId(qm::kCmdObjConvertToPaint), "Convert Object to Paint Object        F10");
+    menu->AppendSeparator();
+    menu->Append(qm::toolkitMenuId(qm::kCmdObjBringForward), "Bring Object Forward");
+    menu->Append(qm::toolkitMenuId(qm::kCmdObjSendBackward), "Send Object Backward");
+    menu->Append(qm::toolkitMenuId(qm::kCmdObjBringToFront), "Bring Object  to Front");
+    menu->Append(qm::toolkitMenuId(qm::kCmdObjSendToBack), "Send Object  to Back");
+    const CScene* scene = GetScene();
+    menu->Enable(qm::toolkitMenuId(qm::kCmdObjConvertTextToFigure), scene && qm::CanConvertTextToFigure(*scene));
+    menu->Enable(qm::toolkitMenuId(qm::kCmdObjConvertToPaint), scene && qm::CanConvertToPaint(*scene));
+    return menu;
+}
+
+void CObjectTreeWnd::OnRightDown(wxMouseEvent& event)
+{
+    std::unique_ptr<wxMenu> menu = MakeContextMenu();
+    PopupMenu(menu.get(), event.GetPosition());
+}
+
+void CObjectTreeWnd::OnMenuCommand(wxCommandEvent& event)
+{
+    CScene* scene = GetScene();
+    if (!scene) {
+        event.Skip();
+        return;
+    }
+    CGraphObject* selected = scene->GetSelectedObject();
+    auto zOrder = [&](void (CScene::*move)(CGraphObject*)) {
+        (scene->*move)(selected);
+        OnSceneChanged();
+        announce(qm::kSceneCodeObjects);
+        SetFocus();
+    };
+    switch (qm::programCommandId(event.GetId())) {
+    case qm::kCmdObjDelete:
+        scene->DeleteSelectedObjects();
+        break;
+    case qm::kCmdObjBringForward:
+        zOrder(&CScene::BringForward);
+        break;
+    case qm::kCmdObjSendBackward:
+        zOrder(&CScene::SendBackward);
+        break;
+    case qm::kCmdObjBringToFront:
+        zOrder(&CScene::BringToFront);
+        break;
+    case qm::kCmdObjSendToBack:
+        zOrder(&CScene::SendToBack);
+        break;
+    // The menu's align commands line up the selection as the Edit menu's do.
+    case qm::kCmdObjAlignLeft:
+        scene->AlignSelected(qm::kAlignLeft);
+        break;
+    case qm::kCmdObjAlignRight:
+        scene->AlignSelected(qm::kAlignRight);
+        break;
+    case qm::kCmdObjAlignTop:
+        scene->AlignSelected(qm::kAlignTop);
+        break;
+    case qm::kCmdObjAlignBottom:
+        scene->AlignSelected(qm::kAlignBottom);
+        break;
+    case qm::kCmdObjAlignCenter:
+        scene->AlignSelected(qm::kAlignCentre);
+        break;
+    default:
+        // The conversions belong to the application: the command goes on
+        // up to the main window.
+        event.Skip();
+        break;
+    }
+}
+
+std::string CObjectTreeWnd::TipAt(const wxPoint& pt)
+{
+    const qm::TreeHit hit = HitTestAt(pt);
+    if (hit.button < 0 || hit.kind < 0 || hit.kind >= static_cast<int>(std::size(qm::kTreeButtonTips)))
+        return {};
+    return qm::kTreeButtonTips[hit.kind];
+}
+
+void CObjectTreeWnd::OnMotion(wxMouseEvent& event)
+{
+    const std::string tip = TipAt(event.GetPosition());
+    if (tip != m_tip) {
+        m_tip = tip;
+        if (tip.empty())
+            UnsetToolTip();
+        else
+            SetToolTip(wxString::FromUTF8(tip));
+    }
+    event.Skip();
+}

@@ -6,6 +6,7 @@
 #include "platform/exe_version.h"
 #include "platform/version_record.h"
 #include "render/gl/gl_renderer.h"
+#include "scene/objects/compound_object.h"
 #include "scene/objects/edit_frame.h"
 #include "scene/objects/object_ids.h"
 #include "scene/objects/tree_item.h"
@@ -513,6 +514,135 @@ void CScene::DeleteSelectedObjects()
 {
     DeleteSelectedWithUndo();
     NotifyViews(nullptr, qm::kNotifyObjects);
+}
+
+// --- groups and alignment ---------------------------------------------------------------------
+
+std::vector<int> CScene::SelectedIndices(bool visibleOnly) const
+{
+    std::vector<int> out;
+    for (int i = 0; i < GetObjectCount(); ++i) {
+        const CGraphObject* o = GetObjectAt(i);
+        if (o->m_selected && (!visibleOnly || o->IsVisible()))
+            out.push_back(i);
+    }
+    return out;
+}
+
+CCompoundObject* CScene::GroupObjectsAt(const std::vector<int>& indices, int groupIndex)
+{
+    if (indices.empty())
+        return nullptr;
+    // Taken from the back so that the indices still ahead stay valid; the
+    // members keep their drawing order.
+    std::vector<std::unique_ptr<CGraphObject>> members(indices.size());
+    for (size_t k = indices.size(); k-- > 0;)
+        members[k] = TakeObjectAt(indices[k]);
+    auto group = std::make_unique<CCompoundObject>(&m_factory);
+    group->SetChildren(std::move(members), m_objectViews);
+    CCompoundObject* raw = group.get();
+    InsertObject(std::move(group), groupIndex);
+    return raw;
+}
+
+std::unique_ptr<CCompoundObject> CScene::UngroupObjectAt(int index, const std::vector<int>* memberIndices)
+{
+    if (index < 0 || index >= GetObjectCount() || GetObjectAt(index)->m_kind != qm::kKindCompound ||
+        !dynamic_cast<CCompoundObject*>(GetObjectAt(index)))
+        return nullptr;
+    std::unique_ptr<CCompoundObject> group(static_cast<CCompoundObject*>(TakeObjectAt(index).release()));
+    std::vector<std::unique_ptr<CGraphObject>> members = group->DetachChildren();
+    for (size_t j = 0; j < members.size(); ++j) {
+        CGraphObject* member = members[j].get();
+        const int at = memberIndices && j < memberIndices->size() ? (*memberIndices)[j] : index + static_cast<int>(j);
+        InsertObject(std::move(members[j]), at);
+        member->SetTextureDirty(1);
+    }
+    SetModified(1);
+    return group;
+}
+
+void CScene::Group(int recordUndo)
+{
+    const std::vector<int> members = SelectedIndices(true);
+    // A single object stays where it is: there is nothing to group.
+    if (members.size() < 2)
+        return;
+    CCompoundObject* group = GroupObjectsAt(members, -1);
+    ClearSelection();
+    group->SetSelected(1);
+    group->Invalidate(1);
+    NotifyViews(nullptr, qm::kNotifyObjects);
+    if (recordUndo && m_history)
+        m_history->RecordGroup(*this, members, *group);
+}
+
+void CScene::Ungroup(int recordUndo)
+{
+    CGraphObject* g = GetSelectedObject();
+    if (!g || g->m_kind != qm::kKindCompound)
+        return;
+    const auto* grouped = dynamic_cast<const CCompoundObject*>(g);
+    if (!grouped)
+        return;
+    const int index = IndexOfObject(g);
+    const int count = grouped->GetChildCount();
+    std::unique_ptr<CCompoundObject> emptied = UngroupObjectAt(index, nullptr);
+    if (recordUndo && m_history && emptied) {
+        std::vector<int> members;
+        for (int j = 0; j < count; ++j)
+            members.push_back(index + j);
+        m_history->RecordUngroup(*this, index, members, *emptied);
+    }
+    emptied.reset();
+    NotifyViews(nullptr, qm::kNotifyObjects);
+}
+
+void CScene::AlignSelected(int mode)
+{
+    std::vector<CGraphObject*> list;
+    for (int i : SelectedIndices(true))
+        list.push_back(GetObjectAt(i));
+    if (list.empty())
+        return;
+    const std::vector<int> indices = SelectedIndices(false);
+    if (m_history)
+        m_history->RecordTransforms(*this, indices, 0);
+    AlignObjects(list, mode, m_objectViews, m_projectSet.m_canvasWidth, m_projectSet.m_canvasHeight);
+    for (CGraphObject* o : list)
+        o->SetFrame(m_currentFrame, 1);
+    SetModified(1);
+    NotifyViews(nullptr, qm::kNotifyObjects);
+    if (m_history)
+        m_history->RecordTransforms(*this, indices, 1);
+}
+
+void CScene::Host::RecordObjectState(CGraphObject& object, int phase)
+{
+    if (m_scene.m_history && m_scene.IndexOfObject(&object) >= 0)
+        m_scene.m_history->RecordObjectState(m_scene, object, phase);
+}
+
+// --- edit frames ----------------------------------------------------------------------------------
+
+qm::FrameDrawState CScene::GetFrameDrawState(const CGraphObject& object, bool captured) const
+{
+    qm::FrameDrawState state;
+    if (const CTool* tool = GetCurrentTool()) {
+        state.toolId = tool->GetId();
+        state.subToolId = tool->GetCurrentSubToolId();
+    }
+    state.captured = captured;
+    state.toolEditing = IsToolEditing(&object);
+    state.firstSelected = GetSelectedObject() == &object;
+    return state;
+}
+
+void CScene::DrawEditFrames(const qm::Rect& client, bool captured)
+{
+    for (const auto& o : m_objects)
+        if (o->IsVisible())
+            o->GetEditFrame().Draw(GetFrameDrawState(*o, captured), client);
 }
 
 // --- factory ------------------------------------------------------------------------------------

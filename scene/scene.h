@@ -12,6 +12,7 @@
 // document come through qm::SceneServices and qm::CanvasWindow.
 
 #include "platform/int_geometry.h"
+#include "scene/objects/edit_frame.h"
 #include "scene/objects/graph_object.h"
 #include "scene/objects/object_factory.h"
 #include "scene/objects/object_host.h"
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+class CCompoundObject;
 class CSceneView;
 class CTCItem;
 class CTool;
@@ -154,6 +156,36 @@ public:
     // The same, then announces code 4.
     void DeleteSelectedObjects();
 
+    // --- groups and alignment ---------------------------------------------------------
+    // Two or more selected visible objects become one group in front of all
+    // others, selected alone (the members keep their own flags); with
+    // recordUndo as one undo step. Announces code 4. Fewer change nothing.
+    void Group(int recordUndo);
+    // The first selected object, when it is a group, gives way to its
+    // members at its place, in their order; with recordUndo as one undo
+    // step. Announces code 4.
+    void Ungroup(int recordUndo);
+    // The selected visible objects lined up by mode (qm::kAlignLeft ...) as
+    // one undo step (the transforms of every selected object); code 4.
+    void AlignSelected(int mode);
+    // The objects at the ascending indices leave the list and form a new
+    // group, put at groupIndex (-1: appended). Null for no index.
+    CCompoundObject* GroupObjectsAt(const std::vector<int>& indices, int groupIndex);
+    // The group at index leaves the list and its members take its place,
+    // in order, or the given ascending indices. The emptied group comes
+    // back (null when the object there is no group).
+    std::unique_ptr<CCompoundObject> UngroupObjectAt(int index, const std::vector<int>* memberIndices);
+    // The indices of the selected objects (visibleOnly: whose row shows them).
+    std::vector<int> SelectedIndices(bool visibleOnly) const;
+
+    // --- edit frames -------------------------------------------------------------------
+    // What the frames draw for the current tool (captured: the canvas window
+    // holds the mouse).
+    qm::FrameDrawState GetFrameDrawState(const CGraphObject& object, bool captured) const;
+    // Every visible object's frame for the current tool, in window pixels
+    // of the client area (the GL context of the canvas is current).
+    void DrawEditFrames(const qm::Rect& client, bool captured);
+
     // --- the view side, objects by kind, the undo history ---------------------------
     qm::ObjectViews& GetObjectViews() { return m_objectViews; }
     // A new object of the kind through the scene's factory.
@@ -176,6 +208,12 @@ private:
         explicit Host(CScene& scene) : m_scene(scene) {}
         void SetModified(int flag) override { m_scene.SetModified(flag); }
         int GetCurrentFrame() const override { return m_scene.m_currentFrame; }
+        void SetCompoundRendering(int on) override { m_scene.m_compoundRendering = on; }
+        void RecordObjectState(CGraphObject& object, int phase) override;
+        bool IsFirstSelected(const CGraphObject& object) const override
+        {
+            return m_scene.GetSelectedObject() == &object;
+        }
 
     private:
         CScene& m_scene;

@@ -15,7 +15,7 @@ namespace {
 class GlSceneSide : public SceneGlSide
 {
 public:
-    GlSceneSide() : m_textures(std::make_unique<GlObjectTextures>()), m_device(m_renderer) {}
+    GlSceneSide() : m_textures(std::make_unique<GlObjectTextures>(&m_renderer)), m_device(m_renderer) {}
 
     ~GlSceneSide() override
     {

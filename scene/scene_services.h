@@ -11,6 +11,7 @@
 #include <vector>
 
 class CGLRenderer;
+class CGraphObject;
 class CScene;
 
 namespace qm {
@@ -77,6 +78,18 @@ public:
     // One undo step for the objects at these ascending indices, taken just
     // before they are deleted.
     virtual void RecordDeleteObjects(CScene& scene, const std::vector<int>& indices) = 0;
+    // One half of a snapshot pair of the object (phase 0 before an edit in
+    // place, 1 after it).
+    virtual void RecordObjectState(CScene& scene, CGraphObject& object, int phase) = 0;
+    // One half of a transform pair of the objects at the indices.
+    virtual void RecordTransforms(CScene& scene, const std::vector<int>& indices, int phase) = 0;
+    // One undo step: the objects that were at the ascending member indices
+    // now form the group (just appended).
+    virtual void RecordGroup(CScene& scene, const std::vector<int>& members, CGraphObject& group) = 0;
+    // One undo step: the group that was at groupIndex is gone and its
+    // members lie at the given indices; group is the emptied group.
+    virtual void RecordUngroup(CScene& scene, int groupIndex, const std::vector<int>& members,
+                               const CGraphObject& group) = 0;
 };
 
 } // namespace qm

@@ -27,6 +27,8 @@ public:
         return nullptr;
     }
     virtual int GetSubToolCount() { return 0; }
+    // The id of the sub-tool a group works with now; a plain tool its own.
+    virtual int GetCurrentSubToolId() const { return m_id; }
 
     int32_t m_id;
     // Set by the tools that work on the selected paint object's pixels or

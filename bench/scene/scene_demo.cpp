@@ -7,6 +7,7 @@
 #include "geometry/scene_form.h"
 #include "platform/data_folder.h"
 #include "platform/gl/gl_surface.h"
+#include "platform/gl_api.h"
 #include "platform/image/ximage.h"
 #include "render/brushes/paint_brush.h"
 #include "render/decorations/decoration.h"
@@ -131,8 +132,9 @@ void buildScene(CScene& scene)
     scene.AddObject(std::move(curve));
 }
 
-// Renders what changed, uploads, and draws every object over the paper.
-std::vector<uint32_t> drawFrame(CScene& scene)
+// Renders what changed, uploads, and draws every object over the paper;
+// with frames, the selected objects' edit frames over them.
+std::vector<uint32_t> drawFrame(CScene& scene, bool frames = false)
 {
     CGLRenderer& renderer = scene.GetGlSide()->Renderer();
     qm::ObjectViews& views = scene.GetObjectViews();
@@ -149,6 +151,11 @@ std::vector<uint32_t> drawFrame(CScene& scene)
     const qm::DrawParams params{GetSceneForm(), 0, 1.0f};
     for (int i = 0; i < scene.GetObjectCount(); ++i)
         scene.GetObjectAt(i)->Draw(views, params);
+    if (frames) {
+        qm::GlApi* previous = qm::SetCurrentGl(&qm::SystemGl());
+        scene.DrawEditFrames(qm::Rect{0, 0, kWidth, kHeight}, false);
+        qm::SetCurrentGl(previous);
+    }
     glFinish();
     std::vector<uint32_t> bottomUp(static_cast<size_t>(kWidth) * kHeight);
     glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, bottomUp.data());
@@ -217,6 +224,28 @@ int main(int argc, char** argv)
                 if (undone != first)
                     status = 1;
             }
+            // The two stars grouped, the group turned, and its frame shown
+            // with the pie's: the group draws as one layer with one frame.
+            scene.ClearSelection();
+            scene.GetObjectAt(3)->SetSelected(1);
+            scene.GetObjectAt(4)->SetSelected(1);
+            scene.Group(1);
+            CGraphObject* group = scene.GetObjectAt(scene.GetObjectCount() - 1);
+            group->m_transform.m_rotation = -30.0f;
+            group->SetSelected(1);
+            scene.GetObjectAt(1)->SetSelected(1);
+            const std::string grouped = out.substr(0, out.rfind('.')) + "-group.png";
+            const std::vector<uint32_t> groupFrame = drawFrame(scene, true);
+            if (!writePng(groupFrame, grouped)) {
+                std::fprintf(stderr, "could not write %s\n", grouped.c_str());
+                status = 1;
+            } else {
+                std::printf("wrote %s (%d objects: the stars as one group, frames of the group and the pie)\n",
+                            grouped.c_str(), scene.GetObjectCount());
+            }
+            qm::CommandManagerOf(scene).Undo();
+            std::printf("group undone: %d objects\n", scene.GetObjectCount());
+            scene.ClearSelection();
         }
     }
     qm::SetAppDirOverride("");

@@ -23,6 +23,14 @@ const CPixelBuffer* ShapeRenderCache::pixels(const CStyledShape& shape) const
     return it == m_entries.end() ? nullptr : it->second.get();
 }
 
+void ShapeRenderCache::store(const CStyledShape& shape, std::unique_ptr<CPixelBuffer> pixels)
+{
+    if (pixels)
+        m_entries[shape.RenderKey()] = std::move(pixels);
+    else
+        m_entries.erase(shape.RenderKey());
+}
+
 void ShapeRenderCache::forget(const CStyledShape& shape)
 {
     m_entries.erase(shape.RenderKey());

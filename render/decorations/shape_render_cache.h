@@ -29,6 +29,9 @@ public:
     int render(CStyledShape& shape, const RenderContext& ctx);
     // The pixels of the shape's last render, or null.
     const CPixelBuffer* pixels(const CStyledShape& shape) const;
+    // Makes pixels the shape's entry (a shape that renders by other means,
+    // such as a group composing its members); null drops the entry.
+    void store(const CStyledShape& shape, std::unique_ptr<CPixelBuffer> pixels);
     void forget(const CStyledShape& shape);
     size_t size() const { return m_entries.size(); }
 

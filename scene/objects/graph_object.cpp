@@ -61,6 +61,8 @@ void ObjectDrawMatrix(const CObjectTransform& t, const DrawParams& params, float
     if (params.offscreen)
         zoom *= params.outputScale;
     CMatrix3 step;
+    step.SetTranslation(params.shift);
+    m.Multiply(step);
     step.SetScale(CPointF(zoom, zoom));
     m.Multiply(step);
     step.SetTranslation(c + pan);
@@ -167,6 +169,11 @@ CTCItem* CGraphObject::GetTreeItem()
     return m_treeItem.get();
 }
 
+int CGraphObject::RenderInViews(qm::ObjectViews& views)
+{
+    return views.renderShape(*this);
+}
+
 const CPixelBuffer* CGraphObject::GetRenderedPixels(const qm::ObjectViews& views) const
 {
     return views.pixels(*this);
@@ -193,6 +200,16 @@ void CGraphObject::PrepareEditFrame()
         m_editFrame->SyncCurverPath(1);
     m_editFrame->SyncOutlinePath(0);
     SyncKindEditFrame(0, true);
+}
+
+void CGraphObject::SyncKindEditFrame(int reset, bool firstSelected)
+{
+    if (!m_editFrame)
+        return;
+    if (m_kind == qm::kKindText)
+        m_editFrame->SyncTextPath(reset);
+    else if (m_kind == qm::kKindFigureText && firstSelected)
+        m_editFrame->ApplyFigureContours();
 }
 
 void CGraphObject::Invalidate(int changed)

@@ -24,6 +24,8 @@
 class CDecorationSet;
 class CGraphObject;
 class CObjectEditFrame;
+class CPathFrame;
+class CPathNodeArray;
 class CSceneForm;
 class CTCItem;
 
@@ -46,6 +48,9 @@ struct DrawParams
     const CSceneForm* view = nullptr;
     int offscreen = 0;
     float outputScale = 1.0f;
+    // Moves the object by this much on top of its own position (a group
+    // draws its members into its own pixels this way).
+    CPointF shift{0.0f, 0.0f};
 };
 
 // The model-view matrix of CGraphObject::Draw, column-major: the object
@@ -97,6 +102,10 @@ public:
     // The object's row, made on first use.
     virtual CTCItem* GetTreeItem();
 
+    // What views.render runs: the styled shape's render into the views'
+    // entry; a group composes its members there instead.
+    virtual int RenderInViews(qm::ObjectViews& views);
+
     // The pixels this object shows: its last render in the views (a paint
     // object's pixels are its own). Null before the first render.
     virtual const CPixelBuffer* GetRenderedPixels(const qm::ObjectViews& views) const;
@@ -108,14 +117,31 @@ public:
     // What selecting does to the edit frame: a "Curver" syncs its curve
     // path, every kind its outline path, text kinds their own paths.
     void PrepareEditFrame();
-    // The part of the edit-frame sync that a kind adds (the text kinds sync
-    // their text path and contours; firstSelected: whether this object is
-    // the scene's first selected one). Nothing for the vector kinds.
-    virtual void SyncKindEditFrame(int reset, bool firstSelected)
+    // The part of the edit-frame sync that the text kinds add: a "Text"
+    // syncs its text path, a "Figure Text" that is the scene's first
+    // selected object (firstSelected) puts its contours in step.
+    virtual void SyncKindEditFrame(int reset, bool firstSelected);
+    // --- what the edit frame asks of the text kinds (nothing elsewhere) -------
+    // The arrangement path's nodes and arrangement mode; 0 without text.
+    virtual int GetArrangePath(CPathNodeArray& nodes, int& arrangeMode) const
     {
-        (void)reset;
-        (void)firstSelected;
+        (void)nodes;
+        (void)arrangeMode;
+        return 0;
     }
+    // The text follows the path from now on (object coordinates).
+    virtual void SetArrangePath(const CPathFrame& path) { (void)path; }
+    // Whether the text is laid along its arrangement path.
+    virtual int UsesArrangePath() const { return 0; }
+    // Figure-text contours: the edit copy taken from and given back to the
+    // object, their edit points drawn (GL, window pixels), the selected
+    // points deleted, and whether any selected point can go.
+    virtual void SyncContours() {}
+    virtual void ApplyContours() {}
+    virtual void DrawContourEditPoints() const {}
+    virtual void DeleteSelectedContourPoints() {}
+    virtual int HasDeletableContourPoint() const { return 0; }
+
     // changed := flag, texture-dirty := 1, and the picture is modified.
     void Invalidate(int changed);
     void SetTextureDirty(int flag) { m_textureDirty = flag; }

@@ -1,5 +1,6 @@
 #include "scene/objects/object_factory.h"
 
+#include "scene/objects/compound_object.h"
 #include "scene/objects/curver_object.h"
 #include "scene/objects/elipse_object.h"
 #include "scene/objects/object_ids.h"
@@ -18,16 +19,16 @@ template <class T> std::unique_ptr<CGraphObject> make()
     return std::make_unique<T>();
 }
 
-// The factory's table, in its order. The text, paint, group and figure-text
-// kinds fill their slots as their classes arrive; until then their records
-// cannot be read.
+// The factory's table, in its order. The text, paint and figure-text kinds
+// fill their slots as their classes arrive; until then their records cannot
+// be read.
 constexpr KindEntry kKinds[] = {
     {qm::kKindCurver, &make<CCurverObject>},
     {qm::kKindText, nullptr},
     {qm::kKindPainter, nullptr},
     {qm::kKindStar, &make<CStarObject>},
     {qm::kKindElipse, &make<CElipseObject>},
-    {qm::kKindCompound, nullptr},
+    {qm::kKindCompound, &make<CCompoundObject>},
     {qm::kKindFigureText, nullptr},
 };
 

@@ -5,6 +5,8 @@
 // members to its own host); an object that no picture holds has no host and
 // its edits only change the object itself.
 
+class CGraphObject;
+
 namespace qm {
 
 class ObjectHost
@@ -16,6 +18,21 @@ public:
     virtual void SetModified(int flag) = 0;
     // The frame value handed to every object's set-frame operation.
     virtual int GetCurrentFrame() const = 0;
+    // 1 while a group renders its members (tools then edit nothing in place).
+    virtual void SetCompoundRendering(int on) { (void)on; }
+    // One half of an undo pair around an edit of the object in place
+    // (phase 0 before, 1 after); nothing where no history is kept.
+    virtual void RecordObjectState(CGraphObject& object, int phase)
+    {
+        (void)object;
+        (void)phase;
+    }
+    // Whether the object is the picture's first selected one.
+    virtual bool IsFirstSelected(const CGraphObject& object) const
+    {
+        (void)object;
+        return true;
+    }
 };
 
 } // namespace qm

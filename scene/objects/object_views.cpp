@@ -1,5 +1,6 @@
 #include "scene/objects/object_views.h"
 
+#include "geometry/raster/pixel_buffer.h"
 #include "scene/objects/graph_object.h"
 
 #include <stdexcept>
@@ -29,8 +30,23 @@ int ObjectViews::render(CGraphObject& object)
 {
     track(object);
     ++m_renderCount;
-    const int result = m_pixels.render(object, m_context);
-    return result;
+    return object.RenderInViews(*this);
+}
+
+int ObjectViews::renderShape(CGraphObject& object)
+{
+    return m_pixels.render(object, m_context);
+}
+
+void ObjectViews::storePixels(CGraphObject& object, std::unique_ptr<CPixelBuffer> pixels)
+{
+    track(object);
+    m_pixels.store(object, std::move(pixels));
+}
+
+int ObjectViews::composeOffscreen(const OffscreenPasses& passes, CPixelBuffer& out)
+{
+    return requireTextures().composeOffscreen(passes, out);
 }
 
 const CPixelBuffer* ObjectViews::pixels(const CGraphObject& object) const
@@ -55,6 +71,12 @@ int ObjectViews::upload(CGraphObject& object, const CPixelBuffer& pixels, const 
 void ObjectViews::draw(const CGraphObject& object, const float modelView[16], int alpha, bool scissor)
 {
     requireTextures().draw(object, modelView, alpha, scissor);
+}
+
+void ObjectViews::dropTexture(CGraphObject& object)
+{
+    if (m_textures)
+        m_textures->forget(object);
 }
 
 void ObjectViews::forget(CGraphObject& object)

@@ -14,6 +14,8 @@
 #include "render/decorations/shape_render_cache.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <unordered_map>
 
 class CGraphObject;
@@ -21,6 +23,14 @@ class CPixelBuffer;
 class CStyledShape;
 
 namespace qm {
+
+// What an off-screen composition runs, in the renderer's context.
+struct OffscreenPasses
+{
+    std::function<void()> prepare;
+    std::function<void()> draw;
+    std::function<void()> finish;
+};
 
 // The objects' GL textures, in the renderer's context (scene/objects/
 // object_textures_gl.cpp).
@@ -40,6 +50,12 @@ public:
     // Deletes the shape's texture.
     virtual void forget(const CStyledShape& shape) = 0;
     virtual bool has(const CStyledShape& shape) const = 0;
+    // Composes what passes.draw draws (image pixels of out's size) into out
+    // off screen, in the renderer's hidden context: passes.prepare runs
+    // once before (uploads), then a coverage pass and a colour pass, then
+    // passes.finish (texture clean-up); out gets straight colour with the
+    // coverage as alpha. 0 when there is no context (out is then cleared).
+    virtual int composeOffscreen(const OffscreenPasses& passes, CPixelBuffer& out) = 0;
 };
 
 class ObjectViews
@@ -52,13 +68,23 @@ public:
     ObjectViews(const ObjectViews&) = delete;
     ObjectViews& operator=(const ObjectViews&) = delete;
 
-    // Runs the object's render into its pixel entry; the render's result.
+    // Runs the object's render into its pixel entry (CGraphObject::
+    // RenderInViews); the render's result.
     int render(CGraphObject& object);
+    // The styled shape's own render into the entry (what most kinds do).
+    int renderShape(CGraphObject& object);
+    // Makes pixels the object's entry (a group's composed members).
+    void storePixels(CGraphObject& object, std::unique_ptr<CPixelBuffer> pixels);
+    // Off-screen composition through the textures (an error without them).
+    int composeOffscreen(const OffscreenPasses& passes, CPixelBuffer& out);
     // The pixels of the object's last render here, or null.
     const CPixelBuffer* pixels(const CGraphObject& object) const;
     // Uploads through the textures (an error without them).
     int upload(CGraphObject& object, const CPixelBuffer& pixels, const Rect* updateRect, int mipmap);
     void draw(const CGraphObject& object, const float modelView[16], int alpha, bool scissor);
+    // Deletes the object's texture only (a group's members after it composed
+    // them); their pixels stay.
+    void dropTexture(CGraphObject& object);
     // Drops the object's pixels and texture; objects call it as they go.
     void forget(CGraphObject& object);
 

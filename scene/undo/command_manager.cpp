@@ -177,6 +177,31 @@ void CComandmanger::RecordDeleteObjects(CScene& scene, const std::vector<int>& i
     record.Record(scene, indices);
 }
 
+void CComandmanger::RecordObjectState(CScene& scene, CGraphObject& object, int phase)
+{
+    CObjectStateCommand record(scene, &object, phase);
+}
+
+void CComandmanger::RecordTransforms(CScene& scene, const std::vector<int>& indices, int phase)
+{
+    CTransformObjectsCommand record(scene, indices, phase);
+}
+
+void CComandmanger::RecordGroup(CScene& scene, const std::vector<int>& members, CGraphObject& group)
+{
+    CGroupCommand record;
+    record.SetMembers(members);
+    record.RecordResult(scene, group);
+}
+
+void CComandmanger::RecordUngroup(CScene& scene, int groupIndex, const std::vector<int>& members,
+                                  const CGraphObject& group)
+{
+    CUngroupCommand record;
+    record.SetIndex(groupIndex);
+    record.Record(scene, members, group);
+}
+
 namespace qm {
 
 CComandmanger& CommandManagerOf(CScene& scene)

@@ -60,6 +60,11 @@ public:
     void SetFocusKeeper(qm::FocusKeeper* keeper) { m_focusKeeper = keeper; }
 
     void RecordDeleteObjects(CScene& scene, const std::vector<int>& indices) override;
+    void RecordObjectState(CScene& scene, CGraphObject& object, int phase) override;
+    void RecordTransforms(CScene& scene, const std::vector<int>& indices, int phase) override;
+    void RecordGroup(CScene& scene, const std::vector<int>& members, CGraphObject& group) override;
+    void RecordUngroup(CScene& scene, int groupIndex, const std::vector<int>& members,
+                       const CGraphObject& group) override;
 
     const CUndoRing& GetUndoRing() const { return m_undo; }
     const CUndoRing& GetRedoRing() const { return m_redo; }

@@ -1,7 +1,9 @@
 #include "scene/undo/undo_command.h"
 
 #include "platform/archive.h"
+#include "scene/objects/compound_object.h"
 #include "scene/objects/graph_object.h"
+#include "scene/objects/object_ids.h"
 #include "scene/scene.h"
 #include "scene/scene_ids.h"
 #include "scene/undo/command_manager.h"
@@ -29,6 +31,71 @@ std::vector<int32_t> readIndices(qm::Archive& ar, int32_t count)
     for (int32_t& i : out)
         i = ar.readInt32();
     return out;
+}
+
+// A group blob's tail after the type codes: group index, member count and
+// indices, then the group's shared record.
+void writeGroupBlob(qm::Archive& ar, int32_t groupIndex, const std::vector<int32_t>& members, const CGraphObject& group)
+{
+    ar.writeInt32(groupIndex);
+    ar.writeInt32(static_cast<int32_t>(members.size()));
+    for (int32_t i : members)
+        ar.writeInt32(i);
+    // The shared part only: the members are in the scene, not in the record.
+    const_cast<CGraphObject&>(group).CGraphObject::Serialize(ar);
+}
+
+void readGroupBlob(qm::Archive& ar, int32_t& groupIndex, std::vector<int32_t>& members,
+                   std::unique_ptr<CGraphObject>& record)
+{
+    const int32_t index = ar.readInt32();
+    const int32_t count = ar.readInt32();
+    if (count < 0 || static_cast<uint64_t>(count) * sizeof(int32_t) > ar.remaining())
+        throw qm::ArchiveError("undo record: member count runs past the data");
+    std::vector<int32_t> indices = readIndices(ar, count);
+    auto shared = std::make_unique<CGraphObject>();
+    shared->Serialize(ar);
+    groupIndex = index;
+    members = std::move(indices);
+    record = std::move(shared);
+}
+
+// Ascending indices, the first at least 0.
+bool ascending(const std::vector<int32_t>& indices)
+{
+    for (size_t i = 0; i < indices.size(); ++i)
+        if (indices[i] < 0 || (i > 0 && indices[i] <= indices[i - 1]))
+            return false;
+    return true;
+}
+
+// The members at their indices can be taken out of the list: ascending and
+// within it, at least two of them.
+bool membersInList(const CScene& scene, const std::vector<int32_t>& members)
+{
+    return members.size() >= 2 && ascending(members) && members.back() < scene.GetObjectCount();
+}
+
+// The object at index is a group of that many members.
+bool groupAt(const CScene& scene, int index, size_t members)
+{
+    if (!kindAt(scene, index, qm::kKindCompound))
+        return false;
+    const auto* group = dynamic_cast<const CCompoundObject*>(scene.GetObjectAt(index));
+    return group && static_cast<size_t>(group->GetChildCount()) == members;
+}
+
+// The members grouped again as the recorded group, selected alone.
+void regroup(CScene& scene, const std::vector<int32_t>& members, int groupIndex, const CGraphObject& record)
+{
+    const std::vector<int> indices(members.begin(), members.end());
+    scene.ClearSelection();
+    for (int i : indices)
+        scene.GetObjectAt(i)->SetSelected(1);
+    CCompoundObject* group = scene.GroupObjectsAt(indices, groupIndex);
+    group->CloneFrom(record);
+    group->SetSelected(1);
+    announce(scene);
 }
 
 } // namespace
@@ -433,6 +500,105 @@ void CTransformObjectsCommand::Undo(CScene& scene)
     announce(scene, qm::kNotifyPixels);
 }
 
+// --- type 8: group -----------------------------------------------------------------------------
+
+void CGroupCommand::RecordMembers(const CScene& scene)
+{
+    const std::vector<int> members = scene.SelectedIndices(true);
+    m_members.assign(members.begin(), members.end());
+}
+
+void CGroupCommand::RecordResult(CScene& scene, CGraphObject& group)
+{
+    m_object = &group;
+    m_groupIndex = scene.IndexOfObject(&group);
+    push(scene, 1);
+    m_object = nullptr;
+}
+
+void CGroupCommand::Serialize(qm::Archive& ar)
+{
+    if (ar.isStoring()) {
+        writeTypeTwice(ar);
+        writeGroupBlob(ar, m_groupIndex, m_members, *m_object);
+        return;
+    }
+    m_type = ar.readInt32();
+    readGroupBlob(ar, m_groupIndex, m_members, m_groupRecord);
+}
+
+bool CGroupCommand::Fits(const CScene& scene, bool undo, const CUndoCommand*) const
+{
+    if (!m_groupRecord || !ascending(m_members) || m_members.size() < 2)
+        return false;
+    const int count = scene.GetObjectCount();
+    if (undo) {
+        // The members go back to their indices in the list without the group.
+        return groupAt(scene, m_groupIndex, m_members.size()) &&
+               m_members.back() < count - 1 + static_cast<int>(m_members.size());
+    }
+    // The group lands in front of what remains.
+    return membersInList(scene, m_members) && m_groupIndex == count - static_cast<int>(m_members.size());
+}
+
+void CGroupCommand::Redo(CScene& scene)
+{
+    regroup(scene, m_members, -1, *m_groupRecord);
+}
+
+void CGroupCommand::Undo(CScene& scene)
+{
+    scene.ClearSelection();
+    const std::vector<int> indices(m_members.begin(), m_members.end());
+    scene.UngroupObjectAt(m_groupIndex, &indices);
+    announce(scene);
+}
+
+// --- type 9: ungroup ---------------------------------------------------------------------------
+
+void CUngroupCommand::Record(CScene& scene, const std::vector<int>& members, const CGraphObject& group)
+{
+    m_members.assign(members.begin(), members.end());
+    m_group = &group;
+    push(scene, 1);
+    m_group = nullptr;
+}
+
+void CUngroupCommand::Serialize(qm::Archive& ar)
+{
+    if (ar.isStoring()) {
+        writeTypeTwice(ar);
+        writeGroupBlob(ar, m_groupIndex, m_members, *m_group);
+        return;
+    }
+    m_type = ar.readInt32();
+    readGroupBlob(ar, m_groupIndex, m_members, m_groupRecord);
+}
+
+bool CUngroupCommand::Fits(const CScene& scene, bool undo, const CUndoCommand*) const
+{
+    if (!m_groupRecord || !ascending(m_members) || m_members.size() < 2)
+        return false;
+    const int count = scene.GetObjectCount();
+    if (undo)
+        return membersInList(scene, m_members) && m_groupIndex >= 0 &&
+               m_groupIndex <= count - static_cast<int>(m_members.size());
+    return groupAt(scene, m_groupIndex, m_members.size());
+}
+
+void CUngroupCommand::Redo(CScene& scene)
+{
+    scene.ClearSelection();
+    scene.GetObjectAt(m_groupIndex)->SetSelected(1);
+    scene.UngroupObjectAt(m_groupIndex, nullptr);
+    announce(scene);
+}
+
+void CUngroupCommand::Undo(CScene& scene)
+{
+    regroup(scene, m_members, m_groupIndex, *m_groupRecord);
+}
+
 // --- the factory -------------------------------------------------------------------------------
 
 std::unique_ptr<CUndoCommand> CreateUndoCommand(qm::Archive& ar, const qm::ObjectFactory* factory)
@@ -464,12 +630,15 @@ std::unique_ptr<CUndoCommand> CreateUndoCommand(qm::Archive& ar, const qm::Objec
     case qm::kUndoTransformObjects:
         record = std::make_unique<CTransformObjectsCommand>();
         break;
-    // The paint record and the group and ungroup records come with their
-    // kinds (the paint object, the group); until then their blobs apply
-    // nothing.
-    case qm::kUndoPainter:
     case qm::kUndoGroup:
+        record = std::make_unique<CGroupCommand>();
+        break;
     case qm::kUndoUngroup:
+        record = std::make_unique<CUngroupCommand>();
+        break;
+    // The paint record comes with the paint object; until then its blobs
+    // apply nothing.
+    case qm::kUndoPainter:
     default:
         return nullptr;
     }

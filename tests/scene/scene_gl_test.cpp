@@ -3,9 +3,11 @@
 // gone, without a GL error.
 #include "scene/scene.h"
 
+#include "geometry/raster/pixel_buffer.h"
 #include "geometry/scene_form.h"
 #include "render/decorations/decoration_set.h"
 #include "render/gl/gl_renderer.h"
+#include "scene/objects/compound_object.h"
 #include "scene/objects/object_textures_gl.h"
 #include "scene/objects/star_object.h"
 
@@ -96,6 +98,71 @@ TEST(SceneGl, ObjectsRenderUploadAndDrawThenTheSceneClosesCleanly)
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
     EXPECT_EQ(GetCurrentRenderer(), nullptr);
+    EXPECT_TRUE(reports.m_reports.empty()) << reports.m_reports.front();
+}
+
+// One pixel's channels, A R G B.
+struct Argb
+{
+    int a, r, g, b;
+};
+
+Argb channels(uint32_t p)
+{
+    return {static_cast<int>(p >> 24), static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF),
+            static_cast<int>(p & 0xFF)};
+}
+
+void expectNear(uint32_t pixel, Argb expected)
+{
+    const Argb c = channels(pixel);
+    EXPECT_NEAR(c.a, expected.a, 3);
+    EXPECT_NEAR(c.r, expected.r, 3);
+    EXPECT_NEAR(c.g, expected.g, 3);
+    EXPECT_NEAR(c.b, expected.b, 3);
+}
+
+TEST(SceneGl, AGroupComposesHalfTransparentMembersAsOneLayer)
+{
+    qm::test::ReportCapture reports;
+    {
+        qm::test::GlTestScene t(kWidth, kHeight);
+        ASSERT_TRUE(t.hasRenderer()) << "no headless GL context";
+        CScene& s = t.scene();
+        // Red at half alpha under blue at half alpha, overlapping 10 pixels.
+        t.addFixed(30, 30, 20, 20, 0x80FF0000u);
+        t.addFixed(40, 30, 20, 20, 0x800000FFu);
+        s.SelectAll();
+        s.Group(0);
+        ASSERT_EQ(s.GetObjectCount(), 1);
+        CGraphObject* group = s.GetObjectAt(0);
+        qm::ObjectViews& views = s.GetObjectViews();
+        ASSERT_EQ(group->RenderIfChanged(views), 1);
+        const CPixelBuffer* pixels = group->GetRenderedPixels(views);
+        ASSERT_NE(pixels, nullptr);
+        // The outline's bounds: the members' 20..50 x 20..40 around the
+        // centre (35, 30).
+        EXPECT_EQ(pixels->m_rect, (qm::Rect{-15, -10, 15, 10}));
+        auto pixel = [&](int x, int y) {
+            return pixels->Data()[static_cast<size_t>(y - pixels->m_rect.top) * static_cast<size_t>(pixels->Width()) +
+                                  static_cast<size_t>(x - pixels->m_rect.left)];
+        };
+        auto at = [&](int canvasX, int canvasY) { return pixel(canvasX - 35, canvasY - 30); };
+        // Red alone and blue alone keep their colour and alpha.
+        expectNear(at(25, 30), {128, 255, 0, 0});
+        expectNear(at(45, 30), {128, 0, 0, 255});
+        // Blue over red: alpha 1 - 0.5 x 0.5, colour the straight mix
+        // (0.25 red + 0.5 blue) / 0.75; no channel wraps past 255.
+        expectNear(at(35, 30), {191, 85, 0, 170});
+        for (int y = pixels->m_rect.top; y < pixels->m_rect.bottom; ++y)
+            for (int x = pixels->m_rect.left; x < pixels->m_rect.right; ++x)
+                EXPECT_LE(channels(pixel(x, y)).a, 193);
+        // The members' textures are gone: only the group is drawn.
+        auto& textures = dynamic_cast<qm::GlObjectTextures&>(s.GetGlSide()->Textures());
+        EXPECT_EQ(textures.size(), 0u);
+        EXPECT_EQ(s.m_compoundRendering, 0);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
     EXPECT_TRUE(reports.m_reports.empty()) << reports.m_reports.front();
 }
 

@@ -5,6 +5,8 @@
 #include "platform/archive.h"
 #include "platform/data_folder.h"
 #include "platform/error_report.h"
+#include "scene/objects/compound_object.h"
+#include "scene/objects/object_ids.h"
 
 namespace qm::test {
 
@@ -64,8 +66,13 @@ void FixedPixelsObject::Serialize(Archive& ar)
 
 std::unique_ptr<CGraphObject> CreateTestObject(const std::string& kind)
 {
+    // Groups read their members with this factory too, so that "Fixed"
+    // members come back from records.
+    static const ObjectFactory testFactory(&CreateTestObject);
     if (kind == FixedPixelsObject::kKind)
         return std::make_unique<FixedPixelsObject>();
+    if (kind == kKindCompound)
+        return std::make_unique<CCompoundObject>(&testFactory);
     return CreateObjectByKind(kind);
 }
 

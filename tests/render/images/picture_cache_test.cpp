@@ -74,8 +74,13 @@ TEST_F(PictureCache, SixthPictureReplacesTheFirstEntry)
 {
     CPictureCache& cache = GetPictureCache();
     std::vector<std::string> paths;
-    for (int i = 0; i < 7; ++i)
-        paths.push_back(writePicture("p" + std::to_string(i) + ".tga", i + 1, 0xFF000000u + uint32_t(i)));
+    for (int i = 0; i < 7; ++i) {
+        // Built by appending: GCC 12 warns falsely (-Wrestrict) on "p" + to_string.
+        std::string name = std::to_string(i);
+        name.insert(0, 1, 'p');
+        name += ".tga";
+        paths.push_back(writePicture(name, i + 1, 0xFF000000u + uint32_t(i)));
+    }
     for (int i = 0; i < 5; ++i)
         ASSERT_EQ(read(paths[size_t(i)]).size(), size_t(i + 1));
     for (int i = 0; i < 5; ++i)

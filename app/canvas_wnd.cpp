@@ -73,12 +73,7 @@ bool CCanvasWnd::beginFeedbackFrame()
     int height = 0;
     m_renderer->GetSurface()->clientSize(width, height);
     // Feedback comes in client pixels, top-down.
-    qm::GlApi& gl = qm::CurrentGl();
-    gl.matrixMode(qm::kGlProjection);
-    gl.loadIdentity();
-    gl.ortho(0.0, width, height, 0.0, -1.0, 1.0);
-    gl.matrixMode(qm::kGlModelView);
-    gl.loadIdentity();
+    qm::LoadWindowPixelView(qm::CurrentGl(), width, height);
     return true;
 }
 

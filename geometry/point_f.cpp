@@ -2,6 +2,8 @@
 
 #include "platform/archive.h"
 
+#include <algorithm>
+
 void CPointF::Normalize()
 {
     const float len2 = x * x + y * y;
@@ -126,3 +128,17 @@ CRectF RectFOfPoints(const CPointF* points, int count)
     }
     return r;
 }
+
+namespace qm {
+
+CRectF unionRectF(const CRectF& a, const CRectF& b)
+{
+    CRectF r;
+    r.left = std::min(a.left, b.left);
+    r.right = std::max(a.right, b.right);
+    r.top = std::min(a.top, b.top);
+    r.bottom = std::max(a.bottom, b.bottom);
+    return r;
+}
+
+} // namespace qm

@@ -175,3 +175,9 @@ public:
 
 // Bounding rectangle of count >= 1 points, started from the first.
 CRectF RectFOfPoints(const CPointF* points, int count);
+
+namespace qm {
+// The smallest rectangle holding both (no rule for empty ones: callers skip
+// what has no extent).
+CRectF unionRectF(const CRectF& a, const CRectF& b);
+} // namespace qm

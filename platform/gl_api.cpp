@@ -9,6 +9,7 @@ public:
     void begin(GlEnum) override {}
     void end() override {}
     void vertex2f(float, float) override {}
+    void drawArrays2f(GlEnum, const float*, int) override {}
     void texCoord2f(float, float) override {}
     void color4ub(uint8_t, uint8_t, uint8_t, uint8_t) override {}
     void enable(GlEnum) override {}
@@ -42,6 +43,15 @@ GlApi* SetCurrentGl(GlApi* gl)
     GlApi* previous = g_currentGl;
     g_currentGl = gl;
     return previous;
+}
+
+void LoadWindowPixelView(GlApi& gl, int width, int height)
+{
+    gl.matrixMode(kGlProjection);
+    gl.loadIdentity();
+    gl.ortho(0.0, width, height, 0.0, -1.0, 1.0);
+    gl.matrixMode(kGlModelView);
+    gl.loadIdentity();
 }
 
 } // namespace qm

@@ -64,6 +64,10 @@ public:
     virtual void begin(GlEnum mode) = 0;
     virtual void end() = 0;
     virtual void vertex2f(float x, float y) = 0;
+    // One primitive of count vertices read from xy (x, y pairs): what
+    // begin(mode), vertex2f for each pair and end() draw, handed to the
+    // driver in one call (a vertex array) instead of one call per vertex.
+    virtual void drawArrays2f(GlEnum mode, const float* xy, int count) = 0;
     virtual void texCoord2f(float u, float v) = 0;
     virtual void color4ub(uint8_t r, uint8_t g, uint8_t b, uint8_t a) = 0;
 
@@ -92,6 +96,11 @@ GlApi& CurrentGl();
 // Installs gl as the current implementation; null goes back to the one that
 // ignores calls. Returns the previous one so that a scope can restore it.
 GlApi* SetCurrentGl(GlApi* gl);
+
+// Window pixels, y down, for feedback drawn over a frame of width x height:
+// the projection maps (0, 0) to the top-left corner, the model-view is the
+// identity, and the model-view stack is left current.
+void LoadWindowPixelView(GlApi& gl, int width, int height);
 
 // The driver itself. Defined in qm_platform_gl; whoever makes a GL context
 // current installs it with SetCurrentGl(&SystemGl()).

@@ -38,6 +38,22 @@ inline Rect offsetRect(const Rect& r, int32_t dx, int32_t dy)
     return Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
 }
 
+// Grows r to hold the point (x, y), taken as a rectangle of no extent: the
+// first point (first true on entry; cleared here) replaces r, so that the
+// bounds of a point list start from nothing rather than from Rect{}.
+inline void includePoint(Rect& r, bool& first, int32_t x, int32_t y)
+{
+    if (first) {
+        r = Rect{x, y, x, y};
+        first = false;
+        return;
+    }
+    r.left = std::min(r.left, x);
+    r.top = std::min(r.top, y);
+    r.right = std::max(r.right, x);
+    r.bottom = std::max(r.bottom, y);
+}
+
 // The smallest rectangle holding both. An empty rectangle adds nothing, so
 // that a union can start from Rect{}; two empty ones give Rect{}.
 inline Rect unionRect(const Rect& a, const Rect& b)

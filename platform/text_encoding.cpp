@@ -108,6 +108,17 @@ std::u16string utf8ToUtf16(std::string_view utf8)
     return out;
 }
 
+std::u32string utf8ToUtf32(std::string_view utf8)
+{
+    std::u32string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        const char32_t cp = decodeUtf8(utf8, i);
+        out += cp == kInvalid ? kReplacement : cp;
+    }
+    return out;
+}
+
 std::string utf16ToUtf8(std::u16string_view utf16)
 {
     std::string out;

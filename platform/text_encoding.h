@@ -13,6 +13,8 @@ bool isValidUtf8(std::string_view bytes);
 bool isAscii(std::string_view bytes);
 // Invalid sequences become U+FFFD.
 std::u16string utf8ToUtf16(std::string_view utf8);
+// One code point per character; invalid sequences become U+FFFD.
+std::u32string utf8ToUtf32(std::string_view utf8);
 // Unpaired surrogates become U+FFFD.
 std::string utf16ToUtf8(std::u16string_view utf16);
 // Legacy double-byte text to UTF-8; bytes iconv cannot map become U+FFFD.

@@ -35,19 +35,6 @@ int32_t roundAway(float v)
     return truncToInt(std::round(v));
 }
 
-void includePoint(qm::Rect& r, bool& first, int32_t x, int32_t y)
-{
-    if (first) {
-        r = qm::Rect{x, y, x, y};
-        first = false;
-        return;
-    }
-    r.left = std::min(r.left, x);
-    r.top = std::min(r.top, y);
-    r.right = std::max(r.right, x);
-    r.bottom = std::max(r.bottom, y);
-}
-
 void offsetNode(CPathNode& n, const CPointF& d)
 {
     n.m_anchor += d;

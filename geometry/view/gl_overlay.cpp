@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 qm::RenderFlags g_renderFlags;
 
@@ -62,18 +63,22 @@ void flattenArc(const CPointF& start, const CPointF& end, float radius, const CP
     out.Add(end);
 }
 
-// The strip of an outline; closed starts at the last point so that the
-// strip also runs the closing segment.
-void antsStrip(qm::GlApi& gl, const CPointFArray& points, bool closed)
+// The strip of an outline as one vertex array; closed starts at the last
+// point so that the strip also runs the closing segment.
+std::vector<CPointF> antsStrip(const CPointFArray& points, bool closed)
 {
-    gl.begin(qm::kGlLineStrip);
-    if (closed) {
-        const CPointF& last = points[points.GetSize() - 1];
-        gl.vertex2f(last.x, last.y);
-    }
-    for (const CPointF& p : points)
-        gl.vertex2f(p.x, p.y);
-    gl.end();
+    std::vector<CPointF> strip;
+    strip.reserve(static_cast<size_t>(points.GetSize()) + 1);
+    if (closed)
+        strip.push_back(points[points.GetSize() - 1]);
+    strip.insert(strip.end(), points.begin(), points.end());
+    return strip;
+}
+
+void drawStrip(qm::GlApi& gl, const std::vector<CPointF>& strip)
+{
+    static_assert(sizeof(CPointF) == 2 * sizeof(float), "points are handed to GL as x, y pairs");
+    gl.drawArrays2f(qm::kGlLineStrip, reinterpret_cast<const float*>(strip.data()), static_cast<int>(strip.size()));
 }
 
 void drawAnts(const CPointFArray& points, int dash, unsigned phase, bool closed)
@@ -83,18 +88,19 @@ void drawAnts(const CPointFArray& points, int dash, unsigned phase, bool closed)
     qm::GlApi& gl = qm::CurrentGl();
     sendColor(gl, kWhite);
     const uint16_t pattern = MarchingAntsPattern(phase);
+    const std::vector<CPointF> strip = antsStrip(points, closed);
     if (!dash) {
         gl.blendFunc(qm::kGlOneMinusDstColor, qm::kGlZero);
-        antsStrip(gl, points, closed);
+        drawStrip(gl, strip);
         return;
     }
     gl.enable(qm::kGlLineStipple);
     gl.lineStipple(1, pattern);
     gl.blendFunc(qm::kGlOne, qm::kGlZero);
-    antsStrip(gl, points, closed);
+    drawStrip(gl, strip);
     gl.lineStipple(1, static_cast<uint16_t>(~pattern));
     sendColor(gl, kBlack);
-    antsStrip(gl, points, closed);
+    drawStrip(gl, strip);
     gl.lineStipple(1, kSolidStipple);
     gl.disable(qm::kGlLineStipple);
 }

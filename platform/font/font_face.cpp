@@ -37,6 +37,10 @@ struct FontSetDeleter
 {
     void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
 };
+struct CharSetDeleter
+{
+    void operator()(FcCharSet* c) const { FcCharSetDestroy(c); }
+};
 using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
 
 bool isOutlineFormat(const FcPattern* font)
@@ -79,13 +83,17 @@ struct Resolved
     bool cff = false;
 };
 
-bool resolve(const FontRequest& request, Resolved& out)
+// fontconfig's nearest outline font to the request (and, when given, with
+// the characters of the set); null when it has none.
+PatternPtr matchRequest(const FontRequest& request, FcCharSet* characters)
 {
     PatternPtr pattern(FcPatternCreate());
     if (!pattern)
-        return false;
+        return nullptr;
     if (!request.face.empty())
         FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(request.face.c_str()));
+    if (characters)
+        FcPatternAddCharSet(pattern.get(), FC_CHARSET, characters);
     FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(std::clamp(request.weight, 1, 1000)));
     FcPatternAddInteger(pattern.get(), FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern.get(), FC_OUTLINE, FcTrue);
@@ -93,7 +101,12 @@ bool resolve(const FontRequest& request, Resolved& out)
     FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
+    return PatternPtr(FcFontMatch(nullptr, pattern.get(), &result));
+}
+
+bool resolve(const FontRequest& request, Resolved& out)
+{
+    PatternPtr match = matchRequest(request, nullptr);
     if (!match)
         return false;
     FcChar8* file = nullptr;
@@ -480,6 +493,29 @@ bool FontFace::abcWidths(char32_t ch, AbcWidths& out)
     out.b = static_cast<float>(static_cast<double>(box.xMax - box.xMin) / 64.0);
     out.c = static_cast<float>(adv - out.a - out.b);
     return true;
+}
+
+bool FontFace::hasChar(char32_t ch) const
+{
+    std::lock_guard lock(m_impl->mutex);
+    return FT_Get_Char_Index(m_impl->face, static_cast<FT_ULong>(ch)) != 0;
+}
+
+std::string fallbackFamilyFor(const FontRequest& request, char32_t ch)
+{
+    std::unique_ptr<FcCharSet, CharSetDeleter> wanted(FcCharSetCreate());
+    if (!wanted || !FcCharSetAddChar(wanted.get(), static_cast<FcChar32>(ch)))
+        return std::string();
+    PatternPtr match = matchRequest(request, wanted.get());
+    // The best match need not cover the character: check that it does.
+    FcCharSet* covered = nullptr;
+    FcChar8* family = nullptr;
+    if (!match || !isOutlineFormat(match.get()) ||
+        FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &covered) != FcResultMatch || !covered ||
+        !FcCharSetHasChar(covered, static_cast<FcChar32>(ch)) ||
+        FcPatternGetString(match.get(), FC_FAMILY, 0, &family) != FcResultMatch || !family)
+        return std::string();
+    return reinterpret_cast<const char*>(family);
 }
 
 std::vector<std::string> listOutlineFamilies()

@@ -131,6 +131,9 @@ public:
     // empty apart from the advance).
     bool glyphOutline(char32_t ch, const FixedMatrix& matrix, NativeGlyph& out);
     bool abcWidths(char32_t ch, AbcWidths& out);
+    // Whether the face has a glyph of its own for the character (else the
+    // engine would draw its missing-glyph box).
+    bool hasChar(char32_t ch) const;
 
     struct Impl;
 
@@ -138,6 +141,11 @@ private:
     explicit FontFace(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> m_impl;
 };
+
+// The family that fontconfig picks, nearest to the request, among the
+// installed outline fonts that cover the character: the stand-in for a
+// character that the requested face lacks. Empty when none covers it.
+std::string fallbackFamilyFor(const FontRequest& request, char32_t ch);
 
 // The first family names of the installed TrueType and CFF outline fonts,
 // each once, in fontconfig's listing order.

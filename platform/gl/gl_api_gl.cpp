@@ -28,6 +28,15 @@ public:
     void begin(GlEnum mode) override { glBegin(mode); }
     void end() override { glEnd(); }
     void vertex2f(float x, float y) override { glVertex2f(x, y); }
+    void drawArrays2f(GlEnum mode, const float* xy, int count) override
+    {
+        if (count <= 0)
+            return;
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(2, GL_FLOAT, 0, xy);
+        glDrawArrays(mode, 0, count);
+        glDisableClientState(GL_VERTEX_ARRAY);
+    }
     void texCoord2f(float u, float v) override { glTexCoord2f(u, v); }
     void color4ub(uint8_t r, uint8_t g, uint8_t b, uint8_t a) override { glColor4ub(r, g, b, a); }
     void enable(GlEnum cap) override { glEnable(cap); }

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using qm::test::CapturedReports;
 using qm::test::readFileBytes;
 using qm::test::TempDir;
 using qm::test::writeFileBytes;

@@ -91,6 +91,15 @@ void GlRecorder::vertex2f(float x, float y)
 {
     record("vertex2f", {x, y});
 }
+void GlRecorder::drawArrays2f(GlEnum mode, const float* xy, int count)
+{
+    if (count <= 0)
+        return;
+    begin(mode);
+    for (int i = 0; i < count; ++i)
+        vertex2f(xy[2 * i], xy[2 * i + 1]);
+    end();
+}
 void GlRecorder::texCoord2f(float u, float v)
 {
     record("texCoord2f", {u, v});

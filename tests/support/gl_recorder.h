@@ -57,6 +57,8 @@ public:
     void begin(GlEnum mode) override;
     void end() override;
     void vertex2f(float x, float y) override;
+    // Recorded as the begin, vertex2f ... and end calls it stands for.
+    void drawArrays2f(GlEnum mode, const float* xy, int count) override;
     void texCoord2f(float u, float v) override;
     void color4ub(uint8_t r, uint8_t g, uint8_t b, uint8_t a) override;
     void enable(GlEnum cap) override;

@@ -29,13 +29,8 @@ protected:
         ASSERT_TRUE(m_context.create(kWidth, kHeight, &error)) << error;
         ASSERT_EQ(&qm::CurrentGl(), &qm::SystemGl());
         // Window pixels, y down, as the canvas sets up its overlay pass.
-        qm::GlApi& gl = qm::CurrentGl();
-        gl.matrixMode(qm::kGlProjection);
-        gl.loadIdentity();
-        gl.ortho(0, kWidth, kHeight, 0, -1, 1);
-        gl.matrixMode(qm::kGlModelView);
-        gl.loadIdentity();
-        gl.enable(qm::kGlBlend);
+        qm::LoadWindowPixelView(qm::CurrentGl(), kWidth, kHeight);
+        qm::CurrentGl().enable(qm::kGlBlend);
         glClearColor(0x40 / 255.0f, 0x80 / 255.0f, 0xC0 / 255.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }

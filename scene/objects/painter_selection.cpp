@@ -65,7 +65,9 @@ bool CPainterObject::inverseObjectMatrix(CMatrix3& m) const
 CMaskBuffer* CPainterObject::sceneSelectionMask()
 {
     CSelectionArea* area = GetHost() ? GetHost()->GetSelectionArea() : nullptr;
-    if (!area || area->IsEmpty())
+    // The mask is made on demand: an area whose polygons were just set has
+    // none yet, so ask for it rather than for IsEmpty.
+    if (!area || area->GetPolygons().empty())
         return nullptr;
     CMaskBuffer* mask = area->GetMask();
     return mask && mask->Data() ? mask : nullptr;

@@ -53,6 +53,10 @@ public:
     // The same into the painter's own pixels (Rect{} without a painter).
     Rect RestorePixels();
     void FreePieces() { m_pieces.clear(); }
+    // The operation was cancelled (a filter preview closed with Cancel):
+    // nothing is kept for undo when the capture goes.
+    void Discard() { m_discarded = true; }
+    bool IsDiscarded() const { return m_discarded; }
 
     // The painter went away: nothing is recorded, restored or left from now on.
     void ForgetPainter() { m_painter = nullptr; }
@@ -79,6 +83,7 @@ protected:
     int32_t m_replace = 0;
     int32_t m_isBefore = 0;
     int32_t m_keepFirst = 0;
+    bool m_discarded = false;
 };
 
 } // namespace qm

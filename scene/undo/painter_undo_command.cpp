@@ -33,7 +33,7 @@ CPainterUndoCommand::CPainterUndoCommand(CScene& scene, CPainterObject& painter,
 
 CPainterUndoCommand::~CPainterUndoCommand()
 {
-    if (!m_capture || m_committed)
+    if (!m_capture || m_committed || m_discarded)
         return;
     try {
         Commit(m_isBefore ? 0 : 1);

@@ -50,16 +50,16 @@ TEST(SubtractRectParts, Table)
         std::vector<Rect> parts;
     };
     const Case cases[] = {
-        {{-5, -5, 20, 20}, {}},                                                     // covered
-        {{20, 20, 30, 30}, {{0, 0, 10, 10}}},                                       // apart
-        {{-2, -2, 10, 4}, {{0, 4, 10, 10}}},                                        // left-top, full width
-        {{-2, -2, 4, 10}, {{4, 0, 10, 10}}},                                        // left-top, full height
-        {{-2, -2, 4, 6}, {{4, 0, 10, 6}, {0, 6, 10, 10}}},                          // left-top corner
-        {{6, -2, 12, 10}, {{0, 0, 6, 10}}},                                         // right-top, full height
-        {{6, -2, 12, 4}, {{0, 0, 6, 4}, {0, 4, 10, 10}}},                           // right-top corner
-        {{-2, 7, 10, 12}, {{0, 0, 10, 7}}},                                         // left-bottom, full width
-        {{-2, 7, 4, 12}, {{0, 0, 10, 7}, {4, 7, 10, 10}}},                          // left-bottom corner
-        {{6, 7, 12, 12}, {{0, 0, 10, 7}, {0, 7, 6, 10}}},                           // right-bottom corner
+        {{-5, -5, 20, 20}, {}},                                                       // covered
+        {{20, 20, 30, 30}, {{0, 0, 10, 10}}},                                         // apart
+        {{-2, -2, 10, 4}, {{0, 4, 10, 10}}},                                          // left-top, full width
+        {{-2, -2, 4, 10}, {{4, 0, 10, 10}}},                                          // left-top, full height
+        {{-2, -2, 4, 6}, {{4, 0, 10, 6}, {0, 6, 10, 10}}},                            // left-top corner
+        {{6, -2, 12, 10}, {{0, 0, 6, 10}}},                                           // right-top, full height
+        {{6, -2, 12, 4}, {{0, 0, 6, 4}, {0, 4, 10, 10}}},                             // right-top corner
+        {{-2, 7, 10, 12}, {{0, 0, 10, 7}}},                                           // left-bottom, full width
+        {{-2, 7, 4, 12}, {{0, 0, 10, 7}, {4, 7, 10, 10}}},                            // left-bottom corner
+        {{6, 7, 12, 12}, {{0, 0, 10, 7}, {0, 7, 6, 10}}},                             // right-bottom corner
         {{3, 3, 6, 6}, {{0, 0, 10, 3}, {0, 3, 3, 6}, {6, 3, 10, 6}, {0, 6, 10, 10}}}, // inside
     };
     for (const Case& c : cases) {
@@ -101,8 +101,8 @@ TEST(PainterPixels, ClearPixelsUnderMaskTable)
         uint32_t expected;
     };
     const Case cases[] = {
-        {0xFF112233u, 255, 0x00000000u},                                        // fully selected: all four channels 0
-        {0xFF112233u, 0, 0xFF112233u},                                          // not selected
+        {0xFF112233u, 255, 0x00000000u}, // fully selected: all four channels 0
+        {0xFF112233u, 0, 0xFF112233u},   // not selected
         {0xFF112233u, 128, (static_cast<uint32_t>((127 * 255) >> 8) << 24) | 0x112233u}, // half: colour kept
         {0x80445566u, 1, (static_cast<uint32_t>((254 * 128) >> 8) << 24) | 0x445566u},
     };
@@ -125,8 +125,8 @@ TEST(PainterPixels, ComposeFloatingPixelTable)
         uint32_t expected;
     };
     const Case cases[] = {
-        {0xFF0000FFu, 0xFF00FF00u, 0, 0xFF00FF00u},   // g = 0 keeps D
-        {0x400000FFu, 0x00123456u, 8, 0x400000FFu},   // transparent D: F unchanged, whatever the mask
+        {0xFF0000FFu, 0xFF00FF00u, 0, 0xFF00FF00u}, // g = 0 keeps D
+        {0x400000FFu, 0x00123456u, 8, 0x400000FFu}, // transparent D: F unchanged, whatever the mask
         {0x400000FFu, 0x00123456u, 255, 0x400000FFu},
         {0xFF0000FFu, 0x00000000u, 255, 0xFF0000FFu},
         // Da = 255: g = 254, c = D + (F - D) x 254 / 256 (truncated toward zero when negative)

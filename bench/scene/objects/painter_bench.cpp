@@ -115,6 +115,7 @@ void BM_PainterInflate(benchmark::State& state)
 {
     std::vector<uint8_t> out(kBytes);
     std::string error;
+    stream();
     for (auto _ : state) {
         if (!qm::inflatePainterPixels(stream().data(), stream().size(), out.data(), out.size(), error))
             state.SkipWithError(error.c_str());
@@ -127,6 +128,7 @@ void BM_PainterInflate(benchmark::State& state)
 void BM_ZlibUncompress(benchmark::State& state)
 {
     std::vector<uint8_t> out(kBytes);
+    stream();
     for (auto _ : state) {
         uLongf n = out.size();
         if (uncompress(out.data(), &n, stream().data(), stream().size()) != Z_OK)

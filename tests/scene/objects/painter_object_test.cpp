@@ -124,6 +124,20 @@ TEST(PainterObject, ProjectRecordRoundTripIsACheckedZlibStream)
     EXPECT_EQ(q.m_transform.m_position, p.m_transform.m_position);
 }
 
+TEST(PainterObject, BandsJoinIntoOneZlibStream)
+{
+    const CPixelBuffer px = photo(300, 200, 11);
+    const auto* raw = reinterpret_cast<const uint8_t*>(px.Data());
+    for (size_t band : {size_t(1000), size_t(4096), size_t(65536), size_t(1) << 20}) {
+        const std::vector<uint8_t> stream = qm::deflatePainterPixels(raw, px.PixelCount() * 4, band);
+        std::vector<uint8_t> back(px.PixelCount() * 4);
+        uLongf n = back.size();
+        ASSERT_EQ(uncompress(back.data(), &n, stream.data(), static_cast<uLong>(stream.size())), Z_OK) << band;
+        EXPECT_EQ(n, back.size());
+        EXPECT_EQ(std::memcmp(back.data(), raw, back.size()), 0) << band;
+    }
+}
+
 TEST(PainterObject, DamagedOrOversizedRecordsAreRefusedAndChangeNothing)
 {
     CPainterObject p;

@@ -137,8 +137,7 @@ std::vector<uint8_t> deflatePainterPixels(const uint8_t* raw, size_t size, size_
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
     const auto work = [&] {
-        std::unique_ptr<libdeflate_compressor, CompressorDeleter> c(
-            libdeflate_alloc_compressor(kPainterDeflateLevel));
+        std::unique_ptr<libdeflate_compressor, CompressorDeleter> c(libdeflate_alloc_compressor(kPainterDeflateLevel));
         if (!c) {
             failed = true;
             return;

@@ -20,8 +20,7 @@ constexpr int kPainterDeflateLevel = 6;
 constexpr size_t kPainterDeflateBandBytes = size_t(4) << 20;
 
 // The bytes as one zlib stream.
-std::vector<uint8_t> deflatePainterPixels(const uint8_t* raw, size_t size,
-                                          size_t bandBytes = kPainterDeflateBandBytes);
+std::vector<uint8_t> deflatePainterPixels(const uint8_t* raw, size_t size, size_t bandBytes = kPainterDeflateBandBytes);
 // Inflates a zlib stream into out, which must come out exactly full: a
 // damaged stream, one that ends early, holds more or fails its checksum
 // gives false and a sentence in error (out may then be partly written).

@@ -17,7 +17,7 @@ constexpr int kPainterDeflateLevel = 6;
 // The pixels are deflated in bands of this size on several threads, joined
 // into one stream; each band loses only the matches reaching back into the
 // band before it.
-constexpr size_t kPainterDeflateBandBytes = size_t(4) << 20;
+constexpr size_t kPainterDeflateBandBytes = size_t(1) << 20;
 
 // The bytes as one zlib stream.
 std::vector<uint8_t> deflatePainterPixels(const uint8_t* raw, size_t size, size_t bandBytes = kPainterDeflateBandBytes);

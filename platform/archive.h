@@ -104,6 +104,11 @@ public:
 
     bool isStoring() const { return m_mode == Mode::Store; }
     bool isLoading() const { return m_mode == Mode::Load; }
+    // Set for the whole of a project file's load or store: records that are
+    // stored differently inside project files (a paint object's compressed
+    // pixels) read it here rather than from a process-wide flag.
+    void setProjectFile(bool on) { m_projectFile = on; }
+    bool isProjectFile() const { return m_projectFile; }
 
     // --- storing ---
     void writeByte(uint8_t v) { writeBytes(&v, 1); }
@@ -258,6 +263,7 @@ private:
 
     ByteStream& m_stream;
     Mode m_mode;
+    bool m_projectFile = false;
     std::unique_ptr<uint8_t[]> m_buffer;
     size_t m_bufPos = 0; // next byte to hand out (load) or to fill (store)
     size_t m_bufEnd = 0; // end of valid bytes (load)

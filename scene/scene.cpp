@@ -2,6 +2,7 @@
 
 #include "geometry/interaction/path_frame.h"
 #include "geometry/scene_form.h"
+#include "geometry/view/gl_overlay.h"
 #include "platform/data_folder.h"
 #include "platform/exe_version.h"
 #include "platform/version_record.h"
@@ -9,6 +10,8 @@
 #include "scene/objects/compound_object.h"
 #include "scene/objects/edit_frame.h"
 #include "scene/objects/object_ids.h"
+#include "scene/objects/painter_object.h"
+#include "scene/objects/pixel_capture.h"
 #include "scene/objects/tree_item.h"
 #include "scene/scene_ids.h"
 #include "scene/scene_view.h"
@@ -491,11 +494,18 @@ int CScene::ClearObjectTreeFlags()
 
 void CScene::Reset(int addPaintObject)
 {
-    if (addPaintObject)
-        throw std::logic_error("CScene::Reset: the empty paint object comes with the paint object kind");
     DeleteAllObjects();
     m_projectSet.m_outputWidth = m_projectSet.m_canvasWidth;
     m_projectSet.m_outputHeight = m_projectSet.m_canvasHeight;
+    if (addPaintObject) {
+        // A transparent paint object covering the canvas.
+        auto pixels =
+            std::make_unique<CPixelBuffer>(qm::Rect{0, 0, m_projectSet.m_canvasWidth, m_projectSet.m_canvasHeight});
+        pixels->Fill(0);
+        auto painter = std::make_unique<CPainterObject>();
+        painter->AttachPixelBuffer(std::move(pixels));
+        AddObject(std::move(painter));
+    }
     NotifyViews(nullptr, qm::kNotifyObjects);
     m_toolManager.SelectTool(m_toolManager.FindTool(qm::kArrowToolId));
 }
@@ -626,6 +636,64 @@ void CScene::AlignSelected(int mode)
     NotifyViews(nullptr, qm::kNotifyObjects);
     if (m_history)
         m_history->RecordTransforms(*this, indices, 1);
+}
+
+std::unique_ptr<qm::PixelCapture> CScene::Host::BeginPixelCapture(CPainterObject& painter, int isBefore, int replace,
+                                                                  int keepFirst)
+{
+    if (m_scene.m_history && m_scene.IndexOfObject(&painter) >= 0)
+        return m_scene.m_history->BeginPixelCapture(m_scene, painter, isBefore, replace, keepFirst);
+    return qm::ObjectHost::BeginPixelCapture(painter, isBefore, replace, keepFirst);
+}
+
+void CScene::Host::RecordSelectionArea(int phase)
+{
+    if (m_scene.m_history)
+        m_scene.m_history->RecordSelectionArea(m_scene, phase);
+}
+
+void CScene::Host::RequestTool(int buttonId)
+{
+    // A loaded floating piece asks for its tool; when no tool answers to
+    // the id the current tool stays.
+    const int code = m_scene.m_toolManager.FindTool(buttonId);
+    if (code >= 0)
+        m_scene.m_toolManager.SelectTool(code);
+}
+
+const CSceneForm& CScene::SelectionHost::view() const
+{
+    return *GetSceneForm();
+}
+
+bool CScene::SelectionHost::isShiftDown() const
+{
+    return m_scene.m_services.isShiftDown && m_scene.m_services.isShiftDown();
+}
+
+bool CScene::SelectionHost::isRenderingOffscreen() const
+{
+    return GetRenderFlags()->m_offscreen != 0;
+}
+
+void CScene::SelectionHost::redrawCanvas()
+{
+    if (m_scene.m_canvasWnd)
+        m_scene.m_canvasWnd->Redraw();
+}
+
+void CScene::SelectionAreaChanged()
+{
+    if (auto* painter = dynamic_cast<CPainterObject*>(GetSelectedObject()))
+        painter->UpdateSelectionMask();
+    NotifyViews(nullptr, qm::kNotifyObjects);
+}
+
+void CScene::AnnounceObjectsChanged()
+{
+    NotifyViews(nullptr, qm::kNotifyObjects);
+    if (m_canvasWnd)
+        m_canvasWnd->Redraw();
 }
 
 void CScene::Host::RecordObjectState(CGraphObject& object, int phase)

@@ -19,6 +19,8 @@
 #include "scene/objects/object_views.h"
 #include "scene/scene_services.h"
 #include "scene/scene_settings.h"
+#include "scene/selection/selection_area.h"
+#include "scene/selection/selection_area_host.h"
 #include "scene/tool_manager.h"
 
 #include <cstdint>
@@ -205,6 +207,15 @@ public:
     void SetObjectFactory(qm::ObjectFactory factory);
     const qm::ObjectFactory& GetObjectFactory() const { return m_factory; }
     qm::SceneHistory* GetHistory() const { return m_history.get(); }
+
+    // --- the selection area -------------------------------------------------------------
+    CSelectionArea& GetSelectionArea() { return m_selectionArea; }
+    const CSelectionArea& GetSelectionArea() const { return m_selectionArea; }
+    // After the area changed as a whole: a selected paint object rebuilds its
+    // selection mask, and the views hear code 4.
+    void SelectionAreaChanged();
+    // Tells every view that objects changed and redraws the canvas window.
+    void AnnounceObjectsChanged();
     void SetHistory(std::unique_ptr<qm::SceneHistory> history) { m_history = std::move(history); }
 
     int32_t m_compoundRendering = 0;
@@ -226,6 +237,30 @@ private:
         {
             return m_scene.GetSelectedObject() == &object;
         }
+        std::unique_ptr<qm::PixelCapture> BeginPixelCapture(CPainterObject& painter, int isBefore, int replace,
+                                                            int keepFirst) override;
+        CSelectionArea* GetSelectionArea() override { return &m_scene.m_selectionArea; }
+        void RecordSelectionArea(int phase) override;
+        bool IsToolEditing(const CGraphObject& object) const override { return m_scene.IsToolEditing(&object); }
+        void AnnounceObjectsChanged() override { m_scene.AnnounceObjectsChanged(); }
+        void RequestTool(int buttonId) override;
+
+    private:
+        CScene& m_scene;
+    };
+
+    // What the selection area needs of the scene.
+    class SelectionHost : public qm::SelectionAreaHost
+    {
+    public:
+        explicit SelectionHost(CScene& scene) : m_scene(scene) {}
+        void getCanvasSize(int size[2]) const override { m_scene.GetCanvasSize(size); }
+        int featherWidth() const override { return m_scene.m_systemSet.m_featherWidth; }
+        const CSceneForm& view() const override;
+        bool isShiftDown() const override;
+        void selectionAreaChanged() override { m_scene.SelectionAreaChanged(); }
+        bool isRenderingOffscreen() const override;
+        void redrawCanvas() override;
 
     private:
         CScene& m_scene;
@@ -260,6 +295,8 @@ private:
     qm::ObjectViews m_objectViews;
     std::unique_ptr<qm::SceneGlSide> m_glSide;
     std::unique_ptr<qm::SceneHistory> m_history;
+    SelectionHost m_selectionHost{*this};
+    CSelectionArea m_selectionArea{m_selectionHost};
 };
 
 // The process's picture, made on first use.

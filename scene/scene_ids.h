@@ -39,4 +39,10 @@ constexpr int kTreeRootOriginY = 8;
 // The arrow tool's palette id: current after a reset and after opening.
 constexpr int kArrowToolId = kToolArrow;
 
+// String 32799: asked before a paint tool turns another object into a paint
+// object (the user's text, kept as it is).
+constexpr int kConvertToPainterStringId = 32799;
+constexpr const char* kConvertToPainterPrompt =
+    "This object is not paint object ,click ok will convert this object to paint object!";
+
 } // namespace qm

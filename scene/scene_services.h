@@ -8,14 +8,17 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CGLRenderer;
 class CGraphObject;
+class CPainterObject;
 class CScene;
 
 namespace qm {
 
+class PixelCapture;
 class ObjectTextures;
 class RenderDevice;
 
@@ -59,6 +62,9 @@ struct SceneServices
 {
     // The document's modified flag; unset when there is no document.
     std::function<void(int flag)> setDocumentModified;
+    // Asks the user a question with OK and Cancel; true for OK. Unset
+    // means Cancel (nothing is converted behind the user's back).
+    std::function<bool(const std::string& text)> askOkCancel;
     // Whether Shift is held now; unset means never (no keyboard).
     std::function<bool()> isShiftDown;
     // The process's tablet, or null when there is none; unset means none.
@@ -90,6 +96,12 @@ public:
     // members lie at the given indices; group is the emptied group.
     virtual void RecordUngroup(CScene& scene, int groupIndex, const std::vector<int>& members,
                                const CGraphObject& group) = 0;
+    // A capture of the paint object's pixels that pushes one half of a
+    // pixel undo pair when it goes (isBefore: phase 0, else 1).
+    virtual std::unique_ptr<PixelCapture> BeginPixelCapture(CScene& scene, CPainterObject& painter, int isBefore,
+                                                            int replace, int keepFirst) = 0;
+    // One half of a snapshot pair of the scene's selection area.
+    virtual void RecordSelectionArea(CScene& scene, int phase) = 0;
 };
 
 } // namespace qm

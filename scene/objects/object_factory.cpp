@@ -4,6 +4,7 @@
 #include "scene/objects/curver_object.h"
 #include "scene/objects/elipse_object.h"
 #include "scene/objects/object_ids.h"
+#include "scene/objects/painter_object.h"
 #include "scene/objects/star_object.h"
 
 namespace {
@@ -25,7 +26,7 @@ template <class T> std::unique_ptr<CGraphObject> make()
 constexpr KindEntry kKinds[] = {
     {qm::kKindCurver, &make<CCurverObject>},
     {qm::kKindText, nullptr},
-    {qm::kKindPainter, nullptr},
+    {qm::kKindPainter, &make<CPainterObject>},
     {qm::kKindStar, &make<CStarObject>},
     {qm::kKindElipse, &make<CElipseObject>},
     {qm::kKindCompound, &make<CCompoundObject>},

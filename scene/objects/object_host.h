@@ -5,9 +5,14 @@
 // members to its own host); an object that no picture holds has no host and
 // its edits only change the object itself.
 
+#include <memory>
+
 class CGraphObject;
+class CPainterObject;
+class CSelectionArea;
 
 namespace qm {
+class PixelCapture;
 
 class ObjectHost
 {
@@ -27,6 +32,26 @@ public:
         (void)object;
         (void)phase;
     }
+    // A capture of the paint object's pixels that records one half of an
+    // undo pair when it goes (see PixelCapture); where no history is kept it
+    // only saves.
+    virtual std::unique_ptr<PixelCapture> BeginPixelCapture(CPainterObject& painter, int isBefore, int replace,
+                                                            int keepFirst);
+    // The picture's selection area, or null when it has none.
+    virtual CSelectionArea* GetSelectionArea() { return nullptr; }
+    // One half of an undo pair around a change of the selection area.
+    virtual void RecordSelectionArea(int phase) { (void)phase; }
+    // Whether the current tool is editing the object in place.
+    virtual bool IsToolEditing(const CGraphObject& object) const
+    {
+        (void)object;
+        return false;
+    }
+    // Tells the picture's views that objects changed (and redraws).
+    virtual void AnnounceObjectsChanged() {}
+    // Asks the tool set for the tool with the button id; nothing when no
+    // tool answers to it.
+    virtual void RequestTool(int buttonId) { (void)buttonId; }
     // Whether the object is the picture's first selected one.
     virtual bool IsFirstSelected(const CGraphObject& object) const
     {

@@ -3,6 +3,8 @@
 #include "platform/archive.h"
 #include "scene/scene.h"
 #include "scene/undo/focus_keeper.h"
+#include "scene/undo/painter_undo_command.h"
+#include "scene/undo/selection_area_command.h"
 #include "scene/undo/undo_command.h"
 
 #include <algorithm>
@@ -192,6 +194,17 @@ void CComandmanger::RecordGroup(CScene& scene, const std::vector<int>& members, 
     CGroupCommand record;
     record.SetMembers(members);
     record.RecordResult(scene, group);
+}
+
+std::unique_ptr<qm::PixelCapture> CComandmanger::BeginPixelCapture(CScene& scene, CPainterObject& painter,
+                                                                   int isBefore, int replace, int keepFirst)
+{
+    return std::make_unique<CPainterUndoCommand>(scene, painter, isBefore, replace, keepFirst);
+}
+
+void CComandmanger::RecordSelectionArea(CScene& scene, int phase)
+{
+    CSelectionAreaCommand record(scene, phase);
 }
 
 void CComandmanger::RecordUngroup(CScene& scene, int groupIndex, const std::vector<int>& members,

@@ -65,6 +65,9 @@ public:
     void RecordGroup(CScene& scene, const std::vector<int>& members, CGraphObject& group) override;
     void RecordUngroup(CScene& scene, int groupIndex, const std::vector<int>& members,
                        const CGraphObject& group) override;
+    std::unique_ptr<qm::PixelCapture> BeginPixelCapture(CScene& scene, CPainterObject& painter, int isBefore,
+                                                        int replace, int keepFirst) override;
+    void RecordSelectionArea(CScene& scene, int phase) override;
 
     const CUndoRing& GetUndoRing() const { return m_undo; }
     const CUndoRing& GetRedoRing() const { return m_redo; }

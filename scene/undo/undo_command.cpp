@@ -7,6 +7,8 @@
 #include "scene/scene.h"
 #include "scene/scene_ids.h"
 #include "scene/undo/command_manager.h"
+#include "scene/undo/painter_undo_command.h"
+#include "scene/undo/selection_area_command.h"
 
 namespace {
 
@@ -636,9 +638,12 @@ std::unique_ptr<CUndoCommand> CreateUndoCommand(qm::Archive& ar, const qm::Objec
     case qm::kUndoUngroup:
         record = std::make_unique<CUngroupCommand>();
         break;
-    // The paint record comes with the paint object; until then its blobs
-    // apply nothing.
     case qm::kUndoPainter:
+        record = std::make_unique<CPainterUndoCommand>();
+        break;
+    case qm::kUndoSelectionArea:
+        record = std::make_unique<CSelectionAreaCommand>();
+        break;
     default:
         return nullptr;
     }

@@ -105,7 +105,7 @@ TEST(ObjectFactory, BuildsTheKindsOfItsTable)
     };
     const Case cases[] = {
         {"Curver", true, true},   {"star", true, true},     {"Elipse", true, true},       {"Text", false, true},
-        {"Painter", false, true}, {"Compound", true, true}, {"Figure Text", false, true}, {"Graph", false, false},
+        {"Painter", true, true},  {"Compound", true, true}, {"Figure Text", false, true}, {"Graph", false, false},
         {"curver", false, false}, {"Star", false, false},   {"", false, false},           {"Elipse ", false, false},
     };
     for (const Case& c : cases) {

@@ -236,7 +236,7 @@ public:
 
 TEST(CommandManager, TypesWithoutARecordMoveOverAndApplyNothing)
 {
-    for (int32_t type : {qm::kUndoPainter, 13}) {
+    for (int32_t type : {10, 13}) {
         TestScene t;
         t.addFixed(0, 0);
         const std::vector<uint8_t> state = t.bytes();

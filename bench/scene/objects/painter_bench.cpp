@@ -1,0 +1,220 @@
+// The paint object's project record against zlib on a 4000 x 3000 photo-like
+// picture: deflating at our level against compress2 level 9 (time and
+// size), inflating against uncompress; and one brush stroke of 200 dabs
+// recorded for undo, undone and redone (the record's bytes against the
+// whole buffer's, the undo's time).
+
+#include "bench/support/bench_ratio.h"
+#include "platform/data_folder.h"
+#include "render/brushes/paint_brush.h"
+#include "scene/objects/painter_codec.h"
+#include "scene/objects/painter_object.h"
+#include "scene/scene.h"
+#include "scene/undo/command_manager.h"
+#include "scene/undo/painter_undo_command.h"
+
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 4000;
+constexpr int kHeight = 3000;
+constexpr size_t kBytes = size_t(kWidth) * kHeight * 4;
+
+// Smooth light and colour over the picture, sensor noise on top, opaque:
+// what a photo looks like to a compressor (neither flat nor random).
+const std::vector<uint8_t>& photo()
+{
+    static const std::vector<uint8_t> p = [] {
+        std::vector<uint8_t> v(kBytes);
+        uint32_t s = 2024;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                s = s * 1103515245u + 12345u;
+                const int n = static_cast<int>((s >> 16) % 9) - 4;
+                const double fx = x / 400.0, fy = y / 300.0;
+                const int r = static_cast<int>(128 + 90 * std::sin(fx) * std::cos(fy * 0.7)) + n;
+                const int g = static_cast<int>(120 + 80 * std::sin(fx * 0.5 + fy)) + n;
+                const int b = static_cast<int>(110 + 70 * std::cos(fx * 0.3 - fy * 0.4)) + n;
+                uint8_t* px = &v[(size_t(y) * kWidth + x) * 4];
+                px[0] = static_cast<uint8_t>(std::clamp(b, 0, 255));
+                px[1] = static_cast<uint8_t>(std::clamp(g, 0, 255));
+                px[2] = static_cast<uint8_t>(std::clamp(r, 0, 255));
+                px[3] = 255;
+            }
+        return v;
+    }();
+    return p;
+}
+
+std::vector<uint8_t> zlib9(const std::vector<uint8_t>& raw)
+{
+    uLongf n = compressBound(raw.size());
+    std::vector<uint8_t> out(n);
+    if (compress2(out.data(), &n, raw.data(), raw.size(), 9) != Z_OK)
+        throw std::runtime_error("compress2 failed");
+    out.resize(n);
+    return out;
+}
+
+// The size ratio is printed after the table with the time ratios.
+struct SizeLine
+{
+    double ours = 0, zlib = 0;
+    ~SizeLine()
+    {
+        if (ours > 0 && zlib > 0)
+            std::printf("ratio painter.deflate4000x3000.size_vs_zlib9: %.3f\n", ours / zlib);
+    }
+} g_sizes;
+
+void BM_PainterDeflate(benchmark::State& state)
+{
+    const std::vector<uint8_t>& raw = photo();
+    std::vector<uint8_t> out;
+    for (auto _ : state) {
+        out = qm::deflatePainterPixels(raw.data(), raw.size());
+        benchmark::DoNotOptimize(out.data());
+    }
+    // zlib must read our stream back to the same bytes.
+    std::vector<uint8_t> back(kBytes);
+    uLongf n = back.size();
+    if (uncompress(back.data(), &n, out.data(), out.size()) != Z_OK || n != kBytes || back != raw)
+        state.SkipWithError("zlib does not read the stream back");
+    g_sizes.ours = static_cast<double>(out.size());
+    state.counters["bytes"] = static_cast<double>(out.size());
+}
+
+void BM_ZlibCompress9(benchmark::State& state)
+{
+    std::vector<uint8_t> out;
+    for (auto _ : state) {
+        out = zlib9(photo());
+        benchmark::DoNotOptimize(out.data());
+    }
+    g_sizes.zlib = static_cast<double>(out.size());
+    state.counters["bytes"] = static_cast<double>(out.size());
+}
+
+const std::vector<uint8_t>& stream()
+{
+    static const std::vector<uint8_t> s = zlib9(photo());
+    return s;
+}
+
+void BM_PainterInflate(benchmark::State& state)
+{
+    std::vector<uint8_t> out(kBytes);
+    std::string error;
+    stream();
+    for (auto _ : state) {
+        if (!qm::inflatePainterPixels(stream().data(), stream().size(), out.data(), out.size(), error))
+            state.SkipWithError(error.c_str());
+        benchmark::DoNotOptimize(out.data());
+    }
+    if (out != photo())
+        state.SkipWithError("inflated bytes differ");
+}
+
+void BM_ZlibUncompress(benchmark::State& state)
+{
+    std::vector<uint8_t> out(kBytes);
+    stream();
+    for (auto _ : state) {
+        uLongf n = out.size();
+        if (uncompress(out.data(), &n, stream().data(), stream().size()) != Z_OK)
+            state.SkipWithError("uncompress failed");
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+// A scene holding the photo as a paint object, with its undo manager and a
+// data folder of the run's own.
+struct StrokeScene
+{
+    StrokeScene()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qm-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            folder = pattern;
+        qm::SetAppDirOverride(folder);
+        scene = std::make_unique<CScene>();
+        CPixelBuffer px(qm::Rect{0, 0, kWidth, kHeight});
+        std::memcpy(px.Data(), photo().data(), kBytes);
+        auto p = std::make_unique<CPainterObject>();
+        p->CreateFromPixels(std::move(px));
+        painter = p.get();
+        scene->AddObject(std::move(p));
+        qm::CommandManagerOf(*scene);
+    }
+    ~StrokeScene()
+    {
+        scene.reset();
+        qm::SetAppDirOverride("");
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    std::string folder;
+    std::unique_ptr<CScene> scene;
+    CPainterObject* painter = nullptr;
+};
+
+// 200 dabs: a brush of 40 pixels at a spacing of 10 along a 2000-pixel
+// diagonal drag in four segments.
+void strokeOf200Dabs(StrokeScene& s)
+{
+    CPaintBrush brush;
+    brush.m_size = 40.0f;
+    brush.m_spacing = 25.0f;
+    brush.PrepareStamp();
+    CPainterUndoCommand after(*s.scene, *s.painter, 0, 0, 0);
+    CPainterUndoCommand before(*s.scene, *s.painter, 1, 0, 0);
+    const qm::Point pts[] = {{1000, 1000}, {1500, 1000}, {2000, 1500}, {2500, 1500}, {2500, 2000}};
+    std::vector<qm::Point> pending;
+    float angle = 0.0f;
+    for (size_t i = 1; i < std::size(pts); ++i)
+        angle = s.painter->PaintBrushSegment(brush, pts[i - 1], pts[i], i == 1, pending, angle);
+}
+
+void BM_PainterStrokeUndoRedo(benchmark::State& state)
+{
+    StrokeScene s;
+    strokeOf200Dabs(s);
+    CComandmanger& undo = qm::CommandManagerOf(*s.scene);
+    const double recordBytes = static_cast<double>(undo.GetUndoRing().GetByteCount());
+    double undoSeconds = 0;
+    int64_t undos = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (!undo.Undo())
+            state.SkipWithError("nothing to undo");
+        const auto t1 = std::chrono::steady_clock::now();
+        if (!undo.Redo())
+            state.SkipWithError("nothing to redo");
+        undoSeconds += std::chrono::duration<double>(t1 - t0).count();
+        ++undos;
+    }
+    state.counters["record_bytes"] = recordBytes;
+    state.counters["record_share_of_buffer"] = recordBytes / static_cast<double>(kBytes);
+    state.counters["undo_ms"] = undos ? undoSeconds * 1000.0 / static_cast<double>(undos) : 0.0;
+}
+
+} // namespace
+
+BENCHMARK(BM_PainterDeflate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ZlibCompress9)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PainterInflate)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PainterStrokeUndoRedo)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+QM_BENCH_RATIO("painter.deflate4000x3000.vs_zlib9", "BM_PainterDeflate", "BM_ZlibCompress9");
+QM_BENCH_RATIO("painter.inflate4000x3000.vs_zlib", "BM_PainterInflate", "BM_ZlibUncompress");

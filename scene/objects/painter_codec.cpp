@@ -1,0 +1,198 @@
+#include "scene/objects/painter_codec.h"
+
+#include <libdeflate.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+// zlib header: deflate, 32 KiB window, "maximum compression" level hint.
+constexpr uint8_t kZlibHeader[2] = {0x78, 0xDA};
+// The lengths of an empty stored block (LEN 0, NLEN 0xFFFF): after its three
+// header bits and the padding to a byte, it ends a band on a byte boundary.
+constexpr uint8_t kStoredBlockLengths[4] = {0x00, 0x00, 0xFF, 0xFF};
+constexpr size_t kInflateSink = size_t(64) << 10;
+
+// Appends bytes with one resize and a copy (GCC 12 warns about inserting a
+// constant array into a vector whose size it cannot see).
+void appendBytes(std::vector<uint8_t>& to, const uint8_t* bytes, size_t n)
+{
+    const size_t at = to.size();
+    to.resize(at + n);
+    std::memcpy(to.data() + at, bytes, n);
+}
+
+struct CompressorDeleter
+{
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+struct DecompressorDeleter
+{
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+struct Band
+{
+    const uint8_t* raw = nullptr;
+    size_t size = 0;
+    std::vector<uint8_t> deflated;
+    uint32_t adler = 1;
+    bool ok = false;
+};
+
+// Bit positions in a raw deflate stream: where its last block's header
+// starts and where that block's end code ends. zlib's inflate stops at
+// every block boundary with Z_BLOCK and says how many bits it holds unused
+// (the low six bits of data_type).
+bool lastBlockBits(const std::vector<uint8_t>& stream, uint64_t& header, uint64_t& end)
+{
+    z_stream s{};
+    if (inflateInit2(&s, -15) != Z_OK)
+        return false;
+    std::vector<uint8_t> sink(kInflateSink);
+    s.next_in = const_cast<Bytef*>(stream.data());
+    s.avail_in = static_cast<uInt>(stream.size());
+    header = 0;
+    bool found = false;
+    for (;;) {
+        s.next_out = sink.data();
+        s.avail_out = static_cast<uInt>(sink.size());
+        const int r = inflate(&s, Z_BLOCK);
+        const uint64_t at = static_cast<uint64_t>(s.total_in) * 8 - static_cast<uint64_t>(s.data_type & 63);
+        if (r != Z_OK)
+            break;
+        // At a block boundary: after the last block (flag 64) that is the
+        // stream's end, before the padding to a byte is dropped; else the
+        // next block's header starts here.
+        if (s.data_type & 128) {
+            if (s.data_type & 64) {
+                end = at;
+                found = true;
+                break;
+            }
+            header = at;
+        }
+    }
+    inflateEnd(&s);
+    return found;
+}
+
+// A band's stream made non-final: its last block's flag cleared, and an
+// empty stored block after it so that the next band starts on a byte.
+bool continueStream(std::vector<uint8_t>& deflated)
+{
+    uint64_t header = 0, end = 0;
+    if (!lastBlockBits(deflated, header, end))
+        return false;
+    deflated[static_cast<size_t>(header / 8)] &= static_cast<uint8_t>(~(1u << (header % 8)));
+    // Clear everything after the end code, then the stored block's three
+    // header bits (0: not final, type 00) and the padding.
+    const size_t endByte = static_cast<size_t>(end / 8);
+    if (end % 8)
+        deflated[endByte] &= static_cast<uint8_t>((1u << (end % 8)) - 1);
+    const size_t kept = static_cast<size_t>((end + 3 + 7) / 8);
+    deflated.resize(kept, 0);
+    if (end % 8 == 0 && kept > endByte)
+        deflated[endByte] = 0;
+    appendBytes(deflated, kStoredBlockLengths, sizeof kStoredBlockLengths);
+    return true;
+}
+
+void deflateBand(libdeflate_compressor* c, Band& band, bool last)
+{
+    band.deflated.resize(libdeflate_deflate_compress_bound(c, band.size));
+    const size_t n = libdeflate_deflate_compress(c, band.raw, band.size, band.deflated.data(), band.deflated.size());
+    if (n == 0)
+        return;
+    band.deflated.resize(n);
+    band.adler = libdeflate_adler32(1, band.raw, band.size);
+    band.ok = last || continueStream(band.deflated);
+}
+
+int threadCount(size_t bands)
+{
+    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<int>(std::min<size_t>(bands, hw));
+}
+
+} // namespace
+
+namespace qm {
+
+std::vector<uint8_t> deflatePainterPixels(const uint8_t* raw, size_t size, size_t bandBytes)
+{
+    bandBytes = std::max<size_t>(bandBytes, 1);
+    const size_t count = std::max<size_t>(1, (size + bandBytes - 1) / bandBytes);
+    std::vector<Band> bands(count);
+    for (size_t i = 0; i < count; ++i) {
+        bands[i].raw = raw + i * bandBytes;
+        bands[i].size = std::min(bandBytes, size - std::min(size, i * bandBytes));
+    }
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    const auto work = [&] {
+        std::unique_ptr<libdeflate_compressor, CompressorDeleter> c(libdeflate_alloc_compressor(kPainterDeflateLevel));
+        if (!c) {
+            failed = true;
+            return;
+        }
+        for (size_t i = next++; i < count; i = next++)
+            deflateBand(c.get(), bands[i], i + 1 == count);
+    };
+    const int threads = threadCount(count);
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool)
+        t.join();
+    if (failed)
+        throw std::bad_alloc();
+
+    size_t total = sizeof kZlibHeader + 4;
+    uLong adler = 1;
+    for (const Band& b : bands) {
+        if (!b.ok)
+            throw std::runtime_error("paint object: the pixels could not be compressed");
+        total += b.deflated.size();
+        adler = adler32_combine(adler, b.adler, static_cast<z_off_t>(b.size));
+    }
+    std::vector<uint8_t> out;
+    out.reserve(total);
+    appendBytes(out, kZlibHeader, sizeof kZlibHeader);
+    for (const Band& b : bands)
+        appendBytes(out, b.deflated.data(), b.deflated.size());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(adler >> shift));
+    return out;
+}
+
+bool inflatePainterPixels(const uint8_t* stream, size_t size, uint8_t* out, size_t outSize, std::string& error)
+{
+    std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> d(libdeflate_alloc_decompressor());
+    if (!d)
+        throw std::bad_alloc();
+    size_t actual = 0;
+    const libdeflate_result r = libdeflate_zlib_decompress(d.get(), stream, size, out, outSize, &actual);
+    if (r == LIBDEFLATE_INSUFFICIENT_SPACE) {
+        error = "paint object: the stored pixels hold more than the picture's size";
+        return false;
+    }
+    if (r != LIBDEFLATE_SUCCESS) {
+        error = "paint object: the stored pixels are damaged";
+        return false;
+    }
+    if (actual != outSize) {
+        error = "paint object: the stored pixels end early";
+        return false;
+    }
+    return true;
+}
+
+} // namespace qm

@@ -1,0 +1,432 @@
+#include "scene/objects/painter_object.h"
+
+#include "geometry/interaction/path_frame.h"
+#include "geometry/matrix3.h"
+#include "geometry/shapes/compound_shape.h"
+#include "geometry/shapes/feathered_path.h"
+#include "geometry/view/gl_overlay.h"
+#include "platform/archive.h"
+#include "platform/image_limits.h"
+#include "render/brushes/paint_brush.h"
+#include "render/decorations/decoration_set.h"
+#include "render/stamping/brush_stamping.h"
+#include "scene/objects/object_host.h"
+#include "scene/objects/object_ids.h"
+#include "scene/objects/object_views.h"
+#include "scene/objects/painter_codec.h"
+#include "scene/objects/pixel_capture.h"
+#include "scene/objects/tree_item.h"
+#include "scene/selection/selection_area.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// The upload modes: never uploaded, last upload while not edited, while edited.
+constexpr int32_t kUploadNever = 0;
+constexpr int32_t kUploadNotEdited = 1;
+constexpr int32_t kUploadEdited = 2;
+
+// A stored pixel rectangle's size, checked in 64 bits against the program's
+// picture limits before anything is allocated. Empty rectangles are allowed
+// (a paint object without pixels).
+uint64_t checkedPixelBytes(const qm::Rect& r)
+{
+    const int64_t w = static_cast<int64_t>(r.right) - r.left;
+    const int64_t h = static_cast<int64_t>(r.bottom) - r.top;
+    if (w < 0 || h < 0)
+        throw qm::ArchiveError("paint object: the stored pixel rectangle is inverted");
+    if (w == 0 || h == 0)
+        return 0;
+    if (!qm::imageSizeAllowed(w, h))
+        throw qm::ArchiveError("paint object: the stored picture of " + std::to_string(w) + " x " + std::to_string(h) +
+                               " pixels is larger than the program can hold");
+    return static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * 4;
+}
+
+qm::Rect readRect(qm::Archive& ar)
+{
+    qm::Rect r;
+    r.left = ar.readInt32();
+    r.top = ar.readInt32();
+    r.right = ar.readInt32();
+    r.bottom = ar.readInt32();
+    return r;
+}
+
+void writeRect(qm::Archive& ar, const qm::Rect& r)
+{
+    ar.writeInt32(r.left);
+    ar.writeInt32(r.top);
+    ar.writeInt32(r.right);
+    ar.writeInt32(r.bottom);
+}
+
+// The pixels of a record after its compressed flag: a counted zlib stream
+// or raw bytes.
+CPixelBuffer readPixels(qm::Archive& ar, const qm::Rect& rect, int32_t compressed)
+{
+    const uint64_t bytes = checkedPixelBytes(rect);
+    CPixelBuffer pixels = bytes ? CPixelBuffer(rect) : CPixelBuffer();
+    pixels.m_rect = rect;
+    if (compressed) {
+        const int32_t n = ar.readInt32();
+        if (n < 0)
+            throw qm::ArchiveError("paint object: the compressed pixel length is negative");
+        ar.requireAvailable(static_cast<uint64_t>(n));
+        std::vector<uint8_t> stream(static_cast<size_t>(n));
+        ar.readBytes(stream.data(), stream.size());
+        std::string error;
+        if (bytes && !qm::inflatePainterPixels(stream.data(), stream.size(), reinterpret_cast<uint8_t*>(pixels.Data()),
+                                               bytes, error))
+            throw qm::ArchiveError(error);
+    } else if (bytes) {
+        ar.requireAvailable(bytes);
+        ar.readBytes(pixels.Data(), bytes);
+    }
+    return pixels;
+}
+
+void writeRawPixels(qm::Archive& ar, const CPixelBuffer& pixels)
+{
+    if (pixels.PixelCount())
+        ar.writeBytes(pixels.Data(), pixels.PixelCount() * 4);
+}
+
+std::string trimBlanks(const std::string& s)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    size_t b = 0, e = s.size();
+    while (b < e && blank(s[b]))
+        ++b;
+    while (e > b && blank(s[e - 1]))
+        --e;
+    return s.substr(b, e - b);
+}
+
+} // namespace
+
+CPainterObject::CPainterObject()
+{
+    m_kind = qm::kKindPainter;
+    while (m_decorations->GetCount() > 0)
+        m_decorations->RemoveAt(0);
+    m_decorations->SetEdgeFlag(0);
+    m_textureMipmap = 0;
+}
+
+CPainterObject::CPainterObject(const CPainterObject& other)
+    : CCompoundObject(other), m_compressed(other.m_compressed), m_pixels(other.m_pixels), m_name(other.m_name)
+{
+    m_floatingOffset = other.m_floatingOffset;
+    if (other.m_floatingPixels) {
+        m_floatingPixels = std::make_unique<CPixelBuffer>(*other.m_floatingPixels);
+        m_floatingMask = std::make_unique<CMaskBuffer>(*other.m_floatingMask);
+        if (other.m_underlay)
+            m_underlay = std::make_unique<CPixelBuffer>(*other.m_underlay);
+    }
+}
+
+CPainterObject::~CPainterObject()
+{
+    if (m_beforeCapture)
+        m_beforeCapture->ForgetPainter();
+    if (m_afterCapture)
+        m_afterCapture->ForgetPainter();
+}
+
+std::unique_ptr<CGraphObject> CPainterObject::Clone() const
+{
+    return std::make_unique<CPainterObject>(*this);
+}
+
+// --- pixels ------------------------------------------------------------------------------------
+
+void CPainterObject::rebuildOutline()
+{
+    qm::Rect r = qm::inflateRect(m_pixels.m_rect, -qm::kPainterOutlineInset, -qm::kPainterOutlineInset);
+    CPathFrame path;
+    path.BuildShape(qm::kShapeRectangle, &r, 0.0f);
+    path.SetClosed(1);
+    if (!m_outline)
+        m_outline = std::make_unique<CCompoundShape>();
+    m_outline->Clear();
+    m_outline->AddPath(path, 1);
+}
+
+void CPainterObject::finishPixelChange()
+{
+    rebuildOutline();
+    GetTreeItem();
+    SetName(m_name);
+    m_textureMipmap = 0;
+    m_selectionMask.reset();
+    m_changed = 1;
+    m_textureDirty = 1;
+    m_textureUpdateRect = qm::Rect{};
+}
+
+void CPainterObject::CreateFromPixels(CPixelBuffer pixels)
+{
+    const int w = pixels.Width();
+    const int h = pixels.Height();
+    pixels.m_rect = qm::Rect{-(w / 2), -(h / 2), w - w / 2, h - h / 2};
+    m_pixels = std::move(pixels);
+    m_transform.m_position = CPointF(static_cast<float>(w / 2), static_cast<float>(h / 2));
+    finishPixelChange();
+}
+
+void CPainterObject::AttachPixelBuffer(std::unique_ptr<CPixelBuffer> pixels)
+{
+    const qm::Rect r = pixels->m_rect;
+    const int cx = (r.left + r.right) / 2;
+    const int cy = (r.top + r.bottom) / 2;
+    m_pixels = std::move(*pixels);
+    m_pixels.m_rect = qm::offsetRect(r, -cx, -cy);
+    m_transform.m_position = CPointF(static_cast<float>(cx), static_cast<float>(cy));
+    finishPixelChange();
+}
+
+void CPainterObject::InitFromObject(CGraphObject& source, qm::ObjectViews& views)
+{
+    FreeFloatingPiece();
+    m_regionMask.reset();
+    CloneFrom(source);
+    while (m_decorations->GetCount() > 0)
+        m_decorations->RemoveAt(0);
+    m_decorations->SetEdgeFlag(0);
+    m_kind = qm::kKindPainter;
+    if (!source.GetRenderedPixels(views))
+        views.render(source);
+    const CPixelBuffer* rendered = source.GetRenderedPixels(views);
+    m_pixels = rendered ? *rendered : CPixelBuffer();
+    finishPixelChange();
+}
+
+void CPainterObject::SetPaintArea(const qm::Rect& rect)
+{
+    const auto resized = [&rect](const CPixelBuffer& old) {
+        CPixelBuffer b(rect);
+        b.Fill(0);
+        b.CopyFrom(old);
+        return b;
+    };
+    m_pixels = resized(m_pixels);
+    if (m_underlay) {
+        *m_underlay = resized(*m_underlay);
+        ComposeFloatingPiece();
+    }
+    finishPixelChange();
+}
+
+void CPainterObject::SetName(const std::string& name)
+{
+    m_name = trimBlanks(name);
+    if (CTCItem* item = GetTreeItemIfAny())
+        item->m_label = m_name.empty() ? std::string(qm::kKindPainter) : m_name;
+}
+
+float CPainterObject::PaintBrushSegment(CPaintBrush& brush, qm::Point start, qm::Point end, int firstSegment,
+                                        std::vector<qm::Point>& pending, float previousAngle)
+{
+    if (m_pixels.PixelCount() == 0)
+        return previousAngle;
+    // A turned or scattered dab stays within its diagonal; 2 more for the
+    // anti-aliased rim.
+    const int reach = static_cast<int>(std::ceil(brush.m_size * 0.7072f)) + 2;
+    qm::Rect changed{std::min(start.x, end.x), std::min(start.y, end.y), std::max(start.x, end.x) + 1,
+                     std::max(start.y, end.y) + 1};
+    changed = qm::inflateRect(changed, reach, reach);
+    if (m_beforeCapture)
+        m_beforeCapture->RecordRect(changed);
+    CMaskBuffer* mask = GetSelectionMask();
+    const float angle = StampBrushAlongStroke(m_pixels, mask ? mask->Data() : nullptr, brush, start, end, 0,
+                                              firstSegment, pending, previousAngle, qm::PressurePair{});
+    if (m_afterCapture)
+        m_afterCapture->RecordRect(changed);
+    const qm::Rect dirty = qm::intersectRect(changed, qm::Rect{0, 0, m_pixels.Width(), m_pixels.Height()});
+    m_textureUpdateRect = qm::unionRect(m_textureUpdateRect, dirty);
+    m_textureDirty = 1;
+    return angle;
+}
+
+// --- overrides -----------------------------------------------------------------------------------
+
+int CPainterObject::RenderInViews(qm::ObjectViews&)
+{
+    m_regionMask.reset();
+    if (!m_mask.IsEmpty()) {
+        qm::Rect bounds;
+        GetBounds(bounds);
+        m_regionMask = RasterizeFeatheredPath(m_mask.m_path, bounds, m_mask.m_softness);
+    }
+    return 1;
+}
+
+const CPixelBuffer* CPainterObject::GetRenderedPixels(const qm::ObjectViews&) const
+{
+    return m_pixels.PixelCount() ? &m_pixels : nullptr;
+}
+
+int CPainterObject::UpdateTexture(qm::ObjectViews& views)
+{
+    m_textureMipmap = GetRenderFlags()->m_offscreen ? 1 : 0;
+    const bool edited = GetHost() && GetHost()->IsToolEditing(*this);
+    if (m_uploadMode == kUploadNever || (m_uploadMode == kUploadNotEdited && edited) ||
+        (m_uploadMode == kUploadEdited && !edited))
+        m_textureDirty = 1;
+    m_uploadMode = edited ? kUploadEdited : kUploadNotEdited;
+    if (!m_changed && !m_textureDirty)
+        return 0;
+    int result = 0;
+    if (m_pixels.PixelCount()) {
+        const qm::Rect* part = m_textureUpdateRect.isEmpty() ? nullptr : &m_textureUpdateRect;
+        if (!edited && m_regionMask) {
+            CPixelBuffer masked(m_pixels);
+            masked.ApplyMask(*m_regionMask, m_regionMask->m_x - m_pixels.m_rect.left,
+                             m_regionMask->m_y - m_pixels.m_rect.top);
+            result = views.upload(*this, masked, part, m_textureMipmap);
+        } else {
+            result = views.upload(*this, m_pixels, part, m_textureMipmap);
+        }
+    }
+    m_changed = 0;
+    m_textureDirty = 0;
+    m_textureUpdateRect = qm::Rect{};
+    return result;
+}
+
+int CPainterObject::Refresh()
+{
+    FreeFloatingPiece();
+    m_regionMask.reset();
+    const int result = CCurverObject::Refresh();
+    SetName(m_name);
+    return result;
+}
+
+// --- the record ------------------------------------------------------------------------------------
+
+void CPainterObject::Serialize(qm::Archive& ar)
+{
+    if (ar.isStoring()) {
+        CGraphObject::Serialize(ar);
+        if (ar.isProjectFile())
+            serializeProjectPixels(ar);
+        else
+            serializeRawRecord(ar);
+        return;
+    }
+    // Everything is read before anything changes: a damaged record leaves
+    // the object as it was, its shared part included.
+    CGraphObject before(*this);
+    try {
+        CGraphObject::Serialize(ar);
+        if (ar.isProjectFile())
+            serializeProjectPixels(ar);
+        else
+            serializeRawRecord(ar);
+    } catch (...) {
+        CloneFrom(before);
+        throw;
+    }
+}
+
+void CPainterObject::serializeProjectPixels(qm::Archive& ar)
+{
+    if (ar.isStoring()) {
+        writeRect(ar, m_pixels.m_rect);
+        ar.writeInt32(1);
+        const std::vector<uint8_t> stream =
+            qm::deflatePainterPixels(reinterpret_cast<const uint8_t*>(m_pixels.Data()), m_pixels.PixelCount() * 4);
+        ar.writeInt32(static_cast<int32_t>(stream.size()));
+        ar.writeBytes(stream.data(), stream.size());
+        ar.writeString(m_name);
+        return;
+    }
+    const qm::Rect rect = readRect(ar);
+    const int32_t compressed = ar.readInt32();
+    CPixelBuffer pixels = readPixels(ar, rect, compressed);
+    std::string name = ar.readString();
+    m_pixels = std::move(pixels);
+    m_compressed = compressed;
+    m_name = std::move(name);
+    m_selectionMask.reset();
+    m_changed = 1;
+    m_textureDirty = 1;
+}
+
+void CPainterObject::serializeRawRecord(qm::Archive& ar)
+{
+    CSelectionArea* area = GetHost() ? GetHost()->GetSelectionArea() : nullptr;
+    if (ar.isStoring()) {
+        writeRect(ar, m_pixels.m_rect);
+        ar.writeInt32(0);
+        writeRawPixels(ar, m_pixels);
+        ar.writeString(m_name);
+        ar.writeInt32(m_floatingPixels ? 1 : 0);
+        if (m_floatingPixels) {
+            m_floatingMask->Serialize(ar);
+            m_floatingPixels->Serialize(ar);
+            CPixelBuffer none;
+            (m_underlay ? *m_underlay : none).Serialize(ar);
+        }
+        if (area)
+            area->Store(ar);
+        else
+            qm::writeAreaPolygons(ar, {});
+        return;
+    }
+    const qm::Rect rect = readRect(ar);
+    const int32_t compressed = ar.readInt32();
+    CPixelBuffer pixels = readPixels(ar, rect, compressed);
+    std::string name = ar.readString();
+    const int32_t floating = ar.readInt32();
+    auto mask = std::make_unique<CMaskBuffer>();
+    auto piece = std::make_unique<CPixelBuffer>();
+    auto underlay = std::make_unique<CPixelBuffer>();
+    if (floating) {
+        mask->Serialize(ar);
+        piece->Serialize(ar);
+        underlay->Serialize(ar);
+        if (mask->m_width != piece->Width() || mask->m_height != piece->Height())
+            throw qm::ArchiveError("paint object: the floating piece and its mask differ in size");
+    }
+    qm::PolygonArray selection = qm::readAreaPolygons(ar);
+
+    m_pixels = std::move(pixels);
+    m_compressed = compressed;
+    m_name = std::move(name);
+    m_selectionMask.reset();
+    if (floating) {
+        FreeFloatingPiece();
+        m_floatingMask = std::move(mask);
+        m_floatingPixels = std::move(piece);
+        if (underlay->PixelCount())
+            m_underlay = std::move(underlay);
+        m_floatingOffset = CPointF(0.0f, 0.0f);
+        if (GetHost())
+            GetHost()->RequestTool(qm::kFloatingPieceToolId);
+    }
+    if (area)
+        area->SetLoadedPolygons(std::move(selection));
+    m_changed = 1;
+    m_textureDirty = 1;
+}
+
+// --- captures ------------------------------------------------------------------------------------
+
+void CPainterObject::RegisterCapture(qm::PixelCapture* capture, int isBefore)
+{
+    (isBefore ? m_beforeCapture : m_afterCapture) = capture;
+}
+
+void CPainterObject::UnregisterCapture(qm::PixelCapture* capture)
+{
+    if (m_beforeCapture == capture)
+        m_beforeCapture = nullptr;
+    if (m_afterCapture == capture)
+        m_afterCapture = nullptr;
+}

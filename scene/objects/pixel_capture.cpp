@@ -1,0 +1,113 @@
+#include "scene/objects/pixel_capture.h"
+
+#include "geometry/raster/pixel_buffer.h"
+#include "scene/objects/painter_object.h"
+#include "scene/objects/painter_pixels.h"
+
+namespace qm {
+
+PixelCapture::PixelCapture(CPainterObject* painter, int isBefore, int replace, int keepFirst)
+    : m_painter(painter), m_replace(replace), m_isBefore(isBefore), m_keepFirst(keepFirst)
+{
+    if (m_painter)
+        m_painter->RegisterCapture(this, isBefore);
+}
+
+PixelCapture::~PixelCapture()
+{
+    if (m_painter)
+        m_painter->UnregisterCapture(this);
+}
+
+void PixelCapture::savePiece(const CPixelBuffer& pixels, const Rect& rect)
+{
+    if (!rect.isEmpty())
+        m_pieces.push_front(CropPixelRect(pixels, rect));
+}
+
+void PixelCapture::accumulate(const CPixelBuffer& pixels, const Rect& rect)
+{
+    if (m_last.isEmpty()) {
+        savePiece(pixels, rect);
+    } else {
+        Rect parts[4];
+        const int n = SubtractRectParts(rect, m_last, parts);
+        for (int i = 0; i < n; ++i)
+            savePiece(pixels, parts[i]);
+    }
+    m_last = rect;
+}
+
+void PixelCapture::RecordRect(const Rect& rect)
+{
+    if (!m_painter)
+        return;
+    if (m_replace && !m_keepFirst)
+        FreePieces();
+    const CPixelBuffer& pixels = m_painter->GetPixels();
+    const Rect r = intersectRect(rect, Rect{0, 0, pixels.Width(), pixels.Height()});
+    if (r.isEmpty())
+        return;
+    if (m_replace || m_keepFirst) {
+        if (!m_isBefore)
+            FreePieces();
+        if (!m_pieces.empty())
+            return;
+        savePiece(pixels, r);
+        return;
+    }
+    if (m_isBefore)
+        accumulate(pixels, r);
+    else
+        m_recorded.push_back(r);
+}
+
+void PixelCapture::Complete()
+{
+    if (m_isBefore || m_replace || m_keepFirst || !m_painter || m_recorded.empty())
+        return;
+    const CPixelBuffer& pixels = m_painter->GetPixels();
+    m_last = Rect{};
+    for (auto it = m_recorded.rbegin(); it != m_recorded.rend(); ++it)
+        accumulate(pixels, *it);
+    m_recorded.clear();
+}
+
+Rect PixelCapture::RestorePixels(CPixelBuffer& target) const
+{
+    Rect all;
+    for (size_t i = 0; i < m_pieces.size(); ++i) {
+        // The next piece is written after this one anyway: skip its part.
+        const Rect* next = i + 1 < m_pieces.size() ? &m_pieces[i + 1]->m_rect : nullptr;
+        PastePixelRect(target, *m_pieces[i], next);
+        all = unionRect(all, m_pieces[i]->m_rect);
+    }
+    return all;
+}
+
+Rect PixelCapture::RestorePixels()
+{
+    return m_painter ? RestorePixels(m_painter->GetPixels()) : Rect{};
+}
+
+uint64_t PixelCapture::PieceBytes() const
+{
+    uint64_t n = 0;
+    for (const auto& p : m_pieces)
+        n += static_cast<uint64_t>(p->PixelCount()) * 4;
+    return n;
+}
+
+} // namespace qm
+
+#include "scene/objects/object_host.h"
+
+namespace qm {
+
+std::unique_ptr<PixelCapture> ObjectHost::BeginPixelCapture(CPainterObject& painter, int isBefore, int replace,
+                                                            int keepFirst)
+{
+    return std::make_unique<PixelCapture>(&painter, isBefore, replace, keepFirst);
+}
+
+} // namespace qm

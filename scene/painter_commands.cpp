@@ -1,0 +1,60 @@
+#include "scene/painter_commands.h"
+
+#include "scene/objects/edit_frame.h"
+#include "scene/objects/painter_object.h"
+#include "scene/scene.h"
+#include "scene/scene_ids.h"
+
+#include <memory>
+
+namespace {
+
+void recordState(CScene& scene, CGraphObject& object, int phase)
+{
+    if (qm::SceneHistory* history = scene.GetHistory())
+        history->RecordObjectState(scene, object, phase);
+}
+
+} // namespace
+
+CPainterObject* AcquireForPaint(CScene& scene, qm::Point pt)
+{
+    CGraphObject* object = scene.GetSelectedObject();
+    if (!object) {
+        qm::HitRecord hit;
+        object = scene.HitTestObjects(pt, hit);
+        if (!object)
+            return nullptr;
+        if (!object->m_selected) {
+            object->SetSelected(1);
+            scene.NotifyViews(nullptr, qm::kNotifyObjects);
+        }
+    }
+    if (auto* painter = dynamic_cast<CPainterObject*>(object))
+        return painter;
+    const auto& ask = scene.GetServices().askOkCancel;
+    if (ask && ask(qm::kConvertToPainterPrompt))
+        MakePainterFromObject(scene, *object);
+    return nullptr;
+}
+
+CPainterObject* MakePainterFromObject(CScene& scene, CGraphObject& object)
+{
+    const int index = scene.IndexOfObject(&object);
+    if (index < 0)
+        return nullptr;
+    recordState(scene, object, 0);
+    auto made = std::make_unique<CPainterObject>();
+    made->InitFromObject(object, scene.GetObjectViews());
+    CPainterObject* painter = made.get();
+    std::unique_ptr<CGraphObject> old = scene.TakeObjectAt(index);
+    scene.InsertObject(std::move(made), index);
+    scene.ClearSelection();
+    painter->SetSelected(1);
+    painter->GetEditFrame().SyncOutlinePath(0);
+    painter->Invalidate(1);
+    scene.SetModified(1);
+    scene.NotifyViews(nullptr, qm::kNotifyObjects);
+    recordState(scene, *painter, 1);
+    return painter;
+}

@@ -1,0 +1,260 @@
+// The paint object: placement of new pixels, its records inside and
+// outside project files, and the selection operations on a scene's area.
+#include "scene/objects/painter_object.h"
+
+#include "geometry/raster/mask_buffer.h"
+#include "platform/archive.h"
+#include "scene/objects/painter_codec.h"
+#include "scene/selection/selection_area.h"
+
+#include "tests/support/archive_round_trip.h"
+#include "tests/support/scene_fixture.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <random>
+
+namespace {
+
+using qm::Rect;
+
+// A photo-like block: smooth colour with some noise, and a hidden part
+// (alpha 0 with colour kept) that a record must not lose.
+CPixelBuffer photo(int w, int h, uint32_t seed)
+{
+    CPixelBuffer b(Rect{0, 0, w, h});
+    std::mt19937 rng(seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t a = x < w / 4 ? 0u : (x < w / 2 ? 0x80u : 0xFFu);
+            b.Data()[y * w + x] = a << 24 | ((x * 3 + rng() % 4) & 0xFF) << 16 | ((y * 5) & 0xFF) << 8 | (rng() & 0x0F);
+        }
+    return b;
+}
+
+std::vector<uint32_t> pixelsOf(const CPixelBuffer& b)
+{
+    return std::vector<uint32_t>(b.Data(), b.Data() + b.PixelCount());
+}
+
+std::vector<uint8_t> projectRecord(CPainterObject& p)
+{
+    return qm::test::storedBytes([&p](qm::Archive& ar) {
+        ar.setProjectFile(true);
+        p.Serialize(ar);
+    });
+}
+
+void loadProjectRecord(CPainterObject& p, std::vector<uint8_t> bytes)
+{
+    qm::test::readBytes(std::move(bytes), [&p](qm::Archive& ar) {
+        ar.setProjectFile(true);
+        p.Serialize(ar);
+        return 0;
+    });
+}
+
+// Where the project record's pixel part starts: after the shared record.
+size_t pixelPartOffset(CPainterObject& p)
+{
+    return qm::test::storedBytes([&p](qm::Archive& ar) { p.CGraphObject::Serialize(ar); }).size();
+}
+
+// A rectangular selection in canvas pixels.
+void selectRect(CScene& scene, float l, float t, float r, float b)
+{
+    CPointFArray ring;
+    ring.Add(CPointF(l, t));
+    ring.Add(CPointF(r, t));
+    ring.Add(CPointF(r, b));
+    ring.Add(CPointF(l, b));
+    scene.GetSelectionArea().SetFromPathArray({ring});
+}
+
+CPainterObject* addPainter(qm::test::TestScene& t, CPixelBuffer pixels)
+{
+    auto p = std::make_unique<CPainterObject>();
+    p->CreateFromPixels(std::move(pixels));
+    return static_cast<CPainterObject*>(t.add(std::move(p)));
+}
+
+} // namespace
+
+TEST(PainterObject, CreateFromPixelsCentresTheBlock)
+{
+    CPainterObject p;
+    CPixelBuffer block(Rect{0, 0, 5, 3});
+    block.Fill(0xFF102030u);
+    p.CreateFromPixels(std::move(block));
+    EXPECT_EQ(p.GetPixelRect(), (Rect{-2, -1, 3, 2}));
+    EXPECT_EQ(p.m_transform.m_position, CPointF(2.0f, 1.0f));
+    EXPECT_EQ(p.GetKindName(), "Painter");
+    EXPECT_EQ(p.GetDecorationSet().GetCount(), 0);
+}
+
+TEST(PainterObject, ProjectRecordRoundTripIsACheckedZlibStream)
+{
+    CPainterObject p;
+    p.CreateFromPixels(photo(40, 30, 1));
+    p.SetName("  sky  ");
+    EXPECT_EQ(p.GetName(), "sky");
+    const std::vector<uint8_t> bytes = projectRecord(p);
+
+    // The stored length is the stream's, and zlib's own uncompress reads it.
+    const size_t at = pixelPartOffset(p);
+    int32_t flag, length;
+    std::memcpy(&flag, bytes.data() + at + 16, 4);
+    std::memcpy(&length, bytes.data() + at + 20, 4);
+    EXPECT_EQ(flag, 1);
+    EXPECT_LT(length, 40 * 30 * 4);
+    std::vector<uint32_t> raw(40 * 30);
+    uLongf rawLength = raw.size() * 4;
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(raw.data()), &rawLength, bytes.data() + at + 24,
+                         static_cast<uLong>(length)),
+              Z_OK);
+    EXPECT_EQ(raw, pixelsOf(p.GetPixels()));
+
+    CPainterObject q;
+    loadProjectRecord(q, bytes);
+    EXPECT_EQ(q.GetPixelRect(), p.GetPixelRect());
+    EXPECT_EQ(pixelsOf(q.GetPixels()), pixelsOf(p.GetPixels()));
+    EXPECT_EQ(q.GetName(), "sky");
+    EXPECT_EQ(q.m_transform.m_position, p.m_transform.m_position);
+}
+
+TEST(PainterObject, BandsJoinIntoOneZlibStream)
+{
+    const CPixelBuffer px = photo(300, 200, 11);
+    const auto* raw = reinterpret_cast<const uint8_t*>(px.Data());
+    for (size_t band : {size_t(1000), size_t(4096), size_t(65536), size_t(1) << 20}) {
+        const std::vector<uint8_t> stream = qm::deflatePainterPixels(raw, px.PixelCount() * 4, band);
+        std::vector<uint8_t> back(px.PixelCount() * 4);
+        uLongf n = back.size();
+        ASSERT_EQ(uncompress(back.data(), &n, stream.data(), static_cast<uLong>(stream.size())), Z_OK) << band;
+        EXPECT_EQ(n, back.size());
+        EXPECT_EQ(std::memcmp(back.data(), raw, back.size()), 0) << band;
+    }
+}
+
+TEST(PainterObject, DamagedOrOversizedRecordsAreRefusedAndChangeNothing)
+{
+    CPainterObject p;
+    p.CreateFromPixels(photo(20, 10, 2));
+    const std::vector<uint8_t> good = projectRecord(p);
+    const size_t at = pixelPartOffset(p);
+
+    CPainterObject target;
+    target.CreateFromPixels(photo(3, 3, 3));
+    target.m_transform.m_position = CPointF(7.0f, 8.0f);
+    const std::vector<uint32_t> before = pixelsOf(target.GetPixels());
+
+    std::vector<uint8_t> corrupt = good;
+    corrupt[at + 24 + 10] ^= 0x5A;
+    corrupt[at + 24 + 11] ^= 0xA5;
+    std::vector<uint8_t> shortStream = good;
+    // The rectangle claims one more row than the stream holds.
+    int32_t bottom;
+    std::memcpy(&bottom, shortStream.data() + at + 12, 4);
+    ++bottom;
+    std::memcpy(shortStream.data() + at + 12, &bottom, 4);
+    std::vector<uint8_t> huge = good;
+    const int32_t side = 1 << 20;
+    std::memcpy(huge.data() + at + 8, &side, 4);
+    std::memcpy(huge.data() + at + 12, &side, 4);
+
+    for (const auto* bytes : {&corrupt, &shortStream, &huge}) {
+        try {
+            loadProjectRecord(target, *bytes);
+            ADD_FAILURE() << "a damaged record was read";
+        } catch (const qm::ArchiveError& e) {
+            EXPECT_NE(std::string(e.what()).find("paint object"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(pixelsOf(target.GetPixels()), before);
+        EXPECT_EQ(target.m_transform.m_position, CPointF(7.0f, 8.0f));
+    }
+    EXPECT_NE(std::string(qm::ArchiveError("x").what()), "");
+}
+
+TEST(PainterObject, RawRecordCarriesTheFloatingPieceAndTheSelection)
+{
+    qm::test::TestScene t;
+    CPainterObject* source = addPainter(t, photo(30, 20, 4));
+    CPainterObject* target = addPainter(t, photo(30, 20, 5));
+    selectRect(t.scene(), 5, 5, 15, 12);
+    ASSERT_EQ(target->LiftFloatingPiece(source), 1);
+    target->ComposeFloatingPiece();
+    const std::vector<uint8_t> bytes = qm::test::storeRecord(*target);
+
+    selectRect(t.scene(), 0, 0, 3, 3);
+    auto copy = std::make_unique<CPainterObject>();
+    CPainterObject* loaded = static_cast<CPainterObject*>(t.add(std::move(copy)));
+    qm::test::loadRecord(*loaded, bytes);
+    ASSERT_TRUE(loaded->HasFloatingPiece());
+    EXPECT_EQ(pixelsOf(*loaded->GetFloatingPixels()), pixelsOf(*target->GetFloatingPixels()));
+    EXPECT_EQ(pixelsOf(*loaded->GetUnderlay()), pixelsOf(*target->GetUnderlay()));
+    EXPECT_EQ(pixelsOf(loaded->GetPixels()), pixelsOf(target->GetPixels()));
+    // The stored selection replaced the scene's.
+    EXPECT_EQ(t.scene().GetSelectionArea().GetScreenBounds(), (Rect{3, 3, 17, 14}));
+}
+
+TEST(PainterObject, TrimKeepsTheSelectedPartInPlace)
+{
+    qm::test::TestScene t;
+    CPixelBuffer px = photo(40, 30, 6);
+    CPainterObject* p = addPainter(t, px);
+    const std::vector<uint32_t> whole = pixelsOf(p->GetPixels());
+    p->Trim(); // no selection: nothing
+    EXPECT_EQ(p->GetPixelRect(), (Rect{-20, -15, 20, 15}));
+    selectRect(t.scene(), 100, 100, 120, 120); // misses the object: nothing
+    p->Trim();
+    EXPECT_EQ(p->GetPixelRect(), (Rect{-20, -15, 20, 15}));
+
+    selectRect(t.scene(), 30, 10, 38, 20); // canvas; the object covers (0, 0, 40, 30)
+    p->Trim();
+    EXPECT_EQ(p->GetPixelRect(), (Rect{10, -5, 18, 5}));
+    EXPECT_EQ(p->m_transform.m_position, CPointF(20.0f, 15.0f));
+    // A hard selection's byte is 255: alpha x 255 / 256.
+    const uint32_t src = whole[10 * 40 + 30];
+    const uint32_t expected = (((src >> 24) * 255) >> 8) << 24 | (src & 0xFFFFFFu);
+    EXPECT_EQ(p->GetPixels().Data()[0], expected);
+    EXPECT_FALSE(p->HasFloatingPiece());
+    // One undo step brings the whole object back.
+    ASSERT_TRUE(t.undo().Undo());
+    auto* back = static_cast<CPainterObject*>(t.scene().GetObjectAt(0));
+    EXPECT_EQ(back->GetPixelRect(), (Rect{-20, -15, 20, 15}));
+    EXPECT_EQ(pixelsOf(back->GetPixels()), whole);
+}
+
+TEST(PainterObject, FloatingPieceMovesAndPutsDown)
+{
+    qm::test::TestScene t;
+    CPixelBuffer px(Rect{0, 0, 20, 20});
+    px.Fill(0xFF0000FFu);
+    for (int y = 5; y < 10; ++y)
+        for (int x = 5; x < 10; ++x)
+            px.Data()[y * 20 + x] = 0xFFFF0000u;
+    CPainterObject* p = addPainter(t, std::move(px));
+    selectRect(t.scene(), 5, 5, 10, 10);
+    ASSERT_EQ(p->LiftFloatingPiece(nullptr), 1);
+    EXPECT_EQ(p->GetFloatingPixels()->m_rect, (Rect{-5, -5, 0, 0}));
+    p->MoveFloatingPiece(6, 0);
+    p->PutDownFloatingPiece();
+    const uint32_t* d = p->GetPixels().Data();
+    // The hole is transparent; the moved piece is red over blue (its alpha
+    // is 255 x 255 / 256: the colour moves almost all the way).
+    EXPECT_EQ(d[7 * 20 + 7], 0u);
+    EXPECT_EQ(d[7 * 20 + 13] & 0x00FF0000u, 0x00FD0000u);
+    EXPECT_EQ(d[7 * 20 + 2], 0xFF0000FFu);
+}
+
+TEST(PainterObject, UntransformedMeansExactScaleAndTinyRotation)
+{
+    CPainterObject p;
+    p.m_transform.m_rotation = 0.00005f;
+    EXPECT_TRUE(p.IsUntransformed());
+    p.m_transform.m_rotation = 0.0f;
+    p.m_transform.m_scale = CPointF(1.0f, 1.0001f);
+    EXPECT_FALSE(p.IsUntransformed());
+}

@@ -162,6 +162,9 @@ void bgraRowToKit(const uint32_t* bgra, CxImage& image, int y)
         dst[3 * x + 2] = static_cast<uint8_t>(p >> 16);
         if (alpha)
             alpha[x] = static_cast<uint8_t>(p >> 24);
+    }
+}
+
 namespace {
 
 QM_SIMD_CLONES void interleaveAlpha(const uint8_t* __restrict bgr, const uint8_t* __restrict alpha,

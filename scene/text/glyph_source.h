@@ -18,7 +18,7 @@ namespace qm {
 class GlyphSource
 {
 public:
-    // The layout font of the spec (CreateLayoutFont). Without any outline
+    // The layout font made from the font description (CreateLayoutFont). Without any outline
     // font on the system every glyph comes out empty.
     explicit GlyphSource(const CFontSpec& spec);
     ~GlyphSource();

@@ -45,7 +45,7 @@ public:
 };
 
 // Face (string), then width, height, italic, bold (int32 each). A failed
-// read throws qm::ArchiveError and leaves the spec unchanged.
+// read throws qm::ArchiveError and leaves the font description unchanged.
 void ReadFontSpec(qm::Archive& ar, CFontSpec& spec);
 void WriteFontSpec(qm::Archive& ar, const CFontSpec& spec);
 

@@ -3,46 +3,19 @@
 // decorated ellipses, pies and stars in a grid, on a headless canvas window,
 // in a data folder of the run's own.
 
+#include "bench/support/bench_data_folder.h"
 #include "bench/support/demo_look.h"
-#include "platform/data_folder.h"
 #include "platform/gl/gl_surface.h"
 #include "scene/objects/elipse_object.h"
 #include "scene/objects/star_object.h"
 #include "scene/scene.h"
 #include "scene/scene_gl_side_gl.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
 
 namespace qm::bench {
 
 constexpr int kPictureSide = 2000;
-
-class RenderDataFolder
-{
-public:
-    RenderDataFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qm-render-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            m_path = pattern;
-        SetAppDirOverride(m_path);
-    }
-    ~RenderDataFolder()
-    {
-        SetAppDirOverride("");
-        std::error_code ignored;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ignored);
-    }
-    RenderDataFolder(const RenderDataFolder&) = delete;
-    RenderDataFolder& operator=(const RenderDataFolder&) = delete;
-
-private:
-    std::string m_path;
-};
 
 class RenderCanvas : public CanvasWindow
 {

@@ -29,7 +29,7 @@ struct RenderBench
         qm::bench::fillPicture(scene, 100);
         scene.GetProjectSet().m_backgroundColor = background;
     }
-    qm::bench::RenderDataFolder folder;
+    qm::bench::BenchDataFolder folder;
     qm::bench::RenderCanvas canvas;
     CScene scene;
     CPixelBuffer out{qm::Rect{0, 0, qm::bench::kPictureSide, qm::bench::kPictureSide}};

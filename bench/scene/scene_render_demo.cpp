@@ -41,7 +41,7 @@ int main(int argc, char** argv)
 {
     const std::string path = argc > 1 ? argv[1] : "scene_render.png";
     const std::string alphaPath = path.substr(0, path.rfind('.')) + "-alpha.png";
-    qm::bench::RenderDataFolder folder;
+    qm::bench::BenchDataFolder folder;
     qm::bench::RenderCanvas canvas;
     CScene scene;
     scene.AttachCanvasWnd(&canvas);

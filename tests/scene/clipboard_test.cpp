@@ -94,6 +94,16 @@ void selectRect(CScene& scene, float l, float t, float r, float b)
     scene.GetSelectionArea().Rebuild(0);
 }
 
+// A 40 x 30 paint object at the canvas's corner, selected, with the canvas
+// pixels (10, 10) to (20, 16) in the selection area.
+CPainterObject* selectedPiece(TestScene& t)
+{
+    CPainterObject* p = addPainter(t, 40, 30);
+    p->SetSelected(1);
+    selectRect(t.scene(), 10, 10, 20, 16);
+    return p;
+}
+
 // The area's points, to compare areas.
 std::vector<std::pair<float, float>> pointsOf(const CSelectionArea& area)
 {
@@ -341,9 +351,7 @@ TEST(SceneClipboard, PaintPieceCopyPasteProbeAndCut)
     TestScene t;
     CScene& s = t.scene();
     t.addFixed(200, 200); // not alone: the piece stays where it was cut from
-    CPainterObject* p = addPainter(t, 40, 30);
-    p->SetSelected(1);
-    selectRect(s, 10, 10, 20, 16);
+    CPainterObject* p = selectedPiece(t);
     const std::vector<uint32_t> original = pixelsOf(*p);
 
     MemoryClipboard clipboard;
@@ -389,9 +397,7 @@ TEST(SceneClipboard, APaintPiecePastedAloneGoesToTheTopLeftCorner)
 {
     TestScene t;
     CScene& s = t.scene();
-    CPainterObject* p = addPainter(t, 40, 30);
-    p->SetSelected(1);
-    selectRect(s, 10, 10, 20, 16);
+    selectedPiece(t);
     MemoryClipboard clipboard;
     ASSERT_EQ(s.CopySelection(clipboard, 0, 0, 0), 1);
     s.DeleteObjectAt(0);
@@ -408,9 +414,7 @@ TEST(SceneClipboard, CutObjectsTakesTheWholePaintObjectDespiteAnArea)
 {
     TestScene t;
     CScene& s = t.scene();
-    CPainterObject* p = addPainter(t, 40, 30);
-    p->SetSelected(1);
-    selectRect(s, 10, 10, 20, 16);
+    selectedPiece(t);
     MemoryClipboard clipboard;
     ASSERT_EQ(s.CopySelection(clipboard, 1, 0, 1), 1);
     EXPECT_EQ(s.GetObjectCount(), 0);
@@ -421,9 +425,7 @@ TEST(SceneClipboard, DeleteOfSelectedPixelsIsOneUndoStep)
 {
     TestScene t;
     CScene& s = t.scene();
-    CPainterObject* p = addPainter(t, 40, 30);
-    p->SetSelected(1);
-    selectRect(s, 10, 10, 20, 16);
+    CPainterObject* p = selectedPiece(t);
     const std::vector<uint32_t> original = pixelsOf(*p);
     s.DeleteSelection(0);
     EXPECT_EQ(s.GetObjectCount(), 1);

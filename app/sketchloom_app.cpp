@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 
+#include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 namespace qm {
@@ -43,6 +44,9 @@ bool CSketchloomApp::OnInit()
     // The picture and its undo history; the main frame deletes them.
     qm::SceneServices services;
     services.isShiftDown = [] { return wxGetKeyState(WXK_SHIFT); };
+    services.askOkCancel = [](const std::string& question) {
+        return wxMessageBox(wxString::FromUTF8(question), wxMessageBoxCaptionStr, wxOK | wxCANCEL) == wxOK;
+    };
     GetScene()->SetServices(std::move(services));
     GetCommandManager()->SetFocusKeeper(&m_focusKeeper);
     auto* frame = new CMainFrame();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CGLRenderer;
@@ -66,6 +67,9 @@ struct SceneServices
     // Lays the canvas window out again after the canvas size changed (its
     // scroll bars); unset when there is no canvas window.
     std::function<void()> layoutCanvas;
+    // Asks the question with OK and Cancel; true for OK. Unset answers
+    // Cancel: nothing is changed without asking.
+    std::function<bool(const std::string& question)> askOkCancel;
 };
 
 // The undo history as the scene sees it: the scene's own edits that record

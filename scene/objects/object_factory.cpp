@@ -3,8 +3,10 @@
 #include "scene/objects/compound_object.h"
 #include "scene/objects/curver_object.h"
 #include "scene/objects/elipse_object.h"
+#include "scene/objects/figure_text_object.h"
 #include "scene/objects/object_ids.h"
 #include "scene/objects/star_object.h"
+#include "scene/objects/text_object.h"
 
 namespace {
 
@@ -19,17 +21,16 @@ template <class T> std::unique_ptr<CGraphObject> make()
     return std::make_unique<T>();
 }
 
-// The factory's table, in its order. The text, paint and figure-text kinds
-// fill their slots as their classes arrive; until then their records cannot
-// be read.
+// The factory's table, in its order. The paint kind fills its slot as its
+// class arrives; until then its records cannot be read.
 constexpr KindEntry kKinds[] = {
     {qm::kKindCurver, &make<CCurverObject>},
-    {qm::kKindText, nullptr},
+    {qm::kKindText, &make<CTextObject>},
     {qm::kKindPainter, nullptr},
     {qm::kKindStar, &make<CStarObject>},
     {qm::kKindElipse, &make<CElipseObject>},
     {qm::kKindCompound, &make<CCompoundObject>},
-    {qm::kKindFigureText, nullptr},
+    {qm::kKindFigureText, &make<CFigureTextObject>},
 };
 
 } // namespace

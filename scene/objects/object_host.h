@@ -27,6 +27,9 @@ public:
         (void)object;
         (void)phase;
     }
+    // Repaints the canvas now (an edit the user watches, such as moving
+    // figure-text points); nothing without a canvas.
+    virtual void RedrawCanvas() {}
     // Whether the object is the picture's first selected one.
     virtual bool IsFirstSelected(const CGraphObject& object) const
     {

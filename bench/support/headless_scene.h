@@ -1,0 +1,122 @@
+#pragma once
+// A scene on a headless canvas for the demo programs: the canvas window
+// that makes an EGL renderer of a fixed size, one frame drawn the way the
+// canvas draws it (render what changed, upload, compose every object over
+// the paper, overlays on top) and read back, and the frame written as a PNG.
+
+#include "geometry/scene_form.h"
+#include "platform/gl/gl_surface.h"
+#include "platform/gl_api.h"
+#include "platform/image/ximage.h"
+#include "render/decorations/decoration.h"
+#include "render/decorations/decoration_set.h"
+#include "render/gl/gl_renderer.h"
+#include "scene/scene.h"
+#include "scene/scene_gl_side_gl.h"
+
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qm::bench {
+
+class HeadlessCanvas : public qm::CanvasWindow
+{
+public:
+    HeadlessCanvas(int width, int height) : m_width(width), m_height(height) {}
+    std::unique_ptr<qm::SceneGlSide> CreateRenderer(uint32_t background) override
+    {
+        return qm::MakeSceneGlSide(qm::CreateHeadlessGlSurface(m_width, m_height), background);
+    }
+    void GetClientSize(int& w, int& h) const override
+    {
+        w = m_width;
+        h = m_height;
+    }
+    void Redraw() override {}
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+
+private:
+    int m_width;
+    int m_height;
+};
+
+// Renders what changed, uploads, draws every object over the paper, then
+// the overlays (window pixels, the system GL current), and reads the frame
+// back (rows bottom-up).
+inline std::vector<uint32_t> drawSceneFrame(CScene& scene, const HeadlessCanvas& canvas,
+                                            const std::function<void()>& overlays = {})
+{
+    const int w = canvas.width(), h = canvas.height();
+    CGLRenderer& renderer = scene.GetGlSide()->Renderer();
+    qm::ObjectViews& views = scene.GetObjectViews();
+    for (int i = 0; i < scene.GetObjectCount(); ++i) {
+        scene.GetObjectAt(i)->RenderIfChanged(views);
+        scene.GetObjectAt(i)->UpdateTexture(views);
+    }
+    renderer.MakeCurrent(0);
+    renderer.SetGridShown(0);
+    renderer.SetTargetRect(qm::Rect{0, 0, w, h});
+    renderer.SetupView(w, h, -1, -1, 0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const qm::DrawParams params{GetSceneForm(), 0, 1.0f};
+    for (int i = 0; i < scene.GetObjectCount(); ++i)
+        scene.GetObjectAt(i)->Draw(views, params);
+    if (overlays) {
+        // Overlays are flat colour: the objects' last texture stays out.
+        glDisable(GL_TEXTURE_2D);
+        qm::GlApi* previous = qm::SetCurrentGl(&qm::SystemGl());
+        overlays();
+        qm::SetCurrentGl(previous);
+    }
+    glFinish();
+    std::vector<uint32_t> bottomUp(static_cast<size_t>(w) * h);
+    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, bottomUp.data());
+    return bottomUp;
+}
+
+// The demos' look: a soft drop shadow, an outer edge of 3 pixels and the face.
+inline void shadowEdgeFace(CDecorationSet& set, uint32_t face, uint32_t edge)
+{
+    set.RemoveAll();
+    auto shadow = std::make_unique<CShadowDecoration>();
+    shadow->m_distance = 6.0f;
+    shadow->m_softness = 6;
+    shadow->m_material.m_color = 0x80202020u;
+    set.Add(std::move(shadow));
+    auto outer = std::make_unique<CEdgeDecoration>();
+    outer->m_edgeType = kEdgeOuter;
+    outer->m_width = 3.0f;
+    outer->m_material.m_color = edge;
+    set.Add(std::move(outer));
+    auto fill = std::make_unique<CFaceDecoration>();
+    fill->m_material.m_color = face;
+    set.Add(std::move(fill));
+}
+
+inline bool writeFramePng(const std::vector<uint32_t>& bottomUp, int width, int height, const std::string& path)
+{
+    CxImage image;
+    if (!image.Create(width, height, 24))
+        return false;
+    // Both the framebuffer and the kit's rows run bottom-up.
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t c = bottomUp[static_cast<size_t>(y) * width + x];
+            qm::RgbQuad q;
+            q.rgbBlue = static_cast<uint8_t>(c);
+            q.rgbGreen = static_cast<uint8_t>(c >> 8);
+            q.rgbRed = static_cast<uint8_t>(c >> 16);
+            image.SetPixelColor(x, y, q);
+        }
+    return image.Save(path.c_str(), qm::kImageFormatPng);
+}
+
+} // namespace qm::bench

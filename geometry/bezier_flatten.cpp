@@ -7,6 +7,23 @@
 
 namespace {
 
+bool withinTolerance(const CPointF& v, float tol)
+{
+    return std::fabs(v.x) <= tol && std::fabs(v.y) <= tol;
+}
+
+// The midpoint's deviation d is (a + b) / 8, and where the curve bends
+// one way at one end and the other way at the other (an S) the two halves
+// cancel: a point-symmetric S has its midpoint exactly on the chord. Each
+// end's share is held to the tolerance as well. Where a and b bend the same
+// way (same sign per coordinate) each share is at most d, so those curves
+// flatten exactly as the midpoint test alone flattens them.
+bool endsWithinTolerance(const CPointF& a, const CPointF& b, float tol)
+{
+    return withinTolerance(CPointF(a.x / 8.0f, a.y / 8.0f), tol) &&
+           withinTolerance(CPointF(b.x / 8.0f, b.y / 8.0f), tol);
+}
+
 // One subdivision step between P0 (parameter t0) and P1 (t1); a and b are
 // the second differences at the ends. The in-order walk of the subdivision
 // tree is done directly: left half, this node's point, right half.
@@ -18,8 +35,8 @@ void subdivide(const CPointF& p0, const CPointF& p1, const CPointF& a, const CPo
     const CPointF mid((p0.x + p1.x) / 2.0f - d.x, (p0.y + p1.y) / 2.0f - d.y);
     const float t = (t0 + t1) / 2.0f;
     // A non-finite deviation never gets flatter: treat it as flat.
-    const bool flat = (std::fabs(d.x) <= tol && std::fabs(d.y) <= tol) || !std::isfinite(d.x) || !std::isfinite(d.y) ||
-                      depth >= qm::kMaxSubdivisionDepth;
+    const bool flat = (withinTolerance(d, tol) && endsWithinTolerance(a, b, tol)) || !std::isfinite(d.x) ||
+                      !std::isfinite(d.y) || depth >= qm::kMaxSubdivisionDepth;
     if (flat) {
         emit(mid, t);
         return;

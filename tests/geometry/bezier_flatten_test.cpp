@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -15,6 +17,22 @@ CPointF cubicAt(const CPointF q[4], float t)
     const float b0 = s * s * s, b1 = 3 * s * s * t, b2 = 3 * s * t * t, b3 = t * t * t;
     return CPointF(b0 * q[0].x + b1 * q[1].x + b2 * q[2].x + b3 * q[3].x,
                    b0 * q[0].y + b1 * q[1].y + b2 * q[2].y + b3 * q[3].y);
+}
+
+float distanceToSegment(const CPointF& a, const CPointF& b, const CPointF& p)
+{
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    const float len2 = dx * dx + dy * dy;
+    const float t = len2 > 0.0f ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0f, 1.0f) : 0.0f;
+    return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
+}
+
+float distanceToPolyline(const std::vector<CPointF>& line, const CPointF& p)
+{
+    float best = std::numeric_limits<float>::max();
+    for (size_t i = 0; i + 1 < line.size(); ++i)
+        best = std::min(best, distanceToSegment(line[i], line[i + 1], p));
+    return best;
 }
 
 // Quarter circle of radius r around the origin, from (r, 0) to (0, r).
@@ -85,6 +103,41 @@ TEST(BezierFlatten, LowerToleranceNeverGivesFewerPoints)
         FlattenBezier(q, coarse, 0.1f);
         FlattenBezier(q, fine, 0.01f);
         EXPECT_GE(fine.GetSize(), coarse.GetSize());
+    }
+}
+
+// Point-symmetric S-curves: the second differences at the two ends cancel,
+// so the midpoint lies on the chord although the curve swings far from it.
+TEST(BezierFlatten, SCurveIsNotTakenForItsChord)
+{
+    const CPointF cubics[][4] = {
+        {{0, 300}, {200, 0}, {500, 600}, {700, 300}},
+        {{0, 0}, {300, 0}, {-200, 50}, {100, 50}},
+    };
+    for (const auto& q : cubics) {
+        CPointFArray flat;
+        FlattenBezier(q, flat);
+        std::vector<CPointF> polyline{q[0]};
+        polyline.insert(polyline.end(), flat.begin(), flat.end());
+        polyline.push_back(q[3]);
+        ASSERT_GT(polyline.size(), 3u);
+
+        // Every point of the curve lies near the polyline...
+        float worst = 0.0f;
+        for (int i = 0; i <= 2000; ++i)
+            worst = std::max(worst, distanceToPolyline(polyline, cubicAt(q, i / 2000.0f)));
+        EXPECT_LT(worst, 0.5f) << "from (" << q[0].x << ", " << q[0].y << ")";
+
+        // ...and the length table measures the curve, not the chord.
+        double exact = 0.0;
+        CPointF last = q[0];
+        for (int i = 1; i <= 100000; ++i) {
+            const CPointF p = cubicAt(q, i / 100000.0f);
+            exact += std::hypot(double{p.x} - last.x, double{p.y} - last.y);
+            last = p;
+        }
+        const CPathLengthTable table(q);
+        EXPECT_NEAR(table.GetTotalLength(), exact, exact * 0.001);
     }
 }
 

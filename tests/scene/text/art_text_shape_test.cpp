@@ -316,6 +316,8 @@ TEST(ArtTextShape, EnvelopesPutTheGlyphCornersOnThePath)
         auto shape = laidOut(s);
         const CPathLengthTable table(s.m_arrangePath);
         const qm::Rect samples = table.GetSampleBounds();
+        // The wave swings about 29 pixels either way of its chord.
+        EXPECT_GT(samples.height(), 50);
         const auto glyphs = glyphsOf(*shape);
         const float n = static_cast<float>(glyphs.size()), u = s.m_pitch / static_cast<float>(s.m_font.m_width);
         for (size_t e = 0; e < glyphs.size(); ++e) {
@@ -330,13 +332,19 @@ TEST(ArtTextShape, EnvelopesPutTheGlyphCornersOnThePath)
             EXPECT_LT(g.left, p.x + 0.4f * (q.x - p.x));
             EXPECT_GT(g.right, q.x - 0.4f * (q.x - p.x));
             const float pathTop = std::min(p.y, q.y), pathBottom = std::max(p.y, q.y);
+            // The flat edge holds the glyph's box; the few pixels between box
+            // and ink stretch as the envelope is taller than the font.
+            const float flatBottom = static_cast<float>(samples.bottom) + height;
+            const float flatTop = static_cast<float>(samples.top) - height;
             switch (mode) {
             case 3: // top on the path, bottom flat below it
-                EXPECT_NEAR(g.bottom, static_cast<float>(samples.bottom) + height, 4.0f);
+                EXPECT_LE(g.bottom, flatBottom + 1.0f);
+                EXPECT_NEAR(g.bottom, flatBottom, 4.0f * (flatBottom - pathTop) / height);
                 EXPECT_GE(g.top, pathTop - 1.0f);
                 break;
             case 4: // bottom on the path, top flat above it
-                EXPECT_NEAR(g.top, static_cast<float>(samples.top) - height, 4.0f);
+                EXPECT_GE(g.top, flatTop - 1.0f);
+                EXPECT_NEAR(g.top, flatTop, 4.0f * (pathBottom - flatTop) / height);
                 EXPECT_LE(g.bottom, pathBottom + 1.0f);
                 break;
             case 5: // bottom on the path, top mirrored about the path's top

@@ -4,7 +4,6 @@
 // rounded star is then recorded and undone, and the frame drawn again must
 // match the first one pixel for pixel.
 //   qm_scene_demo [output.png]   (default scene_demo.png)
-#include "platform/data_folder.h"
 #include "render/brushes/paint_brush.h"
 #include "render/decorations/decoration.h"
 #include "render/decorations/decoration_set.h"
@@ -18,8 +17,6 @@
 #include "bench/support/headless_scene.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,76 +110,64 @@ bool writePng(const std::vector<uint32_t>& bottomUp, const std::string& path)
     return qm::bench::writeFramePng(bottomUp, kWidth, kHeight, path);
 }
 
+// The scene drawn, a move undone, the stars grouped and turned; 0 when the
+// undone frame equals the first.
+int run(CScene& scene, const qm::bench::HeadlessCanvas& canvas, const std::string& out)
+{
+    int status = 0;
+    buildScene(scene);
+    const std::vector<uint32_t> first = drawFrame(scene, canvas);
+    const std::vector<int> moved{4};
+    CTransformObjectsCommand before(scene, moved, 0);
+    scene.GetObjectAt(4)->m_transform.m_position += CPointF(120, -20);
+    CTransformObjectsCommand after(scene, moved, 1);
+    const std::vector<uint32_t> movedFrame = drawFrame(scene, canvas);
+    const uint64_t renders = scene.GetObjectViews().renderCount();
+    qm::CommandManagerOf(scene).Undo();
+    const std::vector<uint32_t> undone = drawFrame(scene, canvas);
+    if (!writePng(first, out)) {
+        std::fprintf(stderr, "could not write %s\n", out.c_str());
+        status = 1;
+    } else {
+        std::printf("wrote %s (%d x %d, %d objects)\n", out.c_str(), kWidth, kHeight, scene.GetObjectCount());
+        std::printf("moved frame differs: %s; undone frame equals the first: %s; renders for move and "
+                    "undo: %llu\n",
+                    movedFrame != first ? "yes" : "no", undone == first ? "yes" : "no",
+                    static_cast<unsigned long long>(scene.GetObjectViews().renderCount() - renders));
+        if (undone != first)
+            status = 1;
+    }
+    // The two stars grouped, the group turned, and its frame shown
+    // with the pie's: the group draws as one layer with one frame.
+    scene.ClearSelection();
+    scene.GetObjectAt(3)->SetSelected(1);
+    scene.GetObjectAt(4)->SetSelected(1);
+    scene.Group(1);
+    CGraphObject* group = scene.GetObjectAt(scene.GetObjectCount() - 1);
+    group->m_transform.m_rotation = -30.0f;
+    group->SetSelected(1);
+    scene.GetObjectAt(1)->SetSelected(1);
+    const std::string grouped = out.substr(0, out.rfind('.')) + "-group.png";
+    const std::vector<uint32_t> groupFrame = drawFrame(scene, canvas, true);
+    if (!writePng(groupFrame, grouped)) {
+        std::fprintf(stderr, "could not write %s\n", grouped.c_str());
+        status = 1;
+    } else {
+        std::printf("wrote %s (%d objects: the stars as one group, frames of the group and the pie)\n", grouped.c_str(),
+                    scene.GetObjectCount());
+    }
+    qm::CommandManagerOf(scene).Undo();
+    std::printf("group undone: %d objects\n", scene.GetObjectCount());
+    scene.ClearSelection();
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const std::string out = argc > 1 ? argv[1] : "scene_demo.png";
-    // The scene's settings blobs stay out of the program's data folder.
-    std::string folder = (std::filesystem::temp_directory_path() / "qm-scene-demo-XXXXXX").string();
-    if (!mkdtemp(folder.data()))
-        return 1;
-    qm::SetAppDirOverride(folder);
-    int status = 0;
-    {
-        qm::bench::HeadlessCanvas canvas(kWidth, kHeight);
-        CScene scene;
-        const int size[2] = {kWidth, kHeight};
-        scene.SetCanvasSize(size);
-        scene.GetProjectSet().m_backgroundColor = 0xFFFFFFFFu;
-        scene.AttachCanvasWnd(&canvas);
-        if (!scene.GetGlSide()) {
-            std::fprintf(stderr, "no headless GL context\n");
-            status = 1;
-        } else {
-            buildScene(scene);
-            const std::vector<uint32_t> first = drawFrame(scene, canvas);
-            const std::vector<int> moved{4};
-            CTransformObjectsCommand before(scene, moved, 0);
-            scene.GetObjectAt(4)->m_transform.m_position += CPointF(120, -20);
-            CTransformObjectsCommand after(scene, moved, 1);
-            const std::vector<uint32_t> movedFrame = drawFrame(scene, canvas);
-            const uint64_t renders = scene.GetObjectViews().renderCount();
-            qm::CommandManagerOf(scene).Undo();
-            const std::vector<uint32_t> undone = drawFrame(scene, canvas);
-            if (!writePng(first, out)) {
-                std::fprintf(stderr, "could not write %s\n", out.c_str());
-                status = 1;
-            } else {
-                std::printf("wrote %s (%d x %d, %d objects)\n", out.c_str(), kWidth, kHeight, scene.GetObjectCount());
-                std::printf("moved frame differs: %s; undone frame equals the first: %s; renders for move and "
-                            "undo: %llu\n",
-                            movedFrame != first ? "yes" : "no", undone == first ? "yes" : "no",
-                            static_cast<unsigned long long>(scene.GetObjectViews().renderCount() - renders));
-                if (undone != first)
-                    status = 1;
-            }
-            // The two stars grouped, the group turned, and its frame shown
-            // with the pie's: the group draws as one layer with one frame.
-            scene.ClearSelection();
-            scene.GetObjectAt(3)->SetSelected(1);
-            scene.GetObjectAt(4)->SetSelected(1);
-            scene.Group(1);
-            CGraphObject* group = scene.GetObjectAt(scene.GetObjectCount() - 1);
-            group->m_transform.m_rotation = -30.0f;
-            group->SetSelected(1);
-            scene.GetObjectAt(1)->SetSelected(1);
-            const std::string grouped = out.substr(0, out.rfind('.')) + "-group.png";
-            const std::vector<uint32_t> groupFrame = drawFrame(scene, canvas, true);
-            if (!writePng(groupFrame, grouped)) {
-                std::fprintf(stderr, "could not write %s\n", grouped.c_str());
-                status = 1;
-            } else {
-                std::printf("wrote %s (%d objects: the stars as one group, frames of the group and the pie)\n",
-                            grouped.c_str(), scene.GetObjectCount());
-            }
-            qm::CommandManagerOf(scene).Undo();
-            std::printf("group undone: %d objects\n", scene.GetObjectCount());
-            scene.ClearSelection();
-        }
-    }
-    qm::SetAppDirOverride("");
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    return status;
+    return qm::bench::runOnHeadlessScene(
+        kWidth, kHeight, "qm-scene-demo",
+        [&](CScene& scene, const qm::bench::HeadlessCanvas& canvas) { return run(scene, canvas, out); });
 }

@@ -7,7 +7,6 @@
 // figure-edit tool draws them. Undoing the edit and the conversion must give
 // back the first frame pixel for pixel.
 //   qm_text_object_demo [output.png]   (default text_objects.png)
-#include "platform/data_folder.h"
 #include "scene/objects/edit_frame.h"
 #include "scene/objects/figure_text_object.h"
 #include "scene/objects/text_object.h"
@@ -19,8 +18,6 @@
 #include "bench/support/headless_scene.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -148,29 +145,9 @@ int run(CScene& scene, const qm::bench::HeadlessCanvas& canvas, const std::strin
 int main(int argc, char** argv)
 {
     const std::string out = argc > 1 ? argv[1] : "text_objects.png";
-    // The scene's settings blobs stay out of the program's data folder.
-    std::string folder = (std::filesystem::temp_directory_path() / "qm-text-demo-XXXXXX").string();
-    if (!mkdtemp(folder.data()))
-        return 1;
-    qm::SetAppDirOverride(folder);
-    int status = 0;
-    {
-        qm::bench::HeadlessCanvas canvas(kWidth, kHeight);
-        CScene scene;
-        const int size[2] = {kWidth, kHeight};
-        scene.SetCanvasSize(size);
-        scene.GetProjectSet().m_backgroundColor = 0xFFFFFFFFu;
-        scene.AttachCanvasWnd(&canvas);
-        qm::CommandManagerOf(scene);
-        if (!scene.GetGlSide()) {
-            std::fprintf(stderr, "no headless GL context\n");
-            status = 1;
-        } else {
-            status = run(scene, canvas, out);
-        }
-    }
-    qm::SetAppDirOverride("");
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    return status;
+    return qm::bench::runOnHeadlessScene(kWidth, kHeight, "qm-text-demo",
+                                         [&](CScene& scene, const qm::bench::HeadlessCanvas& canvas) {
+                                             qm::CommandManagerOf(scene);
+                                             return run(scene, canvas, out);
+                                         });
 }

@@ -5,6 +5,7 @@
 // the paper, overlays on top) and read back, and the frame written as a PNG.
 
 #include "geometry/scene_form.h"
+#include "platform/data_folder.h"
 #include "platform/gl/gl_surface.h"
 #include "platform/gl_api.h"
 #include "platform/image/ximage.h"
@@ -17,6 +18,9 @@
 #include <GL/gl.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +50,35 @@ private:
     int m_width;
     int m_height;
 };
+
+// A white canvas of the size with a scene attached, its settings blobs in a
+// temporary data folder (named after tempPrefix) that goes afterwards; body's
+// result, or 1 when no headless GL context can be had.
+inline int runOnHeadlessScene(int width, int height, const char* tempPrefix,
+                              const std::function<int(CScene&, const HeadlessCanvas&)>& body)
+{
+    std::string folder = (std::filesystem::temp_directory_path() / (std::string(tempPrefix) + "-XXXXXX")).string();
+    if (!mkdtemp(folder.data()))
+        return 1;
+    qm::SetAppDirOverride(folder);
+    int status = 1;
+    {
+        HeadlessCanvas canvas(width, height);
+        CScene scene;
+        const int size[2] = {width, height};
+        scene.SetCanvasSize(size);
+        scene.GetProjectSet().m_backgroundColor = 0xFFFFFFFFu;
+        scene.AttachCanvasWnd(&canvas);
+        if (scene.GetGlSide())
+            status = body(scene, canvas);
+        else
+            std::fprintf(stderr, "no headless GL context\n");
+    }
+    qm::SetAppDirOverride("");
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return status;
+}
 
 // Renders what changed, uploads, draws every object over the paper, then
 // the overlays (window pixels, the system GL current), and reads the frame

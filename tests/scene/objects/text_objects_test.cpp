@@ -219,7 +219,6 @@ TEST(FigureText, RecordRoundTripsZeroContoursAndRefusesDamage)
     const std::vector<uint8_t> kept = qm::ObjectRecordBytes(target);
     for (size_t cut : {size_t{10}, full.size() - 20, full.size() - 1}) {
         std::vector<uint8_t> part(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut));
-        part.resize(cut);
         qm::MemoryStream stream(part);
         qm::Archive ar(stream, qm::Archive::Mode::Load);
         EXPECT_THROW(target.Serialize(ar), qm::ArchiveError) << "cut at " << cut;

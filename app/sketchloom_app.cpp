@@ -239,6 +239,11 @@ bool CSketchloomApp::OnInit()
     // tablet stays closed and presses are mouse presses.
     GetTabletInput()->SetDevice(qm::MakeGdkTabletDevice());
     services.getTablet = [] { return qm::SceneTabletInput(); };
+    // An image opened as a new picture joins the recent files like a project.
+    services.addRecentFile = [this](const std::string& path) {
+        if (m_docManager)
+            m_docManager->AddFileToHistory(wxString::FromUTF8(path));
+    };
     GetScene()->SetServices(std::move(services));
     GetCommandManager()->SetFocusKeeper(&m_focusKeeper);
     // 11. The "Tool" palette window object.
@@ -320,11 +325,14 @@ void CSketchloomApp::OpenDocumentFile(const std::string& path)
 
 void CSketchloomApp::ImportImageFiles(const std::vector<std::string>& paths)
 {
-    // Pictures become paint objects through the scene's image import.
-    const std::string text =
-        "Cannot import " + std::to_string(paths.size()) + " picture(s): this build has no scene to add them to yet.";
-    std::fprintf(stderr, "%s\n", text.c_str());
-    GetStatusProgress()->SetStatusText(text);
+    // Each picture becomes a paint object of the open picture, one undo
+    // step each; a file that cannot be read says so and the rest still come.
+    CScene* scene = GetScene();
+    int added = 0;
+    for (const std::string& path : paths)
+        added += scene->ImportImageFile(path, 1, qm::Rect{});
+    if (added > 0 && m_canvasWnd)
+        m_canvasWnd->Refresh();
 }
 
 int CSketchloomApp::OnExit()

@@ -246,6 +246,11 @@ bool CSketchloomApp::OnInit()
         if (m_docManager)
             m_docManager->AddFileToHistory(wxString::FromUTF8(path));
     };
+    // A new picture is shown whole (the scene asks once it is loaded).
+    services.layoutCanvas = [this] {
+        if (m_canvasWnd)
+            m_canvasWnd->ShowWholeCanvas();
+    };
     services.askOkCancel = [](const std::string& question) {
         return wxMessageBox(wxString::FromUTF8(question), wxMessageBoxCaptionStr, wxOK | wxCANCEL) == wxOK;
     };
@@ -322,10 +327,10 @@ void CSketchloomApp::OpenDocumentFile(const std::string& path)
         m_docManager->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT);
         return;
     }
-    // No document template yet: the file stays closed, and the user sees why.
-    const std::string text = "Cannot open \"" + path + "\": this build has no project document yet.";
-    std::fprintf(stderr, "%s\n", text.c_str());
-    GetStatusProgress()->SetStatusText(text);
+    // No document template yet: the scene opens the project, or the image
+    // as a new picture, itself (a failure is reported and changes nothing).
+    if (GetScene()->OpenFile(path) && m_docManager)
+        m_docManager->AddFileToHistory(wxString::FromUTF8(path));
 }
 
 void CSketchloomApp::ImportImageFiles(const std::vector<std::string>& paths)

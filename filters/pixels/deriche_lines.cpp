@@ -137,6 +137,10 @@ VectorCoefficients vectorCoefficients(const DericheCoefficients& c)
 
 // Slots of the rings that hold the last source and anticausal values.
 constexpr int kRing = 8;
+// Lines the portable kernel advances together (sixteen 4-lane vectors hold
+// up the AVX2 clone's registers more than they overlap).
+constexpr int kPortableGroupLines = 8;
+static_assert(kBlurGroupLines % kPortableGroupLines == 0, "driver bands hold whole groups");
 
 QM_INLINE int ringSlot(int k)
 {
@@ -234,8 +238,8 @@ QM_INLINE void blurLineRange(const LineLayout& layout, int n, int first, int las
                           layout.dst + line * layout.dstLine, layout.dstLine, layout.dstPixel};
     };
     int line = first;
-    for (; line + kBlurGroupLines <= last; line += kBlurGroupLines)
-        blurGroup<kBlurGroupLines, Premultiply, Unpremultiply>(group(line), n, c, f, val, ring);
+    for (; line + kPortableGroupLines <= last; line += kPortableGroupLines)
+        blurGroup<kPortableGroupLines, Premultiply, Unpremultiply>(group(line), n, c, f, val, ring);
     for (; line < last; ++line)
         blurGroup<1, Premultiply, Unpremultiply>(group(line), n, c, f, val, ring);
 }
@@ -248,8 +252,8 @@ QM_SIMD_CLONES void blurLinesPortable(const LineLayout& layout, int n, int first
     const VectorCoefficients c = vectorCoefficients(coefficients);
     const AlphaFactors& f = alphaFactors();
     // Every slot is written before it is read.
-    const auto valSlots = std::make_unique_for_overwrite<VectorSlot[]>(static_cast<size_t>(n) * kBlurGroupLines);
-    const auto ringSlots = std::make_unique_for_overwrite<VectorSlot[]>(2 * kRing * kBlurGroupLines);
+    const auto valSlots = std::make_unique_for_overwrite<VectorSlot[]>(static_cast<size_t>(n) * kPortableGroupLines);
+    const auto ringSlots = std::make_unique_for_overwrite<VectorSlot[]>(2 * kRing * kPortableGroupLines);
     V4d* val = &valSlots[0].v;
     V4d* ring = &ringSlots[0].v;
     if (premultiply && unpremultiply)
@@ -272,9 +276,11 @@ QM_SIMD_CLONES void blurLinesPortable(const LineLayout& layout, int n, int first
 #if defined(QM_HAVE_AVX512_KERNELS)
 
 // Vectors per group (two lines each): enough independent recursions to
-// overlap in the pipeline, few enough that a group's causal sums stay in the
-// second-level cache.
-constexpr int kZmmPerGroup = 4;
+// cover the latency of a step, and in the vertical pass a whole cache line
+// of neighbouring columns per row (half a line wasted every other group's
+// walk down the picture otherwise). Twice as many lose more to the larger
+// causal store than they gain.
+constexpr int kZmmPerGroup = 8;
 constexpr int kZmmGroupLines = 2 * kZmmPerGroup;
 static_assert(kBlurGroupLines % kZmmGroupLines == 0, "driver bands hold whole groups");
 // Slots of the rings that hold the last few source values and anticausal

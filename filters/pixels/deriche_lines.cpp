@@ -401,6 +401,28 @@ QM_AVX512_INLINE __m512d storedSource(const ZmmScratch& w, int k, int g)
         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(w.bytes + static_cast<size_t>(k) * kZmmPerGroup + g)));
 }
 
+// Steps ahead that the pixels of a group are asked for. The rows of the
+// vertical pass lie a page or more apart, where the hardware prefetchers do
+// not follow; in the horizontal pass sixteen rows advance at once, more
+// streams than they track.
+constexpr int kPrefetchSteps = 16;
+
+// Asks for the group's pixels of the step at p: the one cache line (two when
+// the picture is not aligned) of neighbouring columns, or, once every
+// sixteen steps, the next line of each row.
+template <bool Contiguous, bool ForWriting>
+QM_AVX512_INLINE void prefetchStep(const uint8_t* p, ptrdiff_t lineStep, int step)
+{
+    constexpr int hint = ForWriting ? 1 : 0;
+    if constexpr (Contiguous) {
+        __builtin_prefetch(p, hint);
+        __builtin_prefetch(p + 4 * kZmmGroupLines - 1, hint);
+    } else if ((step & 15) == 0) {
+        for (int line = 0; line < kZmmGroupLines; ++line)
+            __builtin_prefetch(p + line * lineStep, hint);
+    }
+}
+
 template <bool Contiguous, bool Premultiply, bool Unpremultiply>
 QM_AVX512_INLINE void blurGroupZmm(const LineLayout& at, int n, const ZmmCoefficients& c, const AlphaFactors& u,
                                    const ZmmScratch& w)
@@ -411,6 +433,8 @@ QM_AVX512_INLINE void blurGroupZmm(const LineLayout& at, int n, const ZmmCoeffic
     // Causal, front to back.
     for (int k = 0; k < n; ++k) {
         const uint8_t* from = at.src + k * at.srcPixel;
+        if (k + kPrefetchSteps < n)
+            prefetchStep<Contiguous, false>(from + kPrefetchSteps * at.srcPixel, at.srcLine, k);
         for (int g = 0; g < G; ++g) {
             __m128i bytes;
             const __m512d s = readPair<Contiguous, Premultiply>(from + 2 * g * at.srcLine, at.srcLine, bytes);
@@ -447,6 +471,8 @@ QM_AVX512_INLINE void blurGroupZmm(const LineLayout& at, int n, const ZmmCoeffic
     for (int m = n - 1; m >= 0; --m) {
         const int k = n - 1 - m;
         uint8_t* to = at.dst + m * at.dstPixel;
+        if (m >= kPrefetchSteps)
+            prefetchStep<Contiguous, true>(to - kPrefetchSteps * at.dstPixel, at.dstLine, k);
         for (int g = 0; g < G; ++g) {
             _mm512_store_pd(ringSlot(w.sources, m, g), storedSource(w, m, g));
             __m512d acc;

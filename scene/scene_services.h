@@ -110,6 +110,9 @@ struct SceneServices
     std::function<void()> layoutCanvas;
     // Shows a text in the status bar; unset when there is none.
     std::function<void(const std::string& text)> showStatusText;
+    // Puts a path at the head of the application's recent-file list; unset
+    // when there is no list.
+    std::function<void(const std::string& path)> addRecentFile;
 };
 
 // The undo history as the scene sees it: the scene's own edits that record
@@ -124,6 +127,8 @@ public:
     virtual void RecordDeleteObjects(CScene& scene, const std::vector<int>& indices) = 0;
     // One undo step for an object just added to the scene.
     virtual void RecordInsertObject(CScene& scene, CGraphObject& object) = 0;
+    // Forgets every step (a new picture was opened).
+    virtual void Clear() = 0;
     // One half of a snapshot pair of the object (phase 0 before an edit in
     // place, 1 after it).
     virtual void RecordObjectState(CScene& scene, CGraphObject& object, int phase) = 0;

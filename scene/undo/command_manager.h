@@ -51,7 +51,7 @@ public:
     // The newest undone step redone (its after half for a pair).
     int Redo();
     // Empties both rings.
-    void Clear();
+    void Clear() override;
     int CanUndo() const { return !m_undo.IsEmpty(); }
     int CanRedo() const { return !m_redo.IsEmpty(); }
 

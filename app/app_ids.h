@@ -2,6 +2,8 @@
 // Texts, names and numbers of the application shell. Texts are the program's
 // own, as users and stored files see them (typos included).
 
+#include "scene/selection/selection_ids.h"
+
 namespace qm {
 
 // --- Names --------------------------------------------------------------
@@ -102,11 +104,8 @@ constexpr int kCmdCopyAsBitmap = 32906;
 constexpr int kCmdDelete = 32778;
 constexpr int kCmdDeleteGraphicObject = 32914;
 constexpr int kCmdClearSelection = 33003;
-constexpr int kCmdReverseSelectionArea = 32963;
-constexpr int kCmdSaveSelectionArea = 32970;
-constexpr int kCmdLoadSelectionArea = 32971;
-constexpr int kCmdSelectNone = 33000;
-constexpr int kCmdReselect = 33001;
+// The selection area's commands (kCmdReverseSelectionArea ... kCmdReselect)
+// live with the area (scene/selection/selection_ids.h).
 constexpr int kCmdConvertToPaintObject = 32836;
 constexpr int kCmdConvertTextToFigureText = 32957;
 constexpr int kCmdTrimPainterObject = 32966;

@@ -96,15 +96,22 @@ int CSketchloomApp::FilterEvent(wxEvent& event)
         return Event_Processed;
     if (event.GetEventType() == wxEVT_KEY_DOWN)
         onKeyHook(static_cast<const wxKeyEvent&>(event));
+    else if (event.GetEventType() == wxEVT_KEY_UP &&
+             static_cast<const wxKeyEvent&>(event).GetKeyCode() == m_heldFunctionKey)
+        m_heldFunctionKey = 0;
     // The key goes on to its window either way.
     return Event_Skip;
 }
 
 void CSketchloomApp::onKeyHook(const wxKeyEvent& event)
 {
-    // A held key runs its command once, not once per repeat.
+    // A held key runs its command once, not once per repeat. wx on GTK does
+    // not say reliably which presses repeat, so the key held down is kept
+    // here until it goes up (or another key goes down).
     const int code = event.GetKeyCode();
-    if (code < WXK_F1 || code > WXK_F12 || event.IsAutoRepeat() || !m_mainFrame)
+    const bool repeat = code == m_heldFunctionKey;
+    m_heldFunctionKey = code >= WXK_F1 && code <= WXK_F12 ? code : 0;
+    if (!m_heldFunctionKey || repeat || !m_mainFrame)
         return;
     // While a tool drags, the scene belongs to the drag.
     if (m_toolContext && m_toolContext->SessionGate().IsSessionRunning())

@@ -70,6 +70,8 @@ private:
     // What the tools work with, the canvas being the window they drag on.
     std::unique_ptr<qm::ToolContext> m_toolContext;
     CObjectListDlg* m_objectList = nullptr;
+    // The function key held down (0: none); its repeats run nothing.
+    int m_heldFunctionKey = 0;
     // The edit commands' link to the canvas window, dialogs and clipboard.
     std::unique_ptr<qm::EditCommandHost> m_editCommands;
     qm::DisplayCheck m_display;

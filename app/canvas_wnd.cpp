@@ -21,6 +21,8 @@
 #include <GL/gl.h>
 #include <wx/dcclient.h>
 #include <wx/menu.h>
+#include <wx/utils.h>
+#include <wx/window.h>
 
 #include <algorithm>
 
@@ -181,35 +183,21 @@ bool CCanvasWnd::RenderFrame()
     if (!ensureAttached())
         return false;
     CScene* scene = GetScene();
-    CGLRenderer& renderer = scene->GetGlSide()->Renderer();
-    renderer.GetSurface()->makeCurrent(qm::kWindowTarget);
-    // What changed is rendered and uploaded before the frame is composed.
-    qm::ObjectViews& views = scene->GetObjectViews();
-    for (int i = 0; i < scene->GetObjectCount(); ++i) {
-        CGraphObject* object = scene->GetObjectAt(i);
-        object->RenderIfChanged(views);
-        object->UpdateTexture(views);
-    }
-    int width = 0;
-    int height = 0;
-    GetViewSize(width, height);
-    int canvas[2] = {0, 0};
-    scene->GetCanvasSize(canvas);
-    CSceneForm* form = GetSceneForm();
-    renderer.MakeCurrent(0);
-    renderer.SetGridShown(scene->GetSystemSet().m_showGrid);
-    renderer.SetTargetRect(form->CanvasRectToScreen(qm::Rect{0, 0, canvas[0], canvas[1]}));
-    renderer.SetupView(width, height, -1, -1, 0);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    const qm::DrawParams params{form, 0, 1.0f};
-    for (int i = 0; i < scene->GetObjectCount(); ++i)
-        if (scene->GetObjectAt(i)->IsVisible())
-            scene->GetObjectAt(i)->Draw(views, params);
-    scene->UpdateTreeLabel();
-    qm::GlApi* previous = qm::SetCurrentGl(&qm::SystemGl());
-    scene->DrawEditFrames(qm::Rect{0, 0, width, height}, HasCapture());
-    qm::SetCurrentGl(previous);
+    if (!scene->Render(nullptr, 1, 0))
+        return false;
+    scene->DrawOverlays(this, scene->GetCurrentTool());
+    return true;
+}
+
+bool CCanvasWnd::GetPointerState(qm::PointerState& state) const
+{
+    const wxMouseState mouse = wxGetMouseState();
+    const wxPoint screen(mouse.GetX(), mouse.GetY());
+    const wxPoint client = ScreenToClient(screen);
+    state.client = qm::Point{client.x, client.y};
+    state.leftDown = mouse.LeftIsDown();
+    state.overWindow = wxFindWindowAtPoint(screen) == this;
+    state.captured = HasCapture();
     return true;
 }
 
@@ -234,8 +222,8 @@ void CCanvasWnd::endFeedbackFrame()
 void CCanvasWnd::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
-    if (RenderFrame())
-        GetRenderer()->FinishAndSwap();
+    if (ensureAttached())
+        GetScene()->RenderToWindow(this);
 }
 
 void CCanvasWnd::OnSize(wxSizeEvent& event)

@@ -71,7 +71,8 @@ public:
     void ZoomAbout(qm::Point pt, float factor);
     void PanBy(int dx, int dy);
     // The size the view is set up for (the client size clamped).
-    void GetViewSize(int& width, int& height) const;
+    void GetViewSize(int& width, int& height) const override;
+    bool GetPointerState(qm::PointerState& state) const override;
 
     // --- the scene's view of this window -----------------------------------------
     std::unique_ptr<qm::SceneGlSide> CreateRenderer(uint32_t backgroundArgb) override;

@@ -18,6 +18,7 @@
 #include "platform/tablet_input.h"
 #include "platform/terminate_signal_wx.h"
 #include "render/decorations/decoration_set.h"
+#include "scene/clipboard_wx.h"
 #include "scene/scene.h"
 #include "scene/undo/command_manager.h"
 #include "tools/tool_context.h"
@@ -245,6 +246,8 @@ bool CSketchloomApp::OnInit()
     // 5. The custom control library registers its window classes, before any
     //    window that holds custom controls is made.
     RegisterControlClasses();
+    // The picture's own clipboard format, before anything can copy.
+    RegisterGraphClipboardFormat();
     // 6. The splash, while the rest is built.
     ShowSplash(nullptr, qm::kSplashTimeoutMs);
     // Before any document is read: it also sets the version record readers use.
@@ -270,6 +273,7 @@ bool CSketchloomApp::OnInit()
     // tablet stays closed and presses are mouse presses.
     GetTabletInput()->SetDevice(qm::MakeGdkTabletDevice());
     services.getTablet = [] { return qm::SceneTabletInput(); };
+    services.showStatusText = [](const std::string& text) { GetStatusProgress()->SetStatusText(text); };
     GetScene()->SetServices(std::move(services));
     GetCommandManager()->SetFocusKeeper(&m_focusKeeper);
     // 11. The "Tool" palette window object.
@@ -362,6 +366,8 @@ void CSketchloomApp::ImportImageFiles(const std::vector<std::string>& paths)
 
 int CSketchloomApp::OnExit()
 {
+    // What the user copied stays pasteable once the program has gone.
+    qm::FlushClipboard();
     // 26. The hooks are removed here.
     DeleteToolWindows();
     // The scene writes its settings blobs as it goes; nothing draws it now.

@@ -12,6 +12,7 @@
 // document come through qm::SceneServices and qm::CanvasWindow.
 
 #include "platform/int_geometry.h"
+#include "scene/clipboard.h"
 #include "scene/objects/edit_frame.h"
 #include "scene/objects/graph_object.h"
 #include "scene/objects/object_factory.h"
@@ -29,6 +30,8 @@
 #include <vector>
 
 class CCompoundObject;
+class CPainterObject;
+class CPixelBuffer;
 class CSceneView;
 class CTCItem;
 class CTool;
@@ -218,6 +221,47 @@ public:
     void AnnounceObjectsChanged();
     void SetHistory(std::unique_ptr<qm::SceneHistory> history) { m_history = std::move(history); }
 
+    // --- the clipboard and the edit operations on the selection
+    // (scene_clipboard.cpp) ------------------------------------------------------------
+    // Copy (cut 0, asBitmap 0, objectsOnly 0), Cut (1, 0, 0), Copy as Bitmap
+    // (0, 1, 0), Copy Objects (0, 0, 1), Cut Objects (1, 0, 1). Pixels
+    // selected in the first selected paint object go as a paint piece
+    // (unless objectsOnly), else every selected object. Nothing selected:
+    // the message, nothing changes. 1 when data was placed.
+    int CopySelection(qm::Clipboard& clipboard, int cut, int asBitmap, int objectsOnly);
+    // The private data as new objects (each its own undo step, the last one
+    // selected), else a bitmap as a new paint object. A damaged record is
+    // refused whole and the picture stays as it was. The objects added.
+    int PasteFromClipboard(qm::Clipboard& clipboard);
+    // What a paste would create; the selection area is as it was afterwards.
+    qm::ClipboardSize GetClipboardContentSize(qm::Clipboard& clipboard);
+    // The selected pixels of the first selected paint object (one undo
+    // step), else the selected objects (one undo step); announces code 4.
+    void DeleteSelection(int objectsOnly);
+    // A new selected paint object of the bitmap's pixels made opaque,
+    // centred on the origin, one undo step, code 4. Null for a bitmap that
+    // is empty or beyond the image bounds.
+    CPainterObject* AddPaintObjectFromBitmap(const qm::ClipboardBitmap& bitmap);
+    // A new selected transparent paint object covering the canvas, one undo
+    // step; announces nothing.
+    CPainterObject* AddEmptyPaintObject();
+
+    // --- rendering (scene_render.cpp; the GL work on the GL side) -------------------------
+    // Null target: the canvas window (every repaint). A buffer: the picture
+    // off screen at the given frame, scaled by the view's render scale, the
+    // current frame restored afterwards. 0 without a renderer.
+    int Render(CPixelBuffer* target, int flip, int frame);
+    // A full repaint of the canvas window: the picture, the overlays, shown.
+    void RenderToWindow(qm::CanvasWindow* window);
+    // Edit frames, the selection area's outline and the brush cursor.
+    void DrawOverlays(qm::CanvasWindow* window, CTool* tool);
+    // The current paint tool's brush tip outline at the pointer while the
+    // left button is down over the canvas; the shown flag as it was on entry.
+    int DrawBrushCursor(int redrawNow);
+    // "Lefttop:(%d,%d),Size(%d,%d)" of the object's canvas bounds in the
+    // status bar.
+    void ShowObjectGeometry(CGraphObject* object);
+
     int32_t m_compoundRendering = 0;
     int32_t m_brushCursorShown = 0;
     int32_t m_brushCursorX = 0;
@@ -272,6 +316,11 @@ private:
     void swapObjects(int a, int b);
     void writeSettings();
     void detachAllViews();
+    // Appends the object selected alone and records it as one undo step.
+    CGraphObject* addSelectedWithUndo(std::unique_ptr<CGraphObject> object);
+    // The first selected paint object whose pixels a copy, cut or delete
+    // takes (the selection area is not empty), unless objectsOnly.
+    CPainterObject* paintPieceSource(int objectsOnly);
 
     qm::SceneServices m_services;
     Host m_host{*this};

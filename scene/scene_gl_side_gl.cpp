@@ -1,9 +1,11 @@
 #include "scene/scene_gl_side_gl.h"
 
 #include "platform/error_report.h"
+#include "render/brushes/paint_brush_gl.h"
 #include "render/decorations/gl_render_device.h"
 #include "render/gl/gl_renderer.h"
 #include "scene/objects/object_textures_gl.h"
+#include "scene/scene_render_gl.h"
 
 #include <GL/gl.h>
 
@@ -39,7 +41,22 @@ public:
     ObjectTextures& Textures() override { return *m_textures; }
     RenderDevice& Device() override { return m_device; }
 
+    int RenderScene(CScene& scene, CPixelBuffer* target, int flip, int frame) override
+    {
+        return qm::RenderScene(scene, m_renderer, m_renderState, target, flip, frame);
+    }
+    void DrawOverlays(CScene& scene, CTool* tool, const PointerState& pointer) override
+    {
+        qm::DrawSceneOverlays(scene, tool, pointer);
+    }
+    void DrawBrushOutline(CPaintBrush& brush, Point at, float zoom) override
+    {
+        DrawTipOutline(brush, at.x, at.y, 0xFFFFFFFFu, zoom, 1);
+    }
+    void Present() override { m_renderer.FinishAndSwap(); }
+
 private:
+    SceneRenderState m_renderState;
     CGLRenderer m_renderer;
     std::unique_ptr<GlObjectTextures> m_textures;
     GlRenderDevice m_device;

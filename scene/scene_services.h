@@ -5,6 +5,8 @@
 // the Shift key. Message boxes go through the error sink
 // (platform/error_report.h).
 
+#include "platform/int_geometry.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,14 +15,29 @@
 
 class CGLRenderer;
 class CGraphObject;
+class CPaintBrush;
 class CPainterObject;
+class CPixelBuffer;
 class CScene;
+class CTool;
 
 namespace qm {
 
 class PixelCapture;
 class ObjectTextures;
 class RenderDevice;
+
+// Where the pointer is as the canvas window sees it.
+struct PointerState
+{
+    // In the window's client pixels.
+    Point client;
+    bool leftDown = false;
+    // The window under the pointer is the canvas window.
+    bool overWindow = false;
+    // The canvas window holds the mouse.
+    bool captured = false;
+};
 
 // The GL side of the scene: the renderer on the canvas window (the
 // process's current renderer while the side lives), the objects' textures
@@ -33,6 +50,16 @@ public:
     virtual CGLRenderer& Renderer() = 0;
     virtual ObjectTextures& Textures() = 0;
     virtual RenderDevice& Device() = 0;
+    // The scene's render (CScene::Render) in this side's contexts.
+    virtual int RenderScene(CScene& scene, CPixelBuffer* target, int flip, int frame) = 0;
+    // The overlays of a window repaint after the picture: edit frames and
+    // the selection area's outline.
+    virtual void DrawOverlays(CScene& scene, CTool* tool, const PointerState& pointer) = 0;
+    // The brush tip's outline at a client point, inverting: drawn twice at
+    // the same point it is gone.
+    virtual void DrawBrushOutline(CPaintBrush& brush, Point at, float zoom) = 0;
+    // Shows the window's back buffer once the repaint is drawn.
+    virtual void Present() = 0;
 };
 
 // The canvas window as the scene sees it.
@@ -47,6 +74,15 @@ public:
     virtual void GetClientSize(int& width, int& height) const = 0;
     // Repaints the canvas now.
     virtual void Redraw() = 0;
+    // The size the view is set up for (the client size in pixels, within
+    // what the driver can show).
+    virtual void GetViewSize(int& width, int& height) const { GetClientSize(width, height); }
+    // Where the pointer is; false when the window cannot tell.
+    virtual bool GetPointerState(PointerState& state) const
+    {
+        (void)state;
+        return false;
+    }
 };
 
 // The pen tablet (filled by the tablet code; none until then).
@@ -72,6 +108,8 @@ struct SceneServices
     // Lays the canvas window out again after the canvas size changed (its
     // scroll bars); unset when there is no canvas window.
     std::function<void()> layoutCanvas;
+    // Shows a text in the status bar; unset when there is none.
+    std::function<void(const std::string& text)> showStatusText;
 };
 
 // The undo history as the scene sees it: the scene's own edits that record
@@ -84,6 +122,8 @@ public:
     // One undo step for the objects at these ascending indices, taken just
     // before they are deleted.
     virtual void RecordDeleteObjects(CScene& scene, const std::vector<int>& indices) = 0;
+    // One undo step for an object just added to the scene.
+    virtual void RecordInsertObject(CScene& scene, CGraphObject& object) = 0;
     // One half of a snapshot pair of the object (phase 0 before an edit in
     // place, 1 after it).
     virtual void RecordObjectState(CScene& scene, CGraphObject& object, int phase) = 0;

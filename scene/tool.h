@@ -18,6 +18,7 @@
 #include <memory>
 
 class CGraphObject;
+class CPaintBrush;
 
 namespace qm {
 
@@ -110,6 +111,9 @@ public:
     // A group's current sub-tool; null for every other tool.
     virtual CTool* GetCurrentSubTool() { return nullptr; }
     virtual qm::FrameOverlay GetFrameOverlay() { return qm::FrameOverlay::ByEditFlag; }
+    // The brush a paint tool paints with (its tip is outlined at the
+    // pointer); null for every other tool.
+    virtual CPaintBrush* GetBrush() { return nullptr; }
     // False for a palette place whose tool this build does not have yet: it
     // is found by id but cannot become current.
     virtual bool IsBuilt() const { return true; }

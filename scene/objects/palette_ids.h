@@ -9,5 +9,11 @@ constexpr int kToolArrow = 315;
 constexpr int kToolTextArrange = 331;
 constexpr int kToolFigureEdit = 332;
 constexpr int kToolExtractObject = 328;
+// The paint tools whose brush tip the canvas outlines at the pointer (the
+// light group through its current sub-tool).
+constexpr int kToolBrush = 322;
+constexpr int kToolErease = 3164;
+constexpr int kToolBlur = 3168;
+constexpr int kToolLight = 3169;
 
 } // namespace qm

@@ -1,9 +1,9 @@
 #include "app/edit_commands.h"
 
 #include "app/app_ids.h"
-#include "geometry/raster/pixel_buffer.h"
 #include "platform/data_folder.h"
 #include "platform/error_report.h"
+#include "scene/clipboard.h"
 #include "scene/objects/compound_object.h"
 #include "scene/objects/graph_object.h"
 #include "scene/objects/object_ids.h"
@@ -22,8 +22,6 @@
 
 namespace qm {
 
-void EditCommandHost::copySelection(CScene&, int, int, int) {}
-void EditCommandHost::pasteFromClipboard(CScene&) {}
 CGraphObject* EditCommandHost::convertTextToFigureText(CScene&, CGraphObject&)
 {
     return nullptr;
@@ -130,20 +128,22 @@ void announceObjects(CScene& scene)
 template <int Cut, int AsBitmap, int ObjectsOnly> void copy(CScene& scene, EditCommandHost& host)
 {
     host.focusCanvas();
-    host.copySelection(scene, Cut, AsBitmap, ObjectsOnly);
+    if (Clipboard* clipboard = host.clipboard())
+        scene.CopySelection(*clipboard, Cut, AsBitmap, ObjectsOnly);
 }
 
 void paste(CScene& scene, EditCommandHost& host)
 {
     host.focusCanvas();
-    host.pasteFromClipboard(scene);
+    if (Clipboard* clipboard = host.clipboard())
+        scene.PasteFromClipboard(*clipboard);
     host.focusCanvas();
 }
 
 template <int ObjectsOnly> void remove(CScene& scene, EditCommandHost& host)
 {
     host.focusCanvas();
-    deleteSelection(scene, ObjectsOnly);
+    scene.DeleteSelection(ObjectsOnly);
 }
 
 void undo(CScene& scene, EditCommandHost&)
@@ -230,7 +230,7 @@ void trim(CScene& scene, EditCommandHost&)
 
 void newPaintObject(CScene& scene, EditCommandHost&)
 {
-    addEmptyPaintObject(scene);
+    scene.AddEmptyPaintObject();
     announceObjects(scene);
 }
 
@@ -373,9 +373,9 @@ const EditCommand* findEditCommand(int id)
     return nullptr;
 }
 
-bool isAvailable(const EditCommand& command, const EditCommandHost& host)
+bool isAvailable(const EditCommand& command, EditCommandHost& host)
 {
-    if ((command.needs & kNeedsClipboard) && !host.hasClipboard())
+    if ((command.needs & kNeedsClipboard) && !host.clipboard())
         return false;
     if ((command.needs & kNeedsTextConversion) && !host.canConvertText())
         return false;
@@ -414,36 +414,6 @@ bool reorderSelectedObject(CScene& scene, int command)
         return false;
     CReorderCommand record(scene, before, after, step);
     return true;
-}
-
-CGraphObject* addEmptyPaintObject(CScene& scene)
-{
-    int size[2] = {0, 0};
-    scene.GetCanvasSize(size);
-    // Attached at (0, 0, w, h), the pixels are centred on the object's
-    // origin and its position is the canvas centre: it covers the canvas.
-    auto pixels = std::make_unique<CPixelBuffer>(Rect{0, 0, size[0], size[1]});
-    pixels->Fill(0);
-    auto painter = std::make_unique<CPainterObject>();
-    painter->AttachPixelBuffer(std::move(pixels));
-    CPainterObject* added = painter.get();
-    scene.ClearSelection();
-    scene.AddObject(std::move(painter));
-    added->SetSelected(1);
-    CInsertObjectCommand record(scene, added);
-    return added;
-}
-
-void deleteSelection(CScene& scene, int objectsOnly)
-{
-    if (CPainterObject* painter = selectedPainter(scene);
-        painter && !objectsOnly && !scene.GetSelectionArea().IsEmpty()) {
-        // The paint object records its pixels before and after as one step.
-        painter->ClearSelectedArea();
-        announceObjects(scene);
-        return;
-    }
-    scene.DeleteSelectedObjects();
 }
 
 void canvasSizeToObject(CScene& scene)

@@ -20,6 +20,7 @@ class CGraphObject;
 class CScene;
 
 namespace qm {
+class Clipboard;
 
 enum class AreaFileDialog
 {
@@ -38,11 +39,9 @@ public:
     // empty when the dialog was cancelled.
     virtual std::string chooseAreaFile(AreaFileDialog kind, const std::string& initialFolder) = 0;
 
-    // The system clipboard. Without one the clipboard commands stay
+    // The system clipboard; without one the clipboard commands stay
     // disabled.
-    virtual bool hasClipboard() const { return false; }
-    virtual void copySelection(CScene& scene, int cut, int asBitmap, int objectsOnly);
-    virtual void pasteFromClipboard(CScene& scene);
+    virtual Clipboard* clipboard() { return nullptr; }
     // Whether figure text can be made (the text kinds are in the program).
     virtual bool canConvertText() const { return false; }
     // A "Text" object in place becomes "Figure Text", with undo; null when
@@ -73,19 +72,12 @@ struct EditCommand
 std::span<const EditCommand> editCommands();
 const EditCommand* findEditCommand(int id);
 // Whether the host offers what the command needs.
-bool isAvailable(const EditCommand& command, const EditCommandHost& host);
+bool isAvailable(const EditCommand& command, EditCommandHost& host);
 
 // --- the scene operations behind the rows (also used by the canvas window) ----
 // A z-order command (bring forward, send backward, to front, to back) on the
 // selected object, as one undo step; false when nothing moved.
 bool reorderSelectedObject(CScene& scene, int command);
-// A transparent paint object exactly covering the canvas, selected alone,
-// appended as one undo step. Announces nothing.
-CGraphObject* addEmptyPaintObject(CScene& scene);
-// The selected pixels of a selected paint object are erased when the
-// selection area is not empty and objectsOnly is 0; otherwise the selected
-// objects are deleted. One undo step; announces code 4.
-void deleteSelection(CScene& scene, int objectsOnly);
 // The canvas becomes the selected object's bounding box (at least 4 x 4),
 // as one undo step; the arrow tool becomes current.
 void canvasSizeToObject(CScene& scene);

@@ -2,6 +2,7 @@
 
 #include "app/canvas_wnd.h"
 #include "app/main_frame.h"
+#include "scene/clipboard_wx.h"
 #include "scene/scene.h"
 #include "scene/selection/selection_ids.h"
 
@@ -46,6 +47,8 @@ public:
         if (CCanvasWnd* canvas = m_frame ? m_frame->GetCanvas() : nullptr)
             canvas->SetFocus();
     }
+
+    Clipboard* clipboard() override { return &SystemClipboard(); }
 
     std::string chooseAreaFile(AreaFileDialog kind, const std::string& initialFolder) override
     {

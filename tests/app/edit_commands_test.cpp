@@ -11,6 +11,7 @@
 #include "scene/objects/painter_pixels.h"
 #include "scene/selection/selection_ids.h"
 
+#include "tests/support/memory_clipboard.h"
 #include "tests/support/scene_fixture.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ class FakeHost : public qm::EditCommandHost
 {
 public:
     void focusCanvas() override { ++m_focused; }
+    qm::Clipboard* clipboard() override { return m_hasClipboard ? &m_clipboard : nullptr; }
     std::string chooseAreaFile(qm::AreaFileDialog kind, const std::string& initialFolder) override
     {
         m_dialogs.push_back({kind, initialFolder});
@@ -44,6 +46,8 @@ public:
     std::string m_path;
     std::vector<Dialog> m_dialogs;
     int m_focused = 0;
+    bool m_hasClipboard = true;
+    qm::test::MemoryClipboard m_clipboard;
 };
 
 void run(CScene& scene, qm::EditCommandHost& host, int id)
@@ -102,6 +106,9 @@ struct State
     std::vector<std::vector<CPointF>> area;
     std::vector<std::vector<CPointF>> backup;
     int active = 0;
+    // The kinds and every paint object's pixels.
+    std::vector<std::string> kinds;
+    std::vector<uint32_t> pixels;
 
     explicit State(TestScene& t) : objects(t.bytes()), active(t.scene().GetSelectionArea().IsActive())
     {
@@ -109,6 +116,10 @@ struct State
             area.emplace_back(polygon.begin(), polygon.end());
         for (const CPointFArray& polygon : t.scene().GetSelectionArea().GetBackupPolygons())
             backup.emplace_back(polygon.begin(), polygon.end());
+        kinds = t.kinds();
+        for (int i = 0; i < t.scene().GetObjectCount(); ++i)
+            if (auto* p = dynamic_cast<CPainterObject*>(t.scene().GetObjectAt(i)))
+                pixels.insert(pixels.end(), p->GetPixels().Data(), p->GetPixels().Data() + p->GetPixels().PixelCount());
     }
     bool operator==(const State&) const = default;
 };
@@ -139,118 +150,152 @@ void aPainterWithArea(TestScene& t)
 
 // --- every command: its change, and one undo takes it back ---------------------------
 
+std::function<void(TestScene&, FakeHost&)> on(void (*setup)(TestScene&))
+{
+    return [setup](TestScene& t, FakeHost&) { setup(t); };
+}
+
 struct UndoCase
 {
     const char* name;
     int id;
-    std::function<void(TestScene&)> setup;
+    std::function<void(TestScene&, FakeHost&)> setup;
     std::function<void(TestScene&)> check; // what the command did
+    // Cutting pixels lets the selection area go with them; undo brings the
+    // pixels back, not the area.
+    bool areaComesBack = true;
 };
 
 TEST(EditCommands, EachEditIsOneUndoStep)
 {
     const std::vector<UndoCase> cases = {
-        {"delete objects", qm::kCmdDelete,
-         [](TestScene& t) {
+        {"cut", qm::kCmdEditCut,
+         [](TestScene& t, FakeHost&) {
              threeObjects(t, {0, 2});
          },
          [](TestScene& t) { EXPECT_EQ(t.scene().GetObjectCount(), 1); }},
-        {"delete pixels", qm::kCmdDelete, aPainterWithArea,
+        {"cut graphic objects", qm::kCmdCutGraphicObjects, on(aPainterWithArea),
+         [](TestScene& t) { EXPECT_EQ(t.kinds(), std::vector<std::string>{"Fixed"}); }},
+        {"cut pixels", qm::kCmdEditCut, on(aPainterWithArea),
+         [](TestScene& t) {
+             auto* p = static_cast<CPainterObject*>(t.scene().GetObjectAt(1));
+             EXPECT_EQ(p->GetPixels().Data()[15 * 40 + 20], 0u);
+         },
+         false},
+        {"paste", qm::kCmdEditPaste,
+         [](TestScene& t, FakeHost& host) {
+             threeObjects(t, {1});
+             t.scene().CopySelection(host.m_clipboard, 0, 0, 0);
+             // The paste selects what it adds alone; undo gives no
+             // selection back.
+             t.scene().ClearSelection();
+         },
+         [](TestScene& t) {
+             ASSERT_EQ(t.scene().GetObjectCount(), 4);
+             EXPECT_EQ(t.scene().GetSelectedObject(), t.scene().GetObjectAt(3));
+         }},
+        {"delete objects", qm::kCmdDelete,
+         [](TestScene& t, FakeHost&) {
+             threeObjects(t, {0, 2});
+         },
+         [](TestScene& t) { EXPECT_EQ(t.scene().GetObjectCount(), 1); }},
+        {"delete pixels", qm::kCmdDelete, on(aPainterWithArea),
          [](TestScene& t) {
              auto* p = static_cast<CPainterObject*>(t.scene().GetObjectAt(1));
              EXPECT_EQ(t.scene().GetObjectCount(), 2);
              EXPECT_EQ(p->GetPixels().Data()[15 * 40 + 20], 0u); // canvas (60, 50)
              EXPECT_EQ(p->GetPixels().Data()[0], 0xFF336699u);
          }},
-        {"delete graphic object", qm::kCmdDeleteGraphicObject, aPainterWithArea,
+        {"delete graphic object", qm::kCmdDeleteGraphicObject, on(aPainterWithArea),
          [](TestScene& t) { EXPECT_EQ(t.kinds(), std::vector<std::string>{"Fixed"}); }},
         {"select all pixels", qm::kCmdEditSelectAll,
-         [](TestScene& t) { addPainter(t, 40, 30, 60, 50)->SetSelected(1); },
+         [](TestScene& t, FakeHost&) { addPainter(t, 40, 30, 60, 50)->SetSelected(1); },
          [](TestScene& t) {
              ASSERT_EQ(t.scene().GetSelectionArea().GetPolygons().size(), 1u);
              EXPECT_EQ(areaRect(t.scene()), (Rect{40, 35, 80, 65}));
          }},
-        {"reverse area", qm::kCmdReverseSelectionArea, [](TestScene& t) { selectRect(t.scene(), 10, 10, 20, 20); },
+        {"reverse area", qm::kCmdReverseSelectionArea,
+         [](TestScene& t, FakeHost&) { selectRect(t.scene(), 10, 10, 20, 20); },
          [](TestScene& t) {
              EXPECT_EQ(areaRect(t.scene()), (Rect{0, 0, 256, 256}));
          }},
-        {"select none", qm::kCmdSelectNone, [](TestScene& t) { selectRect(t.scene(), 10, 10, 20, 20); },
+        {"select none", qm::kCmdSelectNone, [](TestScene& t, FakeHost&) { selectRect(t.scene(), 10, 10, 20, 20); },
          [](TestScene& t) { EXPECT_TRUE(t.scene().GetSelectionArea().GetPolygons().empty()); }},
         {"reselect", qm::kCmdReselect,
-         [](TestScene& t) {
+         [](TestScene& t, FakeHost&) {
              selectRect(t.scene(), 10, 10, 20, 20);
              t.scene().GetSelectionArea().SelectNone();
          },
          [](TestScene& t) { EXPECT_EQ(t.scene().GetSelectionArea().GetPolygons().size(), 1u); }},
-        {"convert to paint object", qm::kCmdConvertToPaintObject, [](TestScene& t) { threeObjects(t, {1}); },
+        {"convert to paint object", qm::kCmdConvertToPaintObject, [](TestScene& t, FakeHost&) { threeObjects(t, {1}); },
          [](TestScene& t) {
              EXPECT_EQ(t.kinds(), (std::vector<std::string>{"Fixed", "Painter", "Fixed"}));
          }},
-        {"trim", qm::kCmdTrimPainterObject, aPainterWithArea,
+        {"trim", qm::kCmdTrimPainterObject, on(aPainterWithArea),
          [](TestScene& t) {
              auto* p = static_cast<CPainterObject*>(t.scene().GetObjectAt(1));
              EXPECT_EQ(p->GetPixelRect().width(), 20);
              EXPECT_EQ(p->GetPixelRect().height(), 20);
          }},
         {"group", qm::kCmdGroup,
-         [](TestScene& t) {
+         [](TestScene& t, FakeHost&) {
              threeObjects(t, {0, 2});
          },
          [](TestScene& t) {
              EXPECT_EQ(t.kinds(), (std::vector<std::string>{"Fixed", "Compound"}));
          }},
-        {"ungroup", qm::kCmdUngroup, aGroupSelected,
+        {"ungroup", qm::kCmdUngroup, on(aGroupSelected),
          [](TestScene& t) {
              EXPECT_EQ(t.kinds(), (std::vector<std::string>{"Fixed", "Fixed", "Fixed"}));
          }},
         {"align left", qm::kCmdAlignLeft,
-         [](TestScene& t) {
+         [](TestScene& t, FakeHost&) {
              threeObjects(t, {0, 1});
          },
          [](TestScene& t) { EXPECT_EQ(t.scene().GetObjectAt(1)->m_transform.m_position.x, 21.0f); }},
         {"align right", qm::kCmdAlignRight,
-         [](TestScene& t) {
+         [](TestScene& t, FakeHost&) {
              threeObjects(t, {0, 1});
          },
          nullptr},
         {"align top", qm::kCmdAlignTop,
-         [](TestScene& t) {
+         [](TestScene& t, FakeHost&) {
              threeObjects(t, {0, 1});
          },
          nullptr},
         {"align bottom", qm::kCmdAlignBottom,
-         [](TestScene& t) {
+         [](TestScene& t, FakeHost&) {
              threeObjects(t, {0, 1});
          },
          nullptr},
         {"align centre", qm::kCmdAlignCenter,
-         [](TestScene& t) {
+         [](TestScene& t, FakeHost&) {
              threeObjects(t, {0, 1});
          },
          nullptr},
-        {"bring forward", qm::kCmdBringForward, [](TestScene& t) { threeObjects(t, {0}); },
+        {"bring forward", qm::kCmdBringForward, [](TestScene& t, FakeHost&) { threeObjects(t, {0}); },
          [](TestScene& t) { EXPECT_EQ(t.scene().GetObjectAt(1)->m_transform.m_position.x, 20.0f); }},
-        {"send backward", qm::kCmdSendBackward, [](TestScene& t) { threeObjects(t, {2}); },
+        {"send backward", qm::kCmdSendBackward, [](TestScene& t, FakeHost&) { threeObjects(t, {2}); },
          [](TestScene& t) { EXPECT_EQ(t.scene().GetObjectAt(1)->m_transform.m_position.x, 100.0f); }},
-        {"bring to front", qm::kCmdBringToFront, [](TestScene& t) { threeObjects(t, {0}); },
+        {"bring to front", qm::kCmdBringToFront, [](TestScene& t, FakeHost&) { threeObjects(t, {0}); },
          [](TestScene& t) { EXPECT_EQ(t.scene().GetObjectAt(2)->m_transform.m_position.x, 20.0f); }},
-        {"send to back", qm::kCmdSendToBack, [](TestScene& t) { threeObjects(t, {2}); },
+        {"send to back", qm::kCmdSendToBack, [](TestScene& t, FakeHost&) { threeObjects(t, {2}); },
          [](TestScene& t) { EXPECT_EQ(t.scene().GetObjectAt(0)->m_transform.m_position.x, 100.0f); }},
-        {"canvas size to object", qm::kCmdCanvasSizeToObject, [](TestScene& t) { threeObjects(t, {1}); },
+        {"canvas size to object", qm::kCmdCanvasSizeToObject, [](TestScene& t, FakeHost&) { threeObjects(t, {1}); },
          [](TestScene& t) {
              int size[2];
              t.scene().GetCanvasSize(size);
              EXPECT_EQ(size[0], 12);
              EXPECT_EQ(size[1], 8);
          }},
-        {"object size to canvas", qm::kCmdObjectSizeToCanvas, [](TestScene& t) { threeObjects(t, {1}); },
+        {"object size to canvas", qm::kCmdObjectSizeToCanvas, [](TestScene& t, FakeHost&) { threeObjects(t, {1}); },
          [](TestScene& t) {
              Rect box;
              CGraphObject* o = t.scene().GetObjectAt(1);
              o->GetBoundingRect(box, o->m_transform, t.scene().GetObjectViews());
              EXPECT_EQ(box, (Rect{-3, -3, 259, 259}));
          }},
-        {"new empty paint object", qm::kCmdNewEmptyPaintObject, [](TestScene& t) { threeObjects(t, {}); },
+        {"new empty paint object", qm::kCmdNewEmptyPaintObject, [](TestScene& t, FakeHost&) { threeObjects(t, {}); },
          [](TestScene& t) {
              ASSERT_EQ(t.scene().GetObjectCount(), 4);
              EXPECT_EQ(t.scene().GetSelectedObject(), t.scene().GetObjectAt(3));
@@ -261,7 +306,7 @@ TEST(EditCommands, EachEditIsOneUndoStep)
         SCOPED_TRACE(c.name);
         TestScene t;
         FakeHost host;
-        c.setup(t);
+        c.setup(t, host);
         ASSERT_TRUE(enabled(t.scene(), c.id));
         t.undo().Clear();
         const State before(t);
@@ -272,7 +317,11 @@ TEST(EditCommands, EachEditIsOneUndoStep)
         const State after(t);
         ASSERT_TRUE(t.undo().CanUndo());
         EXPECT_TRUE(t.undo().Undo());
-        EXPECT_TRUE(State(t) == before) << "one undo does not restore the scene";
+        if (c.areaComesBack)
+            EXPECT_TRUE(State(t) == before) << "one undo does not restore the scene";
+        else
+            EXPECT_TRUE(State(t).kinds == before.kinds && State(t).pixels == before.pixels)
+                << "one undo does not restore the objects";
         EXPECT_FALSE(t.undo().CanUndo()) << "more than one undo step";
         // Redo gives the edit back.
         EXPECT_TRUE(t.undo().Redo());
@@ -300,9 +349,9 @@ TEST(EditCommands, UndoAndRedoCommandsStepThroughTheHistory)
     EXPECT_FALSE(enabled(t.scene(), qm::kCmdEditRedo));
 }
 
-TEST(EditCommands, SelectionCommandsAreNoUndoSteps)
+TEST(EditCommands, SelectingAndCopyingAreNoUndoSteps)
 {
-    // Choosing objects changes nothing a user would undo.
+    // Choosing objects and copying them change nothing a user would undo.
     for (int id : {qm::kCmdEditSelectAll, qm::kCmdClearSelection}) {
         TestScene t;
         FakeHost host;
@@ -312,6 +361,41 @@ TEST(EditCommands, SelectionCommandsAreNoUndoSteps)
         EXPECT_EQ(t.scene().CountSelectedObjects(), id == qm::kCmdEditSelectAll ? 3 : 0);
         EXPECT_FALSE(t.undo().CanUndo());
     }
+    for (int id : {qm::kCmdEditCopy, qm::kCmdCopyGraphicObjects, qm::kCmdCopyAsBitmap}) {
+        TestScene t;
+        FakeHost host;
+        aPainterWithArea(t);
+        t.undo().Clear();
+        const State before(t);
+        run(t.scene(), host, id);
+        EXPECT_TRUE(State(t) == before) << id;
+        EXPECT_FALSE(t.undo().CanUndo()) << id;
+        // Pixels of the area go as a bitmap only when asked; whole objects
+        // when the command says so.
+        EXPECT_EQ(host.m_clipboard.bitmap.has_value(), id == qm::kCmdCopyAsBitmap) << id;
+        EXPECT_EQ(host.m_clipboard.data.has_value(), id != qm::kCmdCopyAsBitmap) << id;
+        EXPECT_GT(host.m_focused, 0) << id;
+    }
+}
+
+TEST(EditCommands, CutThenPasteBringsTheObjectsBack)
+{
+    TestScene t;
+    FakeHost host;
+    threeObjects(t, {0, 2});
+    t.add(std::make_unique<CCompoundObject>(&t.scene().GetObjectFactory()));
+    std::vector<std::vector<uint8_t>> cut = {qm::test::recordBytes(*t.scene().GetObjectAt(0)),
+                                             qm::test::recordBytes(*t.scene().GetObjectAt(2))};
+    run(t.scene(), host, qm::kCmdEditCut);
+    ASSERT_EQ(t.scene().GetObjectCount(), 2);
+    EXPECT_FALSE(enabled(t.scene(), qm::kCmdEditCopy));
+    run(t.scene(), host, qm::kCmdEditPaste);
+    ASSERT_EQ(t.scene().GetObjectCount(), 4);
+    // Appended in their order, the last one selected.
+    EXPECT_EQ(t.scene().CountSelectedObjects(), 1);
+    t.scene().GetObjectAt(2)->SetSelected(1);
+    EXPECT_EQ(qm::test::recordBytes(*t.scene().GetObjectAt(2)), cut[0]);
+    EXPECT_EQ(qm::test::recordBytes(*t.scene().GetObjectAt(3)), cut[1]);
 }
 
 TEST(EditCommands, NewEmptyPaintObjectCoversAnOddCanvas)
@@ -414,6 +498,7 @@ TEST(EditCommands, MenuRulesFollowTheSelection)
 TEST(EditCommands, ClipboardAndTextCommandsNeedTheirHost)
 {
     FakeHost host;
+    host.m_hasClipboard = false;
     for (const qm::EditCommand& command : qm::editCommands()) {
         const bool clipboard = command.id == qm::kCmdEditCut || command.id == qm::kCmdEditCopy ||
                                command.id == qm::kCmdCopyAsBitmap || command.id == qm::kCmdEditPaste ||

@@ -11,6 +11,7 @@
 #include "scene/objects/star_object.h"
 #include "scene/scene.h"
 
+#include "tests/support/memory_clipboard.h"
 #include "tests/support/scene_fixture.h"
 
 #include <gtest/gtest.h>
@@ -24,55 +25,7 @@ using qm::Rect;
 using qm::test::ReportCapture;
 using qm::test::TestScene;
 
-// The clipboard as the system keeps it, in memory; it can be made busy.
-class MemoryClipboard : public qm::Clipboard
-{
-public:
-    bool Open() override
-    {
-        if (busy || open)
-            return false;
-        open = true;
-        return true;
-    }
-    void Close() override { open = false; }
-    bool HasPrivateData() override { return data.has_value(); }
-    bool GetPrivateData(std::vector<uint8_t>& bytes) override
-    {
-        EXPECT_TRUE(open);
-        if (!data)
-            return false;
-        bytes = *data;
-        return true;
-    }
-    bool SetPrivateData(const std::vector<uint8_t>& bytes) override
-    {
-        EXPECT_TRUE(open);
-        bitmap.reset();
-        data = bytes;
-        return true;
-    }
-    bool HasBitmap() override { return bitmap.has_value(); }
-    bool GetBitmap(qm::ClipboardBitmap& out) override
-    {
-        if (!bitmap)
-            return false;
-        out = *bitmap;
-        return true;
-    }
-    bool SetBitmap(const qm::ClipboardBitmap& in) override
-    {
-        EXPECT_TRUE(open);
-        data.reset();
-        bitmap = in;
-        return true;
-    }
-
-    bool busy = false;
-    bool open = false;
-    std::optional<std::vector<uint8_t>> data;
-    std::optional<qm::ClipboardBitmap> bitmap;
-};
+using qm::test::MemoryClipboard;
 
 CPainterObject* addPainter(TestScene& t, int w, int h)
 {

@@ -197,6 +197,10 @@ bool CCanvasWnd::RenderFrame()
     scene->GetCanvasSize(canvas);
     CSceneForm* form = GetSceneForm();
     renderer.MakeCurrent(0);
+    // The paper follows the picture's settings, which Project Setup, a
+    // loaded file or an undo may have changed since the last frame.
+    renderer.SetBackgroundColor(scene->GetProjectSet().m_backgroundColor);
+    renderer.SetCheckerCell(scene->GetSystemSet().m_gridSize);
     renderer.SetGridShown(scene->GetSystemSet().m_showGrid);
     renderer.SetTargetRect(form->CanvasRectToScreen(qm::Rect{0, 0, canvas[0], canvas[1]}));
     renderer.SetupView(width, height, -1, -1, 0);

@@ -22,11 +22,6 @@
 
 namespace qm {
 
-CGraphObject* EditCommandHost::convertTextToFigureText(CScene&, CGraphObject&)
-{
-    return nullptr;
-}
-
 namespace {
 
 // Canvas sizes made from an object are at least this wide and high.
@@ -215,10 +210,11 @@ void convertToPainter(CScene& scene, EditCommandHost&)
         MakePainterFromObject(scene, *object);
 }
 
-void convertText(CScene& scene, EditCommandHost& host)
+void convertText(CScene& scene, EditCommandHost&)
 {
+    // Other kinds are left as they are.
     if (CGraphObject* object = selected(scene))
-        host.convertTextToFigureText(scene, *object);
+        scene.ConvertTextToFigureText(object);
 }
 
 void trim(CScene& scene, EditCommandHost&)
@@ -330,7 +326,7 @@ constexpr auto kCommands = std::to_array<EditCommand>({
     {kCmdSelectNone, canSelectNone, selectNone, kNeedsNothing},
     {kCmdReselect, canReselect, reselect, kNeedsNothing},
     {kCmdConvertToPaintObject, convertibleToPainter, convertToPainter, kNeedsNothing},
-    {kCmdConvertTextToFigureText, textSelected, convertText, kNeedsTextConversion},
+    {kCmdConvertTextToFigureText, textSelected, convertText, kNeedsNothing},
     {kCmdTrimPainterObject, painterSelected, trim, kNeedsNothing},
     {kCmdGroup, severalSelected, group, kNeedsNothing},
     {kCmdUngroup, groupSelected, ungroup, kNeedsNothing},
@@ -376,8 +372,6 @@ const EditCommand* findEditCommand(int id)
 bool isAvailable(const EditCommand& command, EditCommandHost& host)
 {
     if ((command.needs & kNeedsClipboard) && !host.clipboard())
-        return false;
-    if ((command.needs & kNeedsTextConversion) && !host.canConvertText())
         return false;
     return true;
 }

@@ -16,7 +16,6 @@
 #include <span>
 #include <string>
 
-class CGraphObject;
 class CScene;
 
 namespace qm {
@@ -42,11 +41,6 @@ public:
     // The system clipboard; without one the clipboard commands stay
     // disabled.
     virtual Clipboard* clipboard() { return nullptr; }
-    // Whether figure text can be made (the text kinds are in the program).
-    virtual bool canConvertText() const { return false; }
-    // A "Text" object in place becomes "Figure Text", with undo; null when
-    // the object is of another kind.
-    virtual CGraphObject* convertTextToFigureText(CScene& scene, CGraphObject& object);
 };
 
 // What a command row needs besides its action.
@@ -54,7 +48,6 @@ enum EditCommandNeeds
 {
     kNeedsNothing = 0,
     kNeedsClipboard = 1,
-    kNeedsTextConversion = 2,
 };
 
 struct EditCommand

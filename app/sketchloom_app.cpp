@@ -24,6 +24,7 @@
 #include "tools/tool_context.h"
 #include "ui/controls/control_classes_wx.h"
 
+#include <cstdlib>
 #include <gtk/gtk.h>
 #include <wx/cmdline.h>
 #include <wx/display.h>
@@ -274,6 +275,9 @@ bool CSketchloomApp::OnInit()
     GetTabletInput()->SetDevice(qm::MakeGdkTabletDevice());
     services.getTablet = [] { return qm::SceneTabletInput(); };
     services.showStatusText = [](const std::string& text) { GetStatusProgress()->SetStatusText(text); };
+    services.askOkCancel = [](const std::string& question) {
+        return wxMessageBox(wxString::FromUTF8(question), wxMessageBoxCaptionStr, wxOK | wxCANCEL) == wxOK;
+    };
     GetScene()->SetServices(std::move(services));
     GetCommandManager()->SetFocusKeeper(&m_focusKeeper);
     // 11. The "Tool" palette window object.

@@ -9,6 +9,7 @@
 #include "scene/objects/object_ids.h"
 #include "scene/objects/painter_object.h"
 #include "scene/objects/painter_pixels.h"
+#include "scene/objects/text_object.h"
 #include "scene/selection/selection_ids.h"
 
 #include "tests/support/memory_clipboard.h"
@@ -124,6 +125,17 @@ struct State
     bool operator==(const State&) const = default;
 };
 
+CGraphObject* addText(TestScene& t)
+{
+    CTextStyle style;
+    style.m_text = "ab";
+    style.m_font.m_width = style.m_font.m_height = 40;
+    auto text = std::make_unique<CTextObject>();
+    text->SetTextStyle(style);
+    text->m_transform.m_position = CPointF(100.0f, 80.0f);
+    return t.add(std::move(text));
+}
+
 // Three objects side by side, the middle one a group of two; `select`
 // says which to select.
 void threeObjects(TestScene& t, std::vector<int> select)
@@ -231,6 +243,12 @@ TEST(EditCommands, EachEditIsOneUndoStep)
          [](TestScene& t) {
              EXPECT_EQ(t.kinds(), (std::vector<std::string>{"Fixed", "Painter", "Fixed"}));
          }},
+        {"convert text to figure text", qm::kCmdConvertTextToFigureText,
+         [](TestScene& t, FakeHost&) {
+             threeObjects(t, {});
+             addText(t)->SetSelected(1);
+         },
+         [](TestScene& t) { EXPECT_EQ(t.kinds().back(), "Figure Text"); }},
         {"trim", qm::kCmdTrimPainterObject, on(aPainterWithArea),
          [](TestScene& t) {
              auto* p = static_cast<CPainterObject*>(t.scene().GetObjectAt(1));
@@ -431,11 +449,7 @@ TEST(EditCommands, MenuRulesFollowTheSelection)
         [](TestScene& t) { threeObjects(t, {1}); },
         [](TestScene& t) { addPainter(t, 20, 20, 10, 10)->SetSelected(1); },
         aPainterWithArea,
-        [](TestScene& t) {
-            // The rules look at the kind name only.
-            t.addFixed(30, 30)->m_kind = qm::kKindText;
-            t.scene().GetObjectAt(0)->SetSelected(1);
-        },
+        [](TestScene& t) { addText(t)->SetSelected(1); },
         [](TestScene& t) {
             threeObjects(t, {0, 2});
         },
@@ -495,7 +509,7 @@ TEST(EditCommands, MenuRulesFollowTheSelection)
     EXPECT_TRUE(enabled(grouped.scene(), qm::kCmdUngroup));
 }
 
-TEST(EditCommands, ClipboardAndTextCommandsNeedTheirHost)
+TEST(EditCommands, ClipboardCommandsNeedAClipboard)
 {
     FakeHost host;
     host.m_hasClipboard = false;
@@ -503,8 +517,7 @@ TEST(EditCommands, ClipboardAndTextCommandsNeedTheirHost)
         const bool clipboard = command.id == qm::kCmdEditCut || command.id == qm::kCmdEditCopy ||
                                command.id == qm::kCmdCopyAsBitmap || command.id == qm::kCmdEditPaste ||
                                command.id == qm::kCmdCutGraphicObjects || command.id == qm::kCmdCopyGraphicObjects;
-        const bool text = command.id == qm::kCmdConvertTextToFigureText;
-        EXPECT_EQ(qm::isAvailable(command, host), !clipboard && !text) << command.id;
+        EXPECT_EQ(qm::isAvailable(command, host), !clipboard) << command.id;
     }
 }
 

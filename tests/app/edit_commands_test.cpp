@@ -64,16 +64,6 @@ bool enabled(CScene& scene, int id)
     return command && (!command->enabled || command->enabled(scene));
 }
 
-// A rectangular selection area in canvas pixels.
-void selectRect(CScene& scene, float l, float t, float r, float b)
-{
-    CPointFArray ring;
-    for (const CPointF& p : {CPointF(l, t), CPointF(r, t), CPointF(r, b), CPointF(l, b)})
-        ring.Add(p);
-    scene.GetSelectionArea().SetFromPathArray({ring});
-    scene.GetSelectionArea().Rebuild(0);
-}
-
 CPainterObject* addPainter(TestScene& t, int w, int h, float x, float y)
 {
     CPixelBuffer pixels(Rect{0, 0, w, h});
@@ -157,7 +147,7 @@ void aPainterWithArea(TestScene& t)
 {
     t.addFixed(20, 20);
     addPainter(t, 40, 30, 60, 50)->SetSelected(1);
-    selectRect(t.scene(), 50, 40, 70, 60);
+    qm::test::selectCanvasRect(t.scene(), 50, 40, 70, 60);
 }
 
 // --- every command: its change, and one undo takes it back ---------------------------
@@ -227,15 +217,16 @@ TEST(EditCommands, EachEditIsOneUndoStep)
              EXPECT_EQ(areaRect(t.scene()), (Rect{40, 35, 80, 65}));
          }},
         {"reverse area", qm::kCmdReverseSelectionArea,
-         [](TestScene& t, FakeHost&) { selectRect(t.scene(), 10, 10, 20, 20); },
+         [](TestScene& t, FakeHost&) { qm::test::selectCanvasRect(t.scene(), 10, 10, 20, 20); },
          [](TestScene& t) {
              EXPECT_EQ(areaRect(t.scene()), (Rect{0, 0, 256, 256}));
          }},
-        {"select none", qm::kCmdSelectNone, [](TestScene& t, FakeHost&) { selectRect(t.scene(), 10, 10, 20, 20); },
+        {"select none", qm::kCmdSelectNone,
+         [](TestScene& t, FakeHost&) { qm::test::selectCanvasRect(t.scene(), 10, 10, 20, 20); },
          [](TestScene& t) { EXPECT_TRUE(t.scene().GetSelectionArea().GetPolygons().empty()); }},
         {"reselect", qm::kCmdReselect,
          [](TestScene& t, FakeHost&) {
-             selectRect(t.scene(), 10, 10, 20, 20);
+             qm::test::selectCanvasRect(t.scene(), 10, 10, 20, 20);
              t.scene().GetSelectionArea().SelectNone();
          },
          [](TestScene& t) { EXPECT_EQ(t.scene().GetSelectionArea().GetPolygons().size(), 1u); }},
@@ -583,7 +574,7 @@ TEST(EditCommands, AreaFileSavesLoadsAndRemembersItsFolder)
     TestScene t;
     FakeHost host;
     addPainter(t, 60, 60, 30, 30)->SetSelected(1);
-    selectRect(t.scene(), 5, 6, 25, 30);
+    qm::test::selectCanvasRect(t.scene(), 5, 6, 25, 30);
     const State saved(t);
     // No folder kept yet: the dialogs start at home.
     host.m_path = t.folder() + "/area"; // no extension: ".are" is added
@@ -595,7 +586,7 @@ TEST(EditCommands, AreaFileSavesLoadsAndRemembersItsFolder)
     ASSERT_TRUE(file.good());
     EXPECT_EQ(qm::selectionFileFolder(), t.folder() + "/");
 
-    selectRect(t.scene(), 40, 40, 50, 50);
+    qm::test::selectCanvasRect(t.scene(), 40, 40, 50, 50);
     auto* painter = static_cast<CPainterObject*>(t.scene().GetSelectedObject());
     painter->UpdateSelectionMask();
     t.undo().Clear();
@@ -621,7 +612,7 @@ TEST(EditCommands, MalformedAreaFileIsRefusedAndTheAreaKept)
 {
     TestScene t;
     FakeHost host;
-    selectRect(t.scene(), 5, 6, 25, 30);
+    qm::test::selectCanvasRect(t.scene(), 5, 6, 25, 30);
     t.undo().Clear();
     const State before(t);
     const std::map<std::string, std::vector<uint8_t>> files = {

@@ -37,16 +37,6 @@ CPainterObject* addPainter(TestScene& t, int w, int h)
     return static_cast<CPainterObject*>(t.add(std::move(p)));
 }
 
-// A rectangle of canvas pixels as the selection area, its mask made.
-void selectRect(CScene& scene, float l, float t, float r, float b)
-{
-    CPointFArray ring;
-    for (const CPointF& c : {CPointF(l, t), CPointF(r, t), CPointF(r, b), CPointF(l, b)})
-        ring.Add(c);
-    scene.GetSelectionArea().SetFromPathArray({ring});
-    scene.GetSelectionArea().Rebuild(0);
-}
-
 // The area's points, to compare areas.
 std::vector<std::pair<float, float>> pointsOf(const CSelectionArea& area)
 {
@@ -127,7 +117,7 @@ TEST(ClipboardRecord, DamagedRecordsAreRefusedAndThePictureStays)
     CPainterObject* painter = addPainter(t, 8, 6);
     s.ClearSelection();
     s.GetObjectAt(1)->SetSelected(1);
-    selectRect(s, 1, 1, 4, 4);
+    qm::test::selectCanvasRect(s, 1, 1, 4, 4);
 
     std::vector<CGraphObject*> objects;
     for (int i = 0; i < 3; ++i)
@@ -296,7 +286,7 @@ TEST(SceneClipboard, PaintPieceCopyPasteProbeAndCut)
     t.addFixed(200, 200); // not alone: the piece stays where it was cut from
     CPainterObject* p = addPainter(t, 40, 30);
     p->SetSelected(1);
-    selectRect(s, 10, 10, 20, 16);
+    qm::test::selectCanvasRect(s, 10, 10, 20, 16);
     const std::vector<uint32_t> original = pixelsOf(*p);
 
     MemoryClipboard clipboard;
@@ -329,7 +319,7 @@ TEST(SceneClipboard, PaintPieceCopyPasteProbeAndCut)
 
     // Cut clears the selected pixels as one undo step and drops the area.
     p->SetSelected(1);
-    selectRect(s, 10, 10, 20, 16);
+    qm::test::selectCanvasRect(s, 10, 10, 20, 16);
     ASSERT_EQ(s.CopySelection(clipboard, 1, 0, 0), 1);
     EXPECT_EQ(p->GetPixels().Data()[12 * 40 + 12], 0u);
     EXPECT_EQ(p->GetPixels().Data()[9 * 40 + 12], original[9 * 40 + 12]);
@@ -344,7 +334,7 @@ TEST(SceneClipboard, APaintPiecePastedAloneGoesToTheTopLeftCorner)
     CScene& s = t.scene();
     CPainterObject* p = addPainter(t, 40, 30);
     p->SetSelected(1);
-    selectRect(s, 10, 10, 20, 16);
+    qm::test::selectCanvasRect(s, 10, 10, 20, 16);
     MemoryClipboard clipboard;
     ASSERT_EQ(s.CopySelection(clipboard, 0, 0, 0), 1);
     s.DeleteObjectAt(0);
@@ -363,7 +353,7 @@ TEST(SceneClipboard, CutObjectsTakesTheWholePaintObjectDespiteAnArea)
     CScene& s = t.scene();
     CPainterObject* p = addPainter(t, 40, 30);
     p->SetSelected(1);
-    selectRect(s, 10, 10, 20, 16);
+    qm::test::selectCanvasRect(s, 10, 10, 20, 16);
     MemoryClipboard clipboard;
     ASSERT_EQ(s.CopySelection(clipboard, 1, 0, 1), 1);
     EXPECT_EQ(s.GetObjectCount(), 0);
@@ -376,7 +366,7 @@ TEST(SceneClipboard, DeleteOfSelectedPixelsIsOneUndoStep)
     CScene& s = t.scene();
     CPainterObject* p = addPainter(t, 40, 30);
     p->SetSelected(1);
-    selectRect(s, 10, 10, 20, 16);
+    qm::test::selectCanvasRect(s, 10, 10, 20, 16);
     const std::vector<uint32_t> original = pixelsOf(*p);
     s.DeleteSelection(0);
     EXPECT_EQ(s.GetObjectCount(), 1);
@@ -413,7 +403,7 @@ TEST(SceneClipboard, BitmapsBecomeOpaquePaintObjects)
     CPainterObject* source = addPainter(t, 40, 30);
     s.ClearSelection();
     source->SetSelected(1);
-    selectRect(s, 10, 10, 20, 16);
+    qm::test::selectCanvasRect(s, 10, 10, 20, 16);
     ASSERT_EQ(s.CopySelection(clipboard, 1, 1, 0), 1);
     ASSERT_TRUE(clipboard.bitmap);
     EXPECT_FALSE(clipboard.data);

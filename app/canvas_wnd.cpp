@@ -508,6 +508,8 @@ void CCanvasWnd::nudgeSelection(float dx, float dy)
         object->PrepareEditFrame();
     }
     scene->SetModified(1);
+    // Where the object went, in the status bar.
+    scene->ShowObjectGeometry(scene->GetSelectedObject());
     Redraw();
     m_sceneView.NotifyOthers(qm::kNotifyEditing);
     if (history)

@@ -5,12 +5,25 @@
 #include <wx/bitmap.h>
 #include <wx/clipbrd.h>
 #include <wx/image.h>
+#include <wx/imagpng.h>
 
 #include <cstring>
+
+namespace {
+
+// GTK carries clipboard bitmaps as PNG: wx needs the handler to convert.
+void ensurePngHandler()
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+}
+
+} // namespace
 
 void RegisterGraphClipboardFormat()
 {
     qm::GraphClipboardFormat();
+    ensurePngHandler();
 }
 
 namespace qm {
@@ -82,6 +95,9 @@ bool WxClipboard::HasBitmap()
 
 bool WxClipboard::GetBitmap(ClipboardBitmap& bitmap)
 {
+    ensurePngHandler();
+    if (!HasBitmap())
+        return false;
     wxBitmapDataObject data;
     if (!wxTheClipboard->GetData(data) || !data.GetBitmap().IsOk())
         return false;
@@ -106,6 +122,7 @@ bool WxClipboard::SetBitmap(const ClipboardBitmap& bitmap)
 {
     if (!bitmap.isValid())
         return false;
+    ensurePngHandler();
     wxImage image(bitmap.width, bitmap.height, false);
     image.SetAlpha();
     unsigned char* rgb = image.GetData();

@@ -1,7 +1,10 @@
 // The canvas window in the program's main frame with a picture of decorated
 // ellipses and stars: drive it with the mouse and keys (wheel zooms about
 // the pointer, middle button drags the view, arrow keys nudge the selected
-// star with undo, right click on an object opens the object menu).
+// star with undo, right click on an object opens the object menu). Ctrl+C,
+// Ctrl+X and Ctrl+V copy, cut and paste the selected objects through the
+// system clipboard, Ctrl+Z undoes; a nudge shows the object's geometry in
+// the status bar.
 //
 //   qm_canvas_demo                 the window, for xdotool and screenshots
 //   qm_canvas_demo --bench [n]     a 4000 x 3000 picture with n (50)
@@ -9,11 +12,13 @@
 //                                  frame; prints the frame times
 #include "app/canvas_wnd.h"
 #include "app/main_frame.h"
+#include "app/main_status_bar.h"
 #include "bench/support/demo_look.h"
 #include "geometry/scene_form.h"
 #include "render/decorations/decoration.h"
 #include "render/decorations/decoration_set.h"
 #include "render/gl/gl_renderer.h"
+#include "scene/clipboard_wx.h"
 #include "scene/objects/elipse_object.h"
 #include "scene/objects/star_object.h"
 #include "scene/scene.h"
@@ -76,6 +81,12 @@ public:
         m_canvas = new CCanvasWnd(m_frame);
         m_frame->AttachCanvas(m_canvas);
         CScene* scene = GetScene();
+        RegisterGraphClipboardFormat();
+        qm::SceneServices services = scene->GetServices();
+        services.showStatusText = [](const std::string& text) { GetStatusProgress()->SetStatusText(text); };
+        scene->SetServices(std::move(services));
+        // The Edit menu's commands are not wired yet: the demo takes their keys.
+        m_frame->Bind(wxEVT_CHAR_HOOK, &DemoApp::onKey, this);
         if (m_bench) {
             m_frame->SetClientSize(1280, 1024);
             const int size[2] = {4000, 3000};
@@ -107,11 +118,39 @@ public:
 
     int OnExit() override
     {
+        qm::FlushClipboard();
         DestroyScene();
         return wxApp::OnExit();
     }
 
 private:
+    void onKey(wxKeyEvent& event)
+    {
+        CScene* scene = GetScene();
+        if (!event.ControlDown()) {
+            event.Skip();
+            return;
+        }
+        switch (event.GetKeyCode()) {
+        case 'C':
+            scene->CopySelection(qm::SystemClipboard(), 0, 0, 0);
+            break;
+        case 'X':
+            scene->CopySelection(qm::SystemClipboard(), 1, 0, 0);
+            break;
+        case 'V':
+            scene->PasteFromClipboard(qm::SystemClipboard());
+            break;
+        case 'Z':
+            GetCommandManager()->Undo();
+            break;
+        default:
+            event.Skip();
+            return;
+        }
+        m_canvas->Redraw();
+    }
+
     void runBench()
     {
         for (int i = 0; i < 300 && !m_canvas->GetRenderer(); ++i) {

@@ -4,6 +4,7 @@
 // stars (none: a transform moves a texture, it renders nothing again).
 // No peer library keeps this kind of history, so these are plain figures.
 #include "bench/render/decorations/decoration_scene.h"
+#include "bench/support/bench_data_folder.h"
 #include "platform/data_folder.h"
 #include "platform/gl/gl_surface.h"
 #include "platform/heap_policy.h"
@@ -29,29 +30,6 @@ const bool g_heapPolicy = [] {
     qm::keepLargeBlocksInHeap();
     return true;
 }();
-
-// The settings blobs go to a folder of the run's own.
-class DataFolder
-{
-public:
-    DataFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qm-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            m_path = pattern;
-        qm::SetAppDirOverride(m_path);
-    }
-    ~DataFolder()
-    {
-        qm::SetAppDirOverride("");
-        std::error_code ignored;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ignored);
-    }
-
-private:
-    std::string m_path;
-};
 
 class HeadlessCanvas : public qm::CanvasWindow
 {
@@ -102,7 +80,7 @@ struct BenchScene
         }
     }
 
-    DataFolder folder;
+    qm::bench::BenchDataFolder folder;
     HeadlessCanvas canvas;
     CScene scene;
 };

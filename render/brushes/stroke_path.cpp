@@ -67,17 +67,26 @@ std::vector<CPointF> strokeDabPositions(const CCompoundShape& outline, float spa
 
 void straightenStrokeColour(const uint32_t* coverage, const uint32_t* colour, uint32_t* out, size_t count)
 {
+    // c x 255 / a for every alpha and channel byte, at most 255: a look-up
+    // instead of three divisions a pixel (whole exports run through here).
+    struct Quotients
+    {
+        uint8_t q[256][256];
+        Quotients()
+        {
+            for (uint32_t a = 0; a < 256; ++a)
+                for (uint32_t c = 0; c < 256; ++c)
+                    q[a][c] = static_cast<uint8_t>(a ? std::min(c * 255u / a, 255u) : 0u);
+        }
+    };
+    static const Quotients table;
     for (size_t i = 0; i < count; ++i) {
         const uint32_t a = coverage[i] >> 24;
-        if (a == 0) {
-            out[i] = 0;
-            continue;
-        }
+        const uint8_t* row = table.q[a];
         const uint32_t c = colour[i];
-        const uint32_t r = std::min((c >> 16 & 0xFFu) * 255u / a, 255u);
-        const uint32_t g = std::min((c >> 8 & 0xFFu) * 255u / a, 255u);
-        const uint32_t b = std::min((c & 0xFFu) * 255u / a, 255u);
-        out[i] = a << 24 | r << 16 | g << 8 | b;
+        out[i] =
+            a ? (a << 24 | uint32_t(row[c >> 16 & 0xFFu]) << 16 | uint32_t(row[c >> 8 & 0xFFu]) << 8 | row[c & 0xFFu])
+              : 0u;
     }
 }
 

@@ -37,6 +37,16 @@ CPainterObject* addPainter(TestScene& t, int w, int h)
     return static_cast<CPainterObject*>(t.add(std::move(p)));
 }
 
+// A 40 x 30 paint object at the canvas's corner, selected, with the canvas
+// pixels (10, 10) to (20, 16) in the selection area.
+CPainterObject* selectedPiece(TestScene& t)
+{
+    CPainterObject* p = addPainter(t, 40, 30);
+    p->SetSelected(1);
+    qm::test::selectCanvasRect(t.scene(), 10, 10, 20, 16);
+    return p;
+}
+
 // The area's points, to compare areas.
 std::vector<std::pair<float, float>> pointsOf(const CSelectionArea& area)
 {
@@ -284,9 +294,7 @@ TEST(SceneClipboard, PaintPieceCopyPasteProbeAndCut)
     TestScene t;
     CScene& s = t.scene();
     t.addFixed(200, 200); // not alone: the piece stays where it was cut from
-    CPainterObject* p = addPainter(t, 40, 30);
-    p->SetSelected(1);
-    qm::test::selectCanvasRect(s, 10, 10, 20, 16);
+    CPainterObject* p = selectedPiece(t);
     const std::vector<uint32_t> original = pixelsOf(*p);
 
     MemoryClipboard clipboard;
@@ -332,9 +340,7 @@ TEST(SceneClipboard, APaintPiecePastedAloneGoesToTheTopLeftCorner)
 {
     TestScene t;
     CScene& s = t.scene();
-    CPainterObject* p = addPainter(t, 40, 30);
-    p->SetSelected(1);
-    qm::test::selectCanvasRect(s, 10, 10, 20, 16);
+    selectedPiece(t);
     MemoryClipboard clipboard;
     ASSERT_EQ(s.CopySelection(clipboard, 0, 0, 0), 1);
     s.DeleteObjectAt(0);
@@ -351,9 +357,7 @@ TEST(SceneClipboard, CutObjectsTakesTheWholePaintObjectDespiteAnArea)
 {
     TestScene t;
     CScene& s = t.scene();
-    CPainterObject* p = addPainter(t, 40, 30);
-    p->SetSelected(1);
-    qm::test::selectCanvasRect(s, 10, 10, 20, 16);
+    selectedPiece(t);
     MemoryClipboard clipboard;
     ASSERT_EQ(s.CopySelection(clipboard, 1, 0, 1), 1);
     EXPECT_EQ(s.GetObjectCount(), 0);
@@ -364,9 +368,7 @@ TEST(SceneClipboard, DeleteOfSelectedPixelsIsOneUndoStep)
 {
     TestScene t;
     CScene& s = t.scene();
-    CPainterObject* p = addPainter(t, 40, 30);
-    p->SetSelected(1);
-    qm::test::selectCanvasRect(s, 10, 10, 20, 16);
+    CPainterObject* p = selectedPiece(t);
     const std::vector<uint32_t> original = pixelsOf(*p);
     s.DeleteSelection(0);
     EXPECT_EQ(s.GetObjectCount(), 1);

@@ -81,7 +81,7 @@ void BindObjectCommands(CMainFrame& frame)
         return [move] {
             CScene* scene = GetScene();
             (scene->*move)(scene->GetSelectedObject());
-            scene->NotifyViews(nullptr, kSceneCodeObjects);
+            scene->NotifyViews(nullptr, kNotifyObjects);
         };
     };
     bindOnce(

@@ -3,6 +3,7 @@
 #include "app/app_ids.h"
 #include "app/canvas_rules.h"
 #include "app/command_ids_wx.h"
+#include "app/edit_commands.h"
 #include "app/main_status_bar.h"
 #include "geometry/scene_form.h"
 #include "platform/gl/gl_surface.h"
@@ -15,7 +16,6 @@
 #include "scene/scene.h"
 #include "scene/scene_gl_side_gl.h"
 #include "scene/tool.h"
-#include "scene/undo/undo_command.h"
 #include "tools/tool_ids.h"
 
 #include <GL/gl.h>
@@ -604,34 +604,9 @@ void CCanvasWnd::OnUpdateCommand(wxUpdateUIEvent& event)
 void CCanvasWnd::OnStackingCommand(int command)
 {
     CScene* scene = GetScene();
-    CGraphObject* selected = scene->GetSelectedObject();
-    if (!selected)
+    if (!scene->GetSelectedObject())
         return;
-    const int before = scene->IndexOfObject(selected);
-    int kind = 0;
-    switch (command) {
-    case qm::kCmdBringForward:
-        scene->BringForward(selected);
-        kind = 0;
-        break;
-    case qm::kCmdSendBackward:
-        scene->SendBackward(selected);
-        kind = 1;
-        break;
-    case qm::kCmdBringToFront:
-        scene->BringToFront(selected);
-        kind = 2;
-        break;
-    case qm::kCmdSendToBack:
-        scene->SendToBack(selected);
-        kind = 3;
-        break;
-    default:
-        return;
-    }
-    const int after = scene->IndexOfObject(selected);
-    if (after != before)
-        CReorderCommand record(*scene, before, after, kind);
+    qm::reorderSelectedObject(*scene, command);
     Redraw();
     m_sceneView.NotifyOthers(qm::kNotifyObjects);
     SetFocus();

@@ -30,6 +30,15 @@ bool CommandRouter::run(int id) const
     return true;
 }
 
+bool CommandRouter::runIgnoringRule(int id) const
+{
+    auto it = m_commands.find(id);
+    if (it == m_commands.end() || !it->second.run)
+        return false;
+    it->second.run();
+    return true;
+}
+
 bool CommandRouter::isEnabled(int id) const
 {
     auto it = m_commands.find(id);

@@ -24,6 +24,9 @@ public:
 
     // Runs the command when it is bound and enabled; tells whether it ran.
     bool run(int id) const;
+    // Runs a bound command without asking its enabled rule (the function
+    // keys); tells whether it ran.
+    bool runIgnoringRule(int id) const;
     // False for a command nothing has bound.
     bool isEnabled(int id) const;
     // The check mark, when the command has a checked rule.

@@ -69,35 +69,4 @@ void ToggleObjectListPane(CMainFrame& frame, CObjectListDlg& window)
     window.NoteVisible(show);
 }
 
-void BindObjectCommands(CMainFrame& frame)
-{
-    CommandRouter& commands = frame.Commands();
-    auto bindOnce = [&commands](int id, CommandRouter::Action run, CommandRouter::Rule enabled) {
-        if (!commands.isBound(id))
-            commands.bind(id, std::move(run), std::move(enabled));
-    };
-    auto hasSelection = [] { return GetScene()->GetSelectedObject() != nullptr; };
-    auto zOrder = [](void (CScene::*move)(CGraphObject*)) {
-        return [move] {
-            CScene* scene = GetScene();
-            (scene->*move)(scene->GetSelectedObject());
-            scene->NotifyViews(nullptr, kSceneCodeObjects);
-        };
-    };
-    bindOnce(
-        kCmdDelete, [] { GetScene()->DeleteSelectedObjects(); }, hasSelection);
-    bindOnce(
-        kCmdGroup, [] { GetScene()->Group(1); }, [] { return GetScene()->CountSelectedObjects() >= 2; });
-    bindOnce(
-        kCmdUngroup, [] { GetScene()->Ungroup(1); },
-        [] {
-            const CGraphObject* o = GetScene()->GetSelectedObject();
-            return o && o->m_kind == kKindCompound;
-        });
-    bindOnce(kCmdBringForward, zOrder(&CScene::BringForward), hasSelection);
-    bindOnce(kCmdSendBackward, zOrder(&CScene::SendBackward), hasSelection);
-    bindOnce(kCmdBringToFront, zOrder(&CScene::BringToFront), hasSelection);
-    bindOnce(kCmdSendToBack, zOrder(&CScene::SendToBack), hasSelection);
-}
-
 } // namespace qm

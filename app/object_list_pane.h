@@ -1,9 +1,9 @@
 #pragma once
 // The "Object List" tool window as a pane of the main window: made and
 // docked at start-up (shown or hidden as the last run left it), toggled
-// by its View command, and taken down with the other tool windows. Also
-// the scene commands its toolbar and context menu send to the main window
-// (delete, group, ungroup, z-order) where nothing else has bound them.
+// by its View command, and taken down with the other tool windows. The
+// scene commands its toolbar and context menu send to the main window are
+// the edit commands (edit_commands_wx.h).
 
 class CMainFrame;
 class CObjectListDlg;
@@ -17,7 +17,5 @@ CObjectListDlg* CreateObjectListPane(CMainFrame& frame, CScene& scene);
 void DestroyObjectListPane(CMainFrame& frame, CObjectListDlg*& window);
 // The View command: shows the pane when hidden, hides it when shown.
 void ToggleObjectListPane(CMainFrame& frame, CObjectListDlg& window);
-// The scene's own object commands, each announcing code 4.
-void BindObjectCommands(CMainFrame& frame);
 
 } // namespace qm

@@ -3,6 +3,8 @@
 #include "app/app_hooks.h"
 #include "app/app_ids.h"
 #include "app/canvas_wnd.h"
+#include "app/edit_commands_wx.h"
+#include "app/function_keys.h"
 #include "app/main_status_bar.h"
 #include "app/object_list_pane.h"
 #include "app/splash_dlg.h"
@@ -23,7 +25,7 @@
 #include "ui/controls/control_classes_wx.h"
 
 #include <cstdlib>
-
+#include <gtk/gtk.h>
 #include <wx/cmdline.h>
 #include <wx/display.h>
 #include <wx/docview.h>
@@ -92,7 +94,32 @@ bool CSketchloomApp::OnCmdLineParsed(wxCmdLineParser& parser)
 
 int CSketchloomApp::FilterEvent(wxEvent& event)
 {
-    return SplashPreTranslateMessage(event) ? Event_Processed : Event_Skip;
+    if (SplashPreTranslateMessage(event))
+        return Event_Processed;
+    if (event.GetEventType() == wxEVT_KEY_DOWN)
+        onKeyHook(static_cast<const wxKeyEvent&>(event));
+    else if (event.GetEventType() == wxEVT_KEY_UP &&
+             static_cast<const wxKeyEvent&>(event).GetKeyCode() == m_heldFunctionKey)
+        m_heldFunctionKey = 0;
+    // The key goes on to its window either way.
+    return Event_Skip;
+}
+
+void CSketchloomApp::onKeyHook(const wxKeyEvent& event)
+{
+    // A held key runs its command once, not once per repeat. wx on GTK does
+    // not say reliably which presses repeat, so the key held down is kept
+    // here until it goes up (or another key goes down).
+    const int code = event.GetKeyCode();
+    const bool repeat = code == m_heldFunctionKey;
+    m_heldFunctionKey = code >= WXK_F1 && code <= WXK_F12 ? code : 0;
+    if (!m_heldFunctionKey || repeat || !m_mainFrame)
+        return;
+    // While a tool drags, the scene belongs to the drag.
+    if (m_toolContext && m_toolContext->SessionGate().IsSessionRunning())
+        return;
+    if (const int command = qm::functionKeyCommand(code - WXK_F1 + 1))
+        m_mainFrame->Commands().runIgnoringRule(command);
 }
 
 void CSketchloomApp::tellUser(const std::string& text)
@@ -209,6 +236,9 @@ bool CSketchloomApp::OnInit()
             ExitMainLoop();
     });
     qm::installAppHooks(qm::programHooks());
+    // F10 converts the selection to a paint object here; GTK would take it
+    // to open the menu bar first.
+    g_object_set(gtk_settings_get_default(), "gtk-menu-bar-accel", "", nullptr);
 
     // 2. The display test: a warning at most, the display mode stays.
     checkDisplay();
@@ -270,9 +300,10 @@ bool CSketchloomApp::OnInit()
     //     tools are built here with the canvas as their drag window.
     createTools();
     SetSplashStatus(qm::kSplashInitColor);
-    // 14. The "Object List" window, and the scene commands its toolbar sends.
+    // 14. The "Object List" window, and the scene commands its toolbar and
+    //     the menus send.
     m_objectList = qm::CreateObjectListPane(*m_mainFrame, *GetScene());
-    qm::BindObjectCommands(*m_mainFrame);
+    m_editCommands = qm::BindEditCommands(*m_mainFrame);
     // 15. The canvas window's placement ("Scene").
     SetSplashStatus(qm::kSplashInitFavorite);
     // 16. The "Color And Texture" window, hidden.
@@ -317,6 +348,7 @@ void CSketchloomApp::DeleteToolWindows()
     }
     if (m_mainFrame)
         qm::DestroyObjectListPane(*m_mainFrame, m_objectList);
+    m_editCommands.reset();
     if (m_canvasWnd) {
         if (m_mainFrame)
             m_mainFrame->DetachCanvas();

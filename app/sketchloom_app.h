@@ -16,10 +16,12 @@
 #include <vector>
 
 class CCanvasWnd;
+class wxKeyEvent;
 class CObjectListDlg;
 class wxDocManager;
 
 namespace qm {
+class EditCommandHost;
 class ToolContext;
 } // namespace qm
 
@@ -58,6 +60,8 @@ private:
     void deleteTools();
     void registerFileType();
     void tellUser(const std::string& text);
+    // The function keys, seen before the window with the focus gets them.
+    void onKeyHook(const wxKeyEvent& event);
 
     std::unique_ptr<qm::SingleInstanceLock> m_instance;
     std::unique_ptr<wxDocManager> m_docManager;
@@ -66,6 +70,10 @@ private:
     // What the tools work with, the canvas being the window they drag on.
     std::unique_ptr<qm::ToolContext> m_toolContext;
     CObjectListDlg* m_objectList = nullptr;
+    // The function key held down (0: none); its repeats run nothing.
+    int m_heldFunctionKey = 0;
+    // The edit commands' link to the canvas window, dialogs and clipboard.
+    std::unique_ptr<qm::EditCommandHost> m_editCommands;
     qm::DisplayCheck m_display;
     std::string m_commandLineFile;
     // The window with the keyboard focus, given it back after each undo.

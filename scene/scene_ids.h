@@ -23,6 +23,9 @@ constexpr const char* kSystemSetBlob = "System_Set";
 constexpr const char* kProjectSetBlob = "Project_Set";
 constexpr int kSystemSetBytes = 32;
 constexpr int kProjectSetBytes = 28;
+// A new picture's paper: opaque white, as painters expect of an empty
+// picture (black paper hid everything drawn in dark colours).
+constexpr uint32_t kDefaultBackgroundColor = 0xFFFFFFFFu;
 
 // Window placement blobs: left, top, right, bottom, visible.
 constexpr int kPlacementBytes = 20;

@@ -4,6 +4,8 @@
 // between runs. The project settings also travel in every project file and
 // in the project-settings undo record, in an archive order of their own.
 
+#include "scene/scene_ids.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -51,7 +53,7 @@ public:
     int32_t m_canvasHeight = 256;
     int32_t m_outputWidth = 256;
     int32_t m_outputHeight = 256;
-    uint32_t m_backgroundColor = 0xFF000000u;
+    uint32_t m_backgroundColor = qm::kDefaultBackgroundColor;
     int32_t m_reserved = 1;
     int32_t m_smoothTextures = 0;
 

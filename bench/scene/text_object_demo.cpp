@@ -9,6 +9,7 @@
 //   qm_text_object_demo [output.png]   (default text_objects.png)
 #include "scene/objects/edit_frame.h"
 #include "scene/objects/figure_text_object.h"
+#include "scene/objects/object_ids.h"
 #include "scene/objects/text_object.h"
 #include "scene/scene.h"
 #include "scene/text/text_ids.h"
@@ -113,7 +114,7 @@ int run(CScene& scene, const qm::bench::HeadlessCanvas& canvas, const std::strin
     const std::vector<uint32_t> texts = qm::bench::drawSceneFrame(scene, canvas);
 
     CGraphObject* figure = scene.ConvertTextToFigureText(scene.GetObjectAt(3));
-    if (!figure || figure->m_kind != qm::kFigureTextKind) {
+    if (!figure || figure->m_kind != qm::kKindFigureText) {
         std::fprintf(stderr, "the text did not become figure text\n");
         return 1;
     }

@@ -246,11 +246,46 @@ void CPathTracker::aimFrameDrag(qm::Point pt)
         m_moveWhole = 1;
 }
 
-int CPathTracker::OnLButtonDown(qm::DragWindow& window, qm::Point pt)
+void CPathTracker::beginPress(qm::DragWindow& window)
 {
     m_stop = 0;
     if (!window.hasCapture())
         window.releaseAnyCapture();
+}
+
+void CPathTracker::pressAnchor(int index)
+{
+    // An arc keeps no node selection, only its current node.
+    if (m_type == qm::kShapeArc)
+        SetCurrentNode(index);
+    else
+        SelectNode(index);
+}
+
+void CPathTracker::pressControl(qm::DragWindow& window, const qm::PathHit& hit, int& toggle)
+{
+    m_draggedControl = hit.m_selector;
+    m_controlNode = hit.m_index;
+    if (m_editMode == qm::kEditControls)
+        smoothToggle(window, hit.m_index, hit.m_selector, toggle);
+}
+
+int CPathTracker::insertNodeAt(const qm::PathHit& hit)
+{
+    const int n = m_nodes.GetSize();
+    InsertNodeOnSegment(hit.m_index, hit.m_param);
+    return (hit.m_index + 1) % n;
+}
+
+void CPathTracker::dropCurrentNode()
+{
+    m_draggedNode = -1;
+    SetCurrentNode(-1);
+}
+
+int CPathTracker::OnLButtonDown(qm::DragWindow& window, qm::Point pt)
+{
+    beginPress(window);
 
     if (m_editMode == qm::kEditAddNodes && m_handleMode == qm::kHandleModeNodes) {
         penLoop(window, pt, false);
@@ -266,10 +301,7 @@ int CPathTracker::OnLButtonDown(qm::DragWindow& window, qm::Point pt)
     qm::PathHit hit;
     switch (HitTest(pt, hit)) {
     case qm::kHitAnchor:
-        if (m_type == qm::kShapeArc)
-            SetCurrentNode(hit.m_index);
-        else
-            SelectNode(hit.m_index);
+        pressAnchor(hit.m_index);
         if (m_editMode == qm::kEditSelectNodes) {
             m_draggedNode = hit.m_index;
             TrackMove(window, pt);
@@ -278,10 +310,7 @@ int CPathTracker::OnLButtonDown(qm::DragWindow& window, qm::Point pt)
         }
         return 1;
     case qm::kHitControl:
-        m_draggedControl = hit.m_selector;
-        m_controlNode = hit.m_index;
-        if (m_editMode == qm::kEditControls)
-            smoothToggle(window, hit.m_index, hit.m_selector, qm::g_drawSmoothToggle);
+        pressControl(window, hit, qm::g_drawSmoothToggle);
         if (m_editMode == qm::kEditSelectNodes || m_editMode == qm::kEditControls) {
             snap.Repaint();
             changed(window);
@@ -289,15 +318,11 @@ int CPathTracker::OnLButtonDown(qm::DragWindow& window, qm::Point pt)
         }
         return 1;
     case qm::kHitSegment:
-        if (m_editMode == qm::kEditControls) {
-            const int n = m_nodes.GetSize();
-            InsertNodeOnSegment(hit.m_index, hit.m_param);
-            SetCurrentNode((hit.m_index + 1) % n);
-        }
+        if (m_editMode == qm::kEditControls)
+            SetCurrentNode(insertNodeAt(hit));
         return 0;
     default:
-        m_draggedNode = -1;
-        SetCurrentNode(-1);
+        dropCurrentNode();
         return 0;
     }
 }
@@ -383,9 +408,7 @@ void CPathTracker::segmentDrag(qm::DragWindow& window, qm::Point pt)
 
 int CPathTracker::OnLButtonDownEdit(qm::DragWindow& window, qm::Point pt)
 {
-    m_stop = 0;
-    if (!window.hasCapture())
-        window.releaseAnyCapture();
+    beginPress(window);
 
     if (m_editMode == qm::kEditTransform) {
         transformLoop(window, pt);
@@ -404,10 +427,7 @@ int CPathTracker::OnLButtonDownEdit(qm::DragWindow& window, qm::Point pt)
     qm::PathHit hit;
     switch (HitTest(pt, hit)) {
     case qm::kHitAnchor:
-        if (m_type == qm::kShapeArc)
-            SetCurrentNode(hit.m_index);
-        else
-            SelectNode(hit.m_index);
+        pressAnchor(hit.m_index);
         window.notifyParent(qm::kMsgPathNodeHit, hit.m_index);
         if (m_editMode == qm::kEditSelectNodes || m_type == qm::kShapeArc) {
             m_draggedNode = hit.m_index;
@@ -418,18 +438,13 @@ int CPathTracker::OnLButtonDownEdit(qm::DragWindow& window, qm::Point pt)
         }
         return 1;
     case qm::kHitControl:
-        m_draggedControl = hit.m_selector;
-        m_controlNode = hit.m_index;
-        if (m_editMode == qm::kEditControls)
-            smoothToggle(window, hit.m_index, hit.m_selector, qm::g_editSmoothToggle);
+        pressControl(window, hit, qm::g_editSmoothToggle);
         changed(window);
         TrackEditMove(window, pt);
         return 1;
     case qm::kHitSegment:
         if (m_editMode == qm::kEditControls) {
-            const int n = m_nodes.GetSize();
-            InsertNodeOnSegment(hit.m_index, hit.m_param);
-            const int inserted = (hit.m_index + 1) % n;
+            const int inserted = insertNodeAt(hit);
             SelectNode(inserted);
             changed(window);
             window.notifyParent(qm::kMsgPathNodeHit, inserted);
@@ -449,8 +464,7 @@ int CPathTracker::OnLButtonDownEdit(qm::DragWindow& window, qm::Point pt)
         const qm::Rect r = normalized(TrackRubberRect(window, pt));
         SelectNodesInRect(r);
     } else {
-        m_draggedNode = -1;
-        SetCurrentNode(-1);
+        dropCurrentNode();
         window.notifyParent(qm::kMsgPathNodeHit, -1);
     }
     changed(window);

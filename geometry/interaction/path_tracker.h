@@ -112,6 +112,16 @@ private:
     void toggleControls(int index);
     void addPenNode(float x, float y);
     void smoothToggle(qm::DragWindow& window, int node, int which, int& toggle);
+    // What both press handlers do with a press: start clean (no stop asked,
+    // no stray capture), take an anchor (current on an arc, else selected),
+    // take a control (dragged; in control mode its node's smoothness flips
+    // through the handler's own toggle), insert a node on a segment (its
+    // index back), or drop the current node on a miss.
+    void beginPress(qm::DragWindow& window);
+    void pressAnchor(int index);
+    void pressControl(qm::DragWindow& window, const qm::PathHit& hit, int& toggle);
+    int insertNodeAt(const qm::PathHit& hit);
+    void dropCurrentNode();
     void transformLoop(qm::DragWindow& window, qm::Point pt);
     void segmentDrag(qm::DragWindow& window, qm::Point pt);
     // One drag loop; editing selects TrackEditMove's rules.

@@ -178,7 +178,17 @@ void CGLRenderer::SetupView(int width, int height, int x, int y, int clearWithBa
     // Plain fills: a texture left enabled by an upload must not show through.
     glDisable(GL_TEXTURE_2D);
     const qm::Rect& r = m_targetRect;
+    // A background that is not opaque lies over the checkerboard, the way
+    // painting programs show transparency; blended over the grey desk it
+    // would vanish into it.
+    const bool seeThrough = (m_backgroundColor >> 24) != 0xFFu;
+    if (seeThrough && !m_gridShown)
+        DrawCheckerboard(m_targetRect, m_checkerCell);
+    const GLboolean blending = glIsEnabled(GL_BLEND);
+    glEnable(GL_BLEND);
     GlFillRect(qm::Rect{r.left, r.top + 1, r.right - 1, r.bottom}, static_cast<int>(m_backgroundColor), 0);
+    if (!blending)
+        glDisable(GL_BLEND);
     glScissor(r.left, height - r.bottom, r.right - r.left, r.bottom - r.top);
     glDisable(GL_SCISSOR_TEST);
     if (m_gridShown)

@@ -658,3 +658,10 @@ void CSelectionArea::SetLoadedPolygons(qm::PolygonArray polygons)
     m_polygons = std::move(polygons);
     Rebuild(0);
 }
+
+void CSelectionArea::RestoreSnapshot(qm::PolygonArray polygons, int active, qm::PolygonArray backup)
+{
+    SetLoadedPolygons(std::move(polygons));
+    m_active = active ? 1 : 0;
+    m_backup = std::move(backup);
+}

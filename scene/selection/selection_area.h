@@ -175,6 +175,9 @@ public:
     // The commit step of loading: active, mask and polygons replaced, mask
     // rebuilt without snapping.
     void SetLoadedPolygons(qm::PolygonArray polygons);
+    // What an undo snapshot gives back: the polygons (mask rebuilt), whether
+    // the area is in force and the dropped area kept for reselecting.
+    void RestoreSnapshot(qm::PolygonArray polygons, int active, qm::PolygonArray backup);
 
     // --- state ------------------------------------------------------------------
     const qm::PolygonArray& GetPolygons() const { return m_polygons; }

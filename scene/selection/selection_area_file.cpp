@@ -74,23 +74,31 @@ bool saveSelectionAreaFile(const CSelectionArea& area, const std::string& path, 
     return true;
 }
 
-bool loadSelectionAreaFile(CSelectionArea& area, const std::string& path, std::string* error)
+bool readSelectionAreaFile(const std::string& path, PolygonArray& polygons, std::string* error)
 {
     std::unique_ptr<FileStream> file = FileStream::open(path, FileStream::Mode::Read);
     if (!file)
         return fail(error,
                     "Cannot open the selection area file \"" + fileName(path) + "\": " + std::strerror(errno) + ".");
-    PolygonArray polygons;
     try {
         Archive ar(*file, Archive::Mode::Load);
-        polygons = readAreaPolygons(ar);
+        PolygonArray read = readAreaPolygons(ar);
         if (const uint64_t extra = ar.remaining())
             throw ArchiveError("the file goes on for " + std::to_string(extra) + (extra == 1 ? " byte" : " bytes") +
                                " after the area's record");
+        polygons = std::move(read);
     } catch (const ArchiveError& e) {
         return fail(error,
                     "\"" + fileName(path) + "\" is not a selection area file that can be loaded: " + e.what() + ".");
     }
+    return true;
+}
+
+bool loadSelectionAreaFile(CSelectionArea& area, const std::string& path, std::string* error)
+{
+    PolygonArray polygons;
+    if (!readSelectionAreaFile(path, polygons, error))
+        return false;
     area.SetLoadedPolygons(std::move(polygons));
     return true;
 }

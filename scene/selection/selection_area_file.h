@@ -2,9 +2,9 @@
 // The "*.are" selection files: exactly one area record (the polygon count,
 // then per polygon its point count and float x, y pairs) and nothing else.
 
-#include <string>
+#include "scene/selection/selection_area.h"
 
-class CSelectionArea;
+#include <string>
 
 namespace qm {
 
@@ -18,5 +18,9 @@ bool saveSelectionAreaFile(const CSelectionArea& area, const std::string& path, 
 // counts, points or length do not make one area record, is refused with a
 // sentence for the user in error and leaves the area as it was.
 bool loadSelectionAreaFile(CSelectionArea& area, const std::string& path, std::string* error = nullptr);
+// Reads path's area record into polygons without touching any area (a
+// caller that records the area for undo first learns whether the file is
+// good). The same refusals as loading; polygons are left as they were then.
+bool readSelectionAreaFile(const std::string& path, PolygonArray& polygons, std::string* error = nullptr);
 
 } // namespace qm

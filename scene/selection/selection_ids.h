@@ -1,16 +1,11 @@
 #pragma once
-// Numbers and texts of the selection area: its menu commands, its file
-// dialogs and remembered folder, its timer and the limits its operations
-// work with.
+// Numbers and texts of the selection area: its menu texts (the command
+// numbers are in platform/command_ids.h), its file dialogs and remembered
+// folder, its timer and the limits its operations work with.
+
+#include "platform/command_ids.h"
 
 namespace qm {
-
-// Menu commands.
-constexpr int kCmdReverseSelectionArea = 32963;
-constexpr int kCmdSaveSelectionArea = 32970;
-constexpr int kCmdLoadSelectionArea = 32971;
-constexpr int kCmdSelectNone = 33000;
-constexpr int kCmdReselect = 33001;
 
 constexpr const char* kReverseSelectionAreaText = "Reverse Selection Area\t Shift+I";
 constexpr const char* kSaveSelectionAreaText = "Save Selection Area";

@@ -1,14 +1,11 @@
 #pragma once
 // Names, numbers and texts of the text objects, the text layout and figure
-// text: kinds, labels, data files, format gates and messages.
+// text: labels, data files, format gates and messages (the kind names live
+// with the other kinds in scene/objects/object_ids.h).
 
 #include <cstdint>
 
 namespace qm {
-
-// Object kinds.
-constexpr const char* kTextKind = "Text";
-constexpr const char* kFigureTextKind = "Figure Text";
 
 // The object-list label of a text object: prefix + text + suffix.
 constexpr const char* kTextLabelPrefix = "Text ( ";

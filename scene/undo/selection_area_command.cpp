@@ -5,7 +5,10 @@
 
 CSelectionAreaCommand::CSelectionAreaCommand(CScene& scene, int phase) : CSelectionAreaCommand()
 {
-    scene.GetSelectionArea().CopyPolygons(m_polygons);
+    const CSelectionArea& area = scene.GetSelectionArea();
+    area.CopyPolygons(m_polygons);
+    m_active = area.IsActive();
+    m_backup = area.GetBackupPolygons();
     push(scene, phase);
 }
 
@@ -14,17 +17,23 @@ void CSelectionAreaCommand::Serialize(qm::Archive& ar)
     if (ar.isStoring()) {
         writeTypeTwice(ar);
         qm::writeAreaPolygons(ar, m_polygons);
+        ar.writeInt32(m_active);
+        qm::writeAreaPolygons(ar, m_backup);
         return;
     }
     const int32_t type = ar.readInt32();
     qm::PolygonArray polygons = qm::readAreaPolygons(ar);
+    const int32_t active = ar.readInt32();
+    qm::PolygonArray backup = qm::readAreaPolygons(ar);
     m_type = type;
     m_polygons = std::move(polygons);
+    m_active = active;
+    m_backup = std::move(backup);
 }
 
 void CSelectionAreaCommand::install(CScene& scene)
 {
-    scene.GetSelectionArea().SetLoadedPolygons(m_polygons);
+    scene.GetSelectionArea().RestoreSnapshot(m_polygons, m_active, m_backup);
     scene.SelectionAreaChanged();
     if (qm::CanvasWindow* window = scene.GetCanvasWnd())
         window->Redraw();

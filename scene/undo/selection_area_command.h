@@ -1,6 +1,8 @@
 #pragma once
 // Type 15: the scene's selection area before (phase 0) or after (phase 1) a
-// change; either half installs its own polygons.
+// change; either half installs its own polygons, whether the area is in
+// force and the dropped area kept for reselecting (so that undoing "select
+// none" or "reselect" leaves the other one possible again).
 
 #include "scene/selection/selection_area.h"
 #include "scene/undo/undo_command.h"
@@ -13,11 +15,14 @@ public:
     CSelectionAreaCommand(CScene& scene, int phase);
     void Redo(CScene& scene) override { install(scene); }
     void Undo(CScene& scene) override { install(scene); }
-    // Type code twice, then the area's record.
+    // Type code twice, the area's record, the active flag (int32), then the
+    // backup as an area record.
     void Serialize(qm::Archive& ar) override;
     bool Fits(const CScene&, bool, const CUndoCommand*) const override { return true; }
 
     qm::PolygonArray m_polygons;
+    int32_t m_active = 0;
+    qm::PolygonArray m_backup;
 
 private:
     void install(CScene& scene);

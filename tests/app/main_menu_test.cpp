@@ -1,5 +1,6 @@
 #include "app/app_ids.h"
 #include "app/command_router.h"
+#include "app/function_keys.h"
 #include "app/main_menu.h"
 
 #include <gtest/gtest.h>
@@ -211,11 +212,28 @@ TEST(CommandRouter, RunsBoundEnabledCommandsAndReportsState)
     EXPECT_FALSE(router.isEnabled(1));
     EXPECT_FALSE(router.run(1));
     EXPECT_EQ(runs, 11);
+    // A function key runs it all the same.
+    EXPECT_TRUE(router.runIgnoringRule(1));
+    EXPECT_EQ(runs, 12);
 
     // Nothing bound: disabled.
     EXPECT_FALSE(router.isBound(3));
     EXPECT_FALSE(router.isEnabled(3));
     EXPECT_FALSE(router.run(3));
+    EXPECT_FALSE(router.runIgnoringRule(3));
     router.unbind(2);
     EXPECT_FALSE(router.isEnabled(2));
+}
+
+TEST(FunctionKeys, RunTheirCommandsAndF1F9F11None)
+{
+    const std::map<int, int> expected = {
+        {2, qm::kCmdToggleTitleBar}, {3, qm::kCmdViewBrushStyle},        {4, qm::kCmdViewDecoration},
+        {5, qm::kCmdViewObjectList}, {6, qm::kCmdCaptureDesktop},        {7, qm::kCmdCaptureWindow},
+        {8, qm::kCmdCaptureRegion},  {10, qm::kCmdConvertToPaintObject}, {12, qm::kCmdNewEmptyPaintObject},
+    };
+    for (int n = 0; n <= 13; ++n) {
+        const auto it = expected.find(n);
+        EXPECT_EQ(qm::functionKeyCommand(n), it == expected.end() ? 0 : it->second) << "F" << n;
+    }
 }

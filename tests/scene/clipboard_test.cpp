@@ -11,6 +11,7 @@
 #include "scene/objects/star_object.h"
 #include "scene/scene.h"
 
+#include "tests/support/memory_clipboard.h"
 #include "tests/support/scene_fixture.h"
 
 #include <gtest/gtest.h>
@@ -24,55 +25,7 @@ using qm::Rect;
 using qm::test::ReportCapture;
 using qm::test::TestScene;
 
-// The clipboard as the system keeps it, in memory; it can be made busy.
-class MemoryClipboard : public qm::Clipboard
-{
-public:
-    bool Open() override
-    {
-        if (busy || open)
-            return false;
-        open = true;
-        return true;
-    }
-    void Close() override { open = false; }
-    bool HasPrivateData() override { return data.has_value(); }
-    bool GetPrivateData(std::vector<uint8_t>& bytes) override
-    {
-        EXPECT_TRUE(open);
-        if (!data)
-            return false;
-        bytes = *data;
-        return true;
-    }
-    bool SetPrivateData(const std::vector<uint8_t>& bytes) override
-    {
-        EXPECT_TRUE(open);
-        bitmap.reset();
-        data = bytes;
-        return true;
-    }
-    bool HasBitmap() override { return bitmap.has_value(); }
-    bool GetBitmap(qm::ClipboardBitmap& out) override
-    {
-        if (!bitmap)
-            return false;
-        out = *bitmap;
-        return true;
-    }
-    bool SetBitmap(const qm::ClipboardBitmap& in) override
-    {
-        EXPECT_TRUE(open);
-        data.reset();
-        bitmap = in;
-        return true;
-    }
-
-    bool busy = false;
-    bool open = false;
-    std::optional<std::vector<uint8_t>> data;
-    std::optional<qm::ClipboardBitmap> bitmap;
-};
+using qm::test::MemoryClipboard;
 
 CPainterObject* addPainter(TestScene& t, int w, int h)
 {
@@ -84,23 +37,13 @@ CPainterObject* addPainter(TestScene& t, int w, int h)
     return static_cast<CPainterObject*>(t.add(std::move(p)));
 }
 
-// A rectangle of canvas pixels as the selection area, its mask made.
-void selectRect(CScene& scene, float l, float t, float r, float b)
-{
-    CPointFArray ring;
-    for (const CPointF& c : {CPointF(l, t), CPointF(r, t), CPointF(r, b), CPointF(l, b)})
-        ring.Add(c);
-    scene.GetSelectionArea().SetFromPathArray({ring});
-    scene.GetSelectionArea().Rebuild(0);
-}
-
 // A 40 x 30 paint object at the canvas's corner, selected, with the canvas
 // pixels (10, 10) to (20, 16) in the selection area.
 CPainterObject* selectedPiece(TestScene& t)
 {
     CPainterObject* p = addPainter(t, 40, 30);
     p->SetSelected(1);
-    selectRect(t.scene(), 10, 10, 20, 16);
+    qm::test::selectCanvasRect(t.scene(), 10, 10, 20, 16);
     return p;
 }
 
@@ -184,7 +127,7 @@ TEST(ClipboardRecord, DamagedRecordsAreRefusedAndThePictureStays)
     CPainterObject* painter = addPainter(t, 8, 6);
     s.ClearSelection();
     s.GetObjectAt(1)->SetSelected(1);
-    selectRect(s, 1, 1, 4, 4);
+    qm::test::selectCanvasRect(s, 1, 1, 4, 4);
 
     std::vector<CGraphObject*> objects;
     for (int i = 0; i < 3; ++i)
@@ -384,7 +327,7 @@ TEST(SceneClipboard, PaintPieceCopyPasteProbeAndCut)
 
     // Cut clears the selected pixels as one undo step and drops the area.
     p->SetSelected(1);
-    selectRect(s, 10, 10, 20, 16);
+    qm::test::selectCanvasRect(s, 10, 10, 20, 16);
     ASSERT_EQ(s.CopySelection(clipboard, 1, 0, 0), 1);
     EXPECT_EQ(p->GetPixels().Data()[12 * 40 + 12], 0u);
     EXPECT_EQ(p->GetPixels().Data()[9 * 40 + 12], original[9 * 40 + 12]);
@@ -462,7 +405,7 @@ TEST(SceneClipboard, BitmapsBecomeOpaquePaintObjects)
     CPainterObject* source = addPainter(t, 40, 30);
     s.ClearSelection();
     source->SetSelected(1);
-    selectRect(s, 10, 10, 20, 16);
+    qm::test::selectCanvasRect(s, 10, 10, 20, 16);
     ASSERT_EQ(s.CopySelection(clipboard, 1, 1, 0), 1);
     ASSERT_TRUE(clipboard.bitmap);
     EXPECT_FALSE(clipboard.data);

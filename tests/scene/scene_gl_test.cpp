@@ -84,12 +84,12 @@ TEST(SceneGl, ObjectsRenderUploadAndDrawThenTheSceneClosesCleanly)
         glFinish();
         EXPECT_EQ(pixelAt(40, 30) & 0xFFFFFFu, 0x2080C0u);
         EXPECT_EQ(pixelAt(35, 25) & 0xFFFFFFu, 0x2080C0u);
-        // The half-transparent copy lets the background through.
+        // The transparent copy lets the picture's paper through.
         s.GetObjectAt(0)->m_opacity = 0.0f;
         renderer.SetupView(kWidth, kHeight, -1, -1, 0);
         s.GetObjectAt(0)->Draw(views, params);
         glFinish();
-        EXPECT_EQ(pixelAt(40, 30) & 0xFFFFFFu, 0u);
+        EXPECT_EQ(pixelAt(40, 30) & 0xFFFFFFu, s.GetProjectSet().m_backgroundColor & 0xFFFFFFu);
 
         // An object that goes takes its texture and pixels with it.
         s.DeleteObjectAt(s.IndexOfObject(star));

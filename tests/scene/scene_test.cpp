@@ -93,7 +93,7 @@ TEST(SceneSettings, BlobsAreTakenOnlyAtTheirLength)
             EXPECT_EQ(s.m_independentRenderDevice, 1);
             const CProjectSet& p = scene.GetProjectSet();
             EXPECT_EQ(p.m_canvasWidth, c.projectTaken ? 640 : 256);
-            EXPECT_EQ(p.m_backgroundColor, c.projectTaken ? 0x80FFFFFFu : 0xFF000000u);
+            EXPECT_EQ(p.m_backgroundColor, c.projectTaken ? 0x80FFFFFFu : qm::kDefaultBackgroundColor);
             EXPECT_EQ(p.m_smoothTextures, c.projectTaken ? 1 : 0);
             qm::g_pathLineColor = 0xFF0A0B0Cu;
         }

@@ -136,6 +136,15 @@ std::vector<uint8_t> TestScene::bytes() const
     return stream.takeBytes();
 }
 
+void selectCanvasRect(CScene& scene, float l, float t, float r, float b)
+{
+    CPointFArray ring;
+    for (const CPointF& c : {CPointF(l, t), CPointF(r, t), CPointF(r, b), CPointF(l, b)})
+        ring.Add(c);
+    scene.GetSelectionArea().SetFromPathArray({ring});
+    scene.GetSelectionArea().Rebuild(0);
+}
+
 std::vector<uint8_t> recordBytes(const CGraphObject& object)
 {
     return ObjectRecordBytes(object);

@@ -78,6 +78,9 @@ private:
     std::unique_ptr<CScene> m_scene;
 };
 
+// A rectangle of canvas pixels as the scene's selection area, its mask made.
+void selectCanvasRect(CScene& scene, float l, float t, float r, float b);
+
 // Both halves of a stored record.
 std::vector<uint8_t> recordBytes(const CGraphObject& object);
 

@@ -16,8 +16,14 @@
 namespace qm {
 
 const int kObjectListToolCommands[8] = {
-    kCmdObjDelete,       kCmdObjNewEmptyPaint, kCmdObjConvertToPaint, kCmdObjConvertTextToFigure,
-    kCmdObjBringToFront, kCmdObjSendToBack,    kCmdObjGroup,          kCmdObjUngroup,
+    kCmdDelete,
+    kCmdNewEmptyPaintObject,
+    kCmdConvertToPaintObject,
+    kCmdConvertTextToFigureText,
+    kCmdBringToFront,
+    kCmdSendToBack,
+    kCmdGroup,
+    kCmdUngroup,
 };
 
 const char* const kObjectListToolTips[8] = {

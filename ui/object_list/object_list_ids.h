@@ -1,6 +1,9 @@
 #pragma once
 // Ids, codes and texts of the "Object List" window and its object tree.
 
+#include "platform/command_ids.h"
+#include "scene/scene_ids.h"
+
 #include <cstdint>
 
 namespace qm {
@@ -24,9 +27,6 @@ constexpr int kTreeIndentX = 8;
 constexpr int kTreeIndentY = 8;
 // One wheel notch scrolls this many pixels.
 constexpr int kTreeWheelStep = 16;
-// Scene notification codes the tree announces.
-constexpr int kSceneCodePixels = 1;
-constexpr int kSceneCodeObjects = 4;
 
 // The row font.
 constexpr const char* kTreeFontFace = "Ms Sans Serif";
@@ -38,22 +38,7 @@ constexpr int kStripeCapRedBlue = 245;
 constexpr int kStripeCapGreen = 238;
 constexpr int kTooltipMaxWidth = 256;
 
-// Commands of the toolbar and the context menu.
-constexpr int kCmdObjDelete = 32778;
-constexpr int kCmdObjNewEmptyPaint = 32916;
-constexpr int kCmdObjConvertToPaint = 32836;
-constexpr int kCmdObjConvertTextToFigure = 32957;
-constexpr int kCmdObjBringForward = 32784;
-constexpr int kCmdObjSendBackward = 32785;
-constexpr int kCmdObjBringToFront = 32786;
-constexpr int kCmdObjSendToBack = 32787;
-constexpr int kCmdObjGroup = 32813;
-constexpr int kCmdObjUngroup = 32814;
-constexpr int kCmdObjAlignLeft = 32829;
-constexpr int kCmdObjAlignRight = 32830;
-constexpr int kCmdObjAlignTop = 32831;
-constexpr int kCmdObjAlignBottom = 32832;
-constexpr int kCmdObjAlignCenter = 32833;
+// The context menu (its toolbar and menu commands are in platform/command_ids.h).
 constexpr int kObjectTreeMenuId = 523;
 
 // Kind names the context menu tests that no canvas object of this build has.

@@ -164,7 +164,7 @@ TreeClickOutcome clickLabel(CScene& scene, CTCItem* item, bool shift, bool ctrl)
         return out;
     object->SetSelected(1);
     syncEditFrame(*object);
-    out.code = kSceneCodeObjects;
+    out.code = kNotifyObjects;
     return out;
 }
 
@@ -181,7 +181,7 @@ TreeClickOutcome TreeLeftClick(CScene& scene, const TreeHit& hit, bool shift, bo
         if (!hit.item->m_expanded)
             collapseBelow(hit.item);
         out.heightMayChange = true;
-        out.code = kSceneCodePixels;
+        out.code = kNotifyPixels;
         break;
     case kTreeItemButtonEye: {
         // The eye is a view setting: the canvas shows or leaves out the
@@ -189,7 +189,7 @@ TreeClickOutcome TreeLeftClick(CScene& scene, const TreeHit& hit, bool shift, bo
         int32_t* flag = hit.button >= 0 ? hit.item->m_buttons[hit.button].value : nullptr;
         if (flag) {
             *flag = !*flag;
-            out.code = kSceneCodePixels;
+            out.code = kNotifyPixels;
         }
         break;
     }

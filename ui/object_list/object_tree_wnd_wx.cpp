@@ -269,24 +269,24 @@ void CObjectTreeWnd::OnLeftDown(wxMouseEvent& event)
 std::unique_ptr<wxMenu> CObjectTreeWnd::MakeContextMenu() const
 {
     auto menu = std::make_unique<wxMenu>();
-    menu->Append(qm::toolkitMenuId(qm::kCmdObjAlignLeft), "&Align Left\tCtrl+L");
-    menu->Append(qm::toolkitMenuId(qm::kCmdObjAlignRight), "&Align Right\tCtrl+R");
-    menu->Append(qm::toolkitMenuId(qm::kCmdObjAlignTop), "&Align top\tCtrl+P");
-    menu->Append(qm::toolkitMenuId(qm::kCmdObjAlignBottom), "&Align bottom\tCtrl+M");
-    menu->Append(qm::toolkitMenuId(qm::kCmdObjAlignCenter), "&Align Center");
+    menu->Append(qm::toolkitMenuId(qm::kCmdAlignLeft), "&Align Left\tCtrl+L");
+    menu->Append(qm::toolkitMenuId(qm::kCmdAlignRight), "&Align Right\tCtrl+R");
+    menu->Append(qm::toolkitMenuId(qm::kCmdAlignTop), "&Align top\tCtrl+P");
+    menu->Append(qm::toolkitMenuId(qm::kCmdAlignBottom), "&Align bottom\tCtrl+M");
+    menu->Append(qm::toolkitMenuId(qm::kCmdAlignCenter), "&Align Center");
     menu->AppendSeparator();
-    menu->Append(qm::toolkitMenuId(qm::kCmdObjDelete), "Delete");
+    menu->Append(qm::toolkitMenuId(qm::kCmdDelete), "Delete");
     menu->AppendSeparator();
-    menu->Append(qm::toolkitMenuId(qm::kCmdObjConvertTextToFigure), "Convert Text Object to Figure Text Object");
-    menu->Append(qm::toolkitMenuId(qm::kCmdObjConvertToPaint), "Convert Object to Paint Object        F10");
+    menu->Append(qm::toolkitMenuId(qm::kCmdConvertTextToFigureText), "Convert Text Object to Figure Text Object");
+    menu->Append(qm::toolkitMenuId(qm::kCmdConvertToPaintObject), "Convert Object to Paint Object        F10");
     menu->AppendSeparator();
-    menu->Append(qm::toolkitMenuId(qm::kCmdObjBringForward), "Bring Object Forward");
-    menu->Append(qm::toolkitMenuId(qm::kCmdObjSendBackward), "Send Object Backward");
-    menu->Append(qm::toolkitMenuId(qm::kCmdObjBringToFront), "Bring Object  to Front");
-    menu->Append(qm::toolkitMenuId(qm::kCmdObjSendToBack), "Send Object  to Back");
+    menu->Append(qm::toolkitMenuId(qm::kCmdBringForward), "Bring Object Forward");
+    menu->Append(qm::toolkitMenuId(qm::kCmdSendBackward), "Send Object Backward");
+    menu->Append(qm::toolkitMenuId(qm::kCmdBringToFront), "Bring Object  to Front");
+    menu->Append(qm::toolkitMenuId(qm::kCmdSendToBack), "Send Object  to Back");
     const CScene* scene = GetScene();
-    menu->Enable(qm::toolkitMenuId(qm::kCmdObjConvertTextToFigure), scene && qm::CanConvertTextToFigure(*scene));
-    menu->Enable(qm::toolkitMenuId(qm::kCmdObjConvertToPaint), scene && qm::CanConvertToPaint(*scene));
+    menu->Enable(qm::toolkitMenuId(qm::kCmdConvertTextToFigureText), scene && qm::CanConvertTextToFigure(*scene));
+    menu->Enable(qm::toolkitMenuId(qm::kCmdConvertToPaintObject), scene && qm::CanConvertToPaint(*scene));
     return menu;
 }
 
@@ -307,39 +307,39 @@ void CObjectTreeWnd::OnMenuCommand(wxCommandEvent& event)
     auto zOrder = [&](void (CScene::*move)(CGraphObject*)) {
         (scene->*move)(selected);
         OnSceneChanged();
-        announce(qm::kSceneCodeObjects);
+        announce(qm::kNotifyObjects);
         SetFocus();
     };
     switch (qm::programCommandId(event.GetId())) {
-    case qm::kCmdObjDelete:
+    case qm::kCmdDelete:
         scene->DeleteSelectedObjects();
         break;
-    case qm::kCmdObjBringForward:
+    case qm::kCmdBringForward:
         zOrder(&CScene::BringForward);
         break;
-    case qm::kCmdObjSendBackward:
+    case qm::kCmdSendBackward:
         zOrder(&CScene::SendBackward);
         break;
-    case qm::kCmdObjBringToFront:
+    case qm::kCmdBringToFront:
         zOrder(&CScene::BringToFront);
         break;
-    case qm::kCmdObjSendToBack:
+    case qm::kCmdSendToBack:
         zOrder(&CScene::SendToBack);
         break;
     // The menu's align commands line up the selection as the Edit menu's do.
-    case qm::kCmdObjAlignLeft:
+    case qm::kCmdAlignLeft:
         scene->AlignSelected(qm::kAlignLeft);
         break;
-    case qm::kCmdObjAlignRight:
+    case qm::kCmdAlignRight:
         scene->AlignSelected(qm::kAlignRight);
         break;
-    case qm::kCmdObjAlignTop:
+    case qm::kCmdAlignTop:
         scene->AlignSelected(qm::kAlignTop);
         break;
-    case qm::kCmdObjAlignBottom:
+    case qm::kCmdAlignBottom:
         scene->AlignSelected(qm::kAlignBottom);
         break;
-    case qm::kCmdObjAlignCenter:
+    case qm::kCmdAlignCenter:
         scene->AlignSelected(qm::kAlignCentre);
         break;
     default:

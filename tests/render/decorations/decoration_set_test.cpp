@@ -7,6 +7,7 @@
 #include "platform/data_folder.h"
 #include "platform/version_record.h"
 #include "tests/support/archive_round_trip.h"
+#include "tests/support/current_decoration_scope.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -423,6 +424,8 @@ protected:
     void SetUp() override { qm::SetAppDirOverride(m_dir.path()); }
     void TearDown() override { qm::SetAppDirOverride(""); }
     qm::test::TempDir m_dir;
+    // The loads and assignments below replace the process's set.
+    qm::test::CurrentDecorationScope m_current;
 };
 
 TEST_F(CurrentDecorationTest, StartsAsOneFaceWithoutAUsableFile)

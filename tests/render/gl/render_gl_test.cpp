@@ -14,6 +14,7 @@
 #include <GL/gl.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <vector>
@@ -261,6 +262,45 @@ TEST_F(RenderGl, OnScreenFrameShowsGreyBackgroundAndCheckerboard)
     glFinish();
     EXPECT_EQ(readFramebuffer(kWindowWidth, kWindowHeight)[5 * kWindowWidth + 5] & kRgb, 0x102030u);
     EXPECT_EQ(m_renderer.FinishAndSwap(), 1);
+}
+
+// Without the grid, a background that is not opaque lies over the
+// checkerboard: a transparent picture shows the board, a half-transparent
+// one tints it, an opaque one hides it.
+TEST_F(RenderGl, OnScreenBackgroundLiesOverTheCheckerboardWhereItIsTransparent)
+{
+    struct Case
+    {
+        uint32_t background;
+        uint32_t onGrey;  // the first cell, checker grey 0xD4
+        uint32_t onWhite; // the second cell
+    };
+    const Case cases[] = {
+        {0x00FF0000u, 0xD4D4D4u, 0xFFFFFFu},
+        {0x80FF0000u, 0xE96A6Au, 0xFF7F7Fu},
+        {0xFFFF0000u, 0xFF0000u, 0xFF0000u},
+    };
+    m_renderer.SetTargetRect(qm::Rect{0, 0, 20, 10});
+    m_renderer.SetCheckerCell(10);
+    m_renderer.SetGridShown(0);
+    for (const Case& c : cases) {
+        m_renderer.SetBackgroundColor(c.background);
+        m_renderer.SetupView(kWindowWidth, kWindowHeight, -1, -1, 0);
+        glFinish();
+        const std::vector<uint32_t> pixels = readFramebuffer(kWindowWidth, kWindowHeight);
+        auto near = [](uint32_t a, uint32_t b) {
+            for (int shift = 0; shift < 24; shift += 8)
+                if (std::abs(static_cast<int>((a >> shift) & 0xFFu) - static_cast<int>((b >> shift) & 0xFFu)) > 2)
+                    return false;
+            return true;
+        };
+        const uint32_t first = pixels[static_cast<size_t>(5) * kWindowWidth + 4] & kRgb;
+        const uint32_t second = pixels[static_cast<size_t>(5) * kWindowWidth + 15] & kRgb;
+        const uint32_t desk = pixels[static_cast<size_t>(5) * kWindowWidth + 30] & kRgb;
+        EXPECT_TRUE(near(first, c.onGrey)) << std::hex << c.background << ": " << first;
+        EXPECT_TRUE(near(second, c.onWhite)) << std::hex << c.background << ": " << second;
+        EXPECT_EQ(desk, 0xA8A8A8u) << std::hex << c.background;
+    }
 }
 
 TEST_F(RenderGl, TiledUploadDrawsBackExactlyThroughTheTileRenderer)

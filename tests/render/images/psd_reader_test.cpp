@@ -285,7 +285,7 @@ TEST(PsdReader, MalformedDocumentsGiveTheirStageCode)
         {"resources past the end", longResources, kPsdBadResources},
         {"resource block past its section", with([](Psd& p) {
              p.resources = resource(1000, {}, {1, 2, 3, 4});
-             p.resources.resize(p.resources.size() - 2);
+             p.resources.erase(p.resources.end() - 2, p.resources.end());
          }),
          kPsdBadResources},
         {"layer section past the end", longLayers, kPsdBadLayerSection},

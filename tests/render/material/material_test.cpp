@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <vector>
 
 namespace {
@@ -73,7 +74,7 @@ TEST(Material, VersionGatesDecideTheAdjustmentAndTheEffect)
             qm::Archive ar(s, qm::Archive::Mode::Store);
             h.Serialize(ar);
             ar.flush();
-            bytes.resize(bytes.size() - s.takeBytes().size());
+            bytes.erase(bytes.end() - static_cast<std::ptrdiff_t>(s.takeBytes().size()), bytes.end());
         }
         if (!c.adjustment)
             bytes.erase(bytes.end() - 28, bytes.end());

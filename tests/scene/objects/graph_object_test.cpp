@@ -20,6 +20,7 @@
 #include "scene/objects/star_object.h"
 #include "scene/objects/tree_item.h"
 
+#include "tests/support/current_decoration_scope.h"
 #include "tests/support/scene_fixture.h"
 
 #include <gtest/gtest.h>
@@ -72,10 +73,9 @@ std::unique_ptr<CStarObject> makeStar()
 
 TEST(GraphObject, NewObjectDefaults)
 {
-    const CDecorationSet saved = CurrentDecoration();
     CDecorationSet current;
     current.Add(std::make_unique<CFaceDecoration>());
-    SetCurrentDecoration(current);
+    const qm::test::CurrentDecorationScope scope(current);
     CGraphObject o;
     EXPECT_EQ(o.GetKindName(), "Graph");
     EXPECT_EQ(o.m_selected, 0);
@@ -92,7 +92,6 @@ TEST(GraphObject, NewObjectDefaults)
     EXPECT_EQ(row->m_owner, &o);
     EXPECT_EQ(row->m_type, 1);
     EXPECT_EQ(row->m_buttons[0].value, &row->m_visible);
-    SetCurrentDecoration(saved);
 }
 
 TEST(ObjectFactory, BuildsTheKindsOfItsTable)

@@ -9,6 +9,7 @@
 #include "render/decorations/decoration_set.h"
 #include "scene/objects/object_ids.h"
 
+#include "tests/support/current_decoration_scope.h"
 #include "tests/support/scene_fixture.h"
 
 #include <gtest/gtest.h>
@@ -214,11 +215,10 @@ TEST(ElipseObject, DefaultsWriteUnsetFieldsAsZero)
 
 TEST(CurverObject, AnOpenPathIsStrokedByOneBrushDecoration)
 {
-    const CDecorationSet saved = CurrentDecoration();
     CDecorationSet current;
     current.Add(std::make_unique<CFaceDecoration>());
     current.Add(std::make_unique<CEdgeDecoration>());
-    SetCurrentDecoration(current);
+    const qm::test::CurrentDecorationScope scope(current);
     CPaintBrush toolBrush;
     toolBrush.m_size = 30.0f;
     toolBrush.m_name = "tool";
@@ -253,7 +253,6 @@ TEST(CurverObject, AnOpenPathIsStrokedByOneBrushDecoration)
     CCurverObject empty;
     empty.m_outline.reset();
     EXPECT_EQ(empty.Refresh(), 0);
-    SetCurrentDecoration(saved);
 }
 
 } // namespace

@@ -238,7 +238,7 @@ TEST(TextStyle, TextAttribDataFileKeepsTheStyle)
 
     // A damaged file loads as absent and leaves the style alone.
     auto bytes = qm::test::readFileBytes(GetDataDir() + "Text_Attrib.dat");
-    bytes.resize(bytes.size() - 3);
+    bytes.erase(bytes.end() - 3, bytes.end());
     qm::test::writeFileBytes(GetDataDir() + "Text_Attrib.dat", bytes);
     CTextStyle kept;
     EXPECT_EQ(qm::LoadTextAttrib(kept), 0);

@@ -122,10 +122,10 @@ TEST(ObjectListWindow, ClicksAreAnnouncedToTheOtherWindows)
     // The context menu offers the paint conversion for the selected ellipse
     // stand-in, not the figure-text one.
     std::unique_ptr<wxMenu> menu = w.tree().MakeContextMenu();
-    EXPECT_TRUE(menu->IsEnabled(qm::toolkitMenuId(qm::kCmdObjConvertToPaint)));
-    EXPECT_FALSE(menu->IsEnabled(qm::toolkitMenuId(qm::kCmdObjConvertTextToFigure)));
+    EXPECT_TRUE(menu->IsEnabled(qm::toolkitMenuId(qm::kCmdConvertToPaintObject)));
+    EXPECT_FALSE(menu->IsEnabled(qm::toolkitMenuId(qm::kCmdConvertTextToFigureText)));
     // Z-order from the menu moves the row with the object.
-    wxCommandEvent front(wxEVT_MENU, qm::toolkitMenuId(qm::kCmdObjBringToFront));
+    wxCommandEvent front(wxEVT_MENU, qm::toolkitMenuId(qm::kCmdBringToFront));
     w.tree().GetEventHandler()->ProcessEvent(front);
     EXPECT_EQ(w.t.scene().GetObjectAt(2), &second);
     EXPECT_EQ(w.t.scene().GetTreeRoot()->GetChildAt(2), second.GetTreeItem());
@@ -138,7 +138,7 @@ TEST(ObjectListWindow, TheScrollBarFollowsTheRows)
     EXPECT_FALSE(w.list->GetScroll().shown);
     for (int i = 0; i < 40; ++i)
         w.t.addFixed(0, 0);
-    w.t.scene().NotifyViews(nullptr, qm::kSceneCodeObjects);
+    w.t.scene().NotifyViews(nullptr, qm::kNotifyObjects);
     const qm::TreeScroll& s = w.list->GetScroll();
     EXPECT_TRUE(s.shown);
     EXPECT_EQ(s.max, w.tree().GetContentHeight());
@@ -159,7 +159,7 @@ TEST(ObjectListWindow, ToolbarCommandsGoToTheOwner)
     std::vector<int> ran;
     w.frame->Bind(wxEVT_MENU, [&](wxCommandEvent& e) { ran.push_back(qm::programCommandId(e.GetId())); });
     w.frame->Bind(wxEVT_UPDATE_UI,
-                  [](wxUpdateUIEvent& e) { e.Enable(qm::programCommandId(e.GetId()) == qm::kCmdObjDelete); });
+                  [](wxUpdateUIEvent& e) { e.Enable(qm::programCommandId(e.GetId()) == qm::kCmdDelete); });
     qm::ObjectListToolStrip& strip = *w.list->GetToolBar();
     wxIdleEvent idle;
     strip.GetEventHandler()->ProcessEvent(idle);
@@ -168,7 +168,7 @@ TEST(ObjectListWindow, ToolbarCommandsGoToTheOwner)
     EXPECT_EQ(strip.ButtonAt(strip.ButtonRect(6).GetPosition() + wxPoint(2, 2)), 6);
     strip.Press(6); // disabled: nothing
     strip.Press(0);
-    EXPECT_EQ(ran, (std::vector<int>{qm::kCmdObjDelete}));
+    EXPECT_EQ(ran, (std::vector<int>{qm::kCmdDelete}));
 }
 
 } // namespace

@@ -110,7 +110,7 @@ TEST(ObjectTree, ClicksSelectLikeAList)
     // A plain click selects the row's object alone.
     s.objects[1]->SetSelected(1);
     auto out = qm::TreeLeftClick(scene, s.label(0), false, false);
-    EXPECT_EQ(out.code, qm::kSceneCodeObjects);
+    EXPECT_EQ(out.code, qm::kNotifyObjects);
     EXPECT_TRUE(out.takeFocus);
     EXPECT_EQ(s.selected(), (std::vector<int>{0}));
     // Shift selects the range to the nearest selected end.
@@ -141,7 +141,7 @@ TEST(ObjectTree, TheEyeHidesWithoutAnUndoStep)
     qm::HitRecord hit;
     EXPECT_EQ(scene.HitTestObjects({10, 0}, hit), s.objects[1]);
     auto out = qm::TreeLeftClick(scene, eye, false, false);
-    EXPECT_EQ(out.code, qm::kSceneCodePixels);
+    EXPECT_EQ(out.code, qm::kNotifyPixels);
     EXPECT_EQ(s.objects[1]->IsVisible(), 0);
     // Hidden objects are left out of the canvas's hit tests and selections.
     EXPECT_NE(scene.HitTestObjects({10, 0}, hit), s.objects[1]);
@@ -165,7 +165,7 @@ TEST(ObjectTree, ExpandFoldsEveryRowBelow)
     EXPECT_EQ(group.m_expanded, 0);
     EXPECT_EQ(member.m_expanded, 0);
     EXPECT_TRUE(out.heightMayChange);
-    EXPECT_EQ(out.code, qm::kSceneCodePixels);
+    EXPECT_EQ(out.code, qm::kNotifyPixels);
 }
 
 TEST(ObjectTree, ContextMenuStatesFollowTheSelection)

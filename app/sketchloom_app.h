@@ -20,6 +20,7 @@ class CObjectListDlg;
 class wxDocManager;
 
 namespace qm {
+class PaintFilterCommands;
 class ToolContext;
 } // namespace qm
 
@@ -66,6 +67,7 @@ private:
     // What the tools work with, the canvas being the window they drag on.
     std::unique_ptr<qm::ToolContext> m_toolContext;
     CObjectListDlg* m_objectList = nullptr;
+    std::unique_ptr<qm::PaintFilterCommands> m_filterCommands;
     qm::DisplayCheck m_display;
     std::string m_commandLineFile;
     // The window with the keyboard focus, given it back after each undo.

@@ -151,8 +151,17 @@ void CPainterObject::announceChange(const qm::Rect& dirty)
 int CPainterObject::PutSelectedPixels(const CPixelBuffer& buffer)
 {
     if (m_floatingPixels) {
+        // The composed pixels change as a whole: the captures record all of
+        // them. A piece still lying where it was lifted gets its underlay
+        // first, or composing would leave the old pixels showing.
+        const qm::Rect all{0, 0, m_pixels.Width(), m_pixels.Height()};
+        if (m_beforeCapture)
+            m_beforeCapture->RecordRect(all);
+        ensureSelfUnderlay();
         m_floatingPixels->CopyFrom(buffer);
         ComposeFloatingPiece();
+        if (m_afterCapture)
+            m_afterCapture->RecordRect(all);
         Invalidate(1);
         if (GetHost())
             GetHost()->AnnounceObjectsChanged();

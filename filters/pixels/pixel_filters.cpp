@@ -5,6 +5,7 @@
 #include "filters/pixels/deriche_blur.h"
 #include "geometry/raster/pixel_buffer.h"
 #include "platform/image/ximage.h"
+#include "platform/parallel_rows.h"
 #include "render/material/material_fill.h"
 
 #include <algorithm>
@@ -140,6 +141,17 @@ bool streamRows(const CPixelBuffer& result)
 #endif
 }
 
+// A large copy is bound by memory, which one core alone cannot keep busy:
+// a few threads take bands of rows.
+constexpr int kCopyThreads = 4;
+
+int copyThreads(const CPixelBuffer& result)
+{
+    if (result.PixelCount() * sizeof(uint32_t) < kStreamBytes)
+        return 1;
+    return std::min(kCopyThreads, rowThreadCount(static_cast<long>(result.PixelCount())));
+}
+
 void finishStreaming(bool streamed)
 {
 #if defined(__SSE2__)
@@ -214,9 +226,11 @@ void processMirror(const CPixelBuffer& source, CPixelBuffer& result)
     if (pixelCount(result) == 0)
         return;
     const bool stream = streamRows(result);
-    for (size_t y = 0; y < static_cast<size_t>(result.Height()); ++y)
-        copyRow<true>(source.Data() + y * w, result.Data() + y * w, w, stream);
-    finishStreaming(stream);
+    parallelRows(result.Height(), copyThreads(result), [&](int begin, int end) {
+        for (size_t y = static_cast<size_t>(begin); y < static_cast<size_t>(end); ++y)
+            copyRow<true>(source.Data() + y * w, result.Data() + y * w, w, stream);
+        finishStreaming(stream);
+    });
 }
 
 void processFlip(const CPixelBuffer& source, CPixelBuffer& result)
@@ -233,10 +247,12 @@ void processFlip(const CPixelBuffer& source, CPixelBuffer& result)
     if (pixelCount(result) == 0)
         return;
     const bool stream = streamRows(result);
-    for (int k = 0; k < h; ++k)
-        copyRow<false>(source.Data() + static_cast<size_t>(h - 1 - k) * w, result.Data() + static_cast<size_t>(k) * w,
-                       static_cast<size_t>(w), stream);
-    finishStreaming(stream);
+    parallelRows(h, copyThreads(result), [&](int begin, int end) {
+        for (int k = begin; k < end; ++k)
+            copyRow<false>(source.Data() + static_cast<size_t>(h - 1 - k) * w,
+                           result.Data() + static_cast<size_t>(k) * w, static_cast<size_t>(w), stream);
+        finishStreaming(stream);
+    });
 }
 
 void processThreshold(const CPixelBuffer& source, CPixelBuffer& result, int degree)

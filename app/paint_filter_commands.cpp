@@ -23,7 +23,7 @@ PaintFilterCommands::PaintFilterCommands(CMainFrame& frame, CScene& scene, CFilt
     m_context->makeUiPass = [] {
         return MakeEscapeWatchHooks([](const char* text) { GetStatusProgress()->SetStatusText(text); });
     };
-    InstallFilterPreviewEvents(previewTarget, *m_context);
+    m_previews = std::make_unique<FilterPreviewEvents>(previewTarget, *m_context);
     if (registry.GetCount() == 0)
         RegisterPaintFilters(registry, *m_context, dialogs);
     if (wxMenu* menu = frame.GetPaintFilterMenu())

@@ -17,6 +17,7 @@ class wxEvtHandler;
 namespace qm {
 
 class FilterDialogFactory;
+class FilterPreviewEvents;
 class ToolSessionGate;
 
 class PaintFilterCommands
@@ -38,6 +39,7 @@ public:
 private:
     CMainFrame& m_frame;
     std::unique_ptr<FilterRunContext> m_context;
+    std::unique_ptr<FilterPreviewEvents> m_previews;
 };
 
 } // namespace qm

@@ -12,17 +12,28 @@ namespace qm {
 
 wxDEFINE_EVENT(EVT_FILTER_PREVIEW, wxThreadEvent);
 
-void InstallFilterPreviewEvents(wxEvtHandler& target, FilterRunContext& context)
+FilterPreviewEvents::FilterPreviewEvents(wxEvtHandler& target, FilterRunContext& context)
+    : m_target(target), m_context(context)
 {
-    context.postPreview = [&target](uint64_t serial, uint64_t generation) {
+    wxEvtHandler* to = &target;
+    context.postPreview = [to](uint64_t serial, uint64_t generation) {
         auto* event = new wxThreadEvent(EVT_FILTER_PREVIEW);
         event->SetPayload(FilterPreviewPost{serial, generation});
-        wxQueueEvent(&target, event);
+        wxQueueEvent(to, event);
     };
-    target.Bind(EVT_FILTER_PREVIEW, [&context](wxThreadEvent& event) {
-        const auto post = event.GetPayload<FilterPreviewPost>();
-        context.DeliverPreview(post.serial, post.generation);
-    });
+    m_target.Bind(EVT_FILTER_PREVIEW, &FilterPreviewEvents::onPreview, this);
+}
+
+FilterPreviewEvents::~FilterPreviewEvents()
+{
+    m_context.postPreview = nullptr;
+    m_target.Unbind(EVT_FILTER_PREVIEW, &FilterPreviewEvents::onPreview, this);
+}
+
+void FilterPreviewEvents::onPreview(wxThreadEvent& event)
+{
+    const auto post = event.GetPayload<FilterPreviewPost>();
+    m_context.DeliverPreview(post.serial, post.generation);
 }
 
 void FillPaintFilterMenu(wxMenu& paintFilter, const FilterMenuLayout& layout)

@@ -23,10 +23,24 @@ struct FilterPreviewPost
     uint64_t generation = 0;
 };
 
-// The worker's posts go to target (the canvas window) as EVT_FILTER_PREVIEW,
-// and target hands them to the context's run. The target must outlive
-// every run of the context.
-void InstallFilterPreviewEvents(wxEvtHandler& target, FilterRunContext& context);
+// While it lives, the worker's posts go to target (the canvas window) as
+// EVT_FILTER_PREVIEW, and target hands them to the context's run. Both must
+// outlive it.
+class FilterPreviewEvents
+{
+public:
+    FilterPreviewEvents(wxEvtHandler& target, FilterRunContext& context);
+    // Posts still queued are not handed on any more.
+    ~FilterPreviewEvents();
+    FilterPreviewEvents(const FilterPreviewEvents&) = delete;
+    FilterPreviewEvents& operator=(const FilterPreviewEvents&) = delete;
+
+private:
+    void onPreview(wxThreadEvent& event);
+
+    wxEvtHandler& m_target;
+    FilterRunContext& m_context;
+};
 
 // The filter items into the "&Paint Filter" popup: the "Color" submenu (its
 // first item) loses its placeholder and takes the level-1 items, the popup

@@ -16,6 +16,12 @@ template <class Filter> std::unique_ptr<CPaintFilter> make()
     return std::make_unique<Filter>();
 }
 
+template <class Params, const char* Name, int Level, typename RecordFilter<Params>::Routine Routine>
+std::unique_ptr<CPaintFilter> makeRecord()
+{
+    return std::make_unique<RecordFilter<Params>>(Name, Level, Routine);
+}
+
 template <const char* Name, int Level, PlainFilter::Routine Routine> std::unique_ptr<CPaintFilter> makePlain()
 {
     return std::make_unique<PlainFilter>(Name, Level, Routine);
@@ -54,15 +60,29 @@ void blur(const CPixelBuffer& source, CPixelBuffer& result, int degree)
     processBlur(source, result, degree);
 }
 
+// The record routines as RecordFilter calls them.
+void saturationHue(const CPixelBuffer& source, CPixelBuffer& result, SaturationHueParams& params)
+{
+    processSaturationHue(source, result, params);
+}
+void brightnessContrast(const CPixelBuffer& source, CPixelBuffer& result, BrightnessContrastParams& params)
+{
+    processBrightnessContrast(source, result, params);
+}
+void fill(const CPixelBuffer& source, CPixelBuffer& result, FillParams& params)
+{
+    processFill(source, result, params.material);
+}
+
 // clang-format off
 constexpr auto kList = std::to_array<FilterListEntry>({
     {kBlur, kTop, makeDegree<kBlur, kTop, kBlurDegree, blur>},
-    {kFill, kTop, make<FillFilter>},
-    {kSaturationHue, kColor, make<SaturationHueFilter>},
-    {kCurveAdjust, kColor, make<CurveAdjustFilter>},
+    {kFill, kTop, makeRecord<FillParams, kFill, kTop, fill>},
+    {kSaturationHue, kColor, makeRecord<SaturationHueParams, kSaturationHue, kColor, saturationHue>},
+    {kCurveAdjust, kColor, makeRecord<CurveAdjustParams, kCurveAdjust, kColor, processCurveAdjust>},
     // Its pixel routine and dialog come later; the entry holds its id.
     {kColorEmboss, kTop, nullptr},
-    {kBrightnessContrast, kColor, make<BrightnessContrastFilter>},
+    {kBrightnessContrast, kColor, makeRecord<BrightnessContrastParams, kBrightnessContrast, kColor, brightnessContrast>},
     {kMirror, kTop, makePlain<kMirror, kTop, processMirror>},
     {kFlip, kTop, makePlain<kFlip, kTop, processFlip>},
     {kNegative, kColor, makePlain<kNegative, kColor, processNegative>},

@@ -32,48 +32,4 @@ bool ColorQuantizeFilter::Process(const FilterPassHooks& hooks)
     return !(hooks.stopRequested && hooks.stopRequested());
 }
 
-const char* SaturationHueFilter::GetName() const
-{
-    return "Saturation/Hue Adjust";
-}
-
-bool SaturationHueFilter::Process(const FilterPassHooks&)
-{
-    processSaturationHue(m_source, m_result, m_working);
-    return true;
-}
-
-const char* BrightnessContrastFilter::GetName() const
-{
-    return "Brightness/Contrast";
-}
-
-bool BrightnessContrastFilter::Process(const FilterPassHooks&)
-{
-    processBrightnessContrast(m_source, m_result, m_working);
-    return true;
-}
-
-const char* CurveAdjustFilter::GetName() const
-{
-    return "Curve Adjust";
-}
-
-bool CurveAdjustFilter::Process(const FilterPassHooks&)
-{
-    processCurveAdjust(m_source, m_result, m_working);
-    return true;
-}
-
-const char* FillFilter::GetName() const
-{
-    return "Fill";
-}
-
-bool FillFilter::Process(const FilterPassHooks&)
-{
-    processFill(m_source, m_result, m_working.material);
-    return true;
-}
-
 } // namespace qm

@@ -58,33 +58,6 @@ public:
     bool Process(const FilterPassHooks& hooks) override;
 };
 
-class SaturationHueFilter : public ParamPaintFilter<SaturationHueParams>
-{
-public:
-    SaturationHueFilter() : ParamPaintFilter<SaturationHueParams>({}) {}
-    const char* GetName() const override;
-    int GetMenuLevel() const override { return 1; }
-    bool Process(const FilterPassHooks& hooks) override;
-};
-
-class BrightnessContrastFilter : public ParamPaintFilter<BrightnessContrastParams>
-{
-public:
-    BrightnessContrastFilter() : ParamPaintFilter<BrightnessContrastParams>({}) {}
-    const char* GetName() const override;
-    int GetMenuLevel() const override { return 1; }
-    bool Process(const FilterPassHooks& hooks) override;
-};
-
-class CurveAdjustFilter : public ParamPaintFilter<CurveAdjustParams>
-{
-public:
-    CurveAdjustFilter() : ParamPaintFilter<CurveAdjustParams>({}) {}
-    const char* GetName() const override;
-    int GetMenuLevel() const override { return 1; }
-    bool Process(const FilterPassHooks& hooks) override;
-};
-
 // "Fill": the material compared as the colour window compares materials.
 struct FillParams
 {
@@ -92,13 +65,30 @@ struct FillParams
     bool operator==(const FillParams& other) const { return material.IsEqual(other.material) != 0; }
 };
 
-class FillFilter : public ParamPaintFilter<FillParams>
+// A filter with a parameter record (Saturation/Hue, Brightness/Contrast,
+// Curve Adjust, Fill): the record's defaults are its default values.
+template <class Params> class RecordFilter : public ParamPaintFilter<Params>
 {
 public:
-    FillFilter() : ParamPaintFilter<FillParams>({}) {}
-    const char* GetName() const override;
-    int GetMenuLevel() const override { return 0; }
-    bool Process(const FilterPassHooks& hooks) override;
+    // Evaluating a curve or a material builds caches in it: the routine
+    // takes the working record as it is.
+    using Routine = void (*)(const CPixelBuffer& source, CPixelBuffer& result, Params& params);
+    RecordFilter(const char* name, int level, Routine routine)
+        : ParamPaintFilter<Params>(Params{}), m_name(name), m_level(level), m_routine(routine)
+    {}
+
+    const char* GetName() const override { return m_name; }
+    int GetMenuLevel() const override { return m_level; }
+    bool Process(const FilterPassHooks&) override
+    {
+        m_routine(this->m_source, this->m_result, this->m_working);
+        return true;
+    }
+
+private:
+    const char* m_name;
+    int m_level;
+    Routine m_routine;
 };
 
 } // namespace qm

@@ -75,6 +75,23 @@ void BM_Memcpy(benchmark::State& state)
 }
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The worker's share of a preview: one Process of Gamma and of Blur 10.
+void BM_PreviewPass(benchmark::State& state)
+{
+    const bool blur = state.range(0) == 1;
+    qm::DegreeFilter filter(blur ? "Blur" : "Gamma", 0, blur ? qm::kBlurDegree : qm::kGammaDegree,
+                            blur ? [](const CPixelBuffer& s, CPixelBuffer& r, int d) { qm::processBlur(s, r, d); }
+                                 : qm::processGamma);
+    filter.m_source = randomPixels();
+    filter.StoreRequested(blur ? 10 : 90);
+    filter.TakeRequestedParameters();
+    for (auto _ : state) {
+        filter.Process({});
+        benchmark::DoNotOptimize(filter.m_result.Data());
+    }
+}
+BENCHMARK(BM_PreviewPass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The worker's posts, handed over as the UI thread's queue would.
 struct Posts
 {

@@ -10,6 +10,7 @@
 #include "tools/tool_context.h"
 
 #include <chrono>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -122,7 +123,14 @@ void FilterRun::workerLoop()
         m_filter.TakeRequestedParameters();
         const uint64_t generation = m_requestedGeneration;
         lock.unlock();
-        const bool done = m_filter.Process(hooks);
+        bool done = false;
+        try {
+            done = m_filter.Process(hooks);
+        } catch (const std::exception&) {
+            // A pass that cannot run (memory) shows no preview; the dialog
+            // stays usable and OK runs the filter once more on the UI thread,
+            // which reports the failure.
+        }
         lock.lock();
         if (!done || m_stop)
             continue;
@@ -236,12 +244,19 @@ int RunPaintFilter(FilterRunContext& context, CPaintFilter& filter, FilterDialog
         if (apply) {
             filter.TakeRequestedParameters();
             const FilterPassHooks hooks = context.makeUiPass ? context.makeUiPass() : FilterPassHooks{};
-            if (filter.Process(hooks)) {
+            bool done = false;
+            try {
+                done = filter.Process(hooks);
+            } catch (const std::exception& e) {
+                if (context.showMessage)
+                    context.showMessage(std::string("The filter could not run: ") + e.what());
+            }
+            if (done) {
                 filter.m_preview = std::move(filter.m_result);
                 run.ApplyPreview();
                 scene.NotifyViews(nullptr, kNotifyPixels);
             } else {
-                // Stopped by the user: the object stays as it was.
+                // Stopped by the user, or failed: the object stays as it was.
                 cancel();
             }
         }

@@ -302,3 +302,24 @@ TEST(FilterRun, AStoppedFinalPassLeavesTheObjectAlone)
     EXPECT_EQ(f.now(), f.original);
     EXPECT_FALSE(f.t.undo().CanUndo());
 }
+
+TEST(FilterRun, AFilterThatFailsLeavesTheObjectAndSaysWhy)
+{
+    // Process throws as it would when memory runs out.
+    class Failing : public qm::ParamPaintFilter<int>
+    {
+    public:
+        Failing() : qm::ParamPaintFilter<int>(0) {}
+        const char* GetName() const override { return "Failing"; }
+        int GetMenuLevel() const override { return 0; }
+        bool Process(const qm::FilterPassHooks&) override { throw std::bad_alloc(); }
+    };
+    RunFixture f;
+    Failing filter;
+    ScriptedDialog dialog([](FilterRun&) { return true; });
+    ASSERT_EQ(qm::RunPaintFilter(f.context, filter, &dialog), 1);
+    EXPECT_EQ(f.now(), f.original);
+    EXPECT_FALSE(f.t.undo().CanUndo());
+    ASSERT_EQ(f.messages.size(), 1u);
+    EXPECT_EQ(f.messages[0].rfind("The filter could not run: ", 0), 0u);
+}

@@ -13,7 +13,7 @@ namespace qm {
 PaintFilterCommands::PaintFilterCommands(CMainFrame& frame, CScene& scene, CFilterRegistry& registry,
                                          wxEvtHandler& previewTarget, ToolSessionGate* gate,
                                          FilterDialogFactory* dialogs)
-    : m_frame(frame), m_context(std::make_unique<FilterRunContext>())
+    : m_frame(&frame), m_context(std::make_unique<FilterRunContext>())
 {
     m_context->scene = &scene;
     m_context->sessionGate = gate;
@@ -37,8 +37,10 @@ PaintFilterCommands::PaintFilterCommands(CMainFrame& frame, CScene& scene, CFilt
 
 PaintFilterCommands::~PaintFilterCommands()
 {
+    if (!m_frame)
+        return;
     for (int id = kFilterCommandFirst; id <= kFilterCommandLast; ++id)
-        m_frame.Commands().unbind(id);
+        m_frame->Commands().unbind(id);
 }
 
 } // namespace qm

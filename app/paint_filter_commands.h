@@ -8,6 +8,8 @@
 #include "filters/framework/filter_registry.h"
 #include "filters/framework/filter_run.h"
 
+#include <wx/weakref.h>
+
 #include <memory>
 
 class CMainFrame;
@@ -26,10 +28,11 @@ public:
     // Registers the filters into an empty registry (an already filled one is
     // used as it is), fills the frame's filter menu and binds the commands.
     // Previews are posted to previewTarget; gate (may be null) counts each
-    // run as a session. Everything given must outlive this object.
+    // run as a session. The scene, registry and gate must outlive this
+    // object; the frame and the target may go first.
     PaintFilterCommands(CMainFrame& frame, CScene& scene, CFilterRegistry& registry, wxEvtHandler& previewTarget,
                         ToolSessionGate* gate, FilterDialogFactory* dialogs = nullptr);
-    // Unbinds the commands.
+    // Unbinds the commands (from a frame that still stands).
     ~PaintFilterCommands();
     PaintFilterCommands(const PaintFilterCommands&) = delete;
     PaintFilterCommands& operator=(const PaintFilterCommands&) = delete;
@@ -37,7 +40,7 @@ public:
     FilterRunContext& Context() { return *m_context; }
 
 private:
-    CMainFrame& m_frame;
+    wxWeakRef<CMainFrame> m_frame;
     std::unique_ptr<FilterRunContext> m_context;
     std::unique_ptr<FilterPreviewEvents> m_previews;
 };

@@ -13,7 +13,7 @@ namespace qm {
 wxDEFINE_EVENT(EVT_FILTER_PREVIEW, wxThreadEvent);
 
 FilterPreviewEvents::FilterPreviewEvents(wxEvtHandler& target, FilterRunContext& context)
-    : m_target(target), m_context(context)
+    : m_target(&target), m_context(context)
 {
     wxEvtHandler* to = &target;
     context.postPreview = [to](uint64_t serial, uint64_t generation) {
@@ -21,13 +21,14 @@ FilterPreviewEvents::FilterPreviewEvents(wxEvtHandler& target, FilterRunContext&
         event->SetPayload(FilterPreviewPost{serial, generation});
         wxQueueEvent(to, event);
     };
-    m_target.Bind(EVT_FILTER_PREVIEW, &FilterPreviewEvents::onPreview, this);
+    target.Bind(EVT_FILTER_PREVIEW, &FilterPreviewEvents::onPreview, this);
 }
 
 FilterPreviewEvents::~FilterPreviewEvents()
 {
     m_context.postPreview = nullptr;
-    m_target.Unbind(EVT_FILTER_PREVIEW, &FilterPreviewEvents::onPreview, this);
+    if (m_target)
+        m_target->Unbind(EVT_FILTER_PREVIEW, &FilterPreviewEvents::onPreview, this);
 }
 
 void FilterPreviewEvents::onPreview(wxThreadEvent& event)

@@ -7,6 +7,7 @@
 #include "filters/framework/filter_run.h"
 
 #include <wx/event.h>
+#include <wx/weakref.h>
 
 #include <functional>
 
@@ -24,8 +25,8 @@ struct FilterPreviewPost
 };
 
 // While it lives, the worker's posts go to target (the canvas window) as
-// EVT_FILTER_PREVIEW, and target hands them to the context's run. Both must
-// outlive it.
+// EVT_FILTER_PREVIEW, and target hands them to the context's run. The
+// context must outlive it; the target may go first (the binding goes with it).
 class FilterPreviewEvents
 {
 public:
@@ -38,7 +39,7 @@ public:
 private:
     void onPreview(wxThreadEvent& event);
 
-    wxEvtHandler& m_target;
+    wxWeakRef<wxEvtHandler> m_target;
     FilterRunContext& m_context;
 };
 

@@ -7,6 +7,7 @@
 #include "app/function_keys.h"
 #include "app/main_status_bar.h"
 #include "app/object_list_pane.h"
+#include "app/paint_filter_commands.h"
 #include "app/splash_dlg.h"
 #include "geometry/scene_form.h"
 #include "platform/data_folder.h"
@@ -263,8 +264,6 @@ bool CSketchloomApp::OnInit()
     SetTopWindow(m_mainFrame);
     m_docManager->FileHistoryUseMenu(m_mainFrame->GetRecentFileMenu());
     m_docManager->FileHistoryAddFilesToMenu();
-    // The filter registry fills m_mainFrame->GetPaintFilterMenu() and binds
-    // the filter commands (30000 to 30030) into m_mainFrame->Commands().
 
     // 10. The object tree's pattern brushes, and the scene (GetScene) with
     //     its undo history; shut-down deletes them.
@@ -299,6 +298,10 @@ bool CSketchloomApp::OnInit()
     // 13. The "Tool" palette window and the canvas window's scene view. The
     //     tools are built here with the canvas as their drag window.
     createTools();
+    // The filter registry fills the "&Paint Filter" popup and binds the
+    // filter commands (30000 to 30030); the canvas window takes the previews.
+    m_filterCommands = std::make_unique<qm::PaintFilterCommands>(*m_mainFrame, *GetScene(), GetFilterRegistry(),
+                                                                 *m_canvasWnd, &m_toolContext->SessionGate());
     SetSplashStatus(qm::kSplashInitColor);
     // 14. The "Object List" window, and the scene commands its toolbar and
     //     the menus send.
@@ -341,6 +344,7 @@ void CSketchloomApp::DeleteToolWindows()
 {
     // Called by the main window's tear-down while it stands (and again at
     // exit, when nothing is left).
+    m_filterCommands.reset();
     if (m_toolContext) {
         if (m_mainFrame)
             m_mainFrame->SetToolSessionGate(nullptr);

@@ -22,6 +22,7 @@ class wxDocManager;
 
 namespace qm {
 class EditCommandHost;
+class PaintFilterCommands;
 class ToolContext;
 } // namespace qm
 
@@ -74,6 +75,7 @@ private:
     int m_heldFunctionKey = 0;
     // The edit commands' link to the canvas window, dialogs and clipboard.
     std::unique_ptr<qm::EditCommandHost> m_editCommands;
+    std::unique_ptr<qm::PaintFilterCommands> m_filterCommands;
     qm::DisplayCheck m_display;
     std::string m_commandLineFile;
     // The window with the keyboard focus, given it back after each undo.

@@ -5,9 +5,13 @@
 #include "filters/pixels/deriche_blur.h"
 #include "geometry/raster/pixel_buffer.h"
 #include "platform/image/ximage.h"
+#include "platform/parallel_rows.h"
 #include "render/material/material_fill.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <utility>
 
@@ -89,6 +93,75 @@ void causalPasses(const CPixelBuffer& source, CPixelBuffer& result, int passes, 
         ConvolveKernel(result.Data(), result.Height(), result.Width(), kernel, 3, divisor, 0);
 }
 
+// Above this many bytes a result does not stay in the cache anyway: its
+// rows are written past it (non-temporal), sparing the read of each line
+// before it is overwritten.
+constexpr size_t kStreamBytes = size_t{8} << 20;
+
+// dst[i] = src[n - 1 - i] (reversed) or src[i]: four pixels at a time
+// through a register. stream: dst is 16-byte aligned and written past the cache.
+template <bool Reverse> void copyRow(const uint32_t* src, uint32_t* dst, size_t n, bool stream)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    auto load = [&](size_t at) {
+        if constexpr (Reverse)
+            return _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + n - at - 4)),
+                                     _MM_SHUFFLE(0, 1, 2, 3));
+        else
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at));
+    };
+    if (stream) {
+        for (; i + 8 <= n; i += 8) {
+            _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i), load(i));
+            _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + 4), load(i + 4));
+        }
+    } else {
+        for (; i + 8 <= n; i += 8) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), load(i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 4), load(i + 4));
+        }
+    }
+#else
+    (void)stream;
+#endif
+    for (; i < n; ++i)
+        dst[i] = Reverse ? src[n - 1 - i] : src[i];
+}
+
+// Whether every row of a w-pixel-wide result can be streamed.
+bool streamRows(const CPixelBuffer& result)
+{
+#if defined(__SSE2__)
+    const size_t bytes = result.PixelCount() * sizeof(uint32_t);
+    return bytes >= kStreamBytes && reinterpret_cast<uintptr_t>(result.Data()) % 16 == 0 && result.Width() % 4 == 0;
+#else
+    (void)result;
+    return false;
+#endif
+}
+
+// A large copy is bound by memory, which one core alone cannot keep busy:
+// a few threads take bands of rows.
+constexpr int kCopyThreads = 4;
+
+int copyThreads(const CPixelBuffer& result)
+{
+    if (result.PixelCount() * sizeof(uint32_t) < kStreamBytes)
+        return 1;
+    return std::min(kCopyThreads, rowThreadCount(static_cast<long>(result.PixelCount())));
+}
+
+void finishStreaming(bool streamed)
+{
+#if defined(__SSE2__)
+    if (streamed)
+        _mm_sfence();
+#else
+    (void)streamed;
+#endif
+}
+
 } // namespace
 
 void processBlur(const CPixelBuffer& source, CPixelBuffer& result, int degree, int threads)
@@ -141,20 +214,45 @@ void processBrightnessContrast(const CPixelBuffer& source, CPixelBuffer& result,
 
 void processMirror(const CPixelBuffer& source, CPixelBuffer& result)
 {
-    prepareResult(source, result, true);
-    if (pixelCount(result) > 0)
-        flipColumns(result.Data(), result.Width(), result.Height());
+    if (&source == &result) {
+        if (pixelCount(result) > 0)
+            flipColumns(result.Data(), result.Width(), result.Height());
+        return;
+    }
+    // Straight from the source, each row read backwards: one pass over the
+    // pixels instead of a copy and an exchange.
+    prepareResult(source, result, false);
+    const size_t w = static_cast<size_t>(result.Width());
+    if (pixelCount(result) == 0)
+        return;
+    const bool stream = streamRows(result);
+    parallelRows(result.Height(), copyThreads(result), [&](int begin, int end) {
+        for (size_t y = static_cast<size_t>(begin); y < static_cast<size_t>(end); ++y)
+            copyRow<true>(source.Data() + y * w, result.Data() + y * w, w, stream);
+        finishStreaming(stream);
+    });
 }
 
 void processFlip(const CPixelBuffer& source, CPixelBuffer& result)
 {
-    prepareResult(source, result, true);
-    const int w = result.Width(), h = result.Height();
+    const int w = source.Width(), h = source.Height();
+    if (&source == &result) {
+        for (int k = 0; k < h / 2; ++k)
+            std::swap_ranges(result.Data() + static_cast<size_t>(k) * w, result.Data() + static_cast<size_t>(k + 1) * w,
+                             result.Data() + static_cast<size_t>(h - 1 - k) * w);
+        return;
+    }
+    // Row k of the result is row h - 1 - k of the source.
+    prepareResult(source, result, false);
     if (pixelCount(result) == 0)
         return;
-    for (int k = 0; k < h / 2; ++k)
-        std::swap_ranges(result.Data() + static_cast<size_t>(k) * w, result.Data() + static_cast<size_t>(k + 1) * w,
-                         result.Data() + static_cast<size_t>(h - 1 - k) * w);
+    const bool stream = streamRows(result);
+    parallelRows(h, copyThreads(result), [&](int begin, int end) {
+        for (int k = begin; k < end; ++k)
+            copyRow<false>(source.Data() + static_cast<size_t>(h - 1 - k) * w,
+                           result.Data() + static_cast<size_t>(k) * w, static_cast<size_t>(w), stream);
+        finishStreaming(stream);
+    });
 }
 
 void processThreshold(const CPixelBuffer& source, CPixelBuffer& result, int degree)

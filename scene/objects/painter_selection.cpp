@@ -13,6 +13,7 @@
 #include "scene/selection/selection_area.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -151,8 +152,17 @@ void CPainterObject::announceChange(const qm::Rect& dirty)
 int CPainterObject::PutSelectedPixels(const CPixelBuffer& buffer)
 {
     if (m_floatingPixels) {
+        // The composed pixels change as a whole: the captures record all of
+        // them. A piece still lying where it was lifted gets its underlay
+        // first, or composing would leave the old pixels showing.
+        const qm::Rect all{0, 0, m_pixels.Width(), m_pixels.Height()};
+        if (m_beforeCapture)
+            m_beforeCapture->RecordRect(all);
+        ensureSelfUnderlay();
         m_floatingPixels->CopyFrom(buffer);
         ComposeFloatingPiece();
+        if (m_afterCapture)
+            m_afterCapture->RecordRect(all);
         Invalidate(1);
         if (GetHost())
             GetHost()->AnnounceObjectsChanged();
@@ -173,9 +183,15 @@ int CPainterObject::PutSelectedPixels(const CPixelBuffer& buffer)
         return 0;
     if (!selected) {
         if (buffer.Width() == m_pixels.Width() && buffer.Height() == m_pixels.Height()) {
-            const qm::Rect keep = m_pixels.m_rect;
-            m_pixels = buffer;
-            m_pixels.m_rect = keep;
+            // Into the block the object has: each preview of a filter lands
+            // here, and a fresh block would cost its pages every time.
+            if (m_pixels.Data() && buffer.Data()) {
+                std::memcpy(m_pixels.Data(), buffer.Data(), m_pixels.PixelCount() * sizeof(uint32_t));
+            } else {
+                const qm::Rect keep = m_pixels.m_rect;
+                m_pixels = buffer;
+                m_pixels.m_rect = keep;
+            }
         } else {
             m_pixels.CopyFrom(buffer);
         }

@@ -4,6 +4,8 @@
 #include "scene/objects/painter_object.h"
 #include "scene/objects/painter_pixels.h"
 
+#include <cstring>
+
 namespace qm {
 
 PixelCapture::PixelCapture(CPainterObject* painter, int isBefore, int replace, int keepFirst)
@@ -49,8 +51,19 @@ void PixelCapture::RecordRect(const Rect& rect)
     if (r.isEmpty())
         return;
     if (m_replace || m_keepFirst) {
-        if (!m_isBefore)
+        if (!m_isBefore) {
+            // The same rectangle again (a filter's next preview): its piece
+            // takes the new pixels in place.
+            if (m_pieces.size() == 1 && m_pieces.front()->m_rect == r) {
+                CPixelBuffer& piece = *m_pieces.front();
+                for (int y = r.top; y < r.bottom; ++y)
+                    std::memcpy(piece.Data() + static_cast<size_t>(y - r.top) * r.width(),
+                                pixels.Data() + static_cast<size_t>(y) * pixels.Width() + r.left,
+                                sizeof(uint32_t) * static_cast<size_t>(r.width()));
+                return;
+            }
             FreePieces();
+        }
         if (!m_pieces.empty())
             return;
         savePiece(pixels, r);

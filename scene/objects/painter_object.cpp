@@ -228,27 +228,68 @@ void CPainterObject::SetName(const std::string& name)
         item->m_label = m_name.empty() ? std::string(qm::kKindPainter) : m_name;
 }
 
-float CPainterObject::PaintBrushSegment(CPaintBrush& brush, qm::Point start, qm::Point end, int firstSegment,
-                                        std::vector<qm::Point>& pending, float previousAngle)
+qm::Point CPainterObject::ClientToBuffer(CPointF client) const
+{
+    const CPointF local = m_transform.MapPointFExact(client, 1);
+    return qm::Point{qm::truncToInt(local.x - static_cast<float>(m_pixels.m_rect.left)),
+                     qm::truncToInt(local.y - static_cast<float>(m_pixels.m_rect.top))};
+}
+
+qm::Rect CPainterObject::SegmentRect(qm::Point start, qm::Point end, const std::vector<qm::Point>& pending,
+                                     int halfWidth, int halfHeight)
+{
+    qm::Rect r{std::min(start.x, end.x), std::min(start.y, end.y), std::max(start.x, end.x) + 1,
+               std::max(start.y, end.y) + 1};
+    // Dabs may fall on the pending points, which lie behind the start.
+    for (const qm::Point& p : pending)
+        r = qm::unionRect(r, qm::Rect{p.x, p.y, p.x + 1, p.y + 1});
+    return qm::inflateRect(r, halfWidth, halfHeight);
+}
+
+qm::Rect CPainterObject::PaintBrushSegment(CPaintBrush& brush, int firstSegment, CPointF start, CPointF end,
+                                           int protectTransparent, std::vector<qm::Point>& pending, float& angle,
+                                           qm::PressurePair pressure, const CPointFArray& history)
+{
+    return PaintBrushSegmentLocal(brush, firstSegment, ClientToBuffer(start), ClientToBuffer(end), protectTransparent,
+                                  pending, angle, pressure, history);
+}
+
+qm::Rect CPainterObject::PaintBrushSegmentLocal(CPaintBrush& brush, int firstSegment, qm::Point start, qm::Point end,
+                                                int protectTransparent, std::vector<qm::Point>& pending, float& angle,
+                                                qm::PressurePair pressure, const CPointFArray& history)
 {
     if (m_pixels.PixelCount() == 0)
-        return previousAngle;
-    // A turned or scattered dab stays within its diagonal; 2 more for the
-    // anti-aliased rim.
-    const int reach = static_cast<int>(std::ceil(brush.m_size * 0.7072f)) + 2;
-    qm::Rect changed{std::min(start.x, end.x), std::min(start.y, end.y), std::max(start.x, end.x) + 1,
-                     std::max(start.y, end.y) + 1};
-    changed = qm::inflateRect(changed, reach, reach);
+        return qm::Rect{};
+    // Half the stamp and 2 more, or half the tip's diagonal when that is
+    // wider: a dab turned along the stroke reaches that far.
+    const CPixelBuffer* stamp = brush.GetStampImage();
+    const int turned = static_cast<int>(std::ceil(brush.m_size * 0.7072f));
+    const int halfW = std::max(stamp ? stamp->Width() / 2 : 0, turned) + 2;
+    const int halfH = std::max(stamp ? stamp->Height() / 2 : 0, turned) + 2;
+    const qm::Rect changed = SegmentRect(start, end, pending, halfW, halfH);
     if (m_beforeCapture)
         m_beforeCapture->RecordRect(changed);
     CMaskBuffer* mask = GetSelectionMask();
-    const float angle = StampBrushAlongStroke(m_pixels, mask ? mask->Data() : nullptr, brush, start, end, 0,
-                                              firstSegment, pending, previousAngle, qm::PressurePair{});
+    qm::StampOutcome outcome;
+    angle = StampBrushAlongStroke(m_pixels, mask ? mask->Data() : nullptr, brush, start, end, protectTransparent,
+                                  firstSegment, pending, angle, pressure, history, &outcome);
+    const qm::Rect dirty = qm::intersectRect(changed, qm::Rect{0, 0, m_pixels.Width(), m_pixels.Height()});
+    SetTextureDirtyRect(qm::unionRect(m_textureUpdateRect, dirty));
     if (m_afterCapture)
         m_afterCapture->RecordRect(changed);
-    const qm::Rect dirty = qm::intersectRect(changed, qm::Rect{0, 0, m_pixels.Width(), m_pixels.Height()});
-    m_textureUpdateRect = qm::unionRect(m_textureUpdateRect, dirty);
     m_textureDirty = 1;
+    // Closing the program must ask before it drops the stroke.
+    if (outcome.painted)
+        setHostModified();
+    return changed;
+}
+
+float CPainterObject::PaintBrushSegment(CPaintBrush& brush, qm::Point start, qm::Point end, int firstSegment,
+                                        std::vector<qm::Point>& pending, float previousAngle)
+{
+    const CPointFArray noDrag;
+    float angle = previousAngle;
+    PaintBrushSegmentLocal(brush, firstSegment, start, end, 0, pending, angle, qm::PressurePair{}, noDrag);
     return angle;
 }
 

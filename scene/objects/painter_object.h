@@ -19,6 +19,7 @@
 #include "geometry/raster/mask_buffer.h"
 #include "geometry/raster/pixel_buffer.h"
 #include "platform/int_geometry.h"
+#include "render/stamping/brush_stamping.h"
 #include "scene/objects/compound_object.h"
 
 #include <cstdint>
@@ -79,12 +80,33 @@ public:
     // "Painter" when it is empty.
     void SetName(const std::string& name);
 
-    // One segment of a brush drag, start to end in 0-based pixel
-    // coordinates, stamped into the pixels under the selection mask with
-    // undo through the registered captures. Returns the direction at the
-    // segment's end (hand it back as previousAngle).
+    // One segment of a brush drag from start to end, canvas-window client
+    // points, stamped into the pixels under the selection mask with undo
+    // through the registered captures. angle is read as the direction at
+    // the end of the previous segment and left as this one's; pressure
+    // gives the pressure at both ends; history is the drag's newest points.
+    // protectTransparent leaves transparent pixels alone. Raises the
+    // picture's modified flag when a dab reached an open pixel. Returns the
+    // changed rectangle in 0-based buffer coordinates.
+    qm::Rect PaintBrushSegment(CPaintBrush& brush, int firstSegment, CPointF start, CPointF end, int protectTransparent,
+                               std::vector<qm::Point>& pending, float& angle, qm::PressurePair pressure,
+                               const CPointFArray& history);
+    // The same with start and end already in 0-based buffer coordinates.
+    qm::Rect PaintBrushSegmentLocal(CPaintBrush& brush, int firstSegment, qm::Point start, qm::Point end,
+                                    int protectTransparent, std::vector<qm::Point>& pending, float& angle,
+                                    qm::PressurePair pressure, const CPointFArray& history);
+    // A segment in buffer coordinates at full pressure without a drag
+    // history. Returns the direction at the segment's end (hand it back as
+    // previousAngle).
     float PaintBrushSegment(CPaintBrush& brush, qm::Point start, qm::Point end, int firstSegment,
                             std::vector<qm::Point>& pending, float previousAngle);
+    // Where a canvas-window client point lies in 0-based buffer
+    // coordinates (truncated toward zero).
+    qm::Point ClientToBuffer(CPointF client) const;
+    // The changed rectangle of a segment: the span of start, end and the
+    // pending points, widened by half the dab reach on each side.
+    static qm::Rect SegmentRect(qm::Point start, qm::Point end, const std::vector<qm::Point>& pending, int halfWidth,
+                                int halfHeight);
 
     // --- overrides ------------------------------------------------------------
     // Rebuilds the region mask from the shape mask's path; no outline,

@@ -22,6 +22,9 @@ extern "C" {
 
 namespace {
 
+// Outlines and drags without a history: each segment takes its own direction.
+const CPointFArray kNoDrag;
+
 constexpr int kCanvasWidth = 4000;
 constexpr int kCanvasHeight = 3000;
 constexpr float kBrushSize = 32.0f;
@@ -84,7 +87,7 @@ void BM_StampAlongPath(benchmark::State& state)
         float angle = 0.0f;
         for (size_t i = 1; i < path.size(); ++i)
             angle = StampBrushAlongPath(canvas, mask.data(), brush, path[i - 1], path[i], 0, i == 1 ? 1 : 0, carry,
-                                        angle, 1, qm::PressurePair{});
+                                        angle, 1, qm::PressurePair{}, kNoDrag);
         benchmark::DoNotOptimize(canvas.Data());
         benchmark::ClobberMemory();
     }

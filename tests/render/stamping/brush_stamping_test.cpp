@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -354,4 +355,43 @@ TEST(BrushStamping, OutlineDabsStayInsideTheCoverage)
         coverage[5 * 200 + x] = 255;
     StampBrushAlongOutline(shape, brush, target, coverage.data(), CPointF(0, 0));
     EXPECT_EQ(changedPixels(target), row({10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, 5));
+}
+
+TEST(BrushStamping, SegmentFactorIsZeroWithoutLengthAndClamped)
+{
+    struct Case
+    {
+        float distance, length, k;
+    };
+    const Case cases[] = {
+        {5.0f, 10.0f, 0.5f},
+        {0.0f, 10.0f, 0.0f},
+        {3.0f, 0.0f, 0.0f},   // a segment without length: the start's values
+        {14.0f, 10.0f, 1.0f}, // a pending point farther than the end
+        {-1.0f, 10.0f, 0.0f},
+        {std::numeric_limits<float>::infinity(), 10.0f, 1.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qm::segmentFactor(c.distance, c.length), c.k) << c.distance << " / " << c.length;
+}
+
+TEST(BrushStamping, TheOutcomeSaysWhetherAnOpenPixelWasReached)
+{
+    CPaintBrush brush = dotBrush(2.0f);
+    CPixelBuffer dest = clearBuffer(20, 3);
+    std::vector<uint8_t> closed(60, 0);
+    Points pending;
+    qm::StampOutcome outcome;
+    StampBrushAlongStroke(dest, closed.data(), brush, {0, 1}, {19, 1}, 0, 1, pending, 0.0f, {}, kNoDrag, &outcome);
+    EXPECT_FALSE(outcome.painted);
+    EXPECT_TRUE(changedPixels(dest).empty());
+    closed[20 + 8] = 1;
+    pending.clear();
+    StampBrushAlongStroke(dest, closed.data(), brush, {0, 1}, {19, 1}, 0, 1, pending, 0.0f, {}, kNoDrag, &outcome);
+    EXPECT_TRUE(outcome.painted);
+    // Outside the buffer nothing is reached either.
+    qm::StampOutcome outside;
+    pending.clear();
+    StampBrushAlongStroke(dest, nullptr, brush, {-40, 1}, {-20, 1}, 0, 1, pending, 0.0f, {}, kNoDrag, &outside);
+    EXPECT_FALSE(outside.painted);
 }

@@ -72,7 +72,7 @@ bool dabReachesOpenPixels(const uint8_t* mask, int width, int height, const qm::
 // (the dab is still composed: the brush keeps per-dab state). True when it
 // reached an open pixel.
 bool stampDab(CPixelBuffer& dest, const uint8_t* mask, CPaintBrush& brush, int x, int y, float angle, float pressure,
-              int protectTransparent, int reset, bool paint)
+              int protectTransparent, int reset, bool paint, const qm::DabWatcher* watcher = nullptr)
 {
     brush.ComposeStamp(x, y, angle, pressure);
     if (!paint)
@@ -81,6 +81,11 @@ bool stampDab(CPixelBuffer& dest, const uint8_t* mask, CPaintBrush& brush, int x
     if (!stamp || !stamp->Data())
         return false;
     const qm::Rect dab = dabRect(stamp->m_rect, x, y);
+    if (watcher && *watcher) {
+        const qm::Rect inside = qm::intersectRect(dab, qm::Rect{0, 0, dest.Width(), dest.Height()});
+        if (!inside.isEmpty())
+            (*watcher)(inside);
+    }
     CompositeStampWet(stamp->Data(), dest.Data(), mask, dest.Width(), dest.Height(), dab, protectTransparent, reset,
                       cellsForStamp(brush, *stamp));
     // A first segment of a pick-up brush only picks up.
@@ -188,21 +193,18 @@ void lineDdaPoints(qm::Point start, qm::Point end, std::vector<qm::Point>& out)
 
 } // namespace qm
 
-float StampBrushAlongStroke(CPixelBuffer& dest, const uint8_t* mask, CPaintBrush& brush, qm::Point start, qm::Point end,
-                            int protectTransparent, int firstSegment, std::vector<qm::Point>& pending,
-                            float previousAngle, qm::PressurePair pressure, const CPointFArray& history,
-                            qm::StampOutcome* outcome)
+float qm::planStrokeDabs(CPaintBrush& brush, qm::Point start, qm::Point end, int firstSegment,
+                         std::vector<qm::Point>& pending, float previousAngle, qm::PressurePair pressure,
+                         const CPointFArray& history, std::vector<qm::PlannedDab>& dabs)
 {
     const qm::StrokeAngles angles = qm::strokeAngles(history, toPointF(start), toPointF(end), previousAngle,
                                                      qm::kStrokeFitError, firstSegment != 0, false);
-
+    dabs.clear();
     std::vector<qm::Point> points(pending.begin(), pending.end());
     qm::lineDdaPoints(start, end, points);
 
-    bool painted = false;
     if (firstSegment)
-        painted |= stampDab(dest, mask, brush, start.x, start.y, angles.current, pressure.start, protectTransparent,
-                            firstSegment, true);
+        dabs.push_back(qm::PlannedDab{start, angles.current, pressure.start, true});
 
     // Spacing counts line points, not distance. A segment that starts where
     // it ends (after pending points) has no length to interpolate along; its
@@ -218,17 +220,39 @@ float StampBrushAlongStroke(CPixelBuffer& dest, const uint8_t* mask, CPaintBrush
         const float pr = k * pressure.end + (1.0f - k) * pressure.start;
         // Directions blend the short way round (350 and 10 meet at 0, not 180).
         const float angle = qm::turnToward(angles.previous, angles.current, k);
-        painted |= stampDab(dest, mask, brush, p.x, p.y, angle, pr, protectTransparent, firstSegment,
-                            pr > qm::kMinPaintPressure);
+        dabs.push_back(qm::PlannedDab{p, angle, pr, pr > qm::kMinPaintPressure});
         lastStep = spacingSteps(brush, pr);
         d += lastStep;
         stamped = true;
     }
     d = stamped ? d - lastStep : 0;
     pending.assign(points.begin() + static_cast<ptrdiff_t>(std::min(d, size)), points.end());
+    return angles.current;
+}
+
+bool qm::stampPlannedDabs(CPixelBuffer& dest, const uint8_t* mask, CPaintBrush& brush,
+                          const std::vector<qm::PlannedDab>& dabs, int protectTransparent, int firstSegment,
+                          const qm::DabWatcher* watcher)
+{
+    bool painted = false;
+    for (const qm::PlannedDab& dab : dabs)
+        painted |= stampDab(dest, mask, brush, dab.at.x, dab.at.y, dab.angle, dab.pressure, protectTransparent,
+                            firstSegment, dab.paint, watcher);
+    return painted;
+}
+
+float StampBrushAlongStroke(CPixelBuffer& dest, const uint8_t* mask, CPaintBrush& brush, qm::Point start, qm::Point end,
+                            int protectTransparent, int firstSegment, std::vector<qm::Point>& pending,
+                            float previousAngle, qm::PressurePair pressure, const CPointFArray& history,
+                            qm::StampOutcome* outcome)
+{
+    std::vector<qm::PlannedDab> dabs;
+    const float current =
+        qm::planStrokeDabs(brush, start, end, firstSegment, pending, previousAngle, pressure, history, dabs);
+    const bool painted = qm::stampPlannedDabs(dest, mask, brush, dabs, protectTransparent, firstSegment);
     if (outcome)
         outcome->painted |= painted;
-    return angles.current;
+    return current;
 }
 
 float StampBrushAlongPath(CPixelBuffer& dest, const uint8_t* mask, CPaintBrush& brush, CPointF p0, CPointF p1,

@@ -9,6 +9,7 @@
 #include "platform/int_geometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CCompoundShape;
@@ -43,6 +44,32 @@ constexpr float kMinPaintPressure = 0.001f;
 float stampBrushAlongPath(CPixelBuffer& dest, const uint8_t* mask, CPaintBrush& brush, float spacing, CPointF p0,
                           CPointF p1, int protectTransparent, int firstSegment, float& carry, float previousAngle,
                           int fixedAngle, PressurePair values, const CPointFArray& history);
+
+// One dab of a drag segment as planned before any is laid: where, at which
+// direction and pressure, and whether it paints (a dab at or below the
+// minimum pressure is only composed).
+struct PlannedDab
+{
+    Point at;
+    float angle = 0.0f;
+    float pressure = 1.0f;
+    bool paint = true;
+};
+
+// The dabs of one drag segment in order (StampBrushAlongStroke's walk
+// without laying them), so that a caller can save what they will cover
+// first. Rewrites pending as the walk does; returns the direction at the
+// segment's end.
+float planStrokeDabs(CPaintBrush& brush, Point start, Point end, int firstSegment, std::vector<Point>& pending,
+                     float previousAngle, PressurePair pressure, const CPointFArray& history,
+                     std::vector<PlannedDab>& dabs);
+// Told the rectangle (inside the destination) of each dab just before it
+// is laid: what a caller saves for undo and uploads.
+using DabWatcher = std::function<void(const Rect& dab)>;
+// Composes and lays the planned dabs, telling watcher (when given) of each
+// one that paints; true when one reached an open pixel.
+bool stampPlannedDabs(CPixelBuffer& dest, const uint8_t* mask, CPaintBrush& brush, const std::vector<PlannedDab>& dabs,
+                      int protectTransparent, int firstSegment, const DabWatcher* watcher = nullptr);
 
 // Where along a segment of the given length a dab at distance from its
 // start lies, as the factor that blends the pressures and directions of the

@@ -235,17 +235,6 @@ qm::Point CPainterObject::ClientToBuffer(CPointF client) const
                      qm::truncToInt(local.y - static_cast<float>(m_pixels.m_rect.top))};
 }
 
-qm::Rect CPainterObject::SegmentRect(qm::Point start, qm::Point end, const std::vector<qm::Point>& pending,
-                                     int halfWidth, int halfHeight)
-{
-    qm::Rect r{std::min(start.x, end.x), std::min(start.y, end.y), std::max(start.x, end.x) + 1,
-               std::max(start.y, end.y) + 1};
-    // Dabs may fall on the pending points, which lie behind the start.
-    for (const qm::Point& p : pending)
-        r = qm::unionRect(r, qm::Rect{p.x, p.y, p.x + 1, p.y + 1});
-    return qm::inflateRect(r, halfWidth, halfHeight);
-}
-
 qm::Rect CPainterObject::PaintBrushSegment(CPaintBrush& brush, int firstSegment, CPointF start, CPointF end,
                                            int protectTransparent, std::vector<qm::Point>& pending, float& angle,
                                            qm::PressurePair pressure, const CPointFArray& history)
@@ -260,26 +249,28 @@ qm::Rect CPainterObject::PaintBrushSegmentLocal(CPaintBrush& brush, int firstSeg
 {
     if (m_pixels.PixelCount() == 0)
         return qm::Rect{};
-    // Half the stamp and 2 more, or half the tip's diagonal when that is
-    // wider: a dab turned along the stroke reaches that far.
-    const CPixelBuffer* stamp = brush.GetStampImage();
-    const int turned = static_cast<int>(std::ceil(brush.m_size * 0.7072f));
-    const int halfW = std::max(stamp ? stamp->Width() / 2 : 0, turned) + 2;
-    const int halfH = std::max(stamp ? stamp->Height() / 2 : 0, turned) + 2;
-    const qm::Rect changed = SegmentRect(start, end, pending, halfW, halfH);
-    if (m_beforeCapture)
-        m_beforeCapture->RecordRect(changed);
+    std::vector<qm::PlannedDab> dabs;
+    angle = qm::planStrokeDabs(brush, start, end, firstSegment, pending, angle, pressure, history, dabs);
+    // Each dab's own rectangle is saved just before it is laid, so that a
+    // step between two dabs saves and uploads nothing and a dab saves only
+    // what it covers (as composed: turned, or sized by the pressure).
+    qm::Rect changed;
+    const qm::DabWatcher beforeDab = [this, &changed](const qm::Rect& dab) {
+        if (m_beforeCapture)
+            m_beforeCapture->RecordRect(dab);
+        changed = qm::unionRect(changed, dab);
+    };
     CMaskBuffer* mask = GetSelectionMask();
-    qm::StampOutcome outcome;
-    angle = StampBrushAlongStroke(m_pixels, mask ? mask->Data() : nullptr, brush, start, end, protectTransparent,
-                                  firstSegment, pending, angle, pressure, history, &outcome);
-    const qm::Rect dirty = qm::intersectRect(changed, qm::Rect{0, 0, m_pixels.Width(), m_pixels.Height()});
-    SetTextureDirtyRect(qm::unionRect(m_textureUpdateRect, dirty));
+    const bool painted = qm::stampPlannedDabs(m_pixels, mask ? mask->Data() : nullptr, brush, dabs, protectTransparent,
+                                              firstSegment, &beforeDab);
+    if (changed.isEmpty())
+        return changed;
+    SetTextureDirtyRect(qm::unionRect(m_textureUpdateRect, changed));
     if (m_afterCapture)
         m_afterCapture->RecordRect(changed);
     m_textureDirty = 1;
     // Closing the program must ask before it drops the stroke.
-    if (outcome.painted)
+    if (painted)
         setHostModified();
     return changed;
 }

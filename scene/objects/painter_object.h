@@ -87,7 +87,9 @@ public:
     // gives the pressure at both ends; history is the drag's newest points.
     // protectTransparent leaves transparent pixels alone. Raises the
     // picture's modified flag when a dab reached an open pixel. Returns the
-    // changed rectangle in 0-based buffer coordinates.
+    // changed rectangle in 0-based buffer coordinates: the union of the
+    // dabs laid; empty when the segment laid none (nothing is saved for
+    // undo or uploaded then).
     qm::Rect PaintBrushSegment(CPaintBrush& brush, int firstSegment, CPointF start, CPointF end, int protectTransparent,
                                std::vector<qm::Point>& pending, float& angle, qm::PressurePair pressure,
                                const CPointFArray& history);
@@ -103,10 +105,6 @@ public:
     // Where a canvas-window client point lies in 0-based buffer
     // coordinates (truncated toward zero).
     qm::Point ClientToBuffer(CPointF client) const;
-    // The changed rectangle of a segment: the span of start, end and the
-    // pending points, widened by half the dab reach on each side.
-    static qm::Rect SegmentRect(qm::Point start, qm::Point end, const std::vector<qm::Point>& pending, int halfWidth,
-                                int halfHeight);
 
     // --- overrides ------------------------------------------------------------
     // Rebuilds the region mask from the shape mask's path; no outline,

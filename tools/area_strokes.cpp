@@ -44,6 +44,30 @@ bool clipInsideRing(const qm::Rect& dab, int width, int height, qm::Rect& out)
     return out.right > out.left && out.bottom > out.top;
 }
 
+// Calls fn(pixel, x, y, m, t) for each pixel of r (inside the dab) that
+// both the mask (m) and the tip (t) open; true when there was one.
+template <class Fn>
+bool forEachOpenPixel(const qm::Rect& r, const qm::Rect& dab, const uint8_t* tip, uint32_t* dest, const uint8_t* mask,
+                      int width, Fn&& fn)
+{
+    const int tipWidth = dab.width();
+    bool reached = false;
+    for (int y = r.top; y < r.bottom; ++y) {
+        uint32_t* row = dest + static_cast<size_t>(y) * width;
+        const uint8_t* tipRow = tip + static_cast<size_t>(y - dab.top) * tipWidth - dab.left;
+        const uint8_t* maskRow = mask ? mask + static_cast<size_t>(y) * width : nullptr;
+        for (int x = r.left; x < r.right; ++x) {
+            const uint32_t m = maskRow ? maskRow[x] : kFull;
+            const uint32_t t = tipRow[x];
+            if (m == 0 || t == 0)
+                continue;
+            reached = true;
+            fn(row[x], x, y, m, t);
+        }
+    }
+    return reached;
+}
+
 uint32_t channel(uint32_t p, int shift)
 {
     return (p >> shift) & 0xFF;
@@ -203,26 +227,15 @@ bool BlurDab(const uint8_t* tip, uint32_t* dest, const uint8_t* mask, int width,
     if (!clipInsideRing(dab, width, height, r))
         return false;
     const uint32_t n = static_cast<uint32_t>(r.width());
-    const int tipWidth = dab.width();
-    bool reached = false;
-    for (int y = r.top; y < r.bottom; ++y) {
-        uint32_t* row = dest + static_cast<size_t>(y) * width;
-        const uint32_t* up = source + static_cast<size_t>(y - 1) * width;
-        const uint32_t* down = source + static_cast<size_t>(y + 1) * width;
-        const uint8_t* tipRow = tip + static_cast<size_t>(y - dab.top) * tipWidth - dab.left;
-        for (int x = r.left; x < r.right; ++x) {
-            const uint32_t m = mask ? mask[static_cast<size_t>(y) * width + x] : kFull;
-            const uint32_t t = tipRow[x];
-            if (m == 0 || t == 0)
-                continue;
-            reached = true;
-            const uint32_t before = row[x];
-            const uint32_t weight = (n * t) / kFull + kBlurSelfBase;
-            const uint32_t blurred = blurPixel(before, row[x - 1], row[x + 1], up[x], down[x], weight);
-            row[x] = m == kFull ? blurred : mixByMask(before, blurred, m);
-        }
-    }
-    return reached;
+    return forEachOpenPixel(r, dab, tip, dest, mask, width, [&](uint32_t& px, int x, int y, uint32_t m, uint32_t t) {
+        // Left and right as this dab left them, above and below as the drag
+        // found them.
+        const uint32_t before = px;
+        const uint32_t weight = (n * t) / kFull + kBlurSelfBase;
+        const uint32_t blurred = blurPixel(before, (&px)[-1], (&px)[1], source[static_cast<size_t>(y - 1) * width + x],
+                                           source[static_cast<size_t>(y + 1) * width + x], weight);
+        px = m == kFull ? blurred : mixByMask(before, blurred, m);
+    });
 }
 
 bool SmudgeDab(const uint8_t* tip, uint32_t* dest, const uint8_t* mask, int width, int height, const qm::Rect& dab,
@@ -271,25 +284,15 @@ bool LightDab(const uint8_t* tip, uint32_t* dest, const uint8_t* mask, int width
     qm::Rect r;
     if (!clipToBuffer(dab, width, height, r))
         return false;
-    const int tipWidth = dab.width();
-    bool reached = false;
-    for (int y = r.top; y < r.bottom; ++y) {
-        uint32_t* row = dest + static_cast<size_t>(y) * width;
-        const uint8_t* tipRow = tip + static_cast<size_t>(y - dab.top) * tipWidth - dab.left;
-        for (int x = r.left; x < r.right; ++x) {
-            const int m = mask ? mask[static_cast<size_t>(y) * width + x] : kFull;
-            if (m == 0 || tipRow[x] == 0)
-                continue;
-            reached = true;
-            uint32_t p = row[x] & 0xFF000000u;
-            for (int shift = 0; shift < 24; shift += 8) {
-                const int c = static_cast<int>(channel(row[x], shift));
-                p |= static_cast<uint32_t>(lightChannel(c, toneTable[c], m, bright)) << shift;
-            }
-            row[x] = p;
+    // The tip only says where: it is no weight.
+    return forEachOpenPixel(r, dab, tip, dest, mask, width, [&](uint32_t& px, int, int, uint32_t m, uint32_t) {
+        uint32_t p = px & 0xFF000000u;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int c = static_cast<int>(channel(px, shift));
+            p |= static_cast<uint32_t>(lightChannel(c, toneTable[c], static_cast<int>(m), bright)) << shift;
         }
-    }
-    return reached;
+        px = p;
+    });
 }
 
 bool CloneDab(const uint8_t* tip, uint32_t* dest, const uint8_t* mask, int width, int height, const qm::Rect& dab,
@@ -300,28 +303,16 @@ bool CloneDab(const uint8_t* tip, uint32_t* dest, const uint8_t* mask, int width
     const int th = texture.Height();
     if (tw <= 0 || th <= 0 || !clipInsideRing(dab, width, height, r))
         return false;
-    const int tipWidth = dab.width();
-    bool reached = false;
-    for (int y = r.top; y < r.bottom; ++y) {
-        uint32_t* row = dest + static_cast<size_t>(y) * width;
-        const uint32_t* texRow = texture.Data() + static_cast<size_t>(y % th) * tw;
-        const uint8_t* tipRow = tip + static_cast<size_t>(y - dab.top) * tipWidth - dab.left;
-        for (int x = r.left; x < r.right; ++x) {
-            const uint32_t m = mask ? mask[static_cast<size_t>(y) * width + x] : kFull;
-            const uint32_t t = tipRow[x];
-            if (m == 0 || t == 0)
-                continue;
-            reached = true;
-            const uint32_t texel = texRow[x % tw];
-            uint32_t a = qm::alphaOf(texel);
-            if (t != kFull)
-                a = (t * a) >> 8;
-            if (m != kFull)
-                a = (m * a) >> 8;
-            row[x] = BlendPixelOver(row[x], qm::withAlpha(texel, a));
-        }
-    }
-    return reached;
+    return forEachOpenPixel(r, dab, tip, dest, mask, width, [&](uint32_t& px, int x, int y, uint32_t m, uint32_t t) {
+        // The texture tiles the buffer from its origin.
+        const uint32_t texel = texture.Data()[static_cast<size_t>(y % th) * tw + x % tw];
+        uint32_t a = qm::alphaOf(texel);
+        if (t != kFull)
+            a = (t * a) >> 8;
+        if (m != kFull)
+            a = (m * a) >> 8;
+        px = BlendPixelOver(px, qm::withAlpha(texel, a));
+    });
 }
 
 bool SaturationDab(const uint8_t* tip, uint32_t* dest, const uint8_t* mask, int width, int height, const qm::Rect& dab,
@@ -330,33 +321,23 @@ bool SaturationDab(const uint8_t* tip, uint32_t* dest, const uint8_t* mask, int 
     qm::Rect r;
     if (!clipToBuffer(dab, width, height, r))
         return false;
-    const int tipWidth = dab.width();
     const float step = increase ? g * kSaturationStep : -g * kSaturationStep;
-    bool reached = false;
-    for (int y = r.top; y < r.bottom; ++y) {
-        uint32_t* row = dest + static_cast<size_t>(y) * width;
-        const uint8_t* tipRow = tip + static_cast<size_t>(y - dab.top) * tipWidth - dab.left;
-        for (int x = r.left; x < r.right; ++x) {
-            const uint32_t m = mask ? mask[static_cast<size_t>(y) * width + x] : kFull;
-            const uint32_t t = tipRow[x];
-            const uint32_t u = t == kFull ? m : (m == kFull ? t : (m * t) >> 8);
-            if (u == 0)
-                continue;
-            reached = true;
-            const uint32_t p = row[x];
-            float h = 0.0f, s = 0.0f, v = 0.0f;
-            RgbToHsv(static_cast<float>(channel(p, 16)) / kFull, static_cast<float>(channel(p, 8)) / kFull,
-                     static_cast<float>(channel(p, 0)) / kFull, h, s, v);
-            float s2 = std::clamp(s + step, 0.0f, 1.0f);
-            if (u != kFull)
-                s2 = s + (s2 - s) * static_cast<float>(u) / kFull;
-            float rf = 0.0f, gf = 0.0f, bf = 0.0f;
-            HsvToRgb(h, s2, v, rf, gf, bf);
-            const auto byte = [](float c) { return static_cast<uint32_t>(qm::truncToInt(c * kFull)) & 0xFF; };
-            row[x] = (p & 0xFF000000u) | byte(rf) << 16 | byte(gf) << 8 | byte(bf);
-        }
-    }
-    return reached;
+    return forEachOpenPixel(r, dab, tip, dest, mask, width, [&](uint32_t& px, int, int, uint32_t m, uint32_t t) {
+        const uint32_t u = t == kFull ? m : (m == kFull ? t : (m * t) >> 8);
+        if (u == 0)
+            return;
+        const uint32_t p = px;
+        float h = 0.0f, s = 0.0f, v = 0.0f;
+        RgbToHsv(static_cast<float>(channel(p, 16)) / kFull, static_cast<float>(channel(p, 8)) / kFull,
+                 static_cast<float>(channel(p, 0)) / kFull, h, s, v);
+        float s2 = std::clamp(s + step, 0.0f, 1.0f);
+        if (u != kFull)
+            s2 = s + (s2 - s) * static_cast<float>(u) / kFull;
+        float rf = 0.0f, gf = 0.0f, bf = 0.0f;
+        HsvToRgb(h, s2, v, rf, gf, bf);
+        const auto byte = [](float c) { return static_cast<uint32_t>(qm::truncToInt(c * kFull)) & 0xFF; };
+        px = (p & 0xFF000000u) | byte(rf) << 16 | byte(gf) << 8 | byte(bf);
+    });
 }
 
 bool BlurStroke(CPixelBuffer& dest, const uint8_t* mask, CPaintBrush& brush, qm::Point start, qm::Point end, int first,

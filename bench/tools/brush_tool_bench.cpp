@@ -8,6 +8,7 @@
 // event time of that stroke; the 99th percentile over all events is printed
 // after the table. Single-threaded.
 #include "bench/support/bench_ratio.h"
+#include "bench/support/hard_round_brush.h"
 #include "platform/data_folder.h"
 #include "platform/gl/gl_surface.h"
 #include "render/brushes/paint_brush.h"
@@ -148,17 +149,6 @@ struct PaintScene
     CPainterObject* painter = nullptr;
 };
 
-CPaintBrush brush64()
-{
-    CPaintBrush b;
-    b.m_size = kBrushSize;
-    b.m_spacing = kSpacingPercent;
-    b.m_transparencyPoints[0] = CPointF(0.0f, 255.0f);
-    b.m_transparencyPoints[1] = CPointF(255.0f, 255.0f);
-    b.PrepareStamp();
-    return b;
-}
-
 void BM_BrushToolEvent64(benchmark::State& state)
 {
     PaintScene s;
@@ -166,7 +156,7 @@ void BM_BrushToolEvent64(benchmark::State& state)
         state.SkipWithError("no headless GL context");
         return;
     }
-    CPaintBrush brush = brush64();
+    CPaintBrush brush = qm::bench::hardRoundBrush(kBrushSize, kSpacingPercent);
     const std::vector<qm::Point> events = strokeEvents();
     qm::ObjectViews& views = s.scene->GetObjectViews();
     qm::ObjectHost* host = s.painter->GetHost();

@@ -46,22 +46,18 @@ qm::ScatterCell* cellsForStamp(CPaintBrush& brush, const CPixelBuffer& stamp)
     return cells.data();
 }
 
-// Whether any mask byte under the dab's clipped rectangle is open (a null
-// mask is open everywhere). Stops at the first open byte, which without a
-// selection is the first one.
-bool dabReachesOpenPixels(const uint8_t* mask, int width, int height, const qm::Rect& dab)
+// Whether any mask byte under the dab's rectangle (clipped to the buffer
+// already) is open; a null mask is open everywhere. Stops at the first open
+// byte, which without a selection is the first one.
+bool dabReachesOpenPixels(const uint8_t* mask, int width, const qm::Rect& inside)
 {
-    const int64_t x0 = std::max<int64_t>(dab.left, 0);
-    const int64_t y0 = std::max<int64_t>(dab.top, 0);
-    const int64_t x1 = std::min<int64_t>(dab.right, width);
-    const int64_t y1 = std::min<int64_t>(dab.bottom, height);
-    if (x1 <= x0 || y1 <= y0)
+    if (inside.isEmpty())
         return false;
     if (!mask)
         return true;
-    for (int64_t y = y0; y < y1; ++y) {
-        const uint8_t* row = mask + y * width;
-        for (int64_t x = x0; x < x1; ++x)
+    for (int y = inside.top; y < inside.bottom; ++y) {
+        const uint8_t* row = mask + static_cast<size_t>(y) * width;
+        for (int x = inside.left; x < inside.right; ++x)
             if (row[x])
                 return true;
     }
@@ -81,17 +77,15 @@ bool stampDab(CPixelBuffer& dest, const uint8_t* mask, CPaintBrush& brush, int x
     if (!stamp || !stamp->Data())
         return false;
     const qm::Rect dab = dabRect(stamp->m_rect, x, y);
-    if (watcher && *watcher) {
-        const qm::Rect inside = qm::intersectRect(dab, qm::Rect{0, 0, dest.Width(), dest.Height()});
-        if (!inside.isEmpty())
-            (*watcher)(inside);
-    }
+    const qm::Rect inside = qm::intersectRect(dab, qm::Rect{0, 0, dest.Width(), dest.Height()});
+    if (watcher && *watcher && !inside.isEmpty())
+        (*watcher)(inside);
     CompositeStampWet(stamp->Data(), dest.Data(), mask, dest.Width(), dest.Height(), dab, protectTransparent, reset,
                       cellsForStamp(brush, *stamp));
     // A first segment of a pick-up brush only picks up.
     if (reset && brush.GetScatterBuffer())
         return false;
-    return dabReachesOpenPixels(mask, dest.Width(), dest.Height(), dab);
+    return dabReachesOpenPixels(mask, dest.Width(), inside);
 }
 
 // Integer part of the spacing, in line steps; at least one so walks end.

@@ -3,6 +3,7 @@
 // on its fixed tiled surface, with the same dab size, hardness, spacing and
 // dab positions, single-threaded.
 #include "bench/support/bench_ratio.h"
+#include "bench/support/hard_round_brush.h"
 #include "geometry/point_f_array.h"
 #include "geometry/raster/pixel_buffer.h"
 #include "render/brushes/paint_brush.h"
@@ -46,16 +47,9 @@ std::vector<CPointF> strokePath()
     return pts;
 }
 
-// A hard round tip: full opacity out to the rim (the rim is anti-aliased).
 CPaintBrush hardRoundBrush()
 {
-    CPaintBrush b;
-    b.m_size = kBrushSize;
-    b.m_spacing = kSpacingPercent;
-    b.m_transparencyPoints[0] = CPointF(0.0f, 255.0f);
-    b.m_transparencyPoints[1] = CPointF(255.0f, 255.0f);
-    b.PrepareStamp();
-    return b;
+    return qm::bench::hardRoundBrush(kBrushSize, kSpacingPercent);
 }
 
 // The dab centres our stamper uses on the stroke: spaced along the polyline

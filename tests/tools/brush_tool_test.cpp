@@ -6,6 +6,7 @@
 
 #include "render/stamping/brush_stamping.h"
 #include "scene/objects/painter_object.h"
+#include "scene/objects/pixel_capture.h"
 #include "scene/scene.h"
 #include "scene/scene_services.h"
 #include "tests/support/tool_harness.h"
@@ -318,4 +319,25 @@ TEST(BrushStroke, PressureFadesInAndOut)
     EXPECT_NEAR(p.Current(), 0.1f, 1e-5f);
     p.Fade(0.0f, 300.0f);
     EXPECT_NEAR(p.Current(), 0.1f, 1e-5f);
+}
+
+TEST(BrushStroke, AStepBetweenDabsSavesAndUploadsNothing)
+{
+    BrushSession s(10.0f);
+    auto after = s.painter->GetHost()->BeginPixelCapture(*s.painter, 0, 0, 0);
+    auto before = s.painter->GetHost()->BeginPixelCapture(*s.painter, 1, 0, 0);
+    qm::BrushStroke stroke(*s.painter, s.tool->GetBrush(), {10, 10}, 0, 0);
+    s.tool->GetBrush().PrepareStamp();
+    // The first step lays the dabs at 10 and 20; the next ones fall short
+    // of the next dab (30) and change nothing.
+    EXPECT_FALSE(stroke.Step({25, 10}, false, {}).isEmpty());
+    s.painter->SetTextureDirtyRect(qm::Rect{});
+    const size_t pieces = before->GetPieces().size();
+    EXPECT_TRUE(stroke.Step({27, 10}, false, {}).isEmpty());
+    EXPECT_TRUE(stroke.Step({29, 10}, false, {}).isEmpty());
+    EXPECT_EQ(before->GetPieces().size(), pieces);
+    EXPECT_TRUE(s.painter->GetTextureDirtyRect().isEmpty());
+    // The next dab's rectangle is the stamp's around it, nothing more.
+    EXPECT_EQ(stroke.Step({31, 10}, false, {}), (qm::Rect{30, 10, 31, 11}));
+    EXPECT_EQ(stroke.History().GetSize(), 5);
 }

@@ -21,6 +21,8 @@
 #include "tools/tool_context.h"
 #include "ui/controls/control_classes_wx.h"
 
+#include <cstdlib>
+
 #include <wx/cmdline.h>
 #include <wx/display.h>
 #include <wx/docview.h>
@@ -239,6 +241,9 @@ bool CSketchloomApp::OnInit()
     // tablet stays closed and presses are mouse presses.
     GetTabletInput()->SetDevice(qm::MakeGdkTabletDevice());
     services.getTablet = [] { return qm::SceneTabletInput(); };
+    services.askOkCancel = [](const std::string& question) {
+        return wxMessageBox(wxString::FromUTF8(question), wxMessageBoxCaptionStr, wxOK | wxCANCEL) == wxOK;
+    };
     GetScene()->SetServices(std::move(services));
     GetCommandManager()->SetFocusKeeper(&m_focusKeeper);
     // 11. The "Tool" palette window object.

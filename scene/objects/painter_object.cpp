@@ -24,6 +24,9 @@
 
 namespace {
 
+// A pressure curve maps the pressure to at most 255 percent of the size.
+constexpr float kMaxCurveScale = 2.55f;
+
 // The upload modes: never uploaded, last upload while not edited, while edited.
 constexpr int32_t kUploadNever = 0;
 constexpr int32_t kUploadNotEdited = 1;
@@ -235,6 +238,23 @@ qm::Point CPainterObject::ClientToBuffer(CPointF client) const
                      qm::truncToInt(local.y - static_cast<float>(m_pixels.m_rect.top))};
 }
 
+qm::Rect CPainterObject::dabsReach(CPaintBrush& brush, const std::vector<qm::PlannedDab>& dabs) const
+{
+    const CPixelBuffer* stamp = brush.GetStampImage();
+    // Half the stamp or half the tip's diagonal (a turned dab), at the
+    // largest size the pressure curve can give, and 2 more.
+    const float grow = brush.m_pressureActive ? std::max(1.0f, kMaxCurveScale) : 1.0f;
+    const int turned = static_cast<int>(std::ceil(brush.m_size * grow * 0.7072f));
+    const int halfW = std::max(stamp ? stamp->Width() / 2 : 0, turned) + 2;
+    const int halfH = std::max(stamp ? stamp->Height() / 2 : 0, turned) + 2;
+    qm::Rect reach;
+    for (const qm::PlannedDab& dab : dabs)
+        if (dab.paint)
+            reach = qm::unionRect(
+                reach, qm::Rect{dab.at.x - halfW, dab.at.y - halfH, dab.at.x + halfW + 1, dab.at.y + halfH + 1});
+    return qm::intersectRect(reach, qm::Rect{0, 0, m_pixels.Width(), m_pixels.Height()});
+}
+
 qm::Rect CPainterObject::PaintBrushSegment(CPaintBrush& brush, int firstSegment, CPointF start, CPointF end,
                                            int protectTransparent, std::vector<qm::Point>& pending, float& angle,
                                            qm::PressurePair pressure, const CPointFArray& history)
@@ -255,8 +275,14 @@ qm::Rect CPainterObject::PaintBrushSegmentLocal(CPaintBrush& brush, int firstSeg
     // step between two dabs saves and uploads nothing and a dab saves only
     // what it covers (as composed: turned, or sized by the pressure).
     qm::Rect changed;
-    const qm::DabWatcher beforeDab = [this, &changed](const qm::Rect& dab) {
-        if (m_beforeCapture)
+    // A replacing capture (line mode) keeps one snapshot, so the whole
+    // segment goes in at once: every dab as far as it can reach, turned or
+    // sized by the pressure.
+    const bool wholeSegment = m_beforeCapture && m_beforeCapture->IsReplace();
+    if (wholeSegment)
+        m_beforeCapture->RecordRect(dabsReach(brush, dabs));
+    const qm::DabWatcher beforeDab = [this, wholeSegment, &changed](const qm::Rect& dab) {
+        if (m_beforeCapture && !wholeSegment)
             m_beforeCapture->RecordRect(dab);
         changed = qm::unionRect(changed, dab);
     };

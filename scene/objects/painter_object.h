@@ -167,6 +167,8 @@ public:
 
 private:
     void rebuildOutline();
+    // Where the planned dabs can reach in the pixels (0-based), at most.
+    qm::Rect dabsReach(CPaintBrush& brush, const std::vector<qm::PlannedDab>& dabs) const;
     void finishPixelChange();
     // The object's matrix (object to canvas) and its inverse.
     void objectMatrix(CMatrix3& m) const;

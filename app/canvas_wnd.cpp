@@ -53,6 +53,17 @@ public:
     {
         return GetTabletInput()->Open(&window, digitizing) ? 1 : 0;
     }
+    bool WaitPressure(float& pressure, int timeoutMs) override
+    {
+        CTabletInput* tablet = GetTabletInput();
+        if (tablet->GetDevice())
+            tablet->GetDevice()->noteInputEvent();
+        CTabletPacket packet;
+        if (!tablet->WaitPacket(packet, timeoutMs))
+            return false;
+        pressure = packet.pressure;
+        return true;
+    }
 };
 
 } // namespace

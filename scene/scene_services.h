@@ -92,6 +92,15 @@ public:
     virtual ~TabletInput() = default;
     // Opens the tablet context on the window; 0 when that fails.
     virtual int Open(CanvasWindow& window, int digitizing) = 0;
+    // During a pen stroke: waits up to timeoutMs for the pen's next packet
+    // (the input event being handled may carry one) and gives its pressure,
+    // 0 to 1; false when none came, which ends the stroke.
+    virtual bool WaitPressure(float& pressure, int timeoutMs)
+    {
+        (void)pressure;
+        (void)timeoutMs;
+        return false;
+    }
 };
 
 struct SceneServices

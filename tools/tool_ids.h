@@ -59,4 +59,14 @@ constexpr int kMaxSubTools = 11;
 // Icons of buttons and menu items: "T_" + icon name + ".tga" in the data folder.
 constexpr const char* kToolIconPrefix = "T_";
 
+// --- The paint tools ----------------------------------------------------------
+// The brush tool's brush between runs: "Data/BrushTool.dat".
+constexpr const char* kBrushToolDataFile = "BrushTool";
+// A fresh brush tool's brush size, before its data file is read.
+constexpr float kBrushToolDefaultSize = 30.0f;
+// A paint tool pressed where there is no paint object to paint.
+constexpr const char* kNoPainterToPaintMessage = "There is not selected painter object for paint!";
+// How long a pen stroke waits for the pen's next packet before it ends.
+constexpr int kPenPacketWaitMs = 100;
+
 } // namespace qm

@@ -7,6 +7,9 @@
 // the status bar.
 //
 //   qm_canvas_demo                 the window, for xdotool and screenshots
+//   qm_canvas_demo --paint         the same with a white paint object in
+//                                  the middle, selected, and the brush
+//                                  tool current: drag on it to paint
 //   qm_canvas_demo --bench [n]     a 4000 x 3000 picture with n (50)
 //                                  decorated objects, panned frame by
 //                                  frame; prints the frame times
@@ -20,9 +23,12 @@
 #include "render/gl/gl_renderer.h"
 #include "scene/clipboard_wx.h"
 #include "scene/objects/elipse_object.h"
+#include "scene/objects/painter_object.h"
 #include "scene/objects/star_object.h"
 #include "scene/scene.h"
 #include "scene/undo/command_manager.h"
+#include "tools/tool_context.h"
+#include "tools/tool_ids.h"
 
 #include <wx/app.h>
 #include <wx/docview.h>
@@ -74,6 +80,7 @@ public:
     {
         setenv("GDK_BACKEND", "x11", 0);
         m_bench = argc > 1 && std::strcmp(argv[1].c_str(), "--bench") == 0;
+        m_paint = argc > 1 && std::strcmp(argv[1].c_str(), "--paint") == 0;
         m_count = argc > 2 ? std::max(1, std::atoi(argv[2].c_str())) : 50;
         GetCommandManager();
         m_docs = std::make_unique<wxDocManager>(0, false);
@@ -107,7 +114,11 @@ public:
             addEllipse(*scene, CPointF(460, 330), 160, 160, 0xFF40A060u);
             addStar(*scene, CPointF(440, 140), 80.0f, 0xFFE0A020u)->SetSelected(1);
             addStar(*scene, CPointF(180, 350), 70.0f, 0xFFC03030u);
+            if (m_paint)
+                addPaintObject(*scene);
         }
+        if (m_paint)
+            makeBrushCurrent(*scene);
         m_frame->Show();
         GetSceneForm()->SetZoom(1.0f);
         GetSceneForm()->SetPanOffset(CPointF(20.0f, 20.0f));
@@ -119,6 +130,10 @@ public:
     int OnExit() override
     {
         qm::FlushClipboard();
+        // The tools go before their context and the canvas they drag on.
+        if (CScene* scene = GetExistingScene())
+            scene->GetToolManager().DeleteTools();
+        m_tools.reset();
         DestroyScene();
         return wxApp::OnExit();
     }
@@ -151,6 +166,29 @@ private:
         m_canvas->Redraw();
     }
 
+    // A white paint object over the middle of the picture, selected.
+    static void addPaintObject(CScene& scene)
+    {
+        CPixelBuffer pixels(qm::Rect{0, 0, 420, 300});
+        pixels.Fill(0xFFFFFFFFu);
+        auto painter = std::make_unique<CPainterObject>();
+        painter->CreateFromPixels(std::move(pixels));
+        painter->m_transform.m_position = CPointF(320.0f, 240.0f);
+        scene.ClearSelection();
+        painter->SetSelected(1);
+        scene.AddObject(std::move(painter));
+    }
+
+    // The tools as the program builds them, with the brush current.
+    void makeBrushCurrent(CScene& scene)
+    {
+        m_tools = std::make_unique<qm::ToolContext>(scene);
+        m_tools->SetCanvas(&m_canvas->GetDragWindow());
+        CToolManager& tools = scene.GetToolManager();
+        tools.CreateTools(*m_tools);
+        tools.SetCurrentIndex(tools.FindTool(qm::kToolBrush));
+    }
+
     void runBench()
     {
         for (int i = 0; i < 300 && !m_canvas->GetRenderer(); ++i) {
@@ -181,7 +219,9 @@ private:
     }
 
     bool m_bench = false;
+    bool m_paint = false;
     int m_count = 50;
+    std::unique_ptr<qm::ToolContext> m_tools;
     std::unique_ptr<wxDocManager> m_docs;
     CMainFrame* m_frame = nullptr;
     CCanvasWnd* m_canvas = nullptr;

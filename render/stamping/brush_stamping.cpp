@@ -46,19 +46,46 @@ qm::ScatterCell* cellsForStamp(CPaintBrush& brush, const CPixelBuffer& stamp)
     return cells.data();
 }
 
+// Whether any mask byte under the dab's rectangle (clipped to the buffer
+// already) is open; a null mask is open everywhere. Stops at the first open
+// byte, which without a selection is the first one.
+bool dabReachesOpenPixels(const uint8_t* mask, int width, const qm::Rect& inside)
+{
+    if (inside.isEmpty())
+        return false;
+    if (!mask)
+        return true;
+    for (int y = inside.top; y < inside.bottom; ++y) {
+        const uint8_t* row = mask + static_cast<size_t>(y) * width;
+        for (int x = inside.left; x < inside.right; ++x)
+            if (row[x])
+                return true;
+    }
+    return false;
+}
+
 // Composes the dab for (x, y) and lays it into dest unless paint is false
-// (the dab is still composed: the brush keeps per-dab state).
-void stampDab(CPixelBuffer& dest, const uint8_t* mask, CPaintBrush& brush, int x, int y, float angle, float pressure,
-              int protectTransparent, int reset, bool paint)
+// (the dab is still composed: the brush keeps per-dab state). True when it
+// reached an open pixel.
+bool stampDab(CPixelBuffer& dest, const uint8_t* mask, CPaintBrush& brush, int x, int y, float angle, float pressure,
+              int protectTransparent, int reset, bool paint, const qm::DabWatcher* watcher = nullptr)
 {
     brush.ComposeStamp(x, y, angle, pressure);
     if (!paint)
-        return;
+        return false;
     CPixelBuffer* stamp = brush.GetStampImage();
     if (!stamp || !stamp->Data())
-        return;
-    CompositeStampWet(stamp->Data(), dest.Data(), mask, dest.Width(), dest.Height(), dabRect(stamp->m_rect, x, y),
-                      protectTransparent, reset, cellsForStamp(brush, *stamp));
+        return false;
+    const qm::Rect dab = dabRect(stamp->m_rect, x, y);
+    const qm::Rect inside = qm::intersectRect(dab, qm::Rect{0, 0, dest.Width(), dest.Height()});
+    if (watcher && *watcher && !inside.isEmpty())
+        (*watcher)(inside);
+    CompositeStampWet(stamp->Data(), dest.Data(), mask, dest.Width(), dest.Height(), dab, protectTransparent, reset,
+                      cellsForStamp(brush, *stamp));
+    // A first segment of a pick-up brush only picks up.
+    if (reset && brush.GetScatterBuffer())
+        return false;
+    return dabReachesOpenPixels(mask, dest.Width(), inside);
 }
 
 // Integer part of the spacing, in line steps; at least one so walks end.
@@ -113,6 +140,15 @@ void flattenControlPoints(const std::vector<CPointF>& control, CPointFArray& poi
 
 namespace qm {
 
+float segmentFactor(float distance, float length)
+{
+    if (!(length > 0.0f))
+        return 0.0f;
+    const float k = distance / length;
+    // NaN (an infinite distance) lands on 0 too.
+    return k >= 1.0f ? 1.0f : (k > 0.0f ? k : 0.0f);
+}
+
 void lineDdaPoints(qm::Point start, qm::Point end, std::vector<qm::Point>& out)
 {
     // Bresenham along the major axis; 64-bit so that extreme points cannot
@@ -151,19 +187,18 @@ void lineDdaPoints(qm::Point start, qm::Point end, std::vector<qm::Point>& out)
 
 } // namespace qm
 
-float StampBrushAlongStroke(CPixelBuffer& dest, const uint8_t* mask, CPaintBrush& brush, qm::Point start, qm::Point end,
-                            int protectTransparent, int firstSegment, std::vector<qm::Point>& pending,
-                            float previousAngle, qm::PressurePair pressure)
+float qm::planStrokeDabs(CPaintBrush& brush, qm::Point start, qm::Point end, int firstSegment,
+                         std::vector<qm::Point>& pending, float previousAngle, qm::PressurePair pressure,
+                         const CPointFArray& history, std::vector<qm::PlannedDab>& dabs)
 {
-    const qm::StrokeAngles angles =
-        qm::strokeAngles(toPointF(start), toPointF(end), previousAngle, qm::kStrokeFitError, firstSegment != 0, false);
-
+    const qm::StrokeAngles angles = qm::strokeAngles(history, toPointF(start), toPointF(end), previousAngle,
+                                                     qm::kStrokeFitError, firstSegment != 0, false);
+    dabs.clear();
     std::vector<qm::Point> points(pending.begin(), pending.end());
     qm::lineDdaPoints(start, end, points);
 
     if (firstSegment)
-        stampDab(dest, mask, brush, start.x, start.y, angles.current, pressure.start, protectTransparent, firstSegment,
-                 true);
+        dabs.push_back(qm::PlannedDab{start, angles.current, pressure.start, true});
 
     // Spacing counts line points, not distance. A segment that starts where
     // it ends (after pending points) has no length to interpolate along; its
@@ -175,11 +210,11 @@ float StampBrushAlongStroke(CPixelBuffer& dest, const uint8_t* mask, CPaintBrush
     bool stamped = false;
     while (d < size) {
         const qm::Point p = points[static_cast<size_t>(d)];
-        const float k = length > 0.0f ? distance(p, start) / length : 0.0f;
+        const float k = qm::segmentFactor(distance(p, start), length);
         const float pr = k * pressure.end + (1.0f - k) * pressure.start;
         // Directions blend the short way round (350 and 10 meet at 0, not 180).
         const float angle = qm::turnToward(angles.previous, angles.current, k);
-        stampDab(dest, mask, brush, p.x, p.y, angle, pr, protectTransparent, firstSegment, pr > qm::kMinPaintPressure);
+        dabs.push_back(qm::PlannedDab{p, angle, pr, pr > qm::kMinPaintPressure});
         lastStep = spacingSteps(brush, pr);
         d += lastStep;
         stamped = true;
@@ -189,19 +224,45 @@ float StampBrushAlongStroke(CPixelBuffer& dest, const uint8_t* mask, CPaintBrush
     return angles.current;
 }
 
+bool qm::stampPlannedDabs(CPixelBuffer& dest, const uint8_t* mask, CPaintBrush& brush,
+                          const std::vector<qm::PlannedDab>& dabs, int protectTransparent, int firstSegment,
+                          const qm::DabWatcher* watcher)
+{
+    bool painted = false;
+    for (const qm::PlannedDab& dab : dabs)
+        painted |= stampDab(dest, mask, brush, dab.at.x, dab.at.y, dab.angle, dab.pressure, protectTransparent,
+                            firstSegment, dab.paint, watcher);
+    return painted;
+}
+
+float StampBrushAlongStroke(CPixelBuffer& dest, const uint8_t* mask, CPaintBrush& brush, qm::Point start, qm::Point end,
+                            int protectTransparent, int firstSegment, std::vector<qm::Point>& pending,
+                            float previousAngle, qm::PressurePair pressure, const CPointFArray& history,
+                            qm::StampOutcome* outcome)
+{
+    std::vector<qm::PlannedDab> dabs;
+    const float current =
+        qm::planStrokeDabs(brush, start, end, firstSegment, pending, previousAngle, pressure, history, dabs);
+    const bool painted = qm::stampPlannedDabs(dest, mask, brush, dabs, protectTransparent, firstSegment);
+    if (outcome)
+        outcome->painted |= painted;
+    return current;
+}
+
 float StampBrushAlongPath(CPixelBuffer& dest, const uint8_t* mask, CPaintBrush& brush, CPointF p0, CPointF p1,
                           int protectTransparent, int firstSegment, float& carry, float previousAngle, int fixedAngle,
-                          qm::PressurePair values)
+                          qm::PressurePair values, const CPointFArray& history)
 {
     return qm::stampBrushAlongPath(dest, mask, brush, brush.GetSpacingPixels(1.0f), p0, p1, protectTransparent,
-                                   firstSegment, carry, previousAngle, fixedAngle, values);
+                                   firstSegment, carry, previousAngle, fixedAngle, values, history);
 }
 
 float qm::stampBrushAlongPath(CPixelBuffer& dest, const uint8_t* mask, CPaintBrush& brush, float spacing, CPointF p0,
                               CPointF p1, int protectTransparent, int firstSegment, float& carry, float previousAngle,
-                              int fixedAngle, qm::PressurePair values)
+                              int fixedAngle, qm::PressurePair values, const CPointFArray& history)
 {
-    const qm::StrokeAngles angles = qm::strokeAngles(p0, p1, previousAngle, qm::kPathFitError, firstSegment != 0, true);
+    const qm::StrokeAngles angles =
+        qm::strokeAngles(history, p0, p1, previousAngle, qm::kPathFitError, firstSegment != 0, true);
 
     CPointFArray points;
     if (firstSegment)
@@ -256,6 +317,8 @@ void StampBrushAlongOutline(const CCompoundShape& shape, CPaintBrush& brush, CPi
                             CPointF origin)
 {
     brush.PrepareStamp();
+    // An outline takes each segment's own direction, whatever drag runs.
+    const CPointFArray noDrag;
     std::vector<CPointF> control;
     for (const auto& path : shape.GetSubPaths()) {
         if (!path || !path->m_nodes || path->GetNodeCount() <= 0)
@@ -278,8 +341,8 @@ void StampBrushAlongOutline(const CCompoundShape& shape, CPaintBrush& brush, CPi
         float carry = 0.0f;
         if (!(stamps >= 1.0f)) {
             // Too short to space: one dab marks where it is.
-            StampBrushAlongPath(target, coverage, brush, points[0], points[0], 0, 1, carry, 0.0f, 1,
-                                qm::PressurePair{});
+            StampBrushAlongPath(target, coverage, brush, points[0], points[0], 0, 1, carry, 0.0f, 1, qm::PressurePair{},
+                                noDrag);
             continue;
         }
         // The stretched spacing goes in as an argument: the caller's brush
@@ -288,6 +351,6 @@ void StampBrushAlongOutline(const CCompoundShape& shape, CPaintBrush& brush, CPi
         float angle = 0.0f;
         for (int j = 0; j + 1 < count; ++j)
             angle = qm::stampBrushAlongPath(target, coverage, brush, stretched, points[j], points[j + 1], 0,
-                                            j == 0 ? 1 : 0, carry, angle, 1, qm::PressurePair{});
+                                            j == 0 ? 1 : 0, carry, angle, 1, qm::PressurePair{}, noDrag);
     }
 }

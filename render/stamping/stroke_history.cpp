@@ -32,12 +32,6 @@ float angleFromCosine(float cosine, float y)
 
 } // namespace
 
-CPointFArray& StrokeHistory()
-{
-    static CPointFArray history;
-    return history;
-}
-
 CPointF BezierTangentAt(const CPointF& p0, const CPointF& p1, const CPointF& p2, const CPointF& p3, float t)
 {
     if (p0 == p1 && p2 == p3) {
@@ -56,25 +50,22 @@ float BezierDerivative(float a, float b, float c, float d, float t)
 
 namespace qm {
 
-void beginStrokeHistory(CPointF start)
+void beginStrokeHistory(CPointFArray& history, CPointF start)
 {
-    CPointFArray& h = StrokeHistory();
-    h.RemoveAll();
-    h.Add(start);
+    history.RemoveAll();
+    history.Add(start);
 }
 
-void appendStrokeHistory(CPointF point)
+void appendStrokeHistory(CPointFArray& history, CPointF point)
 {
-    CPointFArray& h = StrokeHistory();
-    if (h.GetSize() > kStrokeHistoryKeep)
-        h.RemoveAt(0);
-    h.Add(point);
+    if (history.GetSize() > kStrokeHistoryKeep)
+        history.RemoveAt(0);
+    history.Add(point);
 }
 
-void endStrokeHistory()
+void endStrokeHistory(CPointFArray& history)
 {
-    // Drops the memory too: a drag is over, the next one starts afresh.
-    StrokeHistory() = CPointFArray();
+    history = CPointFArray();
 }
 
 float directionAngle(CPointF v)
@@ -124,23 +115,23 @@ bool tangentAngleOfPoints(const CPointFArray& points, float error, int minNodes,
     return true;
 }
 
-StrokeAngles strokeAngles(CPointF start, CPointF end, float previousIn, float historyError, bool firstSegment,
-                          bool firstAlways)
+StrokeAngles strokeAngles(const CPointFArray& history, CPointF start, CPointF end, float previousIn, float historyError,
+                          bool firstSegment, bool firstAlways)
 {
     StrokeAngles r;
-    CPointFArray& history = StrokeHistory();
     const int count = history.GetSize();
     if (count >= 2) {
         if (!tangentAngleOfPoints(history, historyError, kMinNodesForTangent, r.current))
             r.current = 0.0f;
         r.previous = r.current;
         if (count >= 3) {
-            const CPointF newest = history[count - 1];
-            history.RemoveAt(count - 1);
+            // The history without its newest point (at most ten points).
+            CPointFArray older;
+            for (int i = 0; i + 1 < count; ++i)
+                older.Add(history[i]);
             float previous = 0.0f;
-            if (tangentAngleOfPoints(history, kStrokeFitError, kMinNodesForPrevious, previous))
+            if (tangentAngleOfPoints(older, kStrokeFitError, kMinNodesForPrevious, previous))
                 r.previous = previous;
-            history.Add(newest);
         }
         if (firstSegment && firstAlways)
             r.previous = r.current;

@@ -6,10 +6,6 @@
 #include "geometry/point_f.h"
 #include "geometry/point_f_array.h"
 
-// The process-wide history: empty outside a drag, at most
-// qm::kStrokeHistoryMaxPoints points in drag order during one.
-CPointFArray& StrokeHistory();
-
 // The tangent of the cubic P0 (start anchor), P1 (its outgoing control), P2
 // (the end's incoming control), P3 (end anchor) at t. A segment whose
 // controls sit on their anchors has no derivative there; it answers (0, 1)
@@ -24,10 +20,14 @@ namespace qm {
 constexpr int kStrokeHistoryKeep = 10;
 constexpr int kStrokeHistoryMaxPoints = kStrokeHistoryKeep + 1;
 
-// The brush tool's side of the history.
-void beginStrokeHistory(CPointF start);
-void appendStrokeHistory(CPointF point);
-void endStrokeHistory();
+// The history of one drag: the newest points in drag order, at most
+// kStrokeHistoryMaxPoints. The drag that owns it writes it; the stampers
+// read it as an argument, so rendering an outline never picks up the
+// direction of a drag that happens to run meanwhile.
+void beginStrokeHistory(CPointFArray& history, CPointF start);
+void appendStrokeHistory(CPointFArray& history, CPointF point);
+// Empties it and lets its memory go: the next drag starts afresh.
+void endStrokeHistory(CPointFArray& history);
 
 // Fitting errors of the direction estimate: the drag loop and the outline
 // stroker see differently noisy input.
@@ -59,11 +59,11 @@ struct StrokeAngles
 };
 
 // The direction of the segment being stamped (current) and at the end of
-// the one before (previous), from the history when it holds a drag, else
-// from the segment itself (end towards start). firstSegment makes previous
-// equal current: in every case when firstAlways is set, otherwise only when
-// the history had no drag.
-StrokeAngles strokeAngles(CPointF start, CPointF end, float previousIn, float historyError, bool firstSegment,
-                          bool firstAlways);
+// the one before (previous), from the drag's history when it holds two
+// points or more, else from the segment itself (end towards start).
+// firstSegment makes previous equal current: in every case when
+// firstAlways is set, otherwise only when the history had no drag.
+StrokeAngles strokeAngles(const CPointFArray& history, CPointF start, CPointF end, float previousIn, float historyError,
+                          bool firstSegment, bool firstAlways);
 
 } // namespace qm

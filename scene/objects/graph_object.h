@@ -139,6 +139,7 @@ public:
     void SetTextureDirty(int flag) { m_textureDirty = flag; }
     // Only this part (rendered-pixel coordinates) goes up at the next upload.
     void SetTextureDirtyRect(const qm::Rect& r) { m_textureUpdateRect = r; }
+    const qm::Rect& GetTextureDirtyRect() const { return m_textureUpdateRect; }
     // The visibility: the tree item's flag once the item exists.
     int IsVisible() const;
     void SetVisible(int flag);

@@ -24,6 +24,9 @@
 
 namespace {
 
+// A pressure curve maps the pressure to at most 255 percent of the size.
+constexpr float kMaxCurveScale = 2.55f;
+
 // The upload modes: never uploaded, last upload while not edited, while edited.
 constexpr int32_t kUploadNever = 0;
 constexpr int32_t kUploadNotEdited = 1;
@@ -240,27 +243,82 @@ void CPainterObject::SetName(const std::string& name)
         item->m_label = m_name.empty() ? std::string(qm::kKindPainter) : m_name;
 }
 
+qm::Point CPainterObject::ClientToBuffer(CPointF client) const
+{
+    const CPointF local = m_transform.MapPointFExact(client, 1);
+    return qm::Point{qm::truncToInt(local.x - static_cast<float>(m_pixels.m_rect.left)),
+                     qm::truncToInt(local.y - static_cast<float>(m_pixels.m_rect.top))};
+}
+
+qm::Rect CPainterObject::dabsReach(CPaintBrush& brush, const std::vector<qm::PlannedDab>& dabs) const
+{
+    const CPixelBuffer* stamp = brush.GetStampImage();
+    // Half the stamp or half the tip's diagonal (a turned dab), at the
+    // largest size the pressure curve can give, and 2 more.
+    const float grow = brush.m_pressureActive ? std::max(1.0f, kMaxCurveScale) : 1.0f;
+    const int turned = static_cast<int>(std::ceil(brush.m_size * grow * 0.7072f));
+    const int halfW = std::max(stamp ? stamp->Width() / 2 : 0, turned) + 2;
+    const int halfH = std::max(stamp ? stamp->Height() / 2 : 0, turned) + 2;
+    qm::Rect reach;
+    for (const qm::PlannedDab& dab : dabs)
+        if (dab.paint)
+            reach = qm::unionRect(
+                reach, qm::Rect{dab.at.x - halfW, dab.at.y - halfH, dab.at.x + halfW + 1, dab.at.y + halfH + 1});
+    return qm::intersectRect(reach, qm::Rect{0, 0, m_pixels.Width(), m_pixels.Height()});
+}
+
+qm::Rect CPainterObject::PaintBrushSegment(CPaintBrush& brush, int firstSegment, CPointF start, CPointF end,
+                                           int protectTransparent, std::vector<qm::Point>& pending, float& angle,
+                                           qm::PressurePair pressure, const CPointFArray& history)
+{
+    return PaintBrushSegmentLocal(brush, firstSegment, ClientToBuffer(start), ClientToBuffer(end), protectTransparent,
+                                  pending, angle, pressure, history);
+}
+
+qm::Rect CPainterObject::PaintBrushSegmentLocal(CPaintBrush& brush, int firstSegment, qm::Point start, qm::Point end,
+                                                int protectTransparent, std::vector<qm::Point>& pending, float& angle,
+                                                qm::PressurePair pressure, const CPointFArray& history)
+{
+    if (m_pixels.PixelCount() == 0)
+        return qm::Rect{};
+    std::vector<qm::PlannedDab> dabs;
+    angle = qm::planStrokeDabs(brush, start, end, firstSegment, pending, angle, pressure, history, dabs);
+    // Each dab's own rectangle is saved just before it is laid, so that a
+    // step between two dabs saves and uploads nothing and a dab saves only
+    // what it covers (as composed: turned, or sized by the pressure).
+    qm::Rect changed;
+    // A replacing capture (line mode) keeps one snapshot, so the whole
+    // segment goes in at once: every dab as far as it can reach, turned or
+    // sized by the pressure.
+    const bool wholeSegment = m_beforeCapture && m_beforeCapture->IsReplace();
+    if (wholeSegment)
+        m_beforeCapture->RecordRect(dabsReach(brush, dabs));
+    const qm::DabWatcher beforeDab = [this, wholeSegment, &changed](const qm::Rect& dab) {
+        if (m_beforeCapture && !wholeSegment)
+            m_beforeCapture->RecordRect(dab);
+        changed = qm::unionRect(changed, dab);
+    };
+    CMaskBuffer* mask = GetSelectionMask();
+    const bool painted = qm::stampPlannedDabs(m_pixels, mask ? mask->Data() : nullptr, brush, dabs, protectTransparent,
+                                              firstSegment, &beforeDab);
+    if (changed.isEmpty())
+        return changed;
+    SetTextureDirtyRect(qm::unionRect(m_textureUpdateRect, changed));
+    if (m_afterCapture)
+        m_afterCapture->RecordRect(changed);
+    m_textureDirty = 1;
+    // Closing the program must ask before it drops the stroke.
+    if (painted)
+        setHostModified();
+    return changed;
+}
+
 float CPainterObject::PaintBrushSegment(CPaintBrush& brush, qm::Point start, qm::Point end, int firstSegment,
                                         std::vector<qm::Point>& pending, float previousAngle)
 {
-    if (m_pixels.PixelCount() == 0)
-        return previousAngle;
-    // A turned or scattered dab stays within its diagonal; 2 more for the
-    // anti-aliased rim.
-    const int reach = static_cast<int>(std::ceil(brush.m_size * 0.7072f)) + 2;
-    qm::Rect changed{std::min(start.x, end.x), std::min(start.y, end.y), std::max(start.x, end.x) + 1,
-                     std::max(start.y, end.y) + 1};
-    changed = qm::inflateRect(changed, reach, reach);
-    if (m_beforeCapture)
-        m_beforeCapture->RecordRect(changed);
-    CMaskBuffer* mask = GetSelectionMask();
-    const float angle = StampBrushAlongStroke(m_pixels, mask ? mask->Data() : nullptr, brush, start, end, 0,
-                                              firstSegment, pending, previousAngle, qm::PressurePair{});
-    if (m_afterCapture)
-        m_afterCapture->RecordRect(changed);
-    const qm::Rect dirty = qm::intersectRect(changed, qm::Rect{0, 0, m_pixels.Width(), m_pixels.Height()});
-    m_textureUpdateRect = qm::unionRect(m_textureUpdateRect, dirty);
-    m_textureDirty = 1;
+    const CPointFArray noDrag;
+    float angle = previousAngle;
+    PaintBrushSegmentLocal(brush, firstSegment, start, end, 0, pending, angle, qm::PressurePair{}, noDrag);
     return angle;
 }
 

@@ -19,6 +19,7 @@
 #include "geometry/raster/mask_buffer.h"
 #include "geometry/raster/pixel_buffer.h"
 #include "platform/int_geometry.h"
+#include "render/stamping/brush_stamping.h"
 #include "scene/objects/compound_object.h"
 
 #include <cstdint>
@@ -79,12 +80,31 @@ public:
     // "Painter" when it is empty.
     void SetName(const std::string& name);
 
-    // One segment of a brush drag, start to end in 0-based pixel
-    // coordinates, stamped into the pixels under the selection mask with
-    // undo through the registered captures. Returns the direction at the
-    // segment's end (hand it back as previousAngle).
+    // One segment of a brush drag from start to end, canvas-window client
+    // points, stamped into the pixels under the selection mask with undo
+    // through the registered captures. angle is read as the direction at
+    // the end of the previous segment and left as this one's; pressure
+    // gives the pressure at both ends; history is the drag's newest points.
+    // protectTransparent leaves transparent pixels alone. Raises the
+    // picture's modified flag when a dab reached an open pixel. Returns the
+    // changed rectangle in 0-based buffer coordinates: the union of the
+    // dabs laid; empty when the segment laid none (nothing is saved for
+    // undo or uploaded then).
+    qm::Rect PaintBrushSegment(CPaintBrush& brush, int firstSegment, CPointF start, CPointF end, int protectTransparent,
+                               std::vector<qm::Point>& pending, float& angle, qm::PressurePair pressure,
+                               const CPointFArray& history);
+    // The same with start and end already in 0-based buffer coordinates.
+    qm::Rect PaintBrushSegmentLocal(CPaintBrush& brush, int firstSegment, qm::Point start, qm::Point end,
+                                    int protectTransparent, std::vector<qm::Point>& pending, float& angle,
+                                    qm::PressurePair pressure, const CPointFArray& history);
+    // A segment in buffer coordinates at full pressure without a drag
+    // history. Returns the direction at the segment's end (hand it back as
+    // previousAngle).
     float PaintBrushSegment(CPaintBrush& brush, qm::Point start, qm::Point end, int firstSegment,
                             std::vector<qm::Point>& pending, float previousAngle);
+    // Where a canvas-window client point lies in 0-based buffer
+    // coordinates (truncated toward zero).
+    qm::Point ClientToBuffer(CPointF client) const;
 
     // --- overrides ------------------------------------------------------------
     // Rebuilds the region mask from the shape mask's path; no outline,
@@ -147,6 +167,8 @@ public:
 
 private:
     void rebuildOutline();
+    // Where the planned dabs can reach in the pixels (0-based), at most.
+    qm::Rect dabsReach(CPaintBrush& brush, const std::vector<qm::PlannedDab>& dabs) const;
     void finishPixelChange();
     // The object's matrix (object to canvas) and its inverse.
     void objectMatrix(CMatrix3& m) const;

@@ -182,7 +182,7 @@ TEST(ToolManager, UnbuiltToolsAreFoundButNeverCurrent)
     CToolManager& n = k.tools();
     EXPECT_EQ(n.GetCurrentIndex(), 6);
     log.clear();
-    EXPECT_EQ(n.SelectTool(n.FindTool(qm::kToolBrush)), -1);
+    EXPECT_EQ(n.SelectTool(n.FindTool(qm::kToolFill)), -1);
     EXPECT_EQ(n.SelectTool(0), -1) << "the rectangle group's current sub-tool is not built";
     EXPECT_EQ(n.SelectTool(n.FindTool(qm::kToolStar)), -1);
     EXPECT_TRUE(log.empty());

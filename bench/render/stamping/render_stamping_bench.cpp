@@ -3,6 +3,7 @@
 // on its fixed tiled surface, with the same dab size, hardness, spacing and
 // dab positions, single-threaded.
 #include "bench/support/bench_ratio.h"
+#include "bench/support/hard_round_brush.h"
 #include "geometry/point_f_array.h"
 #include "geometry/raster/pixel_buffer.h"
 #include "render/brushes/paint_brush.h"
@@ -21,6 +22,9 @@ extern "C" {
 #include <vector>
 
 namespace {
+
+// Outlines and drags without a history: each segment takes its own direction.
+const CPointFArray kNoDrag;
 
 constexpr int kCanvasWidth = 4000;
 constexpr int kCanvasHeight = 3000;
@@ -43,16 +47,9 @@ std::vector<CPointF> strokePath()
     return pts;
 }
 
-// A hard round tip: full opacity out to the rim (the rim is anti-aliased).
 CPaintBrush hardRoundBrush()
 {
-    CPaintBrush b;
-    b.m_size = kBrushSize;
-    b.m_spacing = kSpacingPercent;
-    b.m_transparencyPoints[0] = CPointF(0.0f, 255.0f);
-    b.m_transparencyPoints[1] = CPointF(255.0f, 255.0f);
-    b.PrepareStamp();
-    return b;
+    return qm::bench::hardRoundBrush(kBrushSize, kSpacingPercent);
 }
 
 // The dab centres our stamper uses on the stroke: spaced along the polyline
@@ -84,7 +81,7 @@ void BM_StampAlongPath(benchmark::State& state)
         float angle = 0.0f;
         for (size_t i = 1; i < path.size(); ++i)
             angle = StampBrushAlongPath(canvas, mask.data(), brush, path[i - 1], path[i], 0, i == 1 ? 1 : 0, carry,
-                                        angle, 1, qm::PressurePair{});
+                                        angle, 1, qm::PressurePair{}, kNoDrag);
         benchmark::DoNotOptimize(canvas.Data());
         benchmark::ClobberMemory();
     }

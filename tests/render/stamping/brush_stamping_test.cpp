@@ -9,11 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace {
+
+// Outlines and drags without a history: each segment takes its own direction.
+const CPointFArray kNoDrag;
 
 using Points = std::vector<qm::Point>;
 
@@ -124,13 +128,13 @@ TEST(BrushStamping, StrokeSpacingCountsLinePointsAndCarriesPendingPoints)
         CPaintBrush brush = dotBrush(5.0f);
         CPixelBuffer dest = clearBuffer(40, 3);
         Points pending;
-        StampBrushAlongStroke(dest, nullptr, brush, {0, 1}, {20, 1}, 0, first, pending, 0.0f, {});
+        StampBrushAlongStroke(dest, nullptr, brush, {0, 1}, {20, 1}, 0, first, pending, 0.0f, {}, kNoDrag);
         EXPECT_EQ(changedPixels(dest), first ? row({0, 5, 10, 15}, 1) : row({5, 10, 15}, 1));
         EXPECT_EQ(pending, row({15, 16, 17, 18, 19}, 1));
 
         // The next segment measures from the last dab.
         CPixelBuffer next = clearBuffer(40, 3);
-        StampBrushAlongStroke(next, nullptr, brush, {20, 1}, {31, 1}, 0, 0, pending, 0.0f, {});
+        StampBrushAlongStroke(next, nullptr, brush, {20, 1}, {31, 1}, 0, 0, pending, 0.0f, {}, kNoDrag);
         EXPECT_EQ(changedPixels(next), row({20, 25, 30}, 1));
         EXPECT_EQ(pending, row({30}, 1));
     }
@@ -139,14 +143,14 @@ TEST(BrushStamping, StrokeSpacingCountsLinePointsAndCarriesPendingPoints)
     CPaintBrush brush = dotBrush(5.0f);
     CPixelBuffer dest = clearBuffer(12, 12);
     Points pending;
-    StampBrushAlongStroke(dest, nullptr, brush, {0, 0}, {10, 10}, 0, 0, pending, 0.0f, {});
+    StampBrushAlongStroke(dest, nullptr, brush, {0, 0}, {10, 10}, 0, 0, pending, 0.0f, {}, kNoDrag);
     EXPECT_EQ(changedPixels(dest), (Points{{5, 5}}));
     EXPECT_EQ(pending.size(), 5u);
 
     // A short segment leaves every point pending.
     pending.clear();
     CPixelBuffer shortDest = clearBuffer(12, 12);
-    StampBrushAlongStroke(shortDest, nullptr, brush, {0, 0}, {3, 0}, 0, 0, pending, 0.0f, {});
+    StampBrushAlongStroke(shortDest, nullptr, brush, {0, 0}, {3, 0}, 0, 0, pending, 0.0f, {}, kNoDrag);
     EXPECT_TRUE(changedPixels(shortDest).empty());
     EXPECT_EQ(pending, row({0, 1, 2}, 0));
 }
@@ -157,13 +161,13 @@ TEST(BrushStamping, StrokeDabsOutsideOrWithoutPressureStillAdvance)
     CPaintBrush brush = dotBrush(5.0f);
     CPixelBuffer dest = clearBuffer(10, 3);
     Points pending;
-    StampBrushAlongStroke(dest, nullptr, brush, {-15, 1}, {5, 1}, 0, 0, pending, 0.0f, {});
+    StampBrushAlongStroke(dest, nullptr, brush, {-15, 1}, {5, 1}, 0, 0, pending, 0.0f, {}, kNoDrag);
     EXPECT_EQ(changedPixels(dest), row({0}, 1));
 
     // No pressure: the spacing shrinks to one point and nothing is painted.
     CPixelBuffer faint = clearBuffer(30, 3);
     pending.clear();
-    StampBrushAlongStroke(faint, nullptr, brush, {0, 1}, {20, 1}, 0, 0, pending, 0.0f, {0.001f, 0.001f});
+    StampBrushAlongStroke(faint, nullptr, brush, {0, 1}, {20, 1}, 0, 0, pending, 0.0f, {0.001f, 0.001f}, kNoDrag);
     EXPECT_TRUE(changedPixels(faint).empty());
     EXPECT_EQ(pending, row({19}, 1));
 }
@@ -176,7 +180,7 @@ TEST(BrushStamping, StrokeWithoutLengthUsesTheStartPressureAndKeepsTheAngle)
     // Half pressure halves the spacing (default size curve): dabs at the
     // pending points 17 and 19.
     const float angle =
-        StampBrushAlongStroke(dest, nullptr, brush, {20, 1}, {20, 1}, 0, 0, pending, 123.0f, {0.5f, 1.0f});
+        StampBrushAlongStroke(dest, nullptr, brush, {20, 1}, {20, 1}, 0, 0, pending, 123.0f, {0.5f, 1.0f}, kNoDrag);
     EXPECT_EQ(angle, 123.0f);
     EXPECT_EQ(changedPixels(dest), row({17, 19}, 1));
     EXPECT_EQ(pending, row({19}, 1));
@@ -189,7 +193,7 @@ TEST(BrushStamping, StrokeProtectingTransparentPixels)
     for (int x = 5; x < 10; ++x)
         dest.Data()[x] = 0x80FFFFFF;
     Points pending;
-    StampBrushAlongStroke(dest, nullptr, brush, {0, 0}, {10, 0}, 1, 1, pending, 0.0f, {});
+    StampBrushAlongStroke(dest, nullptr, brush, {0, 0}, {10, 0}, 1, 1, pending, 0.0f, {}, kNoDrag);
     for (int x = 0; x < 5; ++x)
         EXPECT_EQ(dest.Data()[x], 0u) << x;
     for (int x = 5; x < 10; ++x)
@@ -208,17 +212,17 @@ TEST(BrushStamping, PickUpBrushesPaintFromTheSecondSegmentOn)
     constexpr uint32_t kGrey = 0xFF808080;
     CPixelBuffer dest = clearBuffer(120, 30, kGrey);
     Points pending;
-    StampBrushAlongStroke(dest, nullptr, brush, {10, 15}, {50, 15}, 0, 1, pending, 0.0f, {});
+    StampBrushAlongStroke(dest, nullptr, brush, {10, 15}, {50, 15}, 0, 1, pending, 0.0f, {}, kNoDrag);
     EXPECT_TRUE(changedPixels(dest, kGrey).empty());
-    StampBrushAlongStroke(dest, nullptr, brush, {50, 15}, {110, 15}, 0, 0, pending, 0.0f, {});
+    StampBrushAlongStroke(dest, nullptr, brush, {50, 15}, {110, 15}, 0, 0, pending, 0.0f, {}, kNoDrag);
     EXPECT_FALSE(changedPixels(dest, kGrey).empty());
 
     // The same along an outline.
     CPixelBuffer outline = clearBuffer(120, 30, kGrey);
     float carry = 0.0f;
-    StampBrushAlongPath(outline, nullptr, brush, CPointF(10, 15), CPointF(50, 15), 0, 1, carry, 0.0f, 1, {});
+    StampBrushAlongPath(outline, nullptr, brush, CPointF(10, 15), CPointF(50, 15), 0, 1, carry, 0.0f, 1, {}, kNoDrag);
     EXPECT_TRUE(changedPixels(outline, kGrey).empty());
-    StampBrushAlongPath(outline, nullptr, brush, CPointF(50, 15), CPointF(110, 15), 0, 0, carry, 0.0f, 1, {});
+    StampBrushAlongPath(outline, nullptr, brush, CPointF(50, 15), CPointF(110, 15), 0, 0, carry, 0.0f, 1, {}, kNoDrag);
     EXPECT_FALSE(changedPixels(outline, kGrey).empty());
 }
 
@@ -227,19 +231,23 @@ TEST(BrushStamping, PathDabsKeepTheSpacingAcrossSegments)
     CPaintBrush brush = dotBrush(5.0f);
     CPixelBuffer dest = clearBuffer(30, 3);
     float carry = 0.0f;
-    float angle = StampBrushAlongPath(dest, nullptr, brush, CPointF(0, 1), CPointF(7, 1), 0, 1, carry, 0.0f, 1, {});
+    float angle =
+        StampBrushAlongPath(dest, nullptr, brush, CPointF(0, 1), CPointF(7, 1), 0, 1, carry, 0.0f, 1, {}, kNoDrag);
     EXPECT_NEAR(angle, 180.0f, 1e-3f);
-    angle = StampBrushAlongPath(dest, nullptr, brush, CPointF(7, 1), CPointF(20, 1), 0, 0, carry, angle, 1, {});
+    angle =
+        StampBrushAlongPath(dest, nullptr, brush, CPointF(7, 1), CPointF(20, 1), 0, 0, carry, angle, 1, {}, kNoDrag);
     EXPECT_EQ(changedPixels(dest), row({0, 5, 10, 15}, 1));
     EXPECT_FLOAT_EQ(carry, 5.0f);
     // A point segment keeps the angle it was given.
-    EXPECT_EQ(StampBrushAlongPath(dest, nullptr, brush, CPointF(3, 1), CPointF(3, 1), 0, 0, carry, 77.0f, 1, {}),
-              77.0f);
+    EXPECT_EQ(
+        StampBrushAlongPath(dest, nullptr, brush, CPointF(3, 1), CPointF(3, 1), 0, 0, carry, 77.0f, 1, {}, kNoDrag),
+        77.0f);
 
     // One-pixel brushes round their positions.
     CPixelBuffer rounded = clearBuffer(10, 10);
     carry = 0.0f;
-    StampBrushAlongPath(rounded, nullptr, brush, CPointF(2.6f, 1.4f), CPointF(2.6f, 4.4f), 0, 1, carry, 0.0f, 1, {});
+    StampBrushAlongPath(rounded, nullptr, brush, CPointF(2.6f, 1.4f), CPointF(2.6f, 4.4f), 0, 1, carry, 0.0f, 1, {},
+                        kNoDrag);
     EXPECT_EQ(changedPixels(rounded), (Points{{3, 1}}));
 }
 
@@ -252,7 +260,8 @@ TEST(BrushStamping, PathDabsAreTruncatedForLargerBrushes)
     brush.PrepareStamp();
     CPixelBuffer dest = clearBuffer(10, 10);
     float carry = 0.0f;
-    StampBrushAlongPath(dest, nullptr, brush, CPointF(4.9f, 4.9f), CPointF(4.9f, 5.9f), 0, 1, carry, 0.0f, 1, {});
+    StampBrushAlongPath(dest, nullptr, brush, CPointF(4.9f, 4.9f), CPointF(4.9f, 5.9f), 0, 1, carry, 0.0f, 1, {},
+                        kNoDrag);
     // The 2 x 2 tip sits in a 4 x 4 stamp whose rectangle starts at -2.
     CPixelBuffer* stamp = brush.GetStampImage();
     ASSERT_NE(stamp, nullptr);
@@ -346,4 +355,43 @@ TEST(BrushStamping, OutlineDabsStayInsideTheCoverage)
         coverage[5 * 200 + x] = 255;
     StampBrushAlongOutline(shape, brush, target, coverage.data(), CPointF(0, 0));
     EXPECT_EQ(changedPixels(target), row({10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, 5));
+}
+
+TEST(BrushStamping, SegmentFactorIsZeroWithoutLengthAndClamped)
+{
+    struct Case
+    {
+        float distance, length, k;
+    };
+    const Case cases[] = {
+        {5.0f, 10.0f, 0.5f},
+        {0.0f, 10.0f, 0.0f},
+        {3.0f, 0.0f, 0.0f},   // a segment without length: the start's values
+        {14.0f, 10.0f, 1.0f}, // a pending point farther than the end
+        {-1.0f, 10.0f, 0.0f},
+        {std::numeric_limits<float>::infinity(), 10.0f, 1.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qm::segmentFactor(c.distance, c.length), c.k) << c.distance << " / " << c.length;
+}
+
+TEST(BrushStamping, TheOutcomeSaysWhetherAnOpenPixelWasReached)
+{
+    CPaintBrush brush = dotBrush(2.0f);
+    CPixelBuffer dest = clearBuffer(20, 3);
+    std::vector<uint8_t> closed(60, 0);
+    Points pending;
+    qm::StampOutcome outcome;
+    StampBrushAlongStroke(dest, closed.data(), brush, {0, 1}, {19, 1}, 0, 1, pending, 0.0f, {}, kNoDrag, &outcome);
+    EXPECT_FALSE(outcome.painted);
+    EXPECT_TRUE(changedPixels(dest).empty());
+    closed[20 + 8] = 1;
+    pending.clear();
+    StampBrushAlongStroke(dest, closed.data(), brush, {0, 1}, {19, 1}, 0, 1, pending, 0.0f, {}, kNoDrag, &outcome);
+    EXPECT_TRUE(outcome.painted);
+    // Outside the buffer nothing is reached either.
+    qm::StampOutcome outside;
+    pending.clear();
+    StampBrushAlongStroke(dest, nullptr, brush, {-40, 1}, {-20, 1}, 0, 1, pending, 0.0f, {}, kNoDrag, &outside);
+    EXPECT_FALSE(outside.painted);
 }

@@ -6,11 +6,11 @@
 
 namespace {
 
-// The history is process-wide: every test leaves it empty.
+// Each test keeps the history of its own drag.
 class StrokeHistoryTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { qm::endStrokeHistory(); }
+    CPointFArray history;
 };
 
 } // namespace
@@ -81,67 +81,71 @@ TEST(StrokeHistory, BezierTangent)
 
 TEST_F(StrokeHistoryTest, KeepsTheNewestElevenPoints)
 {
-    qm::beginStrokeHistory(CPointF(-1, -1));
+    qm::beginStrokeHistory(history, CPointF(-1, -1));
     for (int i = 0; i < 20; ++i)
-        qm::appendStrokeHistory(CPointF(static_cast<float>(i), 0));
-    const CPointFArray& h = StrokeHistory();
+        qm::appendStrokeHistory(history, CPointF(static_cast<float>(i), 0));
+    const CPointFArray& h = history;
     ASSERT_EQ(h.GetSize(), qm::kStrokeHistoryMaxPoints);
     for (int i = 0; i < h.GetSize(); ++i)
         EXPECT_EQ(h[i].x, static_cast<float>(9 + i));
-    qm::beginStrokeHistory(CPointF(5, 5));
-    EXPECT_EQ(StrokeHistory().GetSize(), 1);
-    qm::endStrokeHistory();
-    EXPECT_TRUE(StrokeHistory().IsEmpty());
+    qm::beginStrokeHistory(history, CPointF(5, 5));
+    EXPECT_EQ(history.GetSize(), 1);
+    qm::endStrokeHistory(history);
+    EXPECT_TRUE(history.IsEmpty());
 }
 
 TEST_F(StrokeHistoryTest, WithoutADragTheSegmentGivesTheDirection)
 {
     // The segment's own direction points from its end back to its start.
-    qm::StrokeAngles a = qm::strokeAngles(CPointF(0, 0), CPointF(10, 0), 33.0f, qm::kPathFitError, false, false);
+    qm::StrokeAngles a =
+        qm::strokeAngles(history, CPointF(0, 0), CPointF(10, 0), 33.0f, qm::kPathFitError, false, false);
     EXPECT_NEAR(a.current, 180.0f, 1e-3f);
     EXPECT_EQ(a.previous, 33.0f);
-    a = qm::strokeAngles(CPointF(0, 0), CPointF(0, 10), 33.0f, qm::kPathFitError, true, false);
+    a = qm::strokeAngles(history, CPointF(0, 0), CPointF(0, 10), 33.0f, qm::kPathFitError, true, false);
     EXPECT_NEAR(a.current, 270.0f, 1e-3f);
     EXPECT_EQ(a.previous, a.current);
     // Equal ends keep the previous angle.
-    a = qm::strokeAngles(CPointF(4, 4), CPointF(4, 4), 33.0f, qm::kStrokeFitError, false, false);
+    a = qm::strokeAngles(history, CPointF(4, 4), CPointF(4, 4), 33.0f, qm::kStrokeFitError, false, false);
     EXPECT_EQ(a.current, 33.0f);
     EXPECT_EQ(a.previous, 33.0f);
     // One point is no drag yet.
-    qm::beginStrokeHistory(CPointF(0, 0));
-    a = qm::strokeAngles(CPointF(0, 0), CPointF(-10, 0), 33.0f, qm::kStrokeFitError, false, false);
+    qm::beginStrokeHistory(history, CPointF(0, 0));
+    a = qm::strokeAngles(history, CPointF(0, 0), CPointF(-10, 0), 33.0f, qm::kStrokeFitError, false, false);
     EXPECT_NEAR(a.current, 0.0f, 1e-3f);
 }
 
 TEST_F(StrokeHistoryTest, ADragGivesTheDirectionOfTravel)
 {
     // A quarter turn: heading right, then down.
-    qm::beginStrokeHistory(CPointF(0, 0));
+    qm::beginStrokeHistory(history, CPointF(0, 0));
     const float r = 100.0f;
     for (int i = 1; i <= 10; ++i) {
         const float t = static_cast<float>(i) / 10.0f * 1.5707963f;
-        qm::appendStrokeHistory(CPointF(r * std::sin(t), r - r * std::cos(t)));
+        qm::appendStrokeHistory(history, CPointF(r * std::sin(t), r - r * std::cos(t)));
     }
-    const qm::StrokeAngles a = qm::strokeAngles(CPointF(0, 0), CPointF(1, 0), 5.0f, qm::kStrokeFitError, false, false);
+    const qm::StrokeAngles a =
+        qm::strokeAngles(history, CPointF(0, 0), CPointF(1, 0), 5.0f, qm::kStrokeFitError, false, false);
     EXPECT_NEAR(a.current, 90.0f, 8.0f);
     EXPECT_TRUE(std::isfinite(a.previous));
-    // The history comes back whole after the previous-direction fit.
-    EXPECT_EQ(StrokeHistory().GetSize(), qm::kStrokeHistoryMaxPoints);
-    EXPECT_NEAR(StrokeHistory()[10].y, r, 1e-3f);
+    // The history is left whole by the previous-direction fit.
+    EXPECT_EQ(history.GetSize(), qm::kStrokeHistoryMaxPoints);
+    EXPECT_NEAR(history[10].y, r, 1e-3f);
 
     // A straight drag: the fits agree, whatever the previous angle passed in.
-    qm::beginStrokeHistory(CPointF(0, 0));
+    qm::beginStrokeHistory(history, CPointF(0, 0));
     for (int i = 1; i <= 5; ++i)
-        qm::appendStrokeHistory(CPointF(static_cast<float>(10 * i), static_cast<float>(10 * i)));
-    const qm::StrokeAngles s = qm::strokeAngles(CPointF(0, 0), CPointF(1, 0), 5.0f, qm::kPathFitError, false, true);
+        qm::appendStrokeHistory(history, CPointF(static_cast<float>(10 * i), static_cast<float>(10 * i)));
+    const qm::StrokeAngles s =
+        qm::strokeAngles(history, CPointF(0, 0), CPointF(1, 0), 5.0f, qm::kPathFitError, false, true);
     EXPECT_NEAR(s.current, 45.0f, 1e-2f);
     EXPECT_NEAR(s.previous, 45.0f, 1e-2f);
 
     // Two points: previous is current; the first-segment rule of the path
     // stamper applies to a drag too, the stroke stamper's does not.
-    qm::beginStrokeHistory(CPointF(0, 0));
-    qm::appendStrokeHistory(CPointF(0, -10));
-    const qm::StrokeAngles two = qm::strokeAngles(CPointF(0, 0), CPointF(1, 0), 5.0f, qm::kStrokeFitError, true, false);
+    qm::beginStrokeHistory(history, CPointF(0, 0));
+    qm::appendStrokeHistory(history, CPointF(0, -10));
+    const qm::StrokeAngles two =
+        qm::strokeAngles(history, CPointF(0, 0), CPointF(1, 0), 5.0f, qm::kStrokeFitError, true, false);
     EXPECT_NEAR(two.current, 270.0f, 1e-2f);
     EXPECT_EQ(two.previous, two.current);
 }

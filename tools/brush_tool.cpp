@@ -1,0 +1,194 @@
+#include "tools/brush_tool.h"
+
+#include "geometry/scene_form.h"
+#include "platform/data_folder.h"
+#include "scene/objects/painter_object.h"
+#include "scene/objects/pixel_capture.h"
+#include "scene/painter_commands.h"
+#include "scene/scene.h"
+#include "scene/scene_ids.h"
+#include "tools/brush_stroke.h"
+#include "tools/palette_table.h"
+#include "tools/tool_context.h"
+#include "tools/tool_drag.h"
+#include "tools/tool_ids.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// The brush-tip outline is drawn in the colour of plain feedback lines.
+constexpr uint32_t kBrushCursorColorRef = 0x00000000;
+
+} // namespace
+
+CBrushTool::CBrushTool(const qm::SubToolRow& row, qm::ToolContext& context) : CNamedTool(row), m_context(context)
+{
+    m_brush.m_size = qm::kBrushToolDefaultSize;
+    m_editFlag = 1;
+    // A missing or damaged file leaves the defaults.
+    CPaintBrush stored;
+    if (LoadDataObject(qm::kBrushToolDataFile, stored))
+        m_brush = stored;
+}
+
+CBrushTool::~CBrushTool()
+{
+    // A failed save is reported by the data-file code and loses only the
+    // brush settings.
+    SaveDataObject(qm::kBrushToolDataFile, m_brush);
+}
+
+void CBrushTool::Activate()
+{
+    ShowOptionPanel();
+    if (auto* painter = dynamic_cast<CPainterObject*>(m_context.Scene().GetSelectedObject()))
+        painter->UpdateSelectionMask();
+}
+
+qm::ToolPanel* CBrushTool::ShowOptionPanel()
+{
+    return qm::ShowToolOptionPanel(*this, m_context);
+}
+
+int CBrushTool::SetCursor(qm::DragWindow& window, qm::Point point)
+{
+    (void)point;
+    window.setCursor(qm::DragCursor::Cross);
+    return 1;
+}
+
+int CBrushTool::OnMouseMove(qm::DragWindow& window, qm::Point point)
+{
+    CScene& scene = m_context.Scene();
+    const float zoom = GetSceneForm()->GetZoom();
+    qm::DragFeedback outline;
+    outline.colorRef = kBrushCursorColorRef;
+    for (const std::vector<CPointF>& strip : m_brush.GetTipOutlineStrips(point.x, point.y, zoom)) {
+        std::vector<qm::Point> line;
+        line.reserve(strip.size() + 1);
+        for (const CPointF& p : strip)
+            line.push_back(qm::Point{static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))});
+        if (!line.empty())
+            line.push_back(line.front());
+        outline.polylines.push_back(std::move(line));
+    }
+    window.showFeedback(outline);
+    scene.m_brushCursorShown = 1;
+    scene.m_brushCursorX = point.x;
+    scene.m_brushCursorY = point.y;
+    return 1;
+}
+
+qm::TabletInput* CBrushTool::tablet() const
+{
+    return m_tablet ? m_tablet : m_context.Scene().GetTabletInput();
+}
+
+void CBrushTool::redrawCanvas()
+{
+    if (qm::CanvasWindow* canvas = m_context.Scene().GetCanvasWnd())
+        canvas->Redraw();
+}
+
+int CBrushTool::OnLButtonDown(const qm::CanvasInput& input)
+{
+    return runStroke(input, Device::Mouse);
+}
+
+int CBrushTool::OnPenDown(const qm::CanvasInput& input)
+{
+    return runStroke(input, Device::Pen);
+}
+
+int CBrushTool::runStroke(const qm::CanvasInput& input, Device device)
+{
+    CScene& scene = m_context.Scene();
+    CPainterObject* target = AcquireForPaint(scene, input.pt);
+    if (!target) {
+        m_context.ShowStatusText(qm::kNoPainterToPaintMessage);
+        return 0;
+    }
+    // After-state first: the before-state goes (and starts the undo step)
+    // first when the stroke is over.
+    std::unique_ptr<qm::PixelCapture> after;
+    std::unique_ptr<qm::PixelCapture> before;
+    if (qm::ObjectHost* host = target->GetHost()) {
+        after = host->BeginPixelCapture(*target, 0, m_lineMode, 0);
+        before = host->BeginPixelCapture(*target, 1, m_lineMode, 0);
+    }
+    target->GetSelectionMask();
+    if (!m_brush.GetStampImage()) {
+        m_brush.PrepareStamp();
+        redrawCanvas();
+    }
+
+    qm::BrushStroke stroke(*target, m_brush, input.pt, m_protectTransparent, m_lineMode);
+    qm::StrokePressure pressure;
+    m_brush.m_pressureActive = 0;
+    if (device == Device::Pen) {
+        pressure.Reset(input.pressure);
+        m_brush.m_pressureActive = 1;
+    } else if (input.alt() && !m_lineMode) {
+        pressure.Reset(0.0f);
+        pressure.StartFadeIn();
+        m_brush.m_pressureActive = 1;
+    }
+    redrawCanvas();
+
+    {
+        qm::ToolDrag drag(m_context);
+        qm::ToolDragEvent ev;
+        while (drag.Next(ev)) {
+            const qm::CanvasInput& in = ev.input;
+            if (ev.kind == qm::MouseEventKind::LeftUp)
+                break;
+            if (device == Device::Mouse) {
+                if (in.control() && !m_lineMode) {
+                    pressure.StartFadeOut();
+                    m_brush.m_pressureActive = 1;
+                }
+                // Keys, moves without the button and moves that go nowhere
+                // paint nothing.
+                if (ev.kind != qm::MouseEventKind::Move || !in.leftButton() || in.pt == stroke.LastPoint())
+                    continue;
+            } else if (ev.kind != qm::MouseEventKind::Move && ev.kind != qm::MouseEventKind::KeyDown &&
+                       ev.kind != qm::MouseEventKind::KeyUp) {
+                break;
+            }
+            stroke.Step(in.pt, in.shift(), pressure.Pair());
+            redrawCanvas();
+            if (device == Device::Mouse) {
+                pressure.Fade(m_brush.m_startIncrease, m_brush.m_endDecrease);
+                continue;
+            }
+            float p = 0.0f;
+            qm::TabletInput* pen = tablet();
+            if (pen && pen->WaitPressure(p, qm::kPenPacketWaitMs))
+                pressure.Next(p);
+            else if (!(ev.kind == qm::MouseEventKind::Move && in.leftButton()))
+                break;
+            // A move with the tip down says the pen still touches even when
+            // the window system sent its axes with the event alone: the
+            // stroke goes on at the pressure it had.
+        }
+        if (stroke.IsFirstSegment()) {
+            // A click without a move: one dab at full pressure.
+            stroke.Finish();
+            redrawCanvas();
+        }
+    }
+
+    m_brush.m_pressureActive = 0;
+    if (device == Device::Mouse) {
+        target->SetTextureDirty(1);
+        scene.NotifyViews(nullptr, qm::kNotifyObjects);
+        redrawCanvas();
+    }
+    // Leaving the scope ends the history (the stroke) and commits the two
+    // captures as one undo step, the before-state first.
+    before.reset();
+    after.reset();
+    return 1;
+}

@@ -43,7 +43,8 @@ public:
     // The outline of the brush tip follows the pointer.
     int OnMouseMove(qm::DragWindow& window, qm::Point point) override;
 
-    CPaintBrush& GetBrush() { return m_brush; }
+    // The brush the tool paints with; its tip is outlined at the pointer.
+    CPaintBrush* GetBrush() override { return &m_brush; }
     // The tablet the pen stroke reads; the scene's unless set.
     void SetTablet(qm::TabletInput* tablet) { m_tablet = tablet; }
 

@@ -55,7 +55,7 @@ struct BrushSession
         painter = addPainter(h);
         // A one-pixel opaque dab every spacingPixels line points: each dab
         // shows as exactly one pixel.
-        CPaintBrush& b = tool->GetBrush();
+        CPaintBrush& b = *tool->GetBrush();
         b.m_size = 1.0f;
         b.m_spacing = spacingPixels * 100.0f;
         b.FreeCache();
@@ -114,7 +114,7 @@ TEST(BrushTool, TakesItsPlaceInThePaletteAndBecomesCurrent)
     ASSERT_NE(dynamic_cast<CBrushTool*>(tool), nullptr);
     EXPECT_TRUE(tool->IsBuilt());
     EXPECT_EQ(tool->m_editFlag, 1);
-    EXPECT_EQ(dynamic_cast<CBrushTool*>(tool)->GetBrush().m_size, qm::kBrushToolDefaultSize);
+    EXPECT_EQ(dynamic_cast<CBrushTool*>(tool)->GetBrush()->m_size, qm::kBrushToolDefaultSize);
     const int index = h.tools().FindTool(qm::kToolBrush);
     ASSERT_GE(index, 0);
     h.tools().SetCurrentIndex(index);
@@ -135,14 +135,14 @@ TEST(BrushTool, KeepsItsBrushInItsDataFile)
     h.createTools();
     auto* tool = dynamic_cast<CBrushTool*>(h.tools().GetToolById(qm::kToolBrush));
     ASSERT_NE(tool, nullptr);
-    tool->GetBrush().m_size = 12.0f;
-    tool->GetBrush().m_spacing = 44.0f;
+    tool->GetBrush()->m_size = 12.0f;
+    tool->GetBrush()->m_spacing = 44.0f;
     h.tools().DeleteTools();
     h.createTools();
     tool = dynamic_cast<CBrushTool*>(h.tools().GetToolById(qm::kToolBrush));
     ASSERT_NE(tool, nullptr);
-    EXPECT_EQ(tool->GetBrush().m_size, 12.0f);
-    EXPECT_EQ(tool->GetBrush().m_spacing, 44.0f);
+    EXPECT_EQ(tool->GetBrush()->m_size, 12.0f);
+    EXPECT_EQ(tool->GetBrush()->m_spacing, 44.0f);
 }
 
 TEST(BrushTool, ADragPaintsSpacedDabsAsOneUndoStep)
@@ -268,7 +268,7 @@ TEST(BrushTool, APenStrokeFollowsThePacketsAndEndsWithoutOne)
     s.tool->OnPenDown(press);
     EXPECT_EQ(s.painted(), rowAt(20, {10, 15, 20, 25}));
     EXPECT_EQ(pen.waits, (std::vector<int>{qm::kPenPacketWaitMs, qm::kPenPacketWaitMs, qm::kPenPacketWaitMs}));
-    EXPECT_EQ(s.tool->GetBrush().m_pressureActive, 0);
+    EXPECT_EQ(s.tool->GetBrush()->m_pressureActive, 0);
     ASSERT_TRUE(s.h.testScene().undo().Undo());
     EXPECT_EQ(s.painterNow()->GetPixels().Data()[20 * kSide + 15], kBlank);
 }
@@ -326,8 +326,8 @@ TEST(BrushStroke, AStepBetweenDabsSavesAndUploadsNothing)
     BrushSession s(10.0f);
     auto after = s.painter->GetHost()->BeginPixelCapture(*s.painter, 0, 0, 0);
     auto before = s.painter->GetHost()->BeginPixelCapture(*s.painter, 1, 0, 0);
-    qm::BrushStroke stroke(*s.painter, s.tool->GetBrush(), {10, 10}, 0, 0);
-    s.tool->GetBrush().PrepareStamp();
+    qm::BrushStroke stroke(*s.painter, *s.tool->GetBrush(), {10, 10}, 0, 0);
+    s.tool->GetBrush()->PrepareStamp();
     // The first step lays the dabs at 10 and 20; the next ones fall short
     // of the next dab (30) and change nothing.
     EXPECT_FALSE(stroke.Step({25, 10}, false, {}).isEmpty());

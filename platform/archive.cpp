@@ -114,6 +114,16 @@ void Archive::writeDouble(double v)
 void Archive::writeBytes(const void* src, size_t n)
 {
     const auto* p = static_cast<const uint8_t*>(src);
+    // A block as large as the buffer (pixels, compressed streams) skips it:
+    // the same bytes in the same order, without a copy per 4 KiB.
+    if (n >= kBufferSize) {
+        if (m_bufPos > 0) {
+            m_stream.write(m_buffer.get(), m_bufPos);
+            m_bufPos = 0;
+        }
+        m_stream.write(p, n);
+        return;
+    }
     while (n > 0) {
         if (m_bufPos == kBufferSize) {
             m_stream.write(m_buffer.get(), m_bufPos);
@@ -207,6 +217,21 @@ void Archive::readBytes(void* dst, size_t n)
     if (!isLoading())
         throw ArchiveError("reading from a storing archive");
     auto* p = static_cast<uint8_t*>(dst);
+    // What the buffer holds first, then a large rest straight from the stream.
+    if (n >= kBufferSize) {
+        const size_t buffered = std::min(n, m_bufEnd - m_bufPos);
+        std::memcpy(p, m_buffer.get() + m_bufPos, buffered);
+        m_bufPos += buffered;
+        p += buffered;
+        n -= buffered;
+        while (n >= kBufferSize) {
+            const size_t got = m_stream.read(p, n);
+            if (got == 0)
+                throw ArchiveError("unexpected end of data");
+            p += got;
+            n -= got;
+        }
+    }
     while (n > 0) {
         if (m_bufPos == m_bufEnd) {
             fillBuffer();

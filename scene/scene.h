@@ -33,6 +33,10 @@ class CSceneView;
 class CTCItem;
 class CTool;
 
+namespace qm {
+class Archive;
+} // namespace qm
+
 // Called before the overlays are drawn with the current frame and the
 // context it was installed with.
 using TreeLabelCallback = void (*)(int frame, void* context);
@@ -199,6 +203,30 @@ public:
     // Every visible object's frame for the current tool, in window pixels
     // of the client area (the GL context of the canvas is current).
     void DrawEditFrames(const qm::Rect& client, bool captured);
+
+    // --- the project file (project_file.cpp) and image import (image_import.cpp) ---
+    // A path ending in ".qmw" (any case) is loaded as a project; any other is
+    // imported as a new picture (the part of the image, or all of it for the
+    // empty rectangle). On success the undo history starts again, the
+    // modified flag is clear and the arrow tool is current. False when the
+    // file could not be opened or read (reported): the picture, its
+    // settings, the version record and the flags stay as they were.
+    bool OpenFile(const std::string& path, const qm::Rect& part = {});
+    // Writes the picture as a project file at path, replacing an old file
+    // only once the new one is wholly on disk. False (reported) when it
+    // could not be written: the old file stays and nothing here changes.
+    bool SaveProject(const std::string& path);
+    // The project file's body both ways. A load reads the whole file before
+    // the picture changes; a damaged file throws qm::ArchiveError and
+    // leaves everything as it was.
+    void Serialize(qm::Archive& ar);
+    // The image file as a new paint object: in a new picture of its size
+    // (addToCurrent 0) or added to this one as one undo step. part (image
+    // pixels) takes a piece; the empty rectangle takes the whole image.
+    // 1 when the object was added; 0 when the file is missing or of no
+    // image type (silently) or cannot be read (reported), and then the
+    // picture is as it was.
+    int ImportImageFile(const std::string& path, int addToCurrent, const qm::Rect& part = {});
 
     // --- the view side, objects by kind, the undo history ---------------------------
     qm::ObjectViews& GetObjectViews() { return m_objectViews; }

@@ -72,6 +72,9 @@ struct SceneServices
     // Lays the canvas window out again after the canvas size changed (its
     // scroll bars); unset when there is no canvas window.
     std::function<void()> layoutCanvas;
+    // Puts a path at the head of the application's recent-file list; unset
+    // when there is no list.
+    std::function<void(const std::string& path)> addRecentFile;
 };
 
 // The undo history as the scene sees it: the scene's own edits that record
@@ -84,6 +87,10 @@ public:
     // One undo step for the objects at these ascending indices, taken just
     // before they are deleted.
     virtual void RecordDeleteObjects(CScene& scene, const std::vector<int>& indices) = 0;
+    // One undo step for an object just added to the scene.
+    virtual void RecordInsertObject(CScene& scene, CGraphObject& object) = 0;
+    // Forgets every step (a new picture was opened).
+    virtual void Clear() = 0;
     // One half of a snapshot pair of the object (phase 0 before an edit in
     // place, 1 after it).
     virtual void RecordObjectState(CScene& scene, CGraphObject& object, int phase) = 0;

@@ -179,6 +179,11 @@ void CComandmanger::RecordDeleteObjects(CScene& scene, const std::vector<int>& i
     record.Record(scene, indices);
 }
 
+void CComandmanger::RecordInsertObject(CScene& scene, CGraphObject& object)
+{
+    CInsertObjectCommand record(scene, &object);
+}
+
 void CComandmanger::RecordObjectState(CScene& scene, CGraphObject& object, int phase)
 {
     CObjectStateCommand record(scene, &object, phase);

@@ -51,7 +51,7 @@ public:
     // The newest undone step redone (its after half for a pair).
     int Redo();
     // Empties both rings.
-    void Clear();
+    void Clear() override;
     int CanUndo() const { return !m_undo.IsEmpty(); }
     int CanRedo() const { return !m_redo.IsEmpty(); }
 
@@ -60,6 +60,7 @@ public:
     void SetFocusKeeper(qm::FocusKeeper* keeper) { m_focusKeeper = keeper; }
 
     void RecordDeleteObjects(CScene& scene, const std::vector<int>& indices) override;
+    void RecordInsertObject(CScene& scene, CGraphObject& object) override;
     void RecordObjectState(CScene& scene, CGraphObject& object, int phase) override;
     void RecordTransforms(CScene& scene, const std::vector<int>& indices, int phase) override;
     void RecordGroup(CScene& scene, const std::vector<int>& members, CGraphObject& group) override;

@@ -87,6 +87,9 @@ $IM "$work/base.ppm" -depth 8 -colorspace Gray psd_grey_im.psd && im_ref psd_gre
 $IM "$work/base.ppm" -depth 16 psd_rgb16_im.psd && im_ref psd_rgb16_im.psd
 $IM "$work/base.ppm" -monochrome psd_bitmap_im.psd && im_ref psd_bitmap_im.psd
 
+# ---- PNG (ImageMagick): the picture the scene's image import test opens
+$IM "$work/alpha.png" -depth 8 PNG32:png_alpha_im.png && im_ref png_alpha_im.png
+
 # ---- JPEG (libjpeg-turbo's tools; Exif orientation by exiftool)
 cjpeg -quality 95 "$work/smooth.ppm" >jpeg_baseline.jpg && pnm_ref jpeg_baseline.jpg djpeg
 cjpeg -quality 95 -progressive "$work/smooth.ppm" >jpeg_progressive.jpeg && pnm_ref jpeg_progressive.jpeg djpeg

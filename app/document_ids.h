@@ -48,8 +48,5 @@ constexpr const char* kPrintToFileFilter = "PDF (*.pdf)|*.pdf;*.PDF";
 constexpr const char* kPreviewTitle = "Print Preview";
 // The program's printer pixels per inch (GTK's own default, "high", is 1200).
 constexpr int kPrintResolution = 600;
-// The GTK printer that writes files, and the file format it writes.
-constexpr const char* kPrintToFilePrinter = "Print to File";
-constexpr const char* kPrintToFileFormat = "pdf";
 
 } // namespace qm

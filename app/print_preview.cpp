@@ -3,11 +3,13 @@
 #include "app/app_ids.h"
 #include "app/document_ids.h"
 #include "app/sketchloom_view.h"
+#include "platform/command_ids_wx.h"
 #include "platform/mouse_session_wx.h"
 #include "ui/controls/control_events_wx.h"
 #include "ui/controls/control_ids.h"
 #include "ui/controls/edit_ctrl_wx.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dcbuffer.h>
 #include <wx/filedlg.h>
@@ -49,10 +51,10 @@ void CPreviewBar::CreateButtons()
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     const wxSizerFlags gap = wxSizerFlags().Border(wxALL, 5).Centre();
 
-    auto* print = new wxButton(this, qm::kPreviewPrintId, fromUtf8(qm::kPreviewPrintText));
+    auto* print = new wxButton(this, qm::toolkitMenuId(qm::kPreviewPrintId), fromUtf8(qm::kPreviewPrintText));
     print->SetDefault();
     row->Add(print, gap);
-    m_closeButton = new wxButton(this, qm::kPreviewCloseId, fromUtf8(qm::kPreviewCloseText));
+    m_closeButton = new wxButton(this, qm::toolkitMenuId(qm::kPreviewCloseId), fromUtf8(qm::kPreviewCloseText));
     row->Add(m_closeButton, gap);
 
     row->Add(new wxStaticText(this, wxID_ANY, fromUtf8(qm::kPreviewSizeText)), gap);
@@ -74,8 +76,8 @@ void CPreviewBar::CreateButtons()
     SetSizer(row);
     row->Fit(this);
 
-    Bind(wxEVT_BUTTON, &CPreviewBar::OnPrintPressed, this, qm::kPreviewPrintId);
-    Bind(wxEVT_BUTTON, &CPreviewBar::OnClosePressed, this, qm::kPreviewCloseId);
+    Bind(wxEVT_BUTTON, &CPreviewBar::OnPrintPressed, this, print->GetId());
+    Bind(wxEVT_BUTTON, &CPreviewBar::OnClosePressed, this, m_closeButton->GetId());
     Bind(wxEVT_BUTTON, &CPreviewBar::OnPrintToFilePressed, this, toFile->GetId());
     Bind(qm::CommandNotifyEvent(CCN_END), [this](wxCommandEvent&) { OnSizeChanged(); }, qm::kPreviewSizeEditId);
 }

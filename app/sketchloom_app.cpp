@@ -3,11 +3,15 @@
 #include "app/app_hooks.h"
 #include "app/app_ids.h"
 #include "app/canvas_wnd.h"
+#include "app/document_commands.h"
+#include "app/picture_output.h"
+#include "app/sketchloom_doc.h"
 #include "app/main_status_bar.h"
 #include "app/object_list_pane.h"
 #include "app/splash_dlg.h"
 #include "geometry/scene_form.h"
 #include "platform/data_folder.h"
+#include "platform/error_report.h"
 #include "platform/file_watch_event_wx.h"
 #include "platform/file_watcher.h"
 #include "platform/heap_policy.h"
@@ -50,14 +54,6 @@ constexpr const char* kRecentFileSection = "/Recent File List";
 // The canvas size of the default project settings, until the scene's
 // project settings give it.
 constexpr int kDefaultCanvasSide = 256;
-
-// The document manager with the program's four-entry recent-file list.
-class AppDocManager : public wxDocManager
-{
-public:
-    AppDocManager() : wxDocManager(0, false) {}
-    wxFileHistory* OnCreateFileHistory() override { return new wxFileHistory(qm::kRecentFileCount); }
-};
 
 } // namespace
 
@@ -135,12 +131,34 @@ void CSketchloomApp::openProfile()
 
 void CSketchloomApp::createDocManager()
 {
-    m_docManager = std::make_unique<AppDocManager>();
+    m_docManager = std::make_unique<qm::SketchloomDocManager>();
     m_docManager->Initialize();
     wxConfigBase* config = wxConfigBase::Get();
     config->SetPath(kRecentFileSection);
     m_docManager->FileHistoryLoad(*config);
     config->SetPath("/");
+}
+
+void CSketchloomApp::createDocument()
+{
+    CScene* scene = GetScene();
+    qm::DocumentContext context;
+    context.scene = scene;
+    context.clearUndo = [] { GetCommandManager()->Clear(); };
+    context.openFile = [scene](const std::string& path) { return scene->OpenFile(path); };
+    context.saveProject = [scene](const std::string& path) { return scene->SaveProject(path); };
+    context.exportImage = [scene](const std::string& path, std::string& error) {
+        return qm::WritePictureImage(*scene, path, qm::kSaveJpegQuality, qm::kSaveColorCount, qm::kSaveDitherPercent,
+                                     error);
+    };
+    context.reportError = [](const std::string& text) { qm::ReportError(text); };
+    context.isMainWindowShown = [this] { return m_mainFrame && m_mainFrame->IsShown(); };
+    context.canvas = m_canvasWnd;
+    context.frame = m_mainFrame;
+    // The template belongs to the manager from here on.
+    new qm::SketchloomDocTemplate(m_docManager.get(), context);
+    qm::BindDocumentCommands(*m_mainFrame, *m_docManager);
+    m_docManager->FileNew();
 }
 
 void CSketchloomApp::restoreViewTransform()
@@ -239,6 +257,14 @@ bool CSketchloomApp::OnInit()
     // tablet stays closed and presses are mouse presses.
     GetTabletInput()->SetDevice(qm::MakeGdkTabletDevice());
     services.getTablet = [] { return qm::SceneTabletInput(); };
+    services.setDocumentModified = [this](int flag) {
+        if (auto* doc = m_docManager ? dynamic_cast<CSketchloomDoc*>(m_docManager->GetCurrentDocument()) : nullptr)
+            doc->NoteSceneModified(flag);
+    };
+    services.addRecentFile = [this](const std::string& path) {
+        if (m_docManager)
+            m_docManager->AddFileToHistory(wxString::FromUTF8(path));
+    };
     GetScene()->SetServices(std::move(services));
     GetCommandManager()->SetFocusKeeper(&m_focusKeeper);
     // 11. The "Tool" palette window object.
@@ -254,6 +280,8 @@ bool CSketchloomApp::OnInit()
     // 14. The "Object List" window, and the scene commands its toolbar sends.
     m_objectList = qm::CreateObjectListPane(*m_mainFrame, *GetScene());
     qm::BindObjectCommands(*m_mainFrame);
+    // The document and its view, made by the first File New.
+    createDocument();
     // 15. The canvas window's placement ("Scene").
     SetSplashStatus(qm::kSplashInitFavorite);
     // 16. The "Color And Texture" window, hidden.
@@ -308,14 +336,8 @@ void CSketchloomApp::DeleteToolWindows()
 
 void CSketchloomApp::OpenDocumentFile(const std::string& path)
 {
-    if (m_docManager && !m_docManager->GetTemplates().empty()) {
-        m_docManager->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT);
-        return;
-    }
-    // No document template yet: the file stays closed, and the user sees why.
-    const std::string text = "Cannot open \"" + path + "\": this build has no project document yet.";
-    std::fprintf(stderr, "%s\n", text.c_str());
-    GetStatusProgress()->SetStatusText(text);
+    if (m_docManager)
+        m_docManager->OpenPath(wxString::FromUTF8(path));
 }
 
 void CSketchloomApp::ImportImageFiles(const std::vector<std::string>& paths)

@@ -17,9 +17,9 @@
 
 class CCanvasWnd;
 class CObjectListDlg;
-class wxDocManager;
 
 namespace qm {
+class SketchloomDocManager;
 class ToolContext;
 } // namespace qm
 
@@ -53,6 +53,7 @@ private:
     void checkDisplay();
     void openProfile();
     void createDocManager();
+    void createDocument();
     void restoreViewTransform();
     void createTools();
     void deleteTools();
@@ -60,7 +61,7 @@ private:
     void tellUser(const std::string& text);
 
     std::unique_ptr<qm::SingleInstanceLock> m_instance;
-    std::unique_ptr<wxDocManager> m_docManager;
+    std::unique_ptr<qm::SketchloomDocManager> m_docManager;
     CMainFrame* m_mainFrame = nullptr;
     CCanvasWnd* m_canvasWnd = nullptr;
     // What the tools work with, the canvas being the window they drag on.

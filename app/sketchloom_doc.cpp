@@ -6,9 +6,11 @@
 #include "app/sketchloom_view.h"
 #include "scene/scene.h"
 
+#include <wx/app.h>
 #include <wx/filedlg.h>
 #include <wx/filehistory.h>
 #include <wx/filename.h>
+#include <wx/msgdlg.h>
 #include <wx/tokenzr.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CSketchloomDoc, wxDocument);
@@ -60,8 +62,8 @@ bool CSketchloomDoc::OnOpenDocument(const wxString& path)
     if (m_context.clearUndo)
         m_context.clearUndo();
     Modify(false);
-    SetFilename(path, /*notifyViews=*/true);
     SetTitle(wxFileName(path).GetFullName());
+    SetFilename(path, /*notifyViews=*/true);
     SetDocumentSaved(true);
     UpdateAllViews();
     return true;
@@ -133,6 +135,28 @@ bool CSketchloomDoc::SaveAsPath(const wxString& path)
     if (wxDocManager* manager = GetDocumentManager())
         manager->AddFileToHistory(path);
     return true;
+}
+
+bool CSketchloomDoc::OnSaveModified()
+{
+    if (!IsModified())
+        return true;
+    const wxString name = GetUserReadableName();
+    int answer = wxCANCEL;
+    if (m_context.askSaveChanges)
+        answer = m_context.askSaveChanges(name.utf8_string());
+    else
+        answer = wxMessageBox(wxString::Format(_("Do you want to save changes to %s?"), name),
+                              wxString::FromUTF8(qm::kAppTitle), wxYES_NO | wxCANCEL | wxICON_QUESTION,
+                              m_context.frame);
+    switch (answer) {
+    case wxYES:
+        return Save();
+    case wxNO:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool CSketchloomDoc::IsModified() const

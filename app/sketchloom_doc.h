@@ -37,6 +37,9 @@ struct DocumentContext
     std::function<void(const std::string& text)> reportError;
     // Whether the main window is on screen (File New is not during start-up).
     std::function<bool()> isMainWindowShown;
+    // Asks whether the modified picture is saved before it is replaced:
+    // wxYES, wxNO or wxCANCEL. Unset: a message box asks.
+    std::function<int(const std::string& name)> askSaveChanges;
     // The canvas window the view covers, and the frame the title goes to.
     CCanvasWnd* canvas = nullptr;
     wxWindow* frame = nullptr;
@@ -68,6 +71,11 @@ public:
     // Save As without the dialog. A project name becomes the document's
     // name and joins the recent-file list; an image name only exports.
     bool SaveAsPath(const wxString& path);
+
+    // Before New, Open and the end of the program: a modified picture is
+    // saved (Yes), given up (No: the flag stays until the picture is really
+    // replaced) or kept (Cancel: false).
+    bool OnSaveModified() override;
 
     bool IsModified() const override;
     // Sets the scene's flag, which comes back through NoteSceneModified.

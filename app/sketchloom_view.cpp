@@ -5,14 +5,14 @@
 #include "app/document_ids.h"
 #include "app/picture_output.h"
 #include "app/print_preview.h"
+#include "app/print_to_file.h"
+#include "app/sketchloom_doc.h"
 #include "geometry/raster/pixel_buffer.h"
 #include "render/images/dib_helpers_wx.h"
 #include "scene/scene.h"
 
-#include <gtk/gtk.h>
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
-#include <wx/gtk/print.h>
 #include <wx/msgdlg.h>
 #include <wx/printdlg.h>
 
@@ -27,19 +27,6 @@ void ShowCommandMessage(wxWindow* parent, const std::string& text)
 }
 
 } // namespace qm
-
-namespace {
-
-// The GTK print settings behind the print data: where a job's printer and
-// output file are chosen.
-GtkPrintSettings* nativeSettings(wxPrintData& data)
-{
-    data.ConvertToNative();
-    auto* native = static_cast<wxGtkPrintNativeData*>(data.GetNativeData());
-    return native ? native->GetPrintConfig() : nullptr;
-}
-
-} // namespace
 
 CSketchloomView::CSketchloomView()
 {
@@ -91,7 +78,10 @@ void CSketchloomView::OnChangeFilename()
 
 wxBitmap CSketchloomView::RenderPrintBitmap()
 {
-    CScene* scene = GetScene();
+    auto* doc = dynamic_cast<CSketchloomDoc*>(GetDocument());
+    CScene* scene = doc ? doc->GetContext().scene : nullptr;
+    if (!scene)
+        return wxBitmap();
     // The canvas window makes the renderer at its first frame; a picture
     // printed before that gets it here.
     if (m_canvasWnd)
@@ -105,7 +95,7 @@ wxBitmap CSketchloomView::RenderPrintBitmap()
     if (!rendered)
         return wxBitmap();
     pixels.CompositeOverColor(qm::kPaperArgb);
-    return CreateBitmapFromPixels(pixels, nullptr, /*topDown=*/true, /*premultiply=*/true);
+    return CreateBitmapFromPixels(pixels, nullptr, /*topDown=*/true, /*premultiply=*/false);
 }
 
 void CSketchloomView::DrawPrintBitmap(wxDC& dc, const wxBitmap& picture) const
@@ -115,7 +105,8 @@ void CSketchloomView::DrawPrintBitmap(wxDC& dc, const wxBitmap& picture) const
     const qm::Rect dest = qm::printDestination(m_placement, picture.GetWidth(), picture.GetHeight());
     if (dest.isEmpty())
         return;
-    wxMemoryDC source(picture);
+    wxMemoryDC source;
+    source.SelectObjectAsSource(picture);
     dc.StretchBlit(dest.left, dest.top, dest.width(), dest.height(), &source, 0, 0, picture.GetWidth(),
                    picture.GetHeight(), wxCOPY);
 }
@@ -163,21 +154,8 @@ bool CSketchloomView::PrintToFile(const std::string& path)
 {
     wxFileName name(wxString::FromUTF8(path));
     name.MakeAbsolute();
-    wxPrintData data(m_printData);
-    data.SetPrinterName(wxString::FromUTF8(qm::kPrintToFilePrinter));
-    GtkPrintSettings* settings = nativeSettings(data);
-    if (!settings)
-        return false;
-    gchar* uri = g_filename_to_uri(name.GetFullPath().utf8_str(), nullptr, nullptr);
-    if (!uri)
-        return false;
-    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
-    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, qm::kPrintToFileFormat);
-    g_free(uri);
-    wxPrintDialogData dialogData(data);
-    wxPrinter printer(&dialogData);
     CSketchloomPrintout printout(this);
-    return printer.Print(GetFrame(), &printout, /*prompt=*/false);
+    return qm::PrintToPdfFile(printout, m_printData, name.GetFullPath().utf8_string());
 }
 
 // --- the printout -----------------------------------------------------------------------

@@ -25,7 +25,7 @@ TEST(SketchloomApp, StartsWithTheControlClassesRegistered)
         EXPECT_TRUE(qm::IsControlClassRegistered(name)) << name;
     wxWindow* top = app->GetTopWindow();
     ASSERT_NE(top, nullptr);
-    EXPECT_EQ(top->GetLabel(), "Quillmarrow");
+    EXPECT_EQ(top->GetLabel(), "Quillmarrow - Untitled");
     // The palette's places are in the scene's tool list, the canvas being
     // the window the tools drag on.
     EXPECT_EQ(GetScene()->GetToolManager().GetCount(), 18);

@@ -1,0 +1,140 @@
+#include "tests/app/document_fixture.h"
+
+#include "app/document_ids.h"
+#include "app/print_preview.h"
+#include "ui/controls/edit_ctrl_wx.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/image.h>
+#include <wx/stattext.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+
+namespace {
+
+using qm::test::DocumentTest;
+
+// What a command prints, or "" when it could not run.
+std::string commandOutput(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+class PrintTest : public DocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        if (!m_scene.hasRenderer())
+            GTEST_SKIP() << "no headless GL context";
+        const int canvas[2] = {256, 256};
+        scene().SetCanvasSize(canvas);
+        m_scene.addFixed(32, 32, 40, 40, 0xFF2040C0u);
+    }
+    void TearDown() override
+    {
+        if (CPreviewFrame* frame = qm::GetOpenPreviewFrame())
+            frame->Destroy();
+        wxTheApp->ProcessPendingEvents();
+        DocumentTest::TearDown();
+    }
+};
+
+TEST_F(PrintTest, PictureIsRenderedAtTheOutputSizeOverWhite)
+{
+    const wxBitmap bitmap = view()->RenderPrintBitmap();
+    ASSERT_TRUE(bitmap.IsOk());
+    EXPECT_EQ(bitmap.GetWidth(), 256);
+    EXPECT_EQ(bitmap.GetHeight(), 256);
+    const wxImage image = bitmap.ConvertToImage();
+    EXPECT_EQ(image.GetRed(32, 32), 0x20);
+    EXPECT_EQ(image.GetGreen(32, 32), 0x40);
+    EXPECT_EQ(image.GetBlue(32, 32), 0xC0);
+    EXPECT_EQ(image.GetRed(200, 200), 0xFF) << "transparent parts are paper";
+    EXPECT_EQ(image.GetBlue(200, 200), 0xFF);
+}
+
+TEST_F(PrintTest, PrintingToAPdfFileGivesOnePageWithThePictureAtPrinterPixels)
+{
+    if (commandOutput("command -v pdfinfo").empty())
+        GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
+    const std::string pdf = file("picture.pdf");
+    ASSERT_TRUE(view()->PrintToFile(pdf)) << "printer error " << wxPrinter::GetLastError();
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string info = commandOutput("pdfinfo '" + pdf + "'");
+    EXPECT_TRUE(std::regex_search(info, std::regex("Pages:\\s+1\\n"))) << info;
+    // One image of the output size, placed at 100 %: one picture pixel per
+    // printer pixel, at the printer's resolution.
+    const std::string images = commandOutput("pdfimages -list '" + pdf + "'");
+    EXPECT_TRUE(std::regex_search(images, std::regex("\\n\\s*1\\s+0\\s+image\\s+256\\s+256\\s"))) << images;
+    EXPECT_TRUE(std::regex_search(images, std::regex("\\s600\\s+600\\s"))) << images;
+}
+
+TEST_F(PrintTest, PreviewOpensWithItsBarAndClosesAgain)
+{
+    ASSERT_TRUE(view()->OnFilePrintPreview());
+    CPreviewFrame* frame = qm::GetOpenPreviewFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsShown());
+    wxTheApp->ProcessPendingEvents();
+
+    CPreviewBar* bar = frame->GetPreviewBar();
+    ASSERT_NE(bar, nullptr);
+    std::vector<std::string> labels;
+    for (wxWindow* child : bar->GetChildren())
+        if (dynamic_cast<wxButton*>(child) || dynamic_cast<wxStaticText*>(child))
+            labels.push_back(child->GetLabel().utf8_string());
+    EXPECT_EQ(labels, (std::vector<std::string>{"Print", "Close", "Size", "%", "Page 1", "Print to File"}));
+    EXPECT_GT(frame->GetPageView()->GetPosition().y, -1);
+    EXPECT_GT(bar->GetPosition().y, frame->GetPageView()->GetPosition().y) << "the bar is under the page";
+
+    // The whole page is shown, in its proportions, at its printer size.
+    const qm::PreviewPage page = frame->GetPageView()->GetPage();
+    ASSERT_FALSE(page.shown.isEmpty());
+    EXPECT_GT(page.horzRes, 256);
+    EXPECT_NEAR(static_cast<double>(page.shown.width()) / page.shown.height(),
+                static_cast<double>(page.horzRes) / page.vertRes, 0.01);
+
+    // The size field sets the print percentage.
+    bar->GetSizeEdit()->SetValue(50.0);
+    bar->OnSizeChanged();
+    EXPECT_EQ(view()->GetPrintPlacement().percentage, 50.0f);
+
+    // "Close" ends the preview; the document and its view stay.
+    wxCommandEvent close(wxEVT_BUTTON);
+    for (wxWindow* child : bar->GetChildren())
+        if (child->GetLabel() == qm::kPreviewCloseText)
+            close.SetId(child->GetId());
+    bar->ProcessWindowEvent(close);
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(qm::GetOpenPreviewFrame(), nullptr);
+    EXPECT_NE(view(), nullptr);
+}
+
+TEST_F(PrintTest, EscapeClosesThePreview)
+{
+    ASSERT_TRUE(view()->OnFilePrintPreview());
+    CPreviewFrame* frame = qm::GetOpenPreviewFrame();
+    ASSERT_NE(frame, nullptr);
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    frame->ProcessWindowEvent(escape);
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(qm::GetOpenPreviewFrame(), nullptr);
+}
+
+} // namespace

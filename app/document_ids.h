@@ -7,8 +7,7 @@ namespace qm {
 // The document string, fields separated by '\n': window title, default
 // document name, new-file name, filter name, filter extension, file type id,
 // file type name.
-constexpr const char* kDocumentString =
-    "Quillmarrow\nUntitled\nQMW\nMake file (*.QMW)\n.QMW\nproject\nQMW Document";
+constexpr const char* kDocumentString = "Quillmarrow\nUntitled\nQMW\nMake file (*.QMW)\n.QMW\nproject\nQMW Document";
 constexpr int kDocStringWindowTitle = 0;
 constexpr int kDocStringDocName = 1;
 constexpr int kDocStringFilterName = 3;
@@ -21,8 +20,9 @@ constexpr const char* kProjectFilter = "*.qmw;*.QMW";
 constexpr const char* kProjectDefaultExt = "qmw";
 constexpr const char* kAllFilesFilter = "All Files (*.*)|*";
 // Image types the document's Save As writes besides the project.
-constexpr const char* kSaveAsImageFilters = "PNG(*.PNG)|*.png;*.PNG|BMP(*.BMP)|*.bmp;*.BMP|JPG(*.JPG)|*.jpg;*.jpeg;*.JPG|"
-                                            "TGA(*.TGA)|*.tga;*.TGA|GIF(*.GIF)|*.gif;*.GIF";
+constexpr const char* kSaveAsImageFilters =
+    "PNG(*.PNG)|*.png;*.PNG|BMP(*.BMP)|*.bmp;*.BMP|JPG(*.JPG)|*.jpg;*.jpeg;*.JPG|"
+    "TGA(*.TGA)|*.tga;*.TGA|GIF(*.GIF)|*.gif;*.GIF";
 
 // Message strings.
 constexpr const char* kOpenFileErrorText = "Open File error!";

@@ -7,24 +7,11 @@
 #include "platform/image_path.h"
 #include "render/gl/gl_renderer.h"
 #include "render/images/image_file.h"
+#include "scene/project_file.h"
 #include "scene/scene.h"
-
-#include <algorithm>
-#include <cctype>
 
 namespace qm {
 namespace {
-
-std::string lowerExtension(const std::string& path)
-{
-    const size_t dot = path.find_last_of('.');
-    const size_t slash = path.find_last_of("/\\");
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return {};
-    std::string ext = path.substr(dot);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext;
-}
 
 // Types whose files keep the coverage; the others are put over paper.
 bool keepsAlpha(int type)
@@ -66,7 +53,7 @@ bool RenderPictureAtOutputSize(CScene& scene, CPixelBuffer& out)
 
 bool IsImageExportPath(const std::string& path)
 {
-    return lowerExtension(path) != ".qmw" && ImageTypeFromExtension(path) != kImageTypeUnknown;
+    return !isProjectPath(path) && ImageTypeFromExtension(path) != kImageTypeUnknown;
 }
 
 bool WritePictureImage(CScene& scene, const std::string& path, int jpegQuality, int colorCount, int ditherPercent,
@@ -84,7 +71,7 @@ bool WritePictureImage(CScene& scene, const std::string& path, int jpegQuality, 
     }
     if (!keepsAlpha(type))
         pixels.CompositeOverColor(kPaperArgb);
-    if (lowerExtension(path) == ".gif") {
+    if (type == kImageTypeGif) {
         const GifWriteResult result =
             writeQuantizedGif(path, pixels.Data(), pixels.Width(), pixels.Height(), colorCount, ditherPercent);
         if (result != GifWriteResult::Written)

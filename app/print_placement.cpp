@@ -55,8 +55,7 @@ void DragPictureOnPage(DragWindow& window, PrintPlacement& placement, Point star
             break;
         if (event.kind != MouseEventKind::Move)
             continue;
-        dragPrintOrigin(placement, from, event.pt, page.shown.width(), page.shown.height(), page.horzRes,
-                        page.vertRes);
+        dragPrintOrigin(placement, from, event.pt, page.shown.width(), page.shown.height(), page.horzRes, page.vertRes);
         from = event.pt;
         if (redraw)
             redraw();

@@ -5,6 +5,7 @@
 #include "app/sketchloom_view.h"
 #include "platform/command_ids_wx.h"
 #include "platform/mouse_session_wx.h"
+#include "render/gl/gl_renderer.h"
 #include "ui/controls/control_events_wx.h"
 #include "ui/controls/control_ids.h"
 #include "ui/controls/edit_ctrl_wx.h"
@@ -79,7 +80,8 @@ void CPreviewBar::CreateButtons()
     Bind(wxEVT_BUTTON, &CPreviewBar::OnPrintPressed, this, print->GetId());
     Bind(wxEVT_BUTTON, &CPreviewBar::OnClosePressed, this, m_closeButton->GetId());
     Bind(wxEVT_BUTTON, &CPreviewBar::OnPrintToFilePressed, this, toFile->GetId());
-    Bind(qm::CommandNotifyEvent(CCN_END), [this](wxCommandEvent&) { OnSizeChanged(); }, qm::kPreviewSizeEditId);
+    Bind(
+        qm::CommandNotifyEvent(CCN_END), [this](wxCommandEvent&) { OnSizeChanged(); }, qm::kPreviewSizeEditId);
 }
 
 void CPreviewBar::SetPageInfo(int minPage, int)
@@ -134,9 +136,9 @@ wxBEGIN_EVENT_TABLE(CMyPreviewView, wxPreviewCanvas)
     EVT_LEFT_DOWN(CMyPreviewView::OnLeftDown)
     EVT_SIZE(CMyPreviewView::OnSize)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-CMyPreviewView::CMyPreviewView(wxPrintPreviewBase* preview, wxWindow* parent, CSketchloomView& view)
+    CMyPreviewView::CMyPreviewView(wxPrintPreviewBase* preview, wxWindow* parent, CSketchloomView& view)
     : wxPreviewCanvas(preview, parent, wxDefaultPosition, wxDefaultSize, 0, "CMyPreviewView"), m_view(view),
       m_preview(preview)
 {
@@ -171,7 +173,9 @@ void CMyPreviewView::OnPaint(wxPaintEvent&)
 {
     // Drawn off screen and shown with one blit.
     wxAutoBufferedPaintDC dc(this);
-    dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE)));
+    // The workspace grey of the canvas window: GTK's application-workspace
+    // colour is white, and the white page would not stand out on it.
+    dc.SetBackground(wxBrush(wxColour(qm::kWorkspaceGrey, qm::kWorkspaceGrey, qm::kWorkspaceGrey)));
     dc.Clear();
     const qm::PreviewPage page = GetPage();
     const qm::Rect& r = page.shown;
@@ -216,8 +220,7 @@ void CMyPreviewView::OnSize(wxSizeEvent& event)
 // --- the frame --------------------------------------------------------------------------
 
 CPreviewFrame::CPreviewFrame(wxPrintPreview* preview, wxWindow* parent, CSketchloomView& view)
-    : wxPreviewFrame(preview, parent, fromUtf8(qm::kPreviewTitle), wxDefaultPosition, kPreviewFrameSize),
-      m_view(view)
+    : wxPreviewFrame(preview, parent, fromUtf8(qm::kPreviewTitle), wxDefaultPosition, kPreviewFrameSize), m_view(view)
 {
     Bind(wxEVT_CHAR_HOOK, &CPreviewFrame::OnCharHook, this);
 }

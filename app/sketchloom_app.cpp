@@ -4,10 +4,10 @@
 #include "app/app_ids.h"
 #include "app/canvas_wnd.h"
 #include "app/document_commands.h"
-#include "app/picture_output.h"
-#include "app/sketchloom_doc.h"
 #include "app/main_status_bar.h"
 #include "app/object_list_pane.h"
+#include "app/picture_output.h"
+#include "app/sketchloom_doc.h"
 #include "app/splash_dlg.h"
 #include "geometry/scene_form.h"
 #include "platform/data_folder.h"
@@ -147,12 +147,14 @@ void CSketchloomApp::createDocument()
     context.clearUndo = [] { GetCommandManager()->Clear(); };
     context.openFile = [scene](const std::string& path) { return scene->OpenFile(path); };
     context.saveProject = [scene](const std::string& path) { return scene->SaveProject(path); };
-    context.exportImage = [scene](const std::string& path, std::string& error) {
-        return qm::WritePictureImage(*scene, path, qm::kSaveJpegQuality, qm::kSaveColorCount, qm::kSaveDitherPercent,
-                                     error);
+    context.exportImage = [this, scene](const std::string& path, std::string& error) {
+        const bool written = qm::WritePictureImage(*scene, path, qm::kSaveJpegQuality, qm::kSaveColorCount,
+                                                   qm::kSaveDitherPercent, error);
+        // The picture was rendered through the canvas window's context.
+        m_canvasWnd->Redraw();
+        return written;
     };
     context.reportError = [](const std::string& text) { qm::ReportError(text); };
-    context.isMainWindowShown = [this] { return m_mainFrame && m_mainFrame->IsShown(); };
     context.canvas = m_canvasWnd;
     context.frame = m_mainFrame;
     // The template belongs to the manager from here on.

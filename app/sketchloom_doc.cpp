@@ -146,9 +146,9 @@ bool CSketchloomDoc::OnSaveModified()
     if (m_context.askSaveChanges)
         answer = m_context.askSaveChanges(name.utf8_string());
     else
-        answer = wxMessageBox(wxString::Format(_("Do you want to save changes to %s?"), name),
-                              wxString::FromUTF8(qm::kAppTitle), wxYES_NO | wxCANCEL | wxICON_QUESTION,
-                              m_context.frame);
+        answer =
+            wxMessageBox(wxString::Format(_("Do you want to save changes to %s?"), name),
+                         wxString::FromUTF8(qm::kAppTitle), wxYES_NO | wxCANCEL | wxICON_QUESTION, m_context.frame);
     switch (answer) {
     case wxYES:
         return Save();
@@ -182,12 +182,11 @@ void CSketchloomDoc::NoteSceneModified(int flag)
 namespace qm {
 
 SketchloomDocTemplate::SketchloomDocTemplate(wxDocManager* manager, const DocumentContext& context)
-    : wxDocTemplate(manager, docStringField(kDocStringFilterName), kProjectFilter, wxEmptyString,
-                    kProjectDefaultExt, docStringField(kDocStringFileTypeId), docStringField(kDocStringFileTypeName),
+    : wxDocTemplate(manager, docStringField(kDocStringFilterName), kProjectFilter, wxEmptyString, kProjectDefaultExt,
+                    docStringField(kDocStringFileTypeId), docStringField(kDocStringFileTypeName),
                     CLASSINFO(CSketchloomDoc), CLASSINFO(CSketchloomView)),
       m_context(context)
-{
-}
+{}
 
 wxDocument* SketchloomDocTemplate::DoCreateDocument()
 {
@@ -257,8 +256,7 @@ wxString SketchloomDocManager::AskOpenPath()
 {
     const wxString filter = projectFilter() + "|" + qm::kAllFilesFilter;
     wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-    wxFileDialog dialog(parent, _("Open"), GetLastDirectory(), wxEmptyString, filter,
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    wxFileDialog dialog(parent, _("Open"), GetLastDirectory(), wxEmptyString, filter, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return {};
     SetLastDirectory(wxFileName(dialog.GetPath()).GetPath());

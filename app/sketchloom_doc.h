@@ -35,8 +35,6 @@ struct DocumentContext
     std::function<bool(const std::string& path, std::string& error)> exportImage;
     // Shows a failure to the user.
     std::function<void(const std::string& text)> reportError;
-    // Whether the main window is on screen (File New is not during start-up).
-    std::function<bool()> isMainWindowShown;
     // Asks whether the modified picture is saved before it is replaced:
     // wxYES, wxNO or wxCANCEL. Unset: a message box asks.
     std::function<int(const std::string& name)> askSaveChanges;

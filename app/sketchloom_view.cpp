@@ -22,8 +22,7 @@ namespace qm {
 
 void ShowCommandMessage(wxWindow* parent, const std::string& text)
 {
-    wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(kAppTitle), wxOK | wxICON_EXCLAMATION,
-                 parent);
+    wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(kAppTitle), wxOK | wxICON_EXCLAMATION, parent);
 }
 
 } // namespace qm
@@ -162,8 +161,7 @@ bool CSketchloomView::PrintToFile(const std::string& path)
 
 CSketchloomPrintout::CSketchloomPrintout(CSketchloomView* view)
     : wxPrintout(wxString::FromUTF8(qm::kAppTitle)), m_view(view)
-{
-}
+{}
 
 bool CSketchloomPrintout::OnPrintPage(int page)
 {

@@ -258,10 +258,29 @@ CMyPreviewView* CPreviewFrame::GetPageView() const
     return static_cast<CMyPreviewView*>(m_previewCanvas);
 }
 
+bool CPreviewFrame::sizeFieldHasFocus() const
+{
+    CPreviewBar* bar = GetPreviewBar();
+    for (wxWindow* focus = FindFocus(); bar && bar->GetSizeEdit() && focus; focus = focus->GetParent())
+        if (focus == bar->GetSizeEdit())
+            return true;
+    return false;
+}
+
 void CPreviewFrame::OnCharHook(wxKeyEvent& event)
 {
     // Escape closes; Page Up and Page Down have one page to go to.
     switch (event.GetKeyCode()) {
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+        // Enter in the size field takes the size; it does not print.
+        if (sizeFieldHasFocus()) {
+            m_previewCanvas->SetFocus();
+            GetPreviewBar()->OnSizeChanged();
+            return;
+        }
+        event.Skip();
+        break;
     case WXK_ESCAPE:
         Close(true);
         break;

@@ -82,6 +82,7 @@ public:
 
 private:
     void OnCharHook(wxKeyEvent& event);
+    bool sizeFieldHasFocus() const;
 
     CSketchloomView& m_view;
 };

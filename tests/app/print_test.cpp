@@ -138,3 +138,26 @@ TEST_F(PrintTest, EscapeClosesThePreview)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PrintTest, EnterInTheSizeFieldTakesTheSizeAndDoesNotPrint)
+{
+    ASSERT_TRUE(view()->OnFilePrintPreview());
+    CPreviewFrame* frame = qm::GetOpenPreviewFrame();
+    ASSERT_NE(frame, nullptr);
+    CEditCtrl* size = frame->GetPreviewBar()->GetSizeEdit();
+    size->SetValue(250.0);
+    size->SetFocus();
+    wxTheApp->ProcessPendingEvents();
+    if (wxWindow::FindFocus() == nullptr)
+        GTEST_SKIP() << "the display gives no window the focus";
+    wxKeyEvent enter(wxEVT_CHAR_HOOK);
+    enter.m_keyCode = WXK_RETURN;
+    frame->ProcessWindowEvent(enter);
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(qm::GetOpenPreviewFrame(), frame) << "the preview stays open";
+    EXPECT_EQ(view()->GetPrintPlacement().percentage, 250.0f);
+}
+
+} // namespace

@@ -25,6 +25,8 @@
 #include "tools/tool_context.h"
 #include "ui/controls/control_classes_wx.h"
 
+#include <cstdlib>
+
 #include <wx/cmdline.h>
 #include <wx/display.h>
 #include <wx/docview.h>
@@ -266,6 +268,9 @@ bool CSketchloomApp::OnInit()
     services.addRecentFile = [this](const std::string& path) {
         if (m_docManager)
             m_docManager->AddFileToHistory(wxString::FromUTF8(path));
+    };
+    services.askOkCancel = [](const std::string& question) {
+        return wxMessageBox(wxString::FromUTF8(question), wxMessageBoxCaptionStr, wxOK | wxCANCEL) == wxOK;
     };
     GetScene()->SetServices(std::move(services));
     GetCommandManager()->SetFocusKeeper(&m_focusKeeper);

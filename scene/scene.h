@@ -196,6 +196,13 @@ public:
     // The indices of the selected objects (visibleOnly: whose row shows them).
     std::vector<int> SelectedIndices(bool visibleOnly) const;
 
+    // --- figure text (figure_text_conversion.cpp) ------------------------------------
+    // A "Text" object in the list becomes "Figure Text" in its place (list
+    // index and tree row), selected alone, as one undo step; code 4. A
+    // "Figure Text" comes back as it is; any other kind, or an object not in
+    // the list, gives null.
+    CGraphObject* ConvertTextToFigureText(CGraphObject* object);
+
     // --- edit frames -------------------------------------------------------------------
     // What the frames draw for the current tool (captured: the canvas window
     // holds the mouse).
@@ -261,6 +268,11 @@ private:
         int GetCurrentFrame() const override { return m_scene.m_currentFrame; }
         void SetCompoundRendering(int on) override { m_scene.m_compoundRendering = on; }
         void RecordObjectState(CGraphObject& object, int phase) override;
+        void RedrawCanvas() override
+        {
+            if (m_scene.m_canvasWnd)
+                m_scene.m_canvasWnd->Redraw();
+        }
         bool IsFirstSelected(const CGraphObject& object) const override
         {
             return m_scene.GetSelectedObject() == &object;

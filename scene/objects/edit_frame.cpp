@@ -4,6 +4,7 @@
 #include "geometry/path_node.h"
 #include "geometry/shapes/compound_shape.h"
 #include "scene/objects/curver_object.h"
+#include "scene/objects/figure_text_object.h"
 #include "scene/objects/graph_object.h"
 #include "scene/objects/object_host.h"
 #include "scene/objects/object_ids.h"
@@ -39,6 +40,26 @@ bool deleteNodesKeeping(CPathFrame& path, int active, int keep)
     return true;
 }
 
+bool samePoints(const CContour& a, const CContour& b)
+{
+    if (a.GetSize() != b.GetSize())
+        return false;
+    for (int i = 0; i < a.GetSize(); ++i)
+        if (a[i].m_selected != b[i].m_selected || a[i].m_offCurve != b[i].m_offCurve || a[i].m_point != b[i].m_point)
+            return false;
+    return true;
+}
+
+bool sameContours(const CContourList& a, const CContourList& b)
+{
+    if (a.GetSize() != b.GetSize())
+        return false;
+    for (int i = 0; i < a.GetSize(); ++i)
+        if (!samePoints(a[i], b[i]))
+            return false;
+    return true;
+}
+
 void toWindow(const CGraphObject& owner, CPathFrame& path)
 {
     CMatrix3 m;
@@ -56,6 +77,13 @@ CObjectEditFrame::CObjectEditFrame(CGraphObject& owner) : m_owner(owner)
     const auto repaintWindow = [](qm::DragWindow& window) { window.repaint(nullptr); };
     m_curveTracker.SetChangeCallback(repaintWindow);
     m_textTracker.SetChangeCallback(repaintWindow);
+    SetRecordCallback(
+        m_contours,
+        [this](int32_t) {
+            if (qm::ObjectHost* host = m_owner.GetHost())
+                host->RedrawCanvas();
+        },
+        0);
 }
 
 void CObjectEditFrame::GetFrameCorners(CPointF out[5]) const
@@ -114,8 +142,11 @@ void CObjectEditFrame::SyncTextPath(int reset)
 
 void CObjectEditFrame::SyncFigureContours()
 {
-    if (m_owner.m_kind == qm::kKindFigureText)
-        m_owner.SyncContours();
+    const auto* figure = dynamic_cast<const CFigureTextObject*>(&m_owner);
+    if (m_owner.m_kind != qm::kKindFigureText || !figure)
+        return;
+    m_contours.SetContours(figure->Contours());
+    m_contoursSynced = true;
 }
 
 // --- frame to object -------------------------------------------------------------
@@ -156,8 +187,14 @@ void CObjectEditFrame::ApplyTextPath()
 
 void CObjectEditFrame::ApplyFigureContours()
 {
-    if (m_owner.m_kind == qm::kKindFigureText)
-        m_owner.ApplyContours();
+    auto* figure = dynamic_cast<CFigureTextObject*>(&m_owner);
+    if (m_owner.m_kind != qm::kKindFigureText || !figure || !m_contoursSynced)
+        return;
+    // Selecting applies the frame's copy too: when nothing was edited the
+    // object is not rebuilt and rendered again.
+    if (sameContours(m_contours.Contours(), figure->Contours()))
+        return;
+    figure->SetContours(m_contours.Contours());
 }
 
 // --- drags ---------------------------------------------------------------------------
@@ -262,7 +299,7 @@ void CObjectEditFrame::DeleteFigurePoints()
 {
     if (m_owner.m_kind != qm::kKindFigureText || !isFirstSelected())
         return;
-    m_owner.DeleteSelectedContourPoints();
+    DeleteSelectedContourPoints(m_contours);
     ApplyFigureContours();
     m_owner.Invalidate(1);
 }
@@ -271,7 +308,12 @@ int CObjectEditFrame::HasFigureSelection() const
 {
     if (m_owner.m_kind != qm::kKindFigureText || !isFirstSelected())
         return 0;
-    return m_owner.HasDeletableContourPoint();
+    return HasDeletableContourPoint(m_contours);
+}
+
+int32_t* GetFigureEditState()
+{
+    return GetFigureEditStateRecord();
 }
 
 // --- what to draw --------------------------------------------------------------------

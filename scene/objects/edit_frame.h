@@ -11,6 +11,7 @@
 #include "geometry/point_f.h"
 #include "platform/int_geometry.h"
 #include "scene/objects/palette_ids.h"
+#include "scene/text/contour_path.h"
 
 #include <cstdint>
 #include <vector>
@@ -118,8 +119,7 @@ public:
     // type 8 along a path (arrangement mode 1), else 10. Nothing for kinds
     // without text.
     void SyncTextPath(int reset);
-    // The figure-text contours into the frame (the figure-text kind keeps
-    // them); nothing for other kinds.
+    // The contours := a copy of the figure text's; nothing for other kinds.
     void SyncFigureContours();
 
     // --- frame to object --------------------------------------------------------
@@ -130,7 +130,9 @@ public:
     void ApplyOutlinePath();
     // The text tracker becomes the owner's arrangement path (text kinds).
     void ApplyTextPath();
-    // The contours back into the figure-text object.
+    // The contours back into the figure-text object. A frame that never
+    // took the object's contours (one made afresh by a copy or a load) has
+    // nothing to give and leaves them.
     void ApplyFigureContours();
 
     // --- drags (window points); each re-syncs the kind's paths and marks the
@@ -173,6 +175,9 @@ public:
     CPathTracker m_curveTracker;
     CPathTracker m_outlineTracker;
     CPathTracker m_textTracker;
+    // A figure text's contours as the figure-edit tool edits them; a change
+    // redraws the canvas.
+    CContourPath m_contours;
 
 private:
     // After a drag: the kind's paths again and the picture modified.
@@ -182,4 +187,8 @@ private:
     CPathFrame toObject(const CPathFrame& tracker) const;
 
     CGraphObject& m_owner;
+    bool m_contoursSynced = false;
 };
+
+// The process-wide figure-edit mode the figure-edit panel reads and sets.
+int32_t* GetFigureEditState();

@@ -2,6 +2,8 @@
 // the GL seam: handles, the frame's corner brackets and the paths the tools
 // edit. Everything the frame draws inverts what lies under it (white with
 // (1 - destination) blending), so it shows on any picture.
+#include "geometry/matrix3.h"
+#include "geometry/scene_form.h"
 #include "geometry/view/gl_overlay.h"
 #include "platform/gl_api.h"
 #include "scene/objects/edit_frame.h"
@@ -98,6 +100,11 @@ void CObjectEditFrame::DrawOutlinePath(const qm::Rect& client)
 
 void CObjectEditFrame::DrawFigureContours() const
 {
-    if (m_owner.m_kind == qm::kKindFigureText)
-        m_owner.DrawContourEditPoints();
+    if (m_owner.m_kind != qm::kKindFigureText)
+        return;
+    CMatrix3 toWindow;
+    m_owner.m_transform.GetScreenMatrix(toWindow);
+    CMatrix3 view;
+    GetSceneForm()->GetViewMatrix(view);
+    m_contours.DrawEditPoints(toWindow, view);
 }

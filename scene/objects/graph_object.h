@@ -133,14 +133,6 @@ public:
     virtual void SetArrangePath(const CPathFrame& path) { (void)path; }
     // Whether the text is laid along its arrangement path.
     virtual int UsesArrangePath() const { return 0; }
-    // Figure-text contours: the edit copy taken from and given back to the
-    // object, their edit points drawn (GL, window pixels), the selected
-    // points deleted, and whether any selected point can go.
-    virtual void SyncContours() {}
-    virtual void ApplyContours() {}
-    virtual void DrawContourEditPoints() const {}
-    virtual void DeleteSelectedContourPoints() {}
-    virtual int HasDeletableContourPoint() const { return 0; }
 
     // changed := flag, texture-dirty := 1, and the picture is modified.
     void Invalidate(int changed);

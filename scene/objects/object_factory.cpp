@@ -3,9 +3,11 @@
 #include "scene/objects/compound_object.h"
 #include "scene/objects/curver_object.h"
 #include "scene/objects/elipse_object.h"
+#include "scene/objects/figure_text_object.h"
 #include "scene/objects/object_ids.h"
 #include "scene/objects/painter_object.h"
 #include "scene/objects/star_object.h"
+#include "scene/objects/text_object.h"
 
 namespace {
 
@@ -20,17 +22,15 @@ template <class T> std::unique_ptr<CGraphObject> make()
     return std::make_unique<T>();
 }
 
-// The factory's table, in its order. The text, paint and figure-text kinds
-// fill their slots as their classes arrive; until then their records cannot
-// be read.
+// The factory's table, in its order.
 constexpr KindEntry kKinds[] = {
     {qm::kKindCurver, &make<CCurverObject>},
-    {qm::kKindText, nullptr},
+    {qm::kKindText, &make<CTextObject>},
     {qm::kKindPainter, &make<CPainterObject>},
     {qm::kKindStar, &make<CStarObject>},
     {qm::kKindElipse, &make<CElipseObject>},
     {qm::kKindCompound, &make<CCompoundObject>},
-    {qm::kKindFigureText, nullptr},
+    {qm::kKindFigureText, &make<CFigureTextObject>},
 };
 
 } // namespace

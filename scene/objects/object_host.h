@@ -52,6 +52,9 @@ public:
     // Asks the tool set for the tool with the button id; nothing when no
     // tool answers to it.
     virtual void RequestTool(int buttonId) { (void)buttonId; }
+    // Repaints the canvas now (an edit the user watches, such as moving
+    // figure-text points); nothing without a canvas.
+    virtual void RedrawCanvas() {}
     // Whether the object is the picture's first selected one.
     virtual bool IsFirstSelected(const CGraphObject& object) const
     {

@@ -191,13 +191,13 @@ void CTextLine::Layout(int /*orientation*/, int alignment, int pitch, int widest
         }
     };
     switch (alignment) {
-    case qm::kAlignLeft:
+    case qm::kTextAlignLeft:
         fromLeft(0, pitch);
         break;
-    case qm::kAlignCentre:
+    case qm::kTextAlignCentre:
         fromLeft((int64_t{widest} - width) / 2, pitch);
         break;
-    case qm::kAlignRight: {
+    case qm::kTextAlignRight: {
         int64_t right = 0;
         for (int i = count - 1; i >= 0; --i) {
             CTextGlyph& g = GetAt(i);
@@ -207,7 +207,7 @@ void CTextLine::Layout(int /*orientation*/, int alignment, int pitch, int widest
         }
         break;
     }
-    case qm::kAlignJustified:
+    case qm::kTextAlignJustified:
         if (count > 1)
             fromLeft(0, int64_t{pitch} + (int64_t{widest} - width) / (count - 1));
         else

@@ -31,10 +31,10 @@ constexpr int32_t kTextHorizontal = 0;
 constexpr int32_t kTextVertical = 1;
 
 // Alignments.
-constexpr int32_t kAlignLeft = 0;
-constexpr int32_t kAlignCentre = 1;
-constexpr int32_t kAlignRight = 2;
-constexpr int32_t kAlignJustified = 3;
+constexpr int32_t kTextAlignLeft = 0;
+constexpr int32_t kTextAlignCentre = 1;
+constexpr int32_t kTextAlignRight = 2;
+constexpr int32_t kTextAlignJustified = 3;
 
 // Arrangement modes.
 constexpr int32_t kArrangeStraight = 0;

@@ -25,7 +25,7 @@ public:
     // Extra space between lines, taken as whole pixels.
     float m_lineDistance = 0.0f;
     int32_t m_orientation = qm::kTextHorizontal;
-    int32_t m_alignment = qm::kAlignLeft;
+    int32_t m_alignment = qm::kTextAlignLeft;
     CFontSpec m_font;
     // 1: the font is made with double width.
     int32_t m_symbolInput = 0;

@@ -104,9 +104,9 @@ TEST(ObjectFactory, BuildsTheKindsOfItsTable)
         bool known; // the table has a slot
     };
     const Case cases[] = {
-        {"Curver", true, true},   {"star", true, true},     {"Elipse", true, true},       {"Text", false, true},
-        {"Painter", true, true},  {"Compound", true, true}, {"Figure Text", false, true}, {"Graph", false, false},
-        {"curver", false, false}, {"Star", false, false},   {"", false, false},           {"Elipse ", false, false},
+        {"Curver", true, true},   {"star", true, true},     {"Elipse", true, true},      {"Text", true, true},
+        {"Painter", true, true},  {"Compound", true, true}, {"Figure Text", true, true}, {"Graph", false, false},
+        {"curver", false, false}, {"Star", false, false},   {"", false, false},          {"Elipse ", false, false},
     };
     for (const Case& c : cases) {
         std::unique_ptr<CGraphObject> o = CreateObjectByKind(c.kind);

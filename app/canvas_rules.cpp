@@ -101,4 +101,25 @@ void ClampViewSize(int& width, int& height, int maxViewportWidth, int maxViewpor
     height = std::clamp(height, kMinViewSide, std::max(kMinViewSide, maxViewportHeight));
 }
 
+CanvasFit FitCanvasInView(int canvasWidth, int canvasHeight, int clientWidth, int clientHeight)
+{
+    // A twentieth of the client stays free around a canvas that is scaled
+    // down, so that its edges show.
+    constexpr float kMargin = 0.95f;
+    CanvasFit fit;
+    const float cw = static_cast<float>(std::max(canvasWidth, 1));
+    const float ch = static_cast<float>(std::max(canvasHeight, 1));
+    const float w = static_cast<float>(std::max(clientWidth, 1));
+    const float h = static_cast<float>(std::max(clientHeight, 1));
+    if (cw > w || ch > h)
+        fit.zoom = std::min(w / cw, h / ch) * kMargin;
+    // A canvas point q shows at (q - centre) * zoom + centre + pan: the
+    // middle of the canvas as the centre lands on the middle of the client.
+    fit.centreX = cw * 0.5f;
+    fit.centreY = ch * 0.5f;
+    fit.panX = w * 0.5f - fit.centreX;
+    fit.panY = h * 0.5f - fit.centreY;
+    return fit;
+}
+
 } // namespace qm

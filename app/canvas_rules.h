@@ -58,4 +58,15 @@ bool IsContextItemEnabled(int command, const ContextMenuState& state);
 // largest size (not to a fixed 1024 x 768: today's windows are larger).
 void ClampViewSize(int& width, int& height, int maxViewportWidth, int maxViewportHeight);
 
+// --- a new picture ------------------------------------------------------------------
+// The view of a picture just opened: the canvas centred in the client area,
+// at 1:1 when it fits, else scaled down until it fits with a margin.
+struct CanvasFit
+{
+    float zoom = 1.0f;
+    float centreX = 0.0f, centreY = 0.0f; // the zoom centre: the canvas middle
+    float panX = 0.0f, panY = 0.0f;
+};
+CanvasFit FitCanvasInView(int canvasWidth, int canvasHeight, int clientWidth, int clientHeight);
+
 } // namespace qm

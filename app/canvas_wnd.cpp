@@ -449,6 +449,26 @@ void CCanvasWnd::ZoomAbout(qm::Point pt, float factor)
     Redraw();
 }
 
+void CCanvasWnd::ShowWholeCanvas()
+{
+    CScene* scene = GetExistingScene();
+    if (!scene)
+        return;
+    int canvas[2] = {0, 0};
+    scene->GetCanvasSize(canvas);
+    int width = 0;
+    int height = 0;
+    GetViewSize(width, height);
+    const qm::CanvasFit fit = qm::FitCanvasInView(canvas[0], canvas[1], width, height);
+    CSceneForm* form = GetSceneForm();
+    form->SetZoom(std::clamp(fit.zoom, kMinZoom, kMaxZoom));
+    form->SetZoomCenter(CPointF(fit.centreX, fit.centreY));
+    form->SetPanOffset(CPointF(fit.panX, fit.panY));
+    scene->RefreshEditFrames();
+    showZoom();
+    Redraw();
+}
+
 void CCanvasWnd::PanBy(int dx, int dy)
 {
     CSceneForm* form = GetSceneForm();

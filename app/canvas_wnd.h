@@ -70,6 +70,9 @@ public:
     // it in place.
     void ZoomAbout(qm::Point pt, float factor);
     void PanBy(int dx, int dy);
+    // After a new picture was opened: the whole canvas centred in the
+    // window (scaled down when it is larger), and redrawn.
+    void ShowWholeCanvas();
     // The size the view is set up for (the client size clamped).
     void GetViewSize(int& width, int& height) const;
 

@@ -265,9 +265,15 @@ bool CSketchloomApp::OnInit()
         if (auto* doc = m_docManager ? dynamic_cast<CSketchloomDoc*>(m_docManager->GetCurrentDocument()) : nullptr)
             doc->NoteSceneModified(flag);
     };
+    // An image opened as a new picture joins the recent files like a project.
     services.addRecentFile = [this](const std::string& path) {
         if (m_docManager)
             m_docManager->AddFileToHistory(wxString::FromUTF8(path));
+    };
+    // A new picture is shown whole (the scene asks once it is loaded).
+    services.layoutCanvas = [this] {
+        if (m_canvasWnd)
+            m_canvasWnd->ShowWholeCanvas();
     };
     services.askOkCancel = [](const std::string& question) {
         return wxMessageBox(wxString::FromUTF8(question), wxMessageBoxCaptionStr, wxOK | wxCANCEL) == wxOK;
@@ -349,11 +355,14 @@ void CSketchloomApp::OpenDocumentFile(const std::string& path)
 
 void CSketchloomApp::ImportImageFiles(const std::vector<std::string>& paths)
 {
-    // Pictures become paint objects through the scene's image import.
-    const std::string text =
-        "Cannot import " + std::to_string(paths.size()) + " picture(s): this build has no scene to add them to yet.";
-    std::fprintf(stderr, "%s\n", text.c_str());
-    GetStatusProgress()->SetStatusText(text);
+    // Each picture becomes a paint object of the open picture, one undo
+    // step each; a file that cannot be read says so and the rest still come.
+    CScene* scene = GetScene();
+    int added = 0;
+    for (const std::string& path : paths)
+        added += scene->ImportImageFile(path, 1, qm::Rect{});
+    if (added > 0 && m_canvasWnd)
+        m_canvasWnd->Refresh();
 }
 
 int CSketchloomApp::OnExit()

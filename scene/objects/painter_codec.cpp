@@ -173,8 +173,106 @@ std::vector<uint8_t> deflatePainterPixels(const uint8_t* raw, size_t size, size_
     return out;
 }
 
+namespace {
+
+// The bytes after a band's empty stored block that make its stream final on
+// its own: a final block of fixed codes holding only the end code.
+constexpr uint8_t kFinalEmptyBlock[2] = {0x03, 0x00};
+constexpr size_t kZlibTrailerBytes = 4;
+
+uint32_t bigEndian32(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// Where the bands of a stream written by deflatePainterPixels start in its
+// deflate data: each band but the last ends with an empty stored block
+// (lengths 00 00 FF FF on a byte boundary). Empty when the stream does not
+// show exactly one such end per band boundary (another writer, or those
+// bytes inside stored pixels), which leaves it to the serial inflate.
+std::vector<size_t> bandStarts(const uint8_t* data, size_t size, size_t bands)
+{
+    std::vector<size_t> starts{0};
+    for (size_t i = 0; i + sizeof kStoredBlockLengths <= size; ++i) {
+        if (std::memcmp(data + i, kStoredBlockLengths, sizeof kStoredBlockLengths) != 0)
+            continue;
+        if (starts.size() == bands)
+            return {};
+        starts.push_back(i + sizeof kStoredBlockLengths);
+        i += sizeof kStoredBlockLengths - 1;
+    }
+    if (starts.size() != bands)
+        return {};
+    return starts;
+}
+
+// Inflates the bands of the stream on several threads. False when the
+// stream is not one whose bands can be found or any band does not decode to
+// exactly its size; the caller then inflates it whole.
+bool inflateBands(const uint8_t* stream, size_t size, uint8_t* out, size_t outSize, size_t bandBytes)
+{
+    if (size < 2 + kZlibTrailerBytes || (stream[0] & 0x0F) != 8 || (stream[1] & 0x20) ||
+        ((unsigned(stream[0]) << 8) | stream[1]) % 31 != 0)
+        return false;
+    const uint8_t* data = stream + 2;
+    const size_t dataSize = size - 2 - kZlibTrailerBytes;
+    const size_t count = (outSize + bandBytes - 1) / bandBytes;
+    const std::vector<size_t> starts = bandStarts(data, dataSize, count);
+    if (starts.empty())
+        return false;
+    std::vector<uint32_t> adlers(count, 1);
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    const auto work = [&] {
+        std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> d(libdeflate_alloc_decompressor());
+        if (!d) {
+            failed = true;
+            return;
+        }
+        std::vector<uint8_t> band;
+        for (size_t i = next++; i < count && !failed; i = next++) {
+            const bool last = i + 1 == count;
+            const size_t begin = starts[i];
+            const size_t end = last ? dataSize : starts[i + 1];
+            band.assign(data + begin, data + end);
+            if (!last)
+                appendBytes(band, kFinalEmptyBlock, sizeof kFinalEmptyBlock);
+            uint8_t* target = out + i * bandBytes;
+            const size_t length = std::min(bandBytes, outSize - i * bandBytes);
+            size_t inBytes = 0, outBytes = 0;
+            const libdeflate_result r = libdeflate_deflate_decompress_ex(d.get(), band.data(), band.size(), target,
+                                                                         length, &inBytes, &outBytes);
+            if (r != LIBDEFLATE_SUCCESS || outBytes != length || inBytes != band.size()) {
+                failed = true;
+                return;
+            }
+            adlers[i] = libdeflate_adler32(1, target, length);
+        }
+    };
+    const int threads = threadCount(count);
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool)
+        t.join();
+    if (failed)
+        return false;
+    uLong adler = 1;
+    for (size_t i = 0; i < count; ++i)
+        adler = adler32_combine(adler, adlers[i], static_cast<z_off_t>(std::min(bandBytes, outSize - i * bandBytes)));
+    return adler == bigEndian32(stream + size - kZlibTrailerBytes);
+}
+
+} // namespace
+
 bool inflatePainterPixels(const uint8_t* stream, size_t size, uint8_t* out, size_t outSize, std::string& error)
 {
+    // Streams this program wrote come in independent bands: those inflate
+    // in parallel. Anything else (or any doubt) takes the whole-stream path,
+    // which also says what is wrong with a damaged stream.
+    if (outSize >= 2 * kPainterDeflateBandBytes && inflateBands(stream, size, out, outSize, kPainterDeflateBandBytes))
+        return true;
     std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> d(libdeflate_alloc_decompressor());
     if (!d)
         throw std::bad_alloc();

@@ -32,6 +32,9 @@ constexpr int32_t kUploadEdited = 2;
 // A stored pixel rectangle's size, checked in 64 bits against the program's
 // picture limits before anything is allocated. Empty rectangles are allowed
 // (a paint object without pixels).
+// Deflate packs at most 1032 bytes into one (a run of 258 bytes in two bits).
+constexpr uint64_t kMaxDeflateRatio = 1032;
+
 uint64_t checkedPixelBytes(const qm::Rect& r)
 {
     const int64_t w = static_cast<int64_t>(r.right) - r.left;
@@ -69,20 +72,29 @@ void writeRect(qm::Archive& ar, const qm::Rect& r)
 CPixelBuffer readPixels(qm::Archive& ar, const qm::Rect& rect, int32_t compressed)
 {
     const uint64_t bytes = checkedPixelBytes(rect);
-    CPixelBuffer pixels = bytes ? CPixelBuffer(rect) : CPixelBuffer();
-    pixels.m_rect = rect;
     if (compressed) {
         const int32_t n = ar.readInt32();
         if (n < 0)
             throw qm::ArchiveError("paint object: the compressed pixel length is negative");
         ar.requireAvailable(static_cast<uint64_t>(n));
-        std::vector<uint8_t> stream(static_cast<size_t>(n));
-        ar.readBytes(stream.data(), stream.size());
+        // A small stream cannot inflate to a huge picture: refused before
+        // the picture is allocated.
+        if (!qm::imageDataCanHold(static_cast<uint64_t>(n), bytes, kMaxDeflateRatio))
+            throw qm::ArchiveError("paint object: the stored pixels are too few for the picture's size");
+        CPixelBuffer pixels = bytes ? CPixelBuffer(rect) : CPixelBuffer();
+        pixels.m_rect = rect;
+        // Read straight over, never cleared first: the stream fills it.
+        const auto stream = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(n));
+        ar.readBytes(stream.get(), static_cast<size_t>(n));
         std::string error;
-        if (bytes && !qm::inflatePainterPixels(stream.data(), stream.size(), reinterpret_cast<uint8_t*>(pixels.Data()),
-                                               bytes, error))
+        if (bytes && !qm::inflatePainterPixels(stream.get(), static_cast<size_t>(n),
+                                               reinterpret_cast<uint8_t*>(pixels.Data()), bytes, error))
             throw qm::ArchiveError(error);
-    } else if (bytes) {
+        return pixels;
+    }
+    CPixelBuffer pixels = bytes ? CPixelBuffer(rect) : CPixelBuffer();
+    pixels.m_rect = rect;
+    if (bytes) {
         ar.requireAvailable(bytes);
         ar.readBytes(pixels.Data(), bytes);
     }

@@ -101,4 +101,29 @@ TEST(CanvasRules, ViewSizeIsClampedToTheGlViewportNotTo1024By768)
     EXPECT_EQ(h, 100);
 }
 
+TEST(CanvasRules, ANewPictureIsCentredAndFitsTheWindow)
+{
+    struct Case
+    {
+        int cw, ch, w, h;
+        float zoom;
+    };
+    for (const Case& c :
+         {Case{256, 256, 1000, 800, 1.0f}, Case{4000, 3000, 1000, 800, 0.2375f}, Case{640, 2000, 1000, 800, 0.38f}}) {
+        const qm::CanvasFit fit = qm::FitCanvasInView(c.cw, c.ch, c.w, c.h);
+        EXPECT_FLOAT_EQ(fit.zoom, c.zoom) << c.cw << "x" << c.ch;
+        // The canvas middle lands on the client middle, its corners inside.
+        const auto toWindow = [&](float x, float y) {
+            return std::pair{(x - fit.centreX) * fit.zoom + fit.centreX + fit.panX,
+                             (y - fit.centreY) * fit.zoom + fit.centreY + fit.panY};
+        };
+        const auto [mx, my] = toWindow(c.cw / 2.0f, c.ch / 2.0f);
+        EXPECT_FLOAT_EQ(mx, c.w / 2.0f);
+        EXPECT_FLOAT_EQ(my, c.h / 2.0f);
+        const auto [rx, by] = toWindow(static_cast<float>(c.cw), static_cast<float>(c.ch));
+        EXPECT_LE(rx, static_cast<float>(c.w));
+        EXPECT_LE(by, static_cast<float>(c.h));
+    }
+}
+
 } // namespace

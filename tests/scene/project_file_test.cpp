@@ -13,9 +13,12 @@
 #include "render/effects/texture_effect_registry.h"
 #include "scene/objects/curver_object.h"
 #include "scene/objects/elipse_object.h"
+#include "scene/objects/figure_text_object.h"
 #include "scene/objects/object_ids.h"
 #include "scene/objects/painter_object.h"
 #include "scene/objects/star_object.h"
+#include "scene/objects/text_object.h"
+#include "scene/text/text_ids.h"
 #include "scene/scene.h"
 #include "scene/scene_ids.h"
 
@@ -119,6 +122,20 @@ void fillEveryKind(TestScene& t)
     t.add(makeEllipse(450, 320, 1));
     s.GroupObjectsAt({3, 4}, -1);
     t.add(makePainter(37, 23));
+    // Text on an arc, with a name that is not ASCII, and its figure text.
+    CTextStyle style;
+    style.m_text = "Motion \xC3\xA9t\xC3\xA9";
+    style.m_font.m_width = 40;
+    style.m_font.m_height = 40;
+    style.m_arrangeMode = qm::kArrangeArc;
+    auto text = std::make_unique<CTextObject>();
+    text->SetTextStyle(style);
+    text->m_transform.m_position = CPointF(200, 500);
+    decorate(*text, 0xFF808000u);
+    std::unique_ptr<CFigureTextObject> figure = text->ToFigureText();
+    figure->m_transform.m_position = CPointF(600, 500);
+    t.add(std::move(text));
+    t.add(std::move(figure));
 }
 
 Bytes saveBytes(CScene& s, const std::string& path)
@@ -175,7 +192,7 @@ TEST(ProjectFile, SaveLoadSaveGivesTheSameBytesForEveryKind)
     const Bytes body = t.bytes();
     const std::vector<std::string> kinds = t.kinds();
     EXPECT_EQ(kinds, (std::vector<std::string>{qm::kKindCurver, qm::kKindStar, qm::kKindElipse, qm::kKindCompound,
-                                               qm::kKindPainter}));
+                                               qm::kKindPainter, qm::kKindText, qm::kKindFigureText}));
     const std::string first = t.folder() + "/first.qmw";
     const Bytes a = saveBytes(s, first);
     ASSERT_GT(a.size(), 100u);
@@ -238,8 +255,8 @@ TEST(ProjectFile, DamagedFilesAreRefusedAndThePictureIsKept)
         {"one byte short", truncateAt(good.size() - 1)},
         {"a negative count", [&](Bytes& b) { putUInt32(b, countAt, 0xFFFFFFFFu); }},
         {"a huge count", [&](Bytes& b) { putUInt32(b, countAt, 0x7FFFFFFFu); }},
-        {"one object more than held", [&](Bytes& b) { putUInt32(b, countAt, 6); }},
-        {"one object less than held", [&](Bytes& b) { putUInt32(b, countAt, 4); }},
+        {"one object more than held", [&](Bytes& b) { putUInt32(b, countAt, 8); }},
+        {"one object less than held", [&](Bytes& b) { putUInt32(b, countAt, 6); }},
         {"bytes after the last object", [](Bytes& b) { b.push_back(0); }},
         {"an unknown kind", [&](Bytes& b) { b[firstKindAt + 6] = 'X'; }},
         {"a newer format", [](Bytes& b) { putUInt32(b, 4, 0x003F0000u); }},

@@ -5,6 +5,7 @@
 // whole buffer's, the undo's time).
 
 #include "bench/support/bench_ratio.h"
+#include "bench/support/photo_pixels.h"
 #include "platform/data_folder.h"
 #include "render/brushes/paint_brush.h"
 #include "scene/objects/painter_codec.h"
@@ -30,29 +31,9 @@ constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
 constexpr size_t kBytes = size_t(kWidth) * kHeight * 4;
 
-// Smooth light and colour over the picture, sensor noise on top, opaque:
-// what a photo looks like to a compressor (neither flat nor random).
 const std::vector<uint8_t>& photo()
 {
-    static const std::vector<uint8_t> p = [] {
-        std::vector<uint8_t> v(kBytes);
-        uint32_t s = 2024;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                s = s * 1103515245u + 12345u;
-                const int n = static_cast<int>((s >> 16) % 9) - 4;
-                const double fx = x / 400.0, fy = y / 300.0;
-                const int r = static_cast<int>(128 + 90 * std::sin(fx) * std::cos(fy * 0.7)) + n;
-                const int g = static_cast<int>(120 + 80 * std::sin(fx * 0.5 + fy)) + n;
-                const int b = static_cast<int>(110 + 70 * std::cos(fx * 0.3 - fy * 0.4)) + n;
-                uint8_t* px = &v[(size_t(y) * kWidth + x) * 4];
-                px[0] = static_cast<uint8_t>(std::clamp(b, 0, 255));
-                px[1] = static_cast<uint8_t>(std::clamp(g, 0, 255));
-                px[2] = static_cast<uint8_t>(std::clamp(r, 0, 255));
-                px[3] = 255;
-            }
-        return v;
-    }();
+    static const std::vector<uint8_t> p = qm::bench::photoPixels(kWidth, kHeight);
     return p;
 }
 

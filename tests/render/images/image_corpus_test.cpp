@@ -70,8 +70,8 @@ const Case kCases[] = {
     {"tiff_none.tif", 0, false},        {"tiff_lzw.tiff", 0, false},         {"tiff_packbits.tif", 0, false},
     {"tiff_zip.tif", 0, false},         {"tiff_palette_im.tif", 0, false},   {"tiff_orient5.tif", 0, false},
     {"tiff_orient6.tif", 0, false},     {"gif_netpbm.gif", 0, true},         {"png_alpha_netpbm.png", 0, true},
-    {"pcx8_netpbm.pcx", 0, false},      {"pcx24_netpbm.pcx", 0, false},      {"ico_netpbm.ico", 0, true},
-    {"wbmp_netpbm.wbmp", 0, false},
+    {"png_alpha_im.png", 0, true},      {"pcx8_netpbm.pcx", 0, false},       {"pcx24_netpbm.pcx", 0, false},
+    {"ico_netpbm.ico", 0, true},        {"wbmp_netpbm.wbmp", 0, false},
 };
 
 class ImageCorpus : public testing::Test

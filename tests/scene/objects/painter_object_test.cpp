@@ -138,6 +138,53 @@ TEST(PainterObject, BandsJoinIntoOneZlibStream)
     }
 }
 
+TEST(PainterObject, LargePicturesInflateTheSameInBandsOrWhole)
+{
+    // Over two bands of pixels: our own streams inflate band by band on
+    // several threads, zlib's single stream whole; damage is caught either
+    // way.
+    CPixelBuffer px = photo(1100, 700, 5);
+    // Opaque red pixels are the bytes 00 00 FF FF that also end a band:
+    // a run of noise holding them is stored as it is, and the band ends
+    // must not be confused with them.
+    std::mt19937 rng(9);
+    for (size_t i = 0; i < 200000; ++i)
+        px.Data()[i] = (rng() % 3 == 0) ? 0xFFFF0000u : rng();
+    const size_t size = px.PixelCount() * 4;
+    const auto* raw = reinterpret_cast<const uint8_t*>(px.Data());
+    const std::vector<uint8_t> ours = qm::deflatePainterPixels(raw, size);
+    uLongf zn = compressBound(static_cast<uLong>(size));
+    std::vector<uint8_t> theirs(zn);
+    ASSERT_EQ(compress2(theirs.data(), &zn, raw, static_cast<uLong>(size), 6), Z_OK);
+    theirs.resize(zn);
+    const CPixelBuffer smooth = photo(1100, 700, 6);
+    const std::vector<uint8_t> smoothStream =
+        qm::deflatePainterPixels(reinterpret_cast<const uint8_t*>(smooth.Data()), size);
+
+    struct Case
+    {
+        const char* name;
+        const std::vector<uint8_t>* stream;
+        const uint8_t* expected;
+    };
+    for (const Case& c : {Case{"ours with red runs", &ours, raw}, Case{"zlib's", &theirs, raw},
+                          Case{"ours, smooth", &smoothStream, reinterpret_cast<const uint8_t*>(smooth.Data())}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> out(size);
+        std::string error;
+        ASSERT_TRUE(qm::inflatePainterPixels(c.stream->data(), c.stream->size(), out.data(), size, error)) << error;
+        EXPECT_EQ(std::memcmp(out.data(), c.expected, size), 0);
+        // One byte changed in the middle of the stream, or the checksum.
+        for (size_t at : {c.stream->size() / 2, c.stream->size() - 1}) {
+            std::vector<uint8_t> bad = *c.stream;
+            bad[at] ^= 0x10;
+            EXPECT_FALSE(qm::inflatePainterPixels(bad.data(), bad.size(), out.data(), size, error)) << at;
+        }
+        // Cut short.
+        EXPECT_FALSE(qm::inflatePainterPixels(c.stream->data(), c.stream->size() - 7, out.data(), size, error));
+    }
+}
+
 TEST(PainterObject, DamagedOrOversizedRecordsAreRefusedAndChangeNothing)
 {
     CPainterObject p;
@@ -164,7 +211,14 @@ TEST(PainterObject, DamagedOrOversizedRecordsAreRefusedAndChangeNothing)
     std::memcpy(huge.data() + at + 8, &side, 4);
     std::memcpy(huge.data() + at + 12, &side, 4);
 
-    for (const auto* bytes : {&corrupt, &shortStream, &huge}) {
+    // Within the program's limits, but far more pixels than a stream this
+    // short can hold: refused before a gigabyte is allocated for them.
+    std::vector<uint8_t> large = good;
+    const int32_t largeSide = 16000;
+    std::memcpy(large.data() + at + 8, &largeSide, 4);
+    std::memcpy(large.data() + at + 12, &largeSide, 4);
+
+    for (const auto* bytes : {&corrupt, &shortStream, &huge, &large}) {
         try {
             loadProjectRecord(target, *bytes);
             ADD_FAILURE() << "a damaged record was read";

@@ -6,12 +6,27 @@
 #include "app/sketchloom_doc.h"
 #include "app/sketchloom_view.h"
 
+#include <functional>
+
 namespace qm {
 namespace {
 
 CSketchloomView* currentView(wxDocManager& manager)
 {
     return dynamic_cast<CSketchloomView*>(manager.GetAnyUsableView());
+}
+
+// A command on the view, when there is one.
+void bindViewCommand(CommandRouter& commands, int id, SketchloomDocManager* docs,
+                     std::function<void(CSketchloomView&)> action, CommandRouter::Rule enabled)
+{
+    commands.bind(
+        id,
+        [docs, action = std::move(action)] {
+            if (CSketchloomView* view = currentView(*docs))
+                action(*view);
+        },
+        std::move(enabled));
 }
 
 } // namespace
@@ -41,34 +56,14 @@ void BindDocumentCommands(CMainFrame& frame, SketchloomDocManager& manager)
                 doc->SaveAs();
         },
         hasDocument);
-    commands.bind(
-        kCmdPrint,
-        [docs] {
-            if (CSketchloomView* view = currentView(*docs))
-                view->OnFilePrint(/*prompt=*/true);
-        },
-        canPrint);
-    commands.bind(
-        kCmdPrintDirect,
-        [docs] {
-            if (CSketchloomView* view = currentView(*docs))
-                view->OnFilePrint(/*prompt=*/false);
-        },
-        canPrint);
-    commands.bind(
-        kCmdPrintPreview,
-        [docs] {
-            if (CSketchloomView* view = currentView(*docs))
-                view->OnFilePrintPreview();
-        },
-        canPrint);
-    commands.bind(
-        kCmdPrintSetup,
-        [docs] {
-            if (CSketchloomView* view = currentView(*docs))
-                view->OnFilePrintSetup();
-        },
-        hasView);
+    bindViewCommand(
+        commands, kCmdPrint, docs, [](CSketchloomView& view) { view.OnFilePrint(/*prompt=*/true); }, canPrint);
+    bindViewCommand(
+        commands, kCmdPrintDirect, docs, [](CSketchloomView& view) { view.OnFilePrint(/*prompt=*/false); }, canPrint);
+    bindViewCommand(
+        commands, kCmdPrintPreview, docs, [](CSketchloomView& view) { view.OnFilePrintPreview(); }, canPrint);
+    bindViewCommand(
+        commands, kCmdPrintSetup, docs, [](CSketchloomView& view) { view.OnFilePrintSetup(); }, hasView);
 }
 
 } // namespace qm

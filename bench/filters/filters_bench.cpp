@@ -167,6 +167,24 @@ void BM_SaturationHue(benchmark::State& state)
 }
 BENCHMARK(BM_SaturationHue)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same adjustment with the AVX2 kernel, what processors without AVX-512
+// run (the record's percentages as the fractions the filter passes on).
+void BM_SaturationHueAvx2(benchmark::State& state)
+{
+    const CPixelBuffer& src = photo(); // made before the clock runs
+    CPixelBuffer result(qm::Rect{0, 0, src.Width(), src.Height()});
+    const qm::HsvAdjustment adjustment{0, kHue * 0.01f, kSaturation * 0.01f, 0};
+    // Once before the clock runs, as above.
+    qm::adjustSaturationHue(src.Data(), result.Data(), src.PixelCount(), adjustment, qm::HsvKernel::Avx2);
+    for (auto _ : state) {
+        qm::adjustSaturationHue(src.Data(), result.Data(), src.PixelCount(), adjustment, qm::HsvKernel::Avx2);
+        benchmark::ClobberMemory();
+    }
+    if (meanDifference(result.Data(), src.Data(), result.PixelCount()) < 1)
+        state.SkipWithError("saturation/hue changed nothing");
+}
+BENCHMARK(BM_SaturationHueAvx2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // One pass of "Soften" (argument 0) or "Sharpen" (1).
 void BM_SoftenSharpen(benchmark::State& state)
 {
@@ -390,6 +408,7 @@ QM_BENCH_RATIO("filter.blur4000x3000.vs_opencv", "BM_Blur/1", "BM_OpenCvGaussian
 QM_BENCH_RATIO("filter.blur4000x3000.threads.vs_opencv", "BM_Blur/0", "BM_OpenCvGaussianBlur/0");
 QM_BENCH_RATIO("filter.brightness4000x3000.vs_opencv_lut", "BM_BrightnessContrast", "BM_OpenCvLut");
 QM_BENCH_RATIO("filter.saturation4000x3000.vs_opencv_hsv", "BM_SaturationHue", "BM_OpenCvHsvRoundTrip");
+QM_BENCH_RATIO("filter.saturation4000x3000.avx2.vs_opencv_hsv", "BM_SaturationHueAvx2", "BM_OpenCvHsvRoundTrip");
 QM_BENCH_RATIO("filter.emboss4000x3000.vs_opencv_filter2d", "BM_KitKernel/0", "BM_OpenCvFilter2DEmboss");
 QM_BENCH_RATIO("filter.edge4000x3000.vs_opencv_filter2d", "BM_KitKernel/1", "BM_OpenCvFilter2DEdge");
 #endif

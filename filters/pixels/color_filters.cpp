@@ -53,6 +53,16 @@ void hsvOf(uint32_t pixel, double& hue, double& saturation, double& value)
     }
 }
 
+// Which of V, m (t in the even sectors, q in the odd ones) and p each
+// channel takes in a sector: sets of sectors as 6-bit masks, the red one at
+// bit 0, green at bit 8, blue at bit 16.
+//   sector: 0 1 2 3 4 5
+//   red:    V m p p m V
+//   green:  m V V m p p
+//   blue:   p p m V V m
+constexpr int kSectorsTakingV = 0x21 | (0x06 << 8) | (0x18 << 16);
+constexpr int kSectorsTakingM = 0x12 | (0x09 << 8) | (0x24 << 16);
+
 // ---- Saturation/Hue, AVX-512: eight pixels per step, one channel per
 // vector, every lane running the plain form's operations in its order.
 
@@ -81,16 +91,6 @@ QM_AVX512_INLINE __m256i packPixels(__m256i blue, __m256i green, __m256i red, __
                                            13, 2, 6, 10, 14, 3, 7, 11, 15);
     return _mm256_shuffle_epi8(bytes, order);
 }
-
-// Which of V, m (t in the even sectors, q in the odd ones) and p each
-// channel takes in a sector: sets of sectors as 6-bit masks, the red one at
-// bit 0, green at bit 8, blue at bit 16.
-//   sector: 0 1 2 3 4 5
-//   red:    V m p p m V
-//   green:  m V V m p p
-//   blue:   p p m V V m
-constexpr int kSectorsTakingV = 0x21 | (0x06 << 8) | (0x18 << 16);
-constexpr int kSectorsTakingM = 0x12 | (0x09 << 8) | (0x24 << 16);
 
 QM_AVX512_INLINE __mmask8 bitSet(__m256i lanes, int bit)
 {
@@ -182,6 +182,136 @@ QM_AVX512 void saturationHueAvx512(const uint32_t* src, uint32_t* dst, size_t co
 
 #endif
 
+// ---- Saturation/Hue, AVX2: the AVX-512 kernel's steps on four pixels per
+// vector, the lane masks held as all-ones lanes instead of mask registers.
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define QM_HSV_AVX2 1
+#define QM_AVX2_INLINE __attribute__((target("avx2"))) inline __attribute__((always_inline))
+
+bool cpuHasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+QM_AVX2_INLINE __m256d channel4(__m128i pixels, int shift)
+{
+    const __m128i bytes = _mm_and_si128(_mm_srli_epi32(pixels, shift), _mm_set1_epi32(255));
+    return _mm256_mul_pd(_mm256_cvtepi32_pd(bytes), _mm256_set1_pd(kOneOver255));
+}
+
+QM_AVX2_INLINE __m128i hsvInts4(__m256d x)
+{
+    return _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(x, _mm256_set1_pd(255.0)), _mm256_set1_pd(0.5)));
+}
+
+// Four int32 lanes that are all ones or all zeros, widened to four doubles'
+// worth of lane mask.
+QM_AVX2_INLINE __m256d wideMask(__m128i lanes)
+{
+    return _mm256_castsi256_pd(_mm256_cvtepi32_epi64(lanes));
+}
+
+QM_AVX2_INLINE __m256d bitSet4(__m128i lanes, int bit)
+{
+    const __m128i b = _mm_set1_epi32(1 << bit);
+    return wideMask(_mm_cmpeq_epi32(_mm_and_si128(lanes, b), b));
+}
+
+// blend(a, b, mask): b where the mask is set, a elsewhere.
+QM_AVX2_INLINE __m256d pick(__m256d a, __m256d b, __m256d mask)
+{
+    return _mm256_blendv_pd(a, b, mask);
+}
+
+QM_AVX2_INLINE __m256d sectorChannel4(__m128i takesV, __m128i takesM, int first, __m256d v, __m256d m, __m256d p)
+{
+    return pick(pick(p, m, bitSet4(takesM, first)), v, bitSet4(takesV, first));
+}
+
+// Four pixels from int32 lanes of blue, green, red and alpha, each clamped to
+// 0..255 by the saturating packs.
+QM_AVX2_INLINE __m128i packPixels4(__m128i blue, __m128i green, __m128i red, __m128i alpha)
+{
+    const __m128i bytes = _mm_packus_epi16(_mm_packus_epi32(blue, green), _mm_packus_epi32(red, alpha));
+    return _mm_shuffle_epi8(bytes, _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15));
+}
+
+QM_AVX2_INLINE __m128i saturationHueStep4(__m128i pixels, double h, double s, int wraps)
+{
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d sixty = _mm256_set1_pd(60.0);
+    const __m256d full = _mm256_set1_pd(360.0);
+    const __m256d b = channel4(pixels, 0);
+    const __m256d g = channel4(pixels, 8);
+    const __m256d r = channel4(pixels, 16);
+    const __m256d v = _mm256_max_pd(r, _mm256_max_pd(g, b));
+    const __m256d lowest = _mm256_min_pd(r, _mm256_min_pd(g, b));
+    const __m256d d = _mm256_sub_pd(v, lowest);
+    const __m256d grey = _mm256_cmp_pd(d, zero, _CMP_EQ_OQ);
+    __m256d sv = pick(_mm256_div_pd(d, v), zero, grey);
+    const __m256d redMax = _mm256_cmp_pd(r, v, _CMP_EQ_OQ);
+    const __m256d greenMax = _mm256_andnot_pd(redMax, _mm256_cmp_pd(g, v, _CMP_EQ_OQ));
+    __m256d num = _mm256_sub_pd(r, g);
+    num = pick(num, _mm256_sub_pd(b, r), greenMax);
+    num = pick(num, _mm256_sub_pd(g, b), redMax);
+    __m256d offset = pick(_mm256_set1_pd(4.0), _mm256_set1_pd(2.0), greenMax);
+    offset = pick(offset, zero, redMax);
+    __m256d hv = _mm256_mul_pd(sixty, _mm256_add_pd(_mm256_div_pd(num, d), offset));
+    hv = pick(hv, _mm256_add_pd(hv, full), _mm256_cmp_pd(hv, zero, _CMP_LT_OQ));
+    hv = pick(hv, _mm256_set1_pd(-1.0), grey);
+    if (h != 0.0) {
+        hv = _mm256_add_pd(_mm256_add_pd(hv, _mm256_set1_pd(180.0 * h)), full);
+        for (int pass = 0; pass < wraps; ++pass)
+            hv = pick(hv, _mm256_sub_pd(hv, full), _mm256_cmp_pd(hv, full, _CMP_GT_OQ));
+        hv = pick(hv, zero, _mm256_cmp_pd(hv, full, _CMP_EQ_OQ));
+    }
+    const __m256d sat = _mm256_set1_pd(s);
+    if (s > 0.0)
+        sv = _mm256_add_pd(sv, _mm256_mul_pd(sat, _mm256_sub_pd(one, sv)));
+    else if (s < 0.0)
+        sv = _mm256_mul_pd(sv, _mm256_add_pd(one, sat));
+    const __m256d flat = _mm256_cmp_pd(sv, zero, _CMP_EQ_OQ);
+    const __m256d x = _mm256_div_pd(hv, sixty);
+    const __m128i sector = _mm256_cvttpd_epi32(x);
+    const __m256d f = _mm256_sub_pd(x, _mm256_cvtepi32_pd(sector));
+    const __m256d p = _mm256_mul_pd(v, _mm256_sub_pd(one, sv));
+    const __m256d fraction = pick(_mm256_sub_pd(one, f), f, bitSet4(sector, 0));
+    const __m256d m = _mm256_mul_pd(v, _mm256_sub_pd(one, _mm256_mul_pd(sv, fraction)));
+    const __m128i takesV = _mm_srlv_epi32(_mm_set1_epi32(kSectorsTakingV), sector);
+    const __m128i takesM = _mm_srlv_epi32(_mm_set1_epi32(kSectorsTakingM), sector);
+    __m128i red = hsvInts4(sectorChannel4(takesV, takesM, 0, v, m, p));
+    __m128i green = hsvInts4(sectorChannel4(takesV, takesM, 8, v, m, p));
+    __m128i blue = hsvInts4(sectorChannel4(takesV, takesM, 16, v, m, p));
+    if (_mm256_movemask_pd(flat) != 0) {
+        // Grey keeps trunc(V x 255) in all three.
+        const __m128i greyByte = _mm256_cvttpd_epi32(_mm256_mul_pd(v, _mm256_set1_pd(255.0)));
+        const __m128i flatLanes = _mm256_cvtpd_epi32(_mm256_and_pd(flat, one));
+        const __m128i isFlat = _mm_cmpeq_epi32(flatLanes, _mm_set1_epi32(1));
+        red = _mm_blendv_epi8(red, greyByte, isFlat);
+        green = _mm_blendv_epi8(green, greyByte, isFlat);
+        blue = _mm_blendv_epi8(blue, greyByte, isFlat);
+    }
+    return packPixels4(blue, green, red, _mm_srli_epi32(pixels, 24));
+}
+
+__attribute__((target("avx2"))) void saturationHueAvx2(const uint32_t* src, uint32_t* dst, size_t count, double h,
+                                                       double s)
+{
+    const int wraps = h > 0.0 ? 2 : 1;
+    // Two independent halves a step, so that one's divisions overlap the
+    // other's.
+    for (size_t i = 0; i + 8 <= count; i += 8) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), saturationHueStep4(low, h, s, wraps));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 4), saturationHueStep4(high, h, s, wraps));
+    }
+}
+
+#endif
 } // namespace
 
 namespace qm {
@@ -265,17 +395,26 @@ void adjustSaturationHuePlain(const uint32_t* src, uint32_t* dst, size_t count, 
         dst[i] = hsvAdjustedPixel(src[i], adjustment, mean);
 }
 
-void adjustSaturationHue(const uint32_t* src, uint32_t* dst, size_t count, const HsvAdjustment& adjustment)
+void adjustSaturationHue(const uint32_t* src, uint32_t* dst, size_t count, const HsvAdjustment& adjustment,
+                         HsvKernel kernel)
 {
     size_t done = 0;
-#if defined(QM_HAVE_AVX512_KERNELS)
     const bool hueOrSaturationOnly = adjustment.brightness == 0.0f && adjustment.contrast == 0.0f &&
                                      (adjustment.hue != 0.0f || adjustment.saturation != 0.0f);
-    if (hueOrSaturationOnly && cpuHasAvx512()) {
+#if defined(QM_HAVE_AVX512_KERNELS)
+    if (hueOrSaturationOnly && kernel == HsvKernel::Widest && cpuHasAvx512()) {
         done = count / 8 * 8;
         saturationHueAvx512(src, dst, done, adjustment.hue, adjustment.saturation);
     }
 #endif
+#if defined(QM_HSV_AVX2)
+    if (hueOrSaturationOnly && done == 0 && kernel != HsvKernel::Plain && cpuHasAvx2()) {
+        done = count / 8 * 8;
+        saturationHueAvx2(src, dst, done, adjustment.hue, adjustment.saturation);
+    }
+#endif
+    (void)hueOrSaturationOnly;
+    (void)kernel;
     adjustSaturationHuePlain(src + done, dst + done, count - done, adjustment);
 }
 

@@ -46,7 +46,17 @@ struct HsvAdjustment
 uint32_t hsvAdjustedPixel(uint32_t pixel, const HsvAdjustment& adjustment, double mean);
 // src and dst may be the same span.
 void adjustSaturationHuePlain(const uint32_t* src, uint32_t* dst, size_t count, const HsvAdjustment& adjustment);
-void adjustSaturationHue(const uint32_t* src, uint32_t* dst, size_t count, const HsvAdjustment& adjustment);
+// Which vector kernel adjustSaturationHue may use: the widest the processor
+// offers (AVX-512, else AVX2), AVX2 at most, or none. Every choice gives the
+// plain form's bytes.
+enum class HsvKernel
+{
+    Widest,
+    Avx2,
+    Plain,
+};
+void adjustSaturationHue(const uint32_t* src, uint32_t* dst, size_t count, const HsvAdjustment& adjustment,
+                         HsvKernel kernel = HsvKernel::Widest);
 
 // Brightness/Contrast (each -100..100): the channel stretched around 128 by
 // the contrast, then shifted by twice the brightness, clamped each time.

@@ -137,6 +137,10 @@ VectorCoefficients vectorCoefficients(const DericheCoefficients& c)
 
 // Slots of the rings that hold the last source and anticausal values.
 constexpr int kRing = 8;
+// Lines the portable kernel advances together (sixteen 4-lane vectors hold
+// up the AVX2 clone's registers more than they overlap).
+constexpr int kPortableGroupLines = 8;
+static_assert(kBlurGroupLines % kPortableGroupLines == 0, "driver bands hold whole groups");
 
 QM_INLINE int ringSlot(int k)
 {
@@ -234,8 +238,8 @@ QM_INLINE void blurLineRange(const LineLayout& layout, int n, int first, int las
                           layout.dst + line * layout.dstLine, layout.dstLine, layout.dstPixel};
     };
     int line = first;
-    for (; line + kBlurGroupLines <= last; line += kBlurGroupLines)
-        blurGroup<kBlurGroupLines, Premultiply, Unpremultiply>(group(line), n, c, f, val, ring);
+    for (; line + kPortableGroupLines <= last; line += kPortableGroupLines)
+        blurGroup<kPortableGroupLines, Premultiply, Unpremultiply>(group(line), n, c, f, val, ring);
     for (; line < last; ++line)
         blurGroup<1, Premultiply, Unpremultiply>(group(line), n, c, f, val, ring);
 }
@@ -248,8 +252,8 @@ QM_SIMD_CLONES void blurLinesPortable(const LineLayout& layout, int n, int first
     const VectorCoefficients c = vectorCoefficients(coefficients);
     const AlphaFactors& f = alphaFactors();
     // Every slot is written before it is read.
-    const auto valSlots = std::make_unique_for_overwrite<VectorSlot[]>(static_cast<size_t>(n) * kBlurGroupLines);
-    const auto ringSlots = std::make_unique_for_overwrite<VectorSlot[]>(2 * kRing * kBlurGroupLines);
+    const auto valSlots = std::make_unique_for_overwrite<VectorSlot[]>(static_cast<size_t>(n) * kPortableGroupLines);
+    const auto ringSlots = std::make_unique_for_overwrite<VectorSlot[]>(2 * kRing * kPortableGroupLines);
     V4d* val = &valSlots[0].v;
     V4d* ring = &ringSlots[0].v;
     if (premultiply && unpremultiply)
@@ -272,9 +276,11 @@ QM_SIMD_CLONES void blurLinesPortable(const LineLayout& layout, int n, int first
 #if defined(QM_HAVE_AVX512_KERNELS)
 
 // Vectors per group (two lines each): enough independent recursions to
-// overlap in the pipeline, few enough that a group's causal sums stay in the
-// second-level cache.
-constexpr int kZmmPerGroup = 4;
+// cover the latency of a step, and in the vertical pass a whole cache line
+// of neighbouring columns per row (half a line wasted every other group's
+// walk down the picture otherwise). Twice as many lose more to the larger
+// causal store than they gain.
+constexpr int kZmmPerGroup = 8;
 constexpr int kZmmGroupLines = 2 * kZmmPerGroup;
 static_assert(kBlurGroupLines % kZmmGroupLines == 0, "driver bands hold whole groups");
 // Slots of the rings that hold the last few source values and anticausal
@@ -395,6 +401,28 @@ QM_AVX512_INLINE __m512d storedSource(const ZmmScratch& w, int k, int g)
         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(w.bytes + static_cast<size_t>(k) * kZmmPerGroup + g)));
 }
 
+// Steps ahead that the pixels of a group are asked for. The rows of the
+// vertical pass lie a page or more apart, where the hardware prefetchers do
+// not follow; in the horizontal pass sixteen rows advance at once, more
+// streams than they track.
+constexpr int kPrefetchSteps = 16;
+
+// Asks for the group's pixels of the step at p: the one cache line (two when
+// the picture is not aligned) of neighbouring columns, or, once every
+// sixteen steps, the next line of each row.
+template <bool Contiguous, bool ForWriting>
+QM_AVX512_INLINE void prefetchStep(const uint8_t* p, ptrdiff_t lineStep, int step)
+{
+    constexpr int hint = ForWriting ? 1 : 0;
+    if constexpr (Contiguous) {
+        __builtin_prefetch(p, hint);
+        __builtin_prefetch(p + 4 * kZmmGroupLines - 1, hint);
+    } else if ((step & 15) == 0) {
+        for (int line = 0; line < kZmmGroupLines; ++line)
+            __builtin_prefetch(p + line * lineStep, hint);
+    }
+}
+
 template <bool Contiguous, bool Premultiply, bool Unpremultiply>
 QM_AVX512_INLINE void blurGroupZmm(const LineLayout& at, int n, const ZmmCoefficients& c, const AlphaFactors& u,
                                    const ZmmScratch& w)
@@ -405,6 +433,8 @@ QM_AVX512_INLINE void blurGroupZmm(const LineLayout& at, int n, const ZmmCoeffic
     // Causal, front to back.
     for (int k = 0; k < n; ++k) {
         const uint8_t* from = at.src + k * at.srcPixel;
+        if (k + kPrefetchSteps < n)
+            prefetchStep<Contiguous, false>(from + kPrefetchSteps * at.srcPixel, at.srcLine, k);
         for (int g = 0; g < G; ++g) {
             __m128i bytes;
             const __m512d s = readPair<Contiguous, Premultiply>(from + 2 * g * at.srcLine, at.srcLine, bytes);
@@ -441,6 +471,8 @@ QM_AVX512_INLINE void blurGroupZmm(const LineLayout& at, int n, const ZmmCoeffic
     for (int m = n - 1; m >= 0; --m) {
         const int k = n - 1 - m;
         uint8_t* to = at.dst + m * at.dstPixel;
+        if (m >= kPrefetchSteps)
+            prefetchStep<Contiguous, true>(to - kPrefetchSteps * at.dstPixel, at.dstLine, k);
         for (int g = 0; g < G; ++g) {
             _mm512_store_pd(ringSlot(w.sources, m, g), storedSource(w, m, g));
             __m512d acc;

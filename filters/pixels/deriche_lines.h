@@ -25,7 +25,7 @@ struct LineLayout
 };
 
 // Lines per group; threads take whole groups.
-constexpr int kBlurGroupLines = 8;
+constexpr int kBlurGroupLines = 16;
 
 // Lines first .. last - 1 of one pass of n pixels each. premultiply scales the
 // colours by alpha as they are read; unpremultiply undoes it as they are

@@ -1,5 +1,6 @@
 #include "platform/image/bmp_format.h"
 
+#include "platform/image/pixel_rows.h"
 #include "platform/image_limits.h"
 
 #include <algorithm>
@@ -95,19 +96,6 @@ uint32_t maskedPixel(uint32_t v, const MaskField* fields)
 {
     const uint32_t a = fields[3].max ? fields[3](v) : 0xFFu;
     return (a << 24) | (fields[0](v) << 16) | (fields[1](v) << 8) | fields[2](v);
-}
-
-// Every pixel but the last loads four bytes, one past its own three, which
-// the row still holds.
-void convertBgrRow(const uint8_t* src, uint32_t* dst, int64_t width)
-{
-    for (int64_t x = 0; x + 1 < width; ++x) {
-        uint32_t v;
-        std::memcpy(&v, src + 3 * x, 4);
-        dst[x] = v | kOpaqueBlack;
-    }
-    const uint8_t* last = src + 3 * (width - 1);
-    dst[width - 1] = kOpaqueBlack | (uint32_t(last[2]) << 16) | (uint32_t(last[1]) << 8) | last[0];
 }
 
 bool standardMasks(const std::array<uint32_t, 4>& m)
@@ -275,7 +263,7 @@ bool readBmpLayout(ImageSource& source, BmpLayout& layout, const char*& reason)
     return true;
 }
 
-void bmpRowToBgra(const BmpLayout& layout, const uint8_t* src, uint32_t* dst)
+void bmpRowToBgra(const BmpLayout& layout, const uint8_t* src, uint32_t* dst, bool stream)
 {
     const int64_t width = layout.width;
     const uint32_t* palette = layout.palette.data();
@@ -293,7 +281,7 @@ void bmpRowToBgra(const BmpLayout& layout, const uint8_t* src, uint32_t* dst)
             dst[x] = palette[src[x]];
         break;
     case 24:
-        convertBgrRow(src, dst, width);
+        bgrRowToBgra(src, dst, width, stream);
         break;
     default: {
         const bool wide = layout.header.bitCount == 32;
@@ -394,6 +382,7 @@ bool decodeBmpPixels(ImageSource& source, const BmpLayout& layout, uint32_t* out
         return true;
     }
     const uint64_t rowBytes = layout.rowBytes;
+    const bool stream = streamPictureRows(size_t(width * height) * 4);
     const int64_t rowsPerChunk = std::max<int64_t>(1, int64_t(kImageChunkBytes / rowBytes));
     for (int64_t first = 0; first < height; first += rowsPerChunk) {
         const int64_t rows = std::min(rowsPerChunk, height - first);
@@ -413,8 +402,10 @@ bool decodeBmpPixels(ImageSource& source, const BmpLayout& layout, uint32_t* out
             src = scratch.data();
         }
         for (int64_t row = first; row < first + rows; ++row, src += rowBytes)
-            bmpRowToBgra(layout, src, out + (layout.topDown ? height - 1 - row : row) * width);
+            bmpRowToBgra(layout, src, out + (layout.topDown ? height - 1 - row : row) * width, stream);
     }
+    if (stream)
+        finishStreamedRows();
     if (layout.header.bitCount == 32 && layout.masks[3] != 0) {
         const size_t n = size_t(width * height);
         if (std::all_of(out, out + n, [](uint32_t v) { return (v >> 24) == 0; }))

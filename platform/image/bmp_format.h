@@ -81,7 +81,8 @@ bool readDibLayout(ImageSource& source, uint64_t dibOffset, uint64_t pixelOffset
 bool decodeBmpPixels(ImageSource& source, const BmpLayout& layout, uint32_t* bottomUp, const char*& reason);
 
 // One stored uncompressed row as BGRA (alpha as stored for 32-bit rows).
-void bmpRowToBgra(const BmpLayout& layout, const uint8_t* src, uint32_t* dst);
+// stream writes 24-bit rows past the cache (see bgrRowToBgra).
+void bmpRowToBgra(const BmpLayout& layout, const uint8_t* src, uint32_t* dst, bool stream = false);
 
 // Run-length data (RLE4 or RLE8) as palette indices, width x height bytes,
 // rows bottom-up; pixels the data skips keep index 0. False when the data

@@ -1,5 +1,6 @@
 #include "platform/image/tga_format.h"
 
+#include "platform/image/pixel_rows.h"
 #include "platform/image_limits.h"
 
 #include <algorithm>
@@ -56,29 +57,15 @@ void convert555Row(const uint8_t* src, uint32_t* dst, int32_t width)
         dst[x] = colour555(static_cast<uint32_t>(src[2 * x]) | (static_cast<uint32_t>(src[2 * x + 1]) << 8));
 }
 
-// Loads four bytes per pixel and forces alpha: every pixel but the last may
-// read one byte past its own three, which still lies inside the row.
-void convertBgrRow(const uint8_t* src, uint32_t* dst, int32_t width)
-{
-    if (width <= 0)
-        return;
-    for (int32_t x = 0; x + 1 < width; ++x) {
-        uint32_t v;
-        std::memcpy(&v, src + 3 * static_cast<size_t>(x), 4);
-        dst[x] = v | kOpaqueBlack;
-    }
-    const uint8_t* last = src + 3 * static_cast<size_t>(width - 1);
-    dst[width - 1] = kOpaqueBlack | (uint32_t(last[2]) << 16) | (uint32_t(last[1]) << 8) | last[0];
-}
-
 void convertMonoRow(const uint8_t* src, uint32_t* dst, int32_t width)
 {
     for (int32_t x = 0; x < width; ++x)
         dst[x] = (src[x >> 3] & (0x80 >> (x & 7))) ? kOpaqueWhite : kOpaqueBlack;
 }
 
-// One stored row of `pixelBytes`-byte pixels to BGRA.
-void convertRow(const TgaLayout& layout, const uint8_t* src, uint32_t* dst, int32_t width)
+// One stored row of `pixelBytes`-byte pixels to BGRA; stream as for
+// bgrRowToBgra.
+void convertRow(const TgaLayout& layout, const uint8_t* src, uint32_t* dst, int32_t width, bool stream)
 {
     switch (layout.pixelBytes) {
     case 1:
@@ -88,7 +75,7 @@ void convertRow(const TgaLayout& layout, const uint8_t* src, uint32_t* dst, int3
         convert555Row(src, dst, width);
         break;
     case 3:
-        convertBgrRow(src, dst, width);
+        bgrRowToBgra(src, dst, width, stream);
         break;
     default:
         std::memcpy(dst, src, static_cast<size_t>(width) * 4);
@@ -200,7 +187,7 @@ bool decodeRunLength(ImageSource& source, const TgaLayout& layout, uint32_t* tar
             }
         }
         uint32_t* dst = placedRow(layout, target, r);
-        convertRow(layout, row.data(), dst, h.width);
+        convertRow(layout, row.data(), dst, h.width, false);
         finishRow(layout, dst);
     }
     return true;
@@ -212,6 +199,9 @@ bool decodeUncompressed(ImageSource& source, const TgaLayout& layout, uint32_t* 
     const uint64_t rowBytes = layout.rowBytes;
     std::vector<uint8_t> scratch;
     size_t got = 0;
+    // Rows read back to be mirrored are not streamed.
+    const bool stream =
+        (h.descriptor & kTgaDescriptorRightToLeft) == 0 && streamPictureRows(size_t(h.width) * size_t(h.height) * 4);
     const int32_t rowsPerChunk = static_cast<int32_t>(std::max<uint64_t>(1, kImageChunkBytes / rowBytes));
     for (int32_t first = 0; first < h.height; first += rowsPerChunk) {
         const int32_t rows = std::min<int32_t>(rowsPerChunk, h.height - first);
@@ -227,10 +217,12 @@ bool decodeUncompressed(ImageSource& source, const TgaLayout& layout, uint32_t* 
                 continue;
             }
             uint32_t* dst = placedRow(layout, target, row);
-            convertRow(layout, src, dst, h.width);
+            convertRow(layout, src, dst, h.width, stream);
             finishRow(layout, dst);
         }
     }
+    if (stream)
+        finishStreamedRows();
     return true;
 }
 

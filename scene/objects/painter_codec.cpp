@@ -121,6 +121,17 @@ int threadCount(size_t bands)
     return static_cast<int>(std::min<size_t>(bands, hw));
 }
 
+// Runs work on this thread and threads - 1 others, and waits for them all.
+template <class Work> void runOnThreads(int threads, const Work& work)
+{
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool)
+        t.join();
+}
+
 } // namespace
 
 namespace qm {
@@ -145,13 +156,7 @@ std::vector<uint8_t> deflatePainterPixels(const uint8_t* raw, size_t size, size_
         for (size_t i = next++; i < count; i = next++)
             deflateBand(c.get(), bands[i], i + 1 == count);
     };
-    const int threads = threadCount(count);
-    std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t)
-        pool.emplace_back(work);
-    work();
-    for (std::thread& t : pool)
-        t.join();
+    runOnThreads(threadCount(count), work);
     if (failed)
         throw std::bad_alloc();
 
@@ -249,13 +254,7 @@ bool inflateBands(const uint8_t* stream, size_t size, uint8_t* out, size_t outSi
             adlers[i] = libdeflate_adler32(1, target, length);
         }
     };
-    const int threads = threadCount(count);
-    std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t)
-        pool.emplace_back(work);
-    work();
-    for (std::thread& t : pool)
-        t.join();
+    runOnThreads(threadCount(count), work);
     if (failed)
         return false;
     uLong adler = 1;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using qm::Archive;
@@ -172,6 +173,50 @@ TEST(Archive, CrossesTheBufferBoundaryInBothDirections)
     for (int i = 0; i < n; ++i)
         ASSERT_EQ(ar.readInt32(), i * 7919);
     EXPECT_THROW(ar.readByte(), ArchiveError);
+}
+
+// A stream that hands out at most 1000 bytes a read, as pipes and some
+// file systems do.
+class TrickleStream : public MemoryStream
+{
+public:
+    using MemoryStream::MemoryStream;
+    size_t read(void* dst, size_t n) override { return MemoryStream::read(dst, std::min<size_t>(n, 1000)); }
+};
+
+TEST(Archive, LargeBlocksMixWithSmallFieldsInOrder)
+{
+    // Blocks larger than the buffer go past it; the bytes and their order
+    // stay those of field-by-field writing, and short reads are continued.
+    std::vector<uint8_t> block(10000);
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = static_cast<uint8_t>(i * 31 + 7);
+    MemoryStream stream;
+    {
+        Archive ar(stream, Archive::Mode::Store);
+        ar.writeByte(1);
+        ar.writeBytes(block.data(), block.size());
+        ar.writeInt32(-5);
+        ar.writeBytes(block.data(), 4096);
+        ar.writeWord(9);
+        ar.flush();
+    }
+    ASSERT_EQ(stream.bytes().size(), 1u + 10000u + 4u + 4096u + 2u);
+    EXPECT_EQ(stream.bytes()[1 + 9999], block[9999]);
+    TrickleStream trickle(stream.bytes().data(), stream.bytes().size());
+    Archive ar(trickle, Archive::Mode::Load);
+    EXPECT_EQ(ar.readByte(), 1);
+    std::vector<uint8_t> back(10000);
+    ar.readBytes(back.data(), back.size());
+    EXPECT_EQ(back, block);
+    EXPECT_EQ(ar.readInt32(), -5);
+    ar.readBytes(back.data(), 4096);
+    EXPECT_TRUE(std::equal(back.begin(), back.begin() + 4096, block.begin()));
+    EXPECT_EQ(ar.readWord(), 9);
+    // A block that runs past the end throws.
+    TrickleStream shortStream(block.data(), 5000);
+    Archive shortAr(shortStream, Archive::Mode::Load);
+    EXPECT_THROW(shortAr.readBytes(back.data(), 6000), ArchiveError);
 }
 
 TEST(Archive, OpeningAMissingFileGivesNull)

@@ -90,10 +90,14 @@ TEST(SaturationHue, FastFormGivesThePlainFormsBytes)
         src.push_back(p);
     const float params[][2] = {{0.3f, 0}, {0, 0.5f}, {0, -1}, {1, 1}, {-0.37f, 0.81f}, {0.01f, -0.2f}, {0, 1}};
     for (const auto& p : params) {
-        std::vector<uint32_t> fast(src.size()), plain(src.size());
-        qm::adjustSaturationHue(src.data(), fast.data(), src.size(), qm::HsvAdjustment{0, p[0], p[1], 0});
+        std::vector<uint32_t> plain(src.size());
         qm::adjustSaturationHuePlain(src.data(), plain.data(), src.size(), qm::HsvAdjustment{0, p[0], p[1], 0});
-        EXPECT_EQ(fast, plain) << "hue " << p[0] << " saturation " << p[1];
+        for (qm::HsvKernel kernel : {qm::HsvKernel::Widest, qm::HsvKernel::Avx2, qm::HsvKernel::Plain}) {
+            std::vector<uint32_t> fast(src.size());
+            qm::adjustSaturationHue(src.data(), fast.data(), src.size(), qm::HsvAdjustment{0, p[0], p[1], 0}, kernel);
+            EXPECT_EQ(fast, plain) << "hue " << p[0] << " saturation " << p[1] << " kernel "
+                                   << static_cast<int>(kernel);
+        }
     }
 }
 

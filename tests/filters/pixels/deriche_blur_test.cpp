@@ -80,7 +80,7 @@ TEST(DericheBlur, SigmaFallsTo1Over255AtRadiusPlusOne)
 
 TEST(DericheBlur, FastFormsGiveThePlainFormsBytes)
 {
-    // Sizes around the group of eight lines and the four start-up steps;
+    // Sizes around the groups of sixteen and eight lines and the four start-up steps;
     // each direction alone and both; both kernels; one and several threads.
     struct Case
     {

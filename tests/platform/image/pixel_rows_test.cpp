@@ -27,9 +27,11 @@ TEST(PixelRows, BgrRowMatchesEveryPixelAtAnyWidthAndAlignment)
                     const uint32_t want = 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
                     ASSERT_EQ(dst[x], want) << "width " << width << " offset " << offset << " x " << x;
                 }
-                for (size_t i = 0; i < block.size(); ++i)
-                    if (block.data() + i < dst || block.data() + i >= dst + width)
+                for (size_t i = 0; i < block.size(); ++i) {
+                    if (block.data() + i < dst || block.data() + i >= dst + width) {
                         ASSERT_EQ(block[i], 0x12345678u) << "width " << width << " wrote outside the row";
+                    }
+                }
             }
 }
 

@@ -9,10 +9,11 @@
 #include <wx/image.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
+#include <sstream>
 
 namespace {
 
@@ -31,6 +32,20 @@ std::string commandOutput(const std::string& command)
     return out;
 }
 
+// The whitespace-separated words of each line.
+std::vector<std::vector<std::string>> wordsOfLines(const std::string& text)
+{
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        lines.emplace_back();
+        for (std::string word; words >> word;)
+            lines.back().push_back(word);
+    }
+    return lines;
+}
+
 class PrintTest : public DocumentTest
 {
 protected:
@@ -46,7 +61,7 @@ protected:
     void TearDown() override
     {
         if (CPreviewFrame* frame = qm::GetOpenPreviewFrame())
-            frame->Destroy();
+            frame->Close(true);
         wxTheApp->ProcessPendingEvents();
         DocumentTest::TearDown();
     }
@@ -74,12 +89,23 @@ TEST_F(PrintTest, PrintingToAPdfFileGivesOnePageWithThePictureAtPrinterPixels)
     ASSERT_TRUE(view()->PrintToFile(pdf)) << "printer error " << wxPrinter::GetLastError();
     ASSERT_TRUE(std::filesystem::exists(pdf));
     const std::string info = commandOutput("pdfinfo '" + pdf + "'");
-    EXPECT_TRUE(std::regex_search(info, std::regex("Pages:\\s+1\\n"))) << info;
+    const auto infoLines = wordsOfLines(info);
+    EXPECT_NE(std::find(infoLines.begin(), infoLines.end(), std::vector<std::string>{"Pages:", "1"}), infoLines.end())
+        << info;
     // One image of the output size, placed at 100 %: one picture pixel per
-    // printer pixel, at the printer's resolution.
+    // printer pixel, at the printer's resolution. The columns: page, num,
+    // type, width, height, color, comp, bpc, enc, interp, object, ID, x-ppi,
+    // y-ppi, size, ratio.
     const std::string images = commandOutput("pdfimages -list '" + pdf + "'");
-    EXPECT_TRUE(std::regex_search(images, std::regex("\\n\\s*1\\s+0\\s+image\\s+256\\s+256\\s"))) << images;
-    EXPECT_TRUE(std::regex_search(images, std::regex("\\s600\\s+600\\s"))) << images;
+    std::vector<std::vector<std::string>> rows;
+    for (const auto& words : wordsOfLines(images))
+        if (words.size() >= 14 && words[0] == "1" && words[2] == "image")
+            rows.push_back(words);
+    ASSERT_EQ(rows.size(), 1u) << images;
+    EXPECT_EQ(rows[0][3], "256") << images;
+    EXPECT_EQ(rows[0][4], "256") << images;
+    EXPECT_EQ(rows[0][12], "600") << images;
+    EXPECT_EQ(rows[0][13], "600") << images;
 }
 
 TEST_F(PrintTest, PreviewOpensWithItsBarAndClosesAgain)

@@ -3,14 +3,18 @@
 #include "app/app_hooks.h"
 #include "app/app_ids.h"
 #include "app/canvas_wnd.h"
+#include "app/document_commands.h"
 #include "app/edit_commands_wx.h"
 #include "app/function_keys.h"
 #include "app/main_status_bar.h"
 #include "app/object_list_pane.h"
 #include "app/paint_filter_commands.h"
+#include "app/picture_output.h"
+#include "app/sketchloom_doc.h"
 #include "app/splash_dlg.h"
 #include "geometry/scene_form.h"
 #include "platform/data_folder.h"
+#include "platform/error_report.h"
 #include "platform/file_watch_event_wx.h"
 #include "platform/file_watcher.h"
 #include "platform/heap_policy.h"
@@ -56,14 +60,6 @@ constexpr const char* kRecentFileSection = "/Recent File List";
 // The canvas size of the default project settings, until the scene's
 // project settings give it.
 constexpr int kDefaultCanvasSide = 256;
-
-// The document manager with the program's four-entry recent-file list.
-class AppDocManager : public wxDocManager
-{
-public:
-    AppDocManager() : wxDocManager(0, false) {}
-    wxFileHistory* OnCreateFileHistory() override { return new wxFileHistory(qm::kRecentFileCount); }
-};
 
 } // namespace
 
@@ -166,12 +162,36 @@ void CSketchloomApp::openProfile()
 
 void CSketchloomApp::createDocManager()
 {
-    m_docManager = std::make_unique<AppDocManager>();
+    m_docManager = std::make_unique<qm::SketchloomDocManager>();
     m_docManager->Initialize();
     wxConfigBase* config = wxConfigBase::Get();
     config->SetPath(kRecentFileSection);
     m_docManager->FileHistoryLoad(*config);
     config->SetPath("/");
+}
+
+void CSketchloomApp::createDocument()
+{
+    CScene* scene = GetScene();
+    qm::DocumentContext context;
+    context.scene = scene;
+    context.clearUndo = [] { GetCommandManager()->Clear(); };
+    context.openFile = [scene](const std::string& path) { return scene->OpenFile(path); };
+    context.saveProject = [scene](const std::string& path) { return scene->SaveProject(path); };
+    context.exportImage = [this, scene](const std::string& path, std::string& error) {
+        const bool written = qm::WritePictureImage(*scene, path, qm::kSaveJpegQuality, qm::kSaveColorCount,
+                                                   qm::kSaveDitherPercent, error);
+        // The picture was rendered through the canvas window's context.
+        m_canvasWnd->Redraw();
+        return written;
+    };
+    context.reportError = [](const std::string& text) { qm::ReportError(text); };
+    context.canvas = m_canvasWnd;
+    context.frame = m_mainFrame;
+    // The template belongs to the manager from here on.
+    new qm::SketchloomDocTemplate(m_docManager.get(), context);
+    qm::BindDocumentCommands(*m_mainFrame, *m_docManager);
+    m_docManager->FileNew();
 }
 
 void CSketchloomApp::restoreViewTransform()
@@ -274,6 +294,10 @@ bool CSketchloomApp::OnInit()
     GetTabletInput()->SetDevice(qm::MakeGdkTabletDevice());
     services.getTablet = [] { return qm::SceneTabletInput(); };
     services.showStatusText = [](const std::string& text) { GetStatusProgress()->SetStatusText(text); };
+    services.setDocumentModified = [this](int flag) {
+        if (auto* doc = m_docManager ? dynamic_cast<CSketchloomDoc*>(m_docManager->GetCurrentDocument()) : nullptr)
+            doc->NoteSceneModified(flag);
+    };
     // An image opened as a new picture joins the recent files like a project.
     services.addRecentFile = [this](const std::string& path) {
         if (m_docManager)
@@ -307,6 +331,8 @@ bool CSketchloomApp::OnInit()
     //     the menus send.
     m_objectList = qm::CreateObjectListPane(*m_mainFrame, *GetScene());
     m_editCommands = qm::BindEditCommands(*m_mainFrame);
+    // The document and its view, made by the first File New.
+    createDocument();
     // 15. The canvas window's placement ("Scene").
     SetSplashStatus(qm::kSplashInitFavorite);
     // 16. The "Color And Texture" window, hidden.
@@ -363,14 +389,8 @@ void CSketchloomApp::DeleteToolWindows()
 
 void CSketchloomApp::OpenDocumentFile(const std::string& path)
 {
-    if (m_docManager && !m_docManager->GetTemplates().empty()) {
-        m_docManager->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT);
-        return;
-    }
-    // No document template yet: the scene opens the project, or the image
-    // as a new picture, itself (a failure is reported and changes nothing).
-    if (GetScene()->OpenFile(path) && m_docManager)
-        m_docManager->AddFileToHistory(wxString::FromUTF8(path));
+    if (m_docManager)
+        m_docManager->OpenPath(wxString::FromUTF8(path));
 }
 
 void CSketchloomApp::ImportImageFiles(const std::vector<std::string>& paths)

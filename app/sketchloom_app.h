@@ -18,11 +18,11 @@
 class CCanvasWnd;
 class wxKeyEvent;
 class CObjectListDlg;
-class wxDocManager;
 
 namespace qm {
 class EditCommandHost;
 class PaintFilterCommands;
+class SketchloomDocManager;
 class ToolContext;
 } // namespace qm
 
@@ -56,6 +56,7 @@ private:
     void checkDisplay();
     void openProfile();
     void createDocManager();
+    void createDocument();
     void restoreViewTransform();
     void createTools();
     void deleteTools();
@@ -65,7 +66,7 @@ private:
     void onKeyHook(const wxKeyEvent& event);
 
     std::unique_ptr<qm::SingleInstanceLock> m_instance;
-    std::unique_ptr<wxDocManager> m_docManager;
+    std::unique_ptr<qm::SketchloomDocManager> m_docManager;
     CMainFrame* m_mainFrame = nullptr;
     CCanvasWnd* m_canvasWnd = nullptr;
     // What the tools work with, the canvas being the window they drag on.

@@ -74,7 +74,7 @@ cp "$app/Data/Scene Form.dat" "$work/scene-form.dat"
 # One instance runs; a second start is refused.
 start
 first=$started
-main=$(wait_window "$first" '^Quillmarrow$') || fail "the main window never showed"
+main=$(wait_window "$first" '^Quillmarrow( - .*)?$') || fail "the main window never showed"
 # The splash is up as start-up ends; the first click closes it (long before
 # its five seconds).
 splash=$(wait_window "$first" '^Starting$') || fail "no splash"
@@ -119,7 +119,7 @@ rect=$(od -An -t d4 -v "$app/Data/QX Rect.dat" | xargs)
 [ "$rect" = "16 123 77 823 577" ] || fail "QX Rect holds $rect"
 
 start
-main=$(wait_window "$started" '^Quillmarrow$') || fail "the restarted window never showed"
+main=$(wait_window "$started" '^Quillmarrow( - .*)?$') || fail "the restarted window never showed"
 geometry=$(xdotool getwindowgeometry "$main")
 grep -q "Position: 123,77" <<<"$geometry" || fail "restarted at $geometry"
 grep -q "Geometry: 700x500" <<<"$geometry" || fail "restarted at $geometry"
@@ -129,7 +129,7 @@ kill -9 "$started"
 wait "$started" 2>/dev/null || true
 [ -f "$work/run/{7770642-795249-2882-9999-0962913206}.lock" ] || fail "no lock file in the runtime folder"
 start
-wait_window "$started" '^Quillmarrow$' >/dev/null || fail "a stale lock blocked the start"
+wait_window "$started" '^Quillmarrow( - .*)?$' >/dev/null || fail "a stale lock blocked the start"
 stop "$started" "the program did not exit cleanly after a crash"
 
 # The file type registration ran (it is not waited for: give it a moment).

@@ -1,5 +1,6 @@
 #include "app/sketchloom_app.h"
 
+#include "app/app_ids.h"
 #include "scene/scene.h"
 #include "scene/tool_manager.h"
 #include "ui/controls/control_classes_wx.h"
@@ -25,7 +26,11 @@ TEST(SketchloomApp, StartsWithTheControlClassesRegistered)
         EXPECT_TRUE(qm::IsControlClassRegistered(name)) << name;
     wxWindow* top = app->GetTopWindow();
     ASSERT_NE(top, nullptr);
-    EXPECT_EQ(top->GetLabel(), "Quillmarrow");
+    EXPECT_EQ(top->GetLabel(), "Quillmarrow - Untitled");
+    // The File menu's document and print commands work on the first document.
+    for (int id : {qm::kCmdFileNew, qm::kCmdFileOpen, qm::kCmdFileSave, qm::kCmdFileSaveAs, qm::kCmdPrint,
+                   qm::kCmdPrintDirect, qm::kCmdPrintPreview, qm::kCmdPrintSetup})
+        EXPECT_TRUE(app->GetMainFrame()->Commands().isEnabled(id)) << id;
     // The palette's places are in the scene's tool list, the canvas being
     // the window the tools drag on.
     EXPECT_EQ(GetScene()->GetToolManager().GetCount(), 18);

@@ -181,11 +181,6 @@ CPointF CurvePointWithOffset(const CPointF q[4], float t, float offset)
 
 namespace qm {
 
-namespace {
-// The memo tree reuses this scratch array for every measurement.
-thread_local CPointFArray t_scratch;
-} // namespace
-
 BezierLengthTree::BezierLengthTree(const CPointF q[4], float tolerance) : m_tolerance(tolerance)
 {
     addNode(q);
@@ -196,7 +191,7 @@ int32_t BezierLengthTree::addNode(const CPointF q[4])
     Cubic c;
     std::copy(q, q + 4, c.q);
     m_cubics.push_back(c);
-    m_nodes.push_back(Node{flattenedLength(q, t_scratch), boxBelow(q, m_tolerance) ? 1 : 0, 0, 0});
+    m_nodes.push_back(Node{flattenedLength(q, m_scratch), boxBelow(q, m_tolerance) ? 1 : 0, 0, 0});
     return static_cast<int32_t>(m_nodes.size() - 1);
 }
 

@@ -3,6 +3,7 @@
 // cubic Bezier segments: what laying text along a curve needs.
 
 #include "geometry/point_f.h"
+#include "geometry/point_f_array.h"
 
 #include <cstdint>
 #include <vector>
@@ -96,6 +97,8 @@ private:
 
     std::vector<Node> m_nodes;
     std::vector<Cubic> m_cubics;
+    // Reused by every measurement of this tree's halves.
+    CPointFArray m_scratch;
     float m_tolerance;
 };
 

@@ -2,6 +2,7 @@
 
 #include "filters/framework/filter_ids.h"
 #include "platform/thread_priority.h"
+#include "scene/objects/object_host.h"
 #include "scene/objects/object_ids.h"
 #include "scene/objects/painter_object.h"
 #include "scene/objects/pixel_capture.h"
@@ -22,10 +23,12 @@ namespace {
 constexpr int kReplace = 1;
 constexpr int kKeepFirst = 1;
 
-std::unique_ptr<PixelCapture> beginCapture(CScene& scene, CPainterObject& painter, int isBefore)
+// Through the painter's host, which records undo when the scene keeps a
+// history; a plain capture without one.
+std::unique_ptr<PixelCapture> beginCapture(CPainterObject& painter, int isBefore)
 {
-    if (SceneHistory* history = scene.GetHistory())
-        return history->BeginPixelCapture(scene, painter, isBefore, kReplace, kKeepFirst);
+    if (ObjectHost* host = painter.GetHost())
+        return host->BeginPixelCapture(painter, isBefore, kReplace, kKeepFirst);
     return std::make_unique<PixelCapture>(&painter, isBefore, kReplace, kKeepFirst);
 }
 
@@ -200,8 +203,8 @@ int RunPaintFilter(FilterRunContext& context, CPaintFilter& filter, FilterDialog
         busy.emplace(*context.sessionGate);
 
     // After-state first: the before-state goes (and commits) first below.
-    std::unique_ptr<PixelCapture> after = beginCapture(scene, *painter, 0);
-    std::unique_ptr<PixelCapture> before = beginCapture(scene, *painter, 1);
+    std::unique_ptr<PixelCapture> after = beginCapture(*painter, 0);
+    std::unique_ptr<PixelCapture> before = beginCapture(*painter, 1);
     // The previews write the floating piece itself; Cancel puts this back.
     std::optional<CPixelBuffer> floating;
     if (const CPixelBuffer* piece = painter->GetFloatingPixels())

@@ -1,5 +1,6 @@
 #include "ui/object_list/object_tree_wnd_wx.h"
 
+#include "geometry/interaction/dc_draw_wx.h"
 #include "geometry/raster/pixel_buffer.h"
 #include "platform/command_ids_wx.h"
 #include "platform/error_report.h"
@@ -9,6 +10,7 @@
 #include "scene/objects/tree_item.h"
 #include "scene/scene.h"
 #include "ui/controls/control_events_wx.h"
+#include "ui/controls/control_paint_wx.h"
 #include "ui/object_list/object_list_ids.h"
 
 #include <wx/dcbuffer.h>
@@ -33,21 +35,6 @@ int WxTreeTextMetrics::textWidth(const std::string& text) const
 } // namespace qm
 
 namespace {
-
-wxColour fromColorRef(uint32_t ref)
-{
-    return wxColour(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF);
-}
-
-uint32_t toColorRef(const wxColour& c)
-{
-    return c.Red() | (c.Green() << 8) | (c.Blue() << 16);
-}
-
-wxRect toWx(const qm::Rect& r)
-{
-    return wxRect(r.left, r.top, r.width(), r.height());
-}
 
 // Thumbnail pixels (opaque after the background went under them) as a bitmap.
 wxBitmap bitmapFromPixels(const CPixelBuffer& pixels)
@@ -76,7 +63,7 @@ public:
     int textWidth(const std::string& text) const override { return m_wnd.m_metrics->textWidth(text); }
     void drawText(int x, int y, const std::string& text, uint32_t colorRef) override
     {
-        m_dc.SetTextForeground(fromColorRef(colorRef));
+        m_dc.SetTextForeground(qm::ColourFromColorRef(colorRef));
         m_dc.DrawText(wxString::FromUTF8(text), x, y);
     }
     const CPixelBuffer* objectPixels(const CGraphObject& owner) override
@@ -98,7 +85,7 @@ public:
         if (!pattern.IsOk())
             return;
         // The pattern starts at the cell's corner and is cut to the cell.
-        wxDCClipper clip(m_dc, toWx(cell));
+        wxDCClipper clip(m_dc, qm::WxFromRect(cell));
         m_dc.DrawBitmap(pattern, cell.left - qm::kTreeButtonMargin, cell.top - qm::kTreeButtonMargin, true);
     }
 
@@ -126,7 +113,7 @@ bool CObjectTreeWnd::Create(const wxString& text, const wxRect& rect, wxWindow* 
                           text))
         return false;
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    m_baseColor = toColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    m_baseColor = qm::ColorRefFromColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     m_font = wxFont(wxFontInfo(wxSize(0, qm::kTreeFontHeight - 3))
                         .FaceName(qm::kTreeFontFace)
                         .Weight(wxFONTWEIGHT_MEDIUM)
@@ -171,8 +158,8 @@ void CObjectTreeWnd::LayoutAndMeasure()
 
 void CObjectTreeWnd::DrawStripedRows(wxDC& dc, const qm::Rect& rect, int offset)
 {
-    const wxColour base = fromColorRef(m_baseColor);
-    const wxColour light = fromColorRef(qm::StripeLightColor(m_baseColor));
+    const wxColour base = qm::ColourFromColorRef(m_baseColor);
+    const wxColour light = qm::ColourFromColorRef(qm::StripeLightColor(m_baseColor));
     dc.SetPen(*wxTRANSPARENT_PEN);
     for (const qm::StripeRow& row : qm::StripeRows(rect, offset)) {
         dc.SetBrush(wxBrush(row.light ? light : base));

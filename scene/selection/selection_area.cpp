@@ -1,5 +1,6 @@
 #include "scene/selection/selection_area.h"
 
+#include "geometry/geometry2d.h"
 #include "geometry/interaction/ellipse_arc_approx.h"
 #include "geometry/matrix3.h"
 #include "geometry/raster/blur.h"
@@ -34,11 +35,6 @@ constexpr int kMaskLimitMargin = 2 * kMaxGaussianRadius + 4;
 CPointF truncated(const CPointF& p)
 {
     return CPointF(static_cast<float>(qm::truncToInt(p.x)), static_cast<float>(qm::truncToInt(p.y)));
-}
-
-CPointF toPointF(qm::Point p)
-{
-    return CPointF(static_cast<float>(p.x), static_cast<float>(p.y));
 }
 
 CPointFArray toArray(const std::vector<CPointF>& points)
@@ -252,10 +248,10 @@ void CSelectionArea::SetFromRect(const qm::Rect& r)
 {
     beginSet();
     CPointFArray& polygon = m_polygons.emplace_back();
-    polygon.Add(toPointF({r.left, r.top}));
-    polygon.Add(toPointF({r.left, r.bottom}));
-    polygon.Add(toPointF({r.right, r.bottom}));
-    polygon.Add(toPointF({r.right, r.top}));
+    polygon.Add(PointToPointF({r.left, r.top}));
+    polygon.Add(PointToPointF({r.left, r.bottom}));
+    polygon.Add(PointToPointF({r.right, r.bottom}));
+    polygon.Add(PointToPointF({r.right, r.top}));
     ScreenToCanvas();
     endSet();
 }
@@ -282,7 +278,7 @@ void CSelectionArea::SetFromPoints(std::span<const qm::Point> screenPoints)
     CPointFArray& polygon = m_polygons.emplace_back();
     polygon.SetSize(static_cast<int>(screenPoints.size()));
     for (size_t i = 0; i < screenPoints.size(); ++i)
-        polygon[static_cast<int>(i)] = toPointF(screenPoints[i]);
+        polygon[static_cast<int>(i)] = PointToPointF(screenPoints[i]);
     ScreenToCanvas();
     endSet();
 }
@@ -295,7 +291,7 @@ void CSelectionArea::SetFromOutlines(const std::vector<qm::IntPolygon>& outlines
             std::vector<CPointF> points;
             points.reserve(outline.size());
             for (const qm::Point& p : outline)
-                points.push_back(toPointF(p) + offset);
+                points.push_back(PointToPointF(p) + offset);
             return points;
         };
         const CPolygonNode first(shifted(outlines.front()));
@@ -532,7 +528,7 @@ void CSelectionArea::ScreenDragFrame(qm::Point from, qm::Point to)
 {
     CMatrix3 inverse;
     m_host.view().GetInverseViewMatrix(inverse);
-    const CPointF d = inverse.Apply(toPointF(to)) - inverse.Apply(toPointF(from));
+    const CPointF d = inverse.Apply(PointToPointF(to)) - inverse.Apply(PointToPointF(from));
     mapAllPoints([&](CPointF& p) { p += d; });
     m_mask.reset();
     m_maskStale = false;
@@ -574,7 +570,7 @@ int CSelectionArea::HitTest(qm::Point screen)
         return 0;
     CMatrix3 inverse;
     m_host.view().GetInverseViewMatrix(inverse);
-    const CPointF p = inverse.Apply(toPointF(screen));
+    const CPointF p = inverse.Apply(PointToPointF(screen));
     const int64_t x = int64_t{qm::truncToInt(p.x)} - mask->m_x;
     const int64_t y = int64_t{qm::truncToInt(p.y)} - mask->m_y;
     if (x < 0 || y < 0 || x >= mask->m_width || y >= mask->m_height)

@@ -197,8 +197,7 @@ void CComandmanger::RecordTransforms(CScene& scene, const std::vector<int>& indi
 void CComandmanger::RecordGroup(CScene& scene, const std::vector<int>& members, CGraphObject& group)
 {
     CGroupCommand record;
-    record.SetMembers(members);
-    record.RecordResult(scene, group);
+    record.Record(scene, members, group);
 }
 
 std::unique_ptr<qm::PixelCapture> CComandmanger::BeginPixelCapture(CScene& scene, CPainterObject& painter,
@@ -216,8 +215,7 @@ void CComandmanger::RecordUngroup(CScene& scene, int groupIndex, const std::vect
                                   const CGraphObject& group)
 {
     CUngroupCommand record;
-    record.SetIndex(groupIndex);
-    record.Record(scene, members, group);
+    record.Record(scene, groupIndex, members, group);
 }
 
 namespace qm {

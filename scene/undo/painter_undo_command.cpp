@@ -28,12 +28,12 @@ CPainterUndoCommand::CPainterUndoCommand() : CObjectCommand(qm::kUndoPainter, 0)
 CPainterUndoCommand::CPainterUndoCommand(CScene& scene, CPainterObject& painter, int isBefore, int replace,
                                          int keepFirst)
     : CObjectCommand(qm::kUndoPainter, 0), qm::PixelCapture(&painter, isBefore, replace, keepFirst),
-      m_objectIndex(scene.IndexOfObject(&painter)), m_capture(1), m_scene(&scene)
+      m_objectIndex(scene.IndexOfObject(&painter)), m_scene(&scene)
 {}
 
 CPainterUndoCommand::~CPainterUndoCommand()
 {
-    if (!m_capture || m_committed || m_discarded)
+    if (!m_scene || m_committed || m_discarded)
         return;
     try {
         Commit(m_isBefore ? 0 : 1);

@@ -41,9 +41,9 @@ public:
     bool Fits(const CScene& scene, bool undo, const CUndoCommand* partner) const override;
 
     int32_t m_objectIndex = -1;
-    int32_t m_capture = 0;
 
 private:
+    // Set only for a capture, never for a loaded record.
     CScene* m_scene = nullptr;
     bool m_committed = false;
 };

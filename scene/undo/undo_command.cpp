@@ -35,33 +35,6 @@ std::vector<int32_t> readIndices(qm::Archive& ar, int32_t count)
     return out;
 }
 
-// A group blob's tail after the type codes: group index, member count and
-// indices, then the group's shared record.
-void writeGroupBlob(qm::Archive& ar, int32_t groupIndex, const std::vector<int32_t>& members, const CGraphObject& group)
-{
-    ar.writeInt32(groupIndex);
-    ar.writeInt32(static_cast<int32_t>(members.size()));
-    for (int32_t i : members)
-        ar.writeInt32(i);
-    // The shared part only: the members are in the scene, not in the record.
-    const_cast<CGraphObject&>(group).CGraphObject::Serialize(ar);
-}
-
-void readGroupBlob(qm::Archive& ar, int32_t& groupIndex, std::vector<int32_t>& members,
-                   std::unique_ptr<CGraphObject>& record)
-{
-    const int32_t index = ar.readInt32();
-    const int32_t count = ar.readInt32();
-    if (count < 0 || static_cast<uint64_t>(count) * sizeof(int32_t) > ar.remaining())
-        throw qm::ArchiveError("undo record: member count runs past the data");
-    std::vector<int32_t> indices = readIndices(ar, count);
-    auto shared = std::make_unique<CGraphObject>();
-    shared->Serialize(ar);
-    groupIndex = index;
-    members = std::move(indices);
-    record = std::move(shared);
-}
-
 // Ascending indices, the first at least 0.
 bool ascending(const std::vector<int32_t>& indices)
 {
@@ -502,36 +475,55 @@ void CTransformObjectsCommand::Undo(CScene& scene)
     announce(scene, qm::kNotifyPixels);
 }
 
-// --- type 8: group -----------------------------------------------------------------------------
+// --- types 8 and 9: group and ungroup ------------------------------------------------------------
 
-void CGroupCommand::RecordMembers(const CScene& scene)
+void CGroupingCommand::record(CScene& scene, int groupIndex, const std::vector<int>& members, const CGraphObject& group)
 {
-    const std::vector<int> members = scene.SelectedIndices(true);
+    m_groupIndex = groupIndex;
     m_members.assign(members.begin(), members.end());
-}
-
-void CGroupCommand::RecordResult(CScene& scene, CGraphObject& group)
-{
-    m_object = &group;
-    m_groupIndex = scene.IndexOfObject(&group);
+    m_group = &group;
     push(scene, 1);
-    m_object = nullptr;
+    m_group = nullptr;
 }
 
-void CGroupCommand::Serialize(qm::Archive& ar)
+void CGroupingCommand::Serialize(qm::Archive& ar)
 {
     if (ar.isStoring()) {
         writeTypeTwice(ar);
-        writeGroupBlob(ar, m_groupIndex, m_members, *m_object);
+        ar.writeInt32(m_groupIndex);
+        ar.writeInt32(static_cast<int32_t>(m_members.size()));
+        for (int32_t i : m_members)
+            ar.writeInt32(i);
+        // The shared part only: the members are in the scene, not in the record.
+        const_cast<CGraphObject*>(m_group)->CGraphObject::Serialize(ar);
         return;
     }
     m_type = ar.readInt32();
-    readGroupBlob(ar, m_groupIndex, m_members, m_groupRecord);
+    const int32_t index = ar.readInt32();
+    const int32_t count = ar.readInt32();
+    if (count < 0 || static_cast<uint64_t>(count) * sizeof(int32_t) > ar.remaining())
+        throw qm::ArchiveError("undo record: member count runs past the data");
+    std::vector<int32_t> indices = readIndices(ar, count);
+    auto shared = std::make_unique<CGraphObject>();
+    shared->Serialize(ar);
+    m_groupIndex = index;
+    m_members = std::move(indices);
+    m_groupRecord = std::move(shared);
+}
+
+bool CGroupingCommand::loaded() const
+{
+    return m_groupRecord && ascending(m_members) && m_members.size() >= 2;
+}
+
+void CGroupCommand::Record(CScene& scene, const std::vector<int>& members, const CGraphObject& group)
+{
+    record(scene, scene.IndexOfObject(&group), members, group);
 }
 
 bool CGroupCommand::Fits(const CScene& scene, bool undo, const CUndoCommand*) const
 {
-    if (!m_groupRecord || !ascending(m_members) || m_members.size() < 2)
+    if (!loaded())
         return false;
     const int count = scene.GetObjectCount();
     if (undo) {
@@ -556,30 +548,9 @@ void CGroupCommand::Undo(CScene& scene)
     announce(scene);
 }
 
-// --- type 9: ungroup ---------------------------------------------------------------------------
-
-void CUngroupCommand::Record(CScene& scene, const std::vector<int>& members, const CGraphObject& group)
-{
-    m_members.assign(members.begin(), members.end());
-    m_group = &group;
-    push(scene, 1);
-    m_group = nullptr;
-}
-
-void CUngroupCommand::Serialize(qm::Archive& ar)
-{
-    if (ar.isStoring()) {
-        writeTypeTwice(ar);
-        writeGroupBlob(ar, m_groupIndex, m_members, *m_group);
-        return;
-    }
-    m_type = ar.readInt32();
-    readGroupBlob(ar, m_groupIndex, m_members, m_groupRecord);
-}
-
 bool CUngroupCommand::Fits(const CScene& scene, bool undo, const CUndoCommand*) const
 {
-    if (!m_groupRecord || !ascending(m_members) || m_members.size() < 2)
+    if (!loaded())
         return false;
     const int count = scene.GetObjectCount();
     if (undo)

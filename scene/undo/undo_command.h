@@ -226,58 +226,64 @@ private:
     void install(CScene& scene);
 };
 
-// Type 8: objects grouped. The blob holds the group index, the member
-// indices and, after them, the group's own shared record, so that a redo
-// makes the very group that was made (its look and placement included).
-class CGroupCommand : public CObjectCommand
+// Types 8 and 9 share one blob: the group index, the member indices and,
+// after them, the group's own shared record, so that redoing or undoing
+// makes the very group that was there (its look and placement included).
+class CGroupingCommand : public CUndoCommand
 {
 public:
-    CGroupCommand() : CObjectCommand(qm::kUndoGroup, 1) {}
-    // The indices of the selected objects whose rows show them, before grouping.
-    void RecordMembers(const CScene& scene);
-    void SetMembers(const std::vector<int>& members) { m_members.assign(members.begin(), members.end()); }
-    // The group just made and its index; pushes the record.
-    void RecordResult(CScene& scene, CGraphObject& group);
+    void Serialize(qm::Archive& ar) override;
+
+    int32_t m_groupIndex = -1;
+    std::vector<int32_t> m_members;
+
+protected:
+    explicit CGroupingCommand(int32_t type) : CUndoCommand(type, 1) {}
+    // Stores the indices and pushes the record with the live group's shared part.
+    void record(CScene& scene, int groupIndex, const std::vector<int>& members, const CGraphObject& group);
+    // A loaded record with ascending members, at least two of them.
+    bool loaded() const;
+
+    std::unique_ptr<CGraphObject> m_groupRecord;
+
+private:
+    // The live group while the record is pushed.
+    const CGraphObject* m_group = nullptr;
+};
+
+// Type 8: objects grouped; the member indices are those before grouping.
+class CGroupCommand : public CGroupingCommand
+{
+public:
+    CGroupCommand() : CGroupingCommand(qm::kUndoGroup) {}
+    // The members and the group just made from them; pushes the record.
+    void Record(CScene& scene, const std::vector<int>& members, const CGraphObject& group);
     // Groups the members again (the group in front of all others).
     void Redo(CScene& scene) override;
     // Puts every member back at its own index, in order.
     void Undo(CScene& scene) override;
-    void Serialize(qm::Archive& ar) override;
     bool Fits(const CScene& scene, bool undo, const CUndoCommand* partner) const override;
-
-    int32_t m_groupIndex = -1;
-    std::vector<int32_t> m_members;
-
-private:
-    std::unique_ptr<CGraphObject> m_groupRecord;
 };
 
-// Type 9: a group ungrouped. Like type 8: group index, member indices (where
-// the members lie after ungrouping), then the group's shared record.
-class CUngroupCommand : public CUndoCommand
+// Type 9: a group ungrouped; the member indices are where the members lie
+// after ungrouping.
+class CUngroupCommand : public CGroupingCommand
 {
 public:
-    CUngroupCommand() : CUndoCommand(qm::kUndoUngroup, 1) {}
-    void SetIndex(int index) { m_groupIndex = index; }
-    // The members' indices and the group's record; pushes the record.
-    void Record(CScene& scene, const std::vector<int>& members, const CGraphObject& group);
+    CUngroupCommand() : CGroupingCommand(qm::kUndoUngroup) {}
+    // The group's former index, the members' indices and the group emptied
+    // of them; pushes the record.
+    void Record(CScene& scene, int groupIndex, const std::vector<int>& members, const CGraphObject& group)
+    {
+        record(scene, groupIndex, members, group);
+    }
     // Ungroups the group at the group index again.
     void Redo(CScene& scene) override;
     // Groups the members again and puts the group back at its index.
     void Undo(CScene& scene) override;
-    void Serialize(qm::Archive& ar) override;
     bool Fits(const CScene& scene, bool undo, const CUndoCommand* partner) const override;
-
-    int32_t m_groupIndex = -1;
-    std::vector<int32_t> m_members;
-
-private:
-    const CGraphObject* m_group = nullptr;
-    std::unique_ptr<CGraphObject> m_groupRecord;
 };
 
 // A record rebuilt from the blob after its first type code; null for a type
-// without a record class. The paint record (7) and the group records (8, 9)
-// take their slots here as their kinds arrive. A damaged blob throws
-// qm::ArchiveError.
+// without a record class. A damaged blob throws qm::ArchiveError.
 std::unique_ptr<CUndoCommand> CreateUndoCommand(qm::Archive& ar, const qm::ObjectFactory* factory = nullptr);

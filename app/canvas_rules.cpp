@@ -3,24 +3,13 @@
 #include "app/app_ids.h"
 #include "scene/objects/object_ids.h"
 #include "scene/objects/palette_ids.h"
+#include "tools/tool_ids.h"
 
 #include <algorithm>
 
 namespace qm {
 
 namespace {
-
-// Palette ids the double click tells apart.
-constexpr int kIdCurve = 311;
-constexpr int kIdTextGroup = 319;
-constexpr int kIdBrush = 322;
-constexpr int kIdZoomGroup = 317;
-constexpr int kIdSelectionGroup = 323;
-constexpr int kIdSelectionModify = 334;
-constexpr int kIdMagicWand = 3163;
-constexpr int kIdFill = 3165;
-constexpr int kIdSprayGun = 3166;
-constexpr int kIdMaskGroup = 611;
 
 constexpr int kMinViewSide = 100;
 
@@ -30,23 +19,23 @@ DoubleClickChoice ChooseDoubleClickTool(const DoubleClickState& s)
 {
     DoubleClickChoice choice;
     const int t = s.entryId;
-    if (!s.hasSelection || t == kIdZoomGroup || t == kIdSelectionGroup || t == kIdSelectionModify ||
-        t == kIdMagicWand || t == kIdFill || t == kIdSprayGun ||
-        (t == kIdMaskGroup && s.subToolId == kToolExtractObject))
+    if (!s.hasSelection || t == kZoomToolGroupId || t == kClipToolGroupId || t == kToolSelectionModify ||
+        t == kToolMagicWood || t == kToolFill || t == kToolGun ||
+        (t == kMaskToolGroupId && s.subToolId == kToolExtractObject))
         return choice;
     choice.handled = true;
     if (s.shift) {
-        choice.selectId = t == kIdMaskGroup && s.subToolId == kIdMaskGroup ? kToolArrow : kIdMaskGroup;
+        choice.selectId = t == kMaskToolGroupId && s.subToolId == kToolObjectMask ? kToolArrow : kMaskToolGroupId;
     } else if (s.kind == kKindCurver) {
-        const bool editing = t == kIdCurve && s.subToolId == kIdCurve;
-        choice.selectId = editing ? kToolArrow : kIdCurve;
+        const bool editing = t == kCurveToolGroupId && s.subToolId == kToolCurve;
+        choice.selectId = editing ? kToolArrow : kCurveToolGroupId;
         choice.curveEditMode = editing ? 0 : 1;
     } else if (s.kind == kKindText) {
-        choice.selectId = t == kIdTextGroup && s.subToolId == kToolTextArrange ? kToolArrow : kToolTextArrange;
+        choice.selectId = t == kTextToolGroupId && s.subToolId == kToolTextArrange ? kToolArrow : kToolTextArrange;
     } else if (s.kind == kKindFigureText) {
-        choice.selectId = t == kIdTextGroup && s.subToolId == kToolFigureEdit ? kToolArrow : kToolFigureEdit;
+        choice.selectId = t == kTextToolGroupId && s.subToolId == kToolFigureEdit ? kToolArrow : kToolFigureEdit;
     } else if (s.kind == kKindPainter && t == kToolArrow) {
-        choice.selectId = kIdBrush;
+        choice.selectId = kToolBrush;
     }
     return choice;
 }

@@ -23,27 +23,15 @@ struct LockPane
 {
     int pane;
     const char* text;
+    gboolean (*isOn)(GdkKeymap* keymap);
 };
 // Panes 2 to 5: "CAP" twice, "NUM", "SCRL".
 constexpr std::array<LockPane, 4> kLockPanes{{
-    {2, qm::kCapsIndicator},
-    {3, qm::kCapsIndicator},
-    {4, qm::kNumIndicator},
-    {5, qm::kScrollIndicator},
+    {2, qm::kCapsIndicator, gdk_keymap_get_caps_lock_state},
+    {3, qm::kCapsIndicator, gdk_keymap_get_caps_lock_state},
+    {4, qm::kNumIndicator, gdk_keymap_get_num_lock_state},
+    {5, qm::kScrollIndicator, gdk_keymap_get_scroll_lock_state},
 }};
-
-bool lockIsOn(const char* indicator)
-{
-    GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_display_get_default());
-    if (!keymap)
-        return false;
-    const std::string name = indicator;
-    if (name == qm::kCapsIndicator)
-        return gdk_keymap_get_caps_lock_state(keymap);
-    if (name == qm::kNumIndicator)
-        return gdk_keymap_get_num_lock_state(keymap);
-    return gdk_keymap_get_scroll_lock_state(keymap);
-}
 
 } // namespace
 
@@ -76,8 +64,10 @@ CMainStatusBar::~CMainStatusBar()
 
 void CMainStatusBar::UpdateLockIndicators()
 {
+    GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_display_get_default());
     for (const LockPane& lock : kLockPanes) {
-        const wxString text = lockIsOn(lock.text) ? wxString::FromUTF8(lock.text) : wxString();
+        const bool on = keymap && lock.isOn(keymap);
+        const wxString text = on ? wxString::FromUTF8(lock.text) : wxString();
         if (GetStatusText(lock.pane) != text)
             SetStatusText(text, lock.pane);
     }

@@ -32,19 +32,15 @@ void updateMainWindow()
 
 } // namespace
 
-wxBitmap LoadSplashBitmap(const std::string& path)
-{
-    // The image-file door reads GIF through the image kit.
-    return LoadImageFileBitmap(path);
-}
-
 CSplashDlg::CSplashDlg(wxWindow* parent, int timeoutMs)
     : wxFrame(parent, wxID_ANY, wxString::FromUTF8(qm::kSplashWindowTitle), wxDefaultPosition, kPictureLessSize,
               wxBORDER_NONE | wxSTAY_ON_TOP | wxFRAME_NO_TASKBAR | wxFRAME_TOOL_WINDOW),
       m_timer(this, qm::kSplashTimerId)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    m_bitmap = LoadSplashBitmap(GetDataDir() + qm::kSplashFileName);
+    // Invalid when the file is missing or unreadable: the splash then keeps
+    // its picture-less layout.
+    m_bitmap = LoadImageFileBitmap(GetDataDir() + qm::kSplashFileName);
     if (m_bitmap.IsOk())
         SetClientSize(m_bitmap.GetWidth(), m_bitmap.GetHeight());
     Centre();

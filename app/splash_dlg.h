@@ -45,5 +45,3 @@ void SetSplashStatus(const std::string& text);
 bool SplashPreTranslateMessage(const wxEvent& event);
 // The splash while it is shown, else null.
 CSplashDlg* GetSplash();
-// The picture as a bitmap; invalid when the file is missing or unreadable.
-wxBitmap LoadSplashBitmap(const std::string& path);

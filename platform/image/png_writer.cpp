@@ -304,8 +304,6 @@ bool writePng(const PngPicture& picture, std::vector<uint8_t>& out, const PngWri
     const size_t total = stride * static_cast<size_t>(height);
     const int threads = rowThreadCount(static_cast<long>(width) * height, split.threads);
 
-    // Every row filtered against the one above; rows are independent, so
-    // bands of rows go to the threads.
     // Bands of whole rows, a few per thread so that a slow thread holds up
     // little. A band filters its first row against the row above it, so
     // bands are independent.

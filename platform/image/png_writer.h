@@ -2,10 +2,10 @@
 // Our own PNG writer for true-colour pictures. Rows are filtered the way
 // libpng does by default (each row takes the filter whose bytes, read as
 // signed, sum to the least magnitude) and deflated in bands on several
-// threads: each band starts from the 32 KiB before it as its dictionary and
-// ends on a byte boundary (a sync flush), so the bands join into one zlib
-// stream that any reader inflates as usual, at nearly the size one deflate
-// over the whole picture gives. Saving a photo-sized picture is the case this
+// threads: each band starts with an empty window and ends on a byte boundary
+// (a sync flush), so the bands join into one zlib stream that any reader
+// inflates as usual, at nearly the size one deflate over the whole picture
+// gives. Saving a photo-sized picture is the case this
 // is for; libpng's single deflate keeps one core busy for seconds.
 
 #include <cstddef>

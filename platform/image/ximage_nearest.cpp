@@ -76,20 +76,20 @@ void NearestPaletteSearch::reset(const RgbQuad* palette, int count)
     for (int i = 0; i < count; ++i)
         m_palette.push_back(Entry{palette[i].rgbBlue, palette[i].rgbGreen, palette[i].rgbRed});
     m_cells.assign(static_cast<size_t>(kCellsPerSide * kCellsPerSide * kCellsPerSide), {});
-    m_cellBuilt.assign(m_cells.size(), 0);
 }
 
 void NearestPaletteSearch::clear()
 {
     m_palette.clear();
     m_cells.clear();
-    m_cellBuilt.clear();
 }
 
 const std::vector<uint8_t>& NearestPaletteSearch::candidates(int cell)
 {
+    // A built cell is never empty: the entry whose farthest distance sets
+    // the bound comes no closer than that bound, so it is always listed.
     std::vector<uint8_t>& list = m_cells[static_cast<size_t>(cell)];
-    if (m_cellBuilt[static_cast<size_t>(cell)])
+    if (!list.empty())
         return list;
     const int side = 1 << kCellShift;
     const int r0 = (cell / (kCellsPerSide * kCellsPerSide)) * side;
@@ -112,7 +112,6 @@ const std::vector<uint8_t>& NearestPaletteSearch::candidates(int cell)
     for (size_t i = 0; i < n; ++i)
         if (closest[i] <= bound)
             list.push_back(static_cast<uint8_t>(i));
-    m_cellBuilt[static_cast<size_t>(cell)] = 1;
     return list;
 }
 

@@ -43,7 +43,6 @@ private:
 
     std::vector<Entry> m_palette;
     std::vector<std::vector<uint8_t>> m_cells;
-    std::vector<uint8_t> m_cellBuilt;
 };
 
 } // namespace qm

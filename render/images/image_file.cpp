@@ -1,6 +1,7 @@
 #include "render/images/image_file.h"
 
 #include "platform/file_watcher.h"
+#include "platform/image/pixel_rows.h"
 #include "platform/image/ximage.h"
 #include "render/images/bmp_codec.h"
 #include "render/images/picture_cache.h"
@@ -57,12 +58,16 @@ constexpr KitExtension kKitExtensions[] = {
 };
 
 // One kit row of blue, green, red bytes to 32-bit pixels; the alpha bytes
-// when given, else opaque.
-void bgrRowToBgra(const uint8_t* bgr, const uint8_t* alpha, uint32_t* dst, int32_t width)
+// when given, else opaque (the shared row converter).
+void kitRowToBgra(const uint8_t* bgr, const uint8_t* alpha, uint32_t* dst, int32_t width)
 {
+    if (!alpha) {
+        qm::bgrRowToBgra(bgr, dst, width, false);
+        return;
+    }
     for (int32_t x = 0; x < width; ++x) {
         const uint8_t* p = bgr + 3 * static_cast<size_t>(x);
-        const uint32_t a = alpha ? uint32_t(alpha[x]) << 24 : kOpaque;
+        const uint32_t a = uint32_t(alpha[x]) << 24;
         dst[x] = a | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
     }
 }
@@ -97,7 +102,7 @@ bool readKit24(const std::string& path, int format, bool withAlpha, uint32_t* ta
     const bool alpha = withAlpha && image.AlphaIsValid();
     for (int32_t y = 0; y < height; ++y) {
         const int kitRow = height - 1 - y;
-        bgrRowToBgra(image.GetBits(kitRow), alpha ? image.AlphaGetPointer(kitRow) : nullptr,
+        kitRowToBgra(image.GetBits(kitRow), alpha ? image.AlphaGetPointer(kitRow) : nullptr,
                      target + static_cast<size_t>(y) * static_cast<size_t>(width), width);
     }
     return true;

@@ -52,6 +52,19 @@ qm::ToolPanel* CBrushTool::ShowOptionPanel()
     return qm::ShowToolOptionPanel(*this, m_context);
 }
 
+void CBrushTool::ApplyOptions(CGraphObject* selected)
+{
+    (void)selected;
+    auto* options = dynamic_cast<qm::BrushToolOptions*>(GetOptionPanel());
+    if (!options)
+        return;
+    m_brush = options->Refresh();
+    m_brush.PrepareStamp();
+    redrawCanvas();
+    m_protectTransparent = options->GetNotDrawOnTransparent();
+    m_lineMode = options->GetLineFlag();
+}
+
 int CBrushTool::SetCursor(qm::DragWindow& window, qm::Point point)
 {
     (void)point;

@@ -35,7 +35,9 @@ mkdir -p "$app/Data" "$work/home" "$work/run"
 chmod 700 "$work/run"
 cp "$exe" "$app/"
 folder=$(dirname "$exe")
-cp "$folder/Data/Splash.GIF" "$folder/Data/quillmarrow.png" "$app/Data/"
+# The pictures the program ships (the palette's buttons read theirs at
+# start-up, and a missing one is reported); no settings.
+cp "$folder/Data/Splash.GIF" "$folder/Data/quillmarrow.png" "$folder"/Data/*.tga "$app/Data/"
 cp "$folder/register-file-type" "$app/"
 export HOME=$work/home XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/home/.local/share NO_AT_BRIDGE=1
 

@@ -8,6 +8,8 @@
 #include "platform/image_path.h"
 #include "scene/scene.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -121,6 +123,57 @@ Rect fitPreview(int imageWidth, int imageHeight, const Rect& area)
     const int left = area.left + (areaWidth - width) / 2;
     const int top = area.top + (areaHeight - height) / 2;
     return Rect{left, top, left + width, top + height};
+}
+
+namespace {
+
+std::vector<std::string> splitAt(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find(separator, start);
+        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            return parts;
+        start = end + 1;
+    }
+}
+
+std::string caseBlindPatterns(const std::string& patterns)
+{
+    std::string out;
+    std::vector<std::string> seen;
+    const auto add = [&out, &seen](const std::string& pattern) {
+        if (pattern.empty() || std::find(seen.begin(), seen.end(), pattern) != seen.end())
+            return;
+        seen.push_back(pattern);
+        out += (out.empty() ? "" : ";") + pattern;
+    };
+    for (const std::string& pattern : splitAt(patterns, ';')) {
+        std::string lower = pattern, upper = pattern;
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        add(lower);
+        add(upper);
+    }
+    return out;
+}
+
+} // namespace
+
+std::string caseBlindWildcard(const std::string& filter)
+{
+    std::vector<std::string> fields = splitAt(toolkitWildcard(filter), '|');
+    // Fields alternate: a description, then its patterns.
+    for (size_t i = 1; i < fields.size(); i += 2)
+        fields[i] = caseBlindPatterns(fields[i]);
+    std::string out;
+    for (size_t i = 0; i < fields.size(); ++i)
+        out += (i ? "|" : "") + fields[i];
+    return out;
 }
 
 ExportFieldsShown exportFieldsShown(int filterIndex)

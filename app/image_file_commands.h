@@ -85,6 +85,11 @@ std::string withExportExtension(const std::string& path, int filterIndex);
 // (integer arithmetic), centred along both axes. Empty for an empty image.
 Rect fitPreview(int imageWidth, int imageHeight, const Rect& area);
 
+// A filter list as the toolkit takes it (no closing empty pair) with every
+// pattern in both letter cases, lower case first: file names on Linux keep
+// their case, and the toolkit's dialog matches patterns exactly.
+std::string caseBlindWildcard(const std::string& filter);
+
 // Which of the export dialog's fields a one-based filter shows.
 struct ExportFieldsShown
 {

@@ -6,6 +6,7 @@
 #include "app/document_commands.h"
 #include "app/edit_commands_wx.h"
 #include "app/function_keys.h"
+#include "app/image_file_commands_wx.h"
 #include "app/main_status_bar.h"
 #include "app/object_list_pane.h"
 #include "app/paint_filter_commands.h"
@@ -192,6 +193,24 @@ void CSketchloomApp::createDocument()
     new qm::SketchloomDocTemplate(m_docManager.get(), context);
     qm::BindDocumentCommands(*m_mainFrame, *m_docManager);
     m_docManager->FileNew();
+    bindImageFileCommands();
+}
+
+void CSketchloomApp::bindImageFileCommands()
+{
+    qm::ImageFileContext context;
+    context.scene = GetScene();
+    context.frame = m_mainFrame;
+    context.docs = m_docManager.get();
+    context.redraw = [this] {
+        if (m_canvasWnd)
+            m_canvasWnd->Redraw();
+    };
+    context.profile = std::make_shared<qm::WxProfile>();
+    // The host lives until the program ends, past the main window that
+    // routes its commands.
+    m_imageCommands = std::make_unique<qm::WxImageFileCommandHost>(std::move(context));
+    qm::BindImageFileCommands(m_mainFrame->Commands(), *GetScene(), *m_imageCommands);
 }
 
 void CSketchloomApp::restoreViewTransform()

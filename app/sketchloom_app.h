@@ -24,6 +24,7 @@ class EditCommandHost;
 class PaintFilterCommands;
 class SketchloomDocManager;
 class ToolContext;
+class WxImageFileCommandHost;
 } // namespace qm
 
 class CSketchloomApp : public wxApp, public qm::MainFrameOwner
@@ -57,6 +58,7 @@ private:
     void openProfile();
     void createDocManager();
     void createDocument();
+    void bindImageFileCommands();
     void restoreViewTransform();
     void createTools();
     void deleteTools();
@@ -77,6 +79,8 @@ private:
     // The edit commands' link to the canvas window, dialogs and clipboard.
     std::unique_ptr<qm::EditCommandHost> m_editCommands;
     std::unique_ptr<qm::PaintFilterCommands> m_filterCommands;
+    // The image open and export commands' dialogs and document link.
+    std::unique_ptr<qm::WxImageFileCommandHost> m_imageCommands;
     qm::DisplayCheck m_display;
     std::string m_commandLineFile;
     // The window with the keyboard focus, given it back after each undo.

@@ -321,4 +321,15 @@ TEST(ImageFileDialogs, ExportFieldsFollowTheFileType)
     EXPECT_EQ(qm::withExportExtension("/a/b.TGA", 1), "/a/b.TGA");
 }
 
+TEST(ImageFileDialogs, FiltersMatchBothLetterCases)
+{
+    EXPECT_EQ(qm::caseBlindWildcard(qm::kImageExportFilter),
+              "BMP(*.BMP)|*.bmp;*.BMP|JPG(*.JPG)|*.jpg;*.JPG|TGA(*.TGA)|*.tga;*.TGA|GIF(*.GIF)|*.gif;*.GIF|"
+              "PNG(*.PNG)|*.png;*.PNG");
+    const std::string open = qm::caseBlindWildcard(qm::kImageOpenFilter);
+    EXPECT_EQ(open.substr(0, 44), "All Formats|*.jpg;*.JPG;*.gif;*.GIF;*.tga;*.");
+    EXPECT_NE(open.find("|WBMP(*.WBMP)|*.wbmp;*.WBMP"), std::string::npos);
+    EXPECT_EQ(open.back(), 'P');
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include "app/object_list_pane.h"
 #include "app/paint_filter_commands.h"
 #include "app/picture_output.h"
+#include "app/setup_dlg.h"
 #include "app/sketchloom_doc.h"
 #include "app/splash_dlg.h"
 #include "geometry/scene_form.h"
@@ -211,6 +212,8 @@ void CSketchloomApp::bindImageFileCommands()
     // routes its commands.
     m_imageCommands = std::make_unique<qm::WxImageFileCommandHost>(std::move(context));
     qm::BindImageFileCommands(m_mainFrame->Commands(), *GetScene(), *m_imageCommands);
+    m_sizePresets = std::make_unique<qm::SizePresets>();
+    qm::BindSetupCommands(m_mainFrame->Commands(), m_mainFrame, *GetScene(), *m_sizePresets, m_display.screenHeight);
 }
 
 void CSketchloomApp::restoreViewTransform()

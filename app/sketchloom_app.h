@@ -23,6 +23,7 @@ namespace qm {
 class EditCommandHost;
 class PaintFilterCommands;
 class SketchloomDocManager;
+class SizePresets;
 class ToolContext;
 class WxImageFileCommandHost;
 } // namespace qm
@@ -81,6 +82,8 @@ private:
     std::unique_ptr<qm::PaintFilterCommands> m_filterCommands;
     // The image open and export commands' dialogs and document link.
     std::unique_ptr<qm::WxImageFileCommandHost> m_imageCommands;
+    // "Project Setup"'s canvas sizes for the run.
+    std::unique_ptr<qm::SizePresets> m_sizePresets;
     qm::DisplayCheck m_display;
     std::string m_commandLineFile;
     // The window with the keyboard focus, given it back after each undo.

@@ -87,6 +87,16 @@ void ProjectSetupModel::SetOutputHeight(int height)
     m_settings.m_outputWidth = static_cast<int32_t>(static_cast<double>(height) / h * w);
 }
 
+CProjectSet newPictureProposal(const CProjectSet& current, int clipboardWidth, int clipboardHeight)
+{
+    CProjectSet proposal = current;
+    if (clipboardWidth > 0 && clipboardHeight > 0) {
+        proposal.m_canvasWidth = proposal.m_outputWidth = clipboardWidth;
+        proposal.m_canvasHeight = proposal.m_outputHeight = clipboardHeight;
+    }
+    return proposal;
+}
+
 void applyProjectSettings(CScene& scene, const CProjectSet& settings)
 {
     if (scene.GetProjectSet() == settings)

@@ -72,6 +72,11 @@ constexpr int kSetupMinCanvasSide = 4;
 constexpr int kSetupMaxCanvasSide = 6400;
 constexpr int kSetupMinOutputSide = 16;
 
+// What File New offers in "Project Setup": the picture's settings, with the
+// canvas and output size of what the clipboard holds when it holds
+// something of a size.
+CProjectSet newPictureProposal(const CProjectSet& current, int clipboardWidth, int clipboardHeight);
+
 // The scene takes new project settings as one undo step, its views hear of
 // the new settings and layout.
 void applyProjectSettings(CScene& scene, const CProjectSet& settings);

@@ -27,6 +27,7 @@
 #include "render/decorations/decoration_set.h"
 #include "scene/clipboard_wx.h"
 #include "scene/scene.h"
+#include "scene/scene_ids.h"
 #include "scene/undo/command_manager.h"
 #include "tools/tool_context.h"
 #include "ui/controls/control_classes_wx.h"
@@ -188,6 +189,7 @@ void CSketchloomApp::createDocument()
         return written;
     };
     context.reportError = [](const std::string& text) { qm::ReportError(text); };
+    context.setUpNewPicture = [this] { setUpNewPicture(); };
     context.canvas = m_canvasWnd;
     context.frame = m_mainFrame;
     // The template belongs to the manager from here on.
@@ -214,6 +216,25 @@ void CSketchloomApp::bindImageFileCommands()
     qm::BindImageFileCommands(m_mainFrame->Commands(), *GetScene(), *m_imageCommands);
     m_sizePresets = std::make_unique<qm::SizePresets>();
     qm::BindSetupCommands(m_mainFrame->Commands(), m_mainFrame, *GetScene(), *m_sizePresets, m_display.screenHeight);
+}
+
+void CSketchloomApp::setUpNewPicture()
+{
+    // Not at start-up: the first picture takes the stored settings.
+    if (!m_mainFrame || !m_mainFrame->IsShown() || !m_sizePresets)
+        return;
+    CScene* scene = GetScene();
+    qm::ClipboardSize copied;
+    if (qm::Clipboard* clipboard = m_editCommands ? m_editCommands->clipboard() : nullptr)
+        copied = scene->GetClipboardContentSize(*clipboard);
+    CProjectSetupDlg dialog(m_mainFrame, *m_sizePresets, m_display.screenHeight);
+    dialog.SetSettings(qm::newPictureProposal(scene->GetProjectSet(), copied.width, copied.height));
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    // No undo step: the new picture starts without any.
+    dialog.GetSettings(scene->GetProjectSet());
+    scene->NotifyViews(nullptr, qm::kNotifySettings);
+    scene->NotifyViews(nullptr, qm::kNotifyLayout);
 }
 
 void CSketchloomApp::restoreViewTransform()

@@ -60,6 +60,8 @@ private:
     void createDocManager();
     void createDocument();
     void bindImageFileCommands();
+    // File New's "Project Setup" for the new picture.
+    void setUpNewPicture();
     void restoreViewTransform();
     void createTools();
     void deleteTools();

@@ -84,6 +84,14 @@ TEST(ProjectSetup, SizeRules)
     EXPECT_EQ(m.Settings().m_backgroundColor, CProjectSet{}.m_backgroundColor);
 }
 
+TEST(ProjectSetup, ANewPictureIsProposedTheClipboardsSize)
+{
+    const CProjectSet current = settingsOf(256, 256, 512, 512);
+    EXPECT_EQ(qm::newPictureProposal(current, 300, 200), settingsOf(300, 200, 300, 200));
+    EXPECT_EQ(qm::newPictureProposal(current, 0, 0), current) << "an empty clipboard proposes the picture's own";
+    EXPECT_EQ(qm::newPictureProposal(current, 300, 0), current);
+}
+
 TEST(ProjectSetup, AppliedSettingsAreOneUndoStepAndAnnounced)
 {
     qm::test::TestScene t;

@@ -8,6 +8,7 @@
 #include "scene/scene.h"
 #include "ui/controls/control_events_wx.h"
 #include "ui/controls/control_ids.h"
+#include "ui/controls/control_paint_wx.h"
 #include "ui/controls/edit_ctrl_wx.h"
 
 #include <wx/button.h>
@@ -80,11 +81,7 @@ int valueOf(const CEditCtrl* edit)
     return static_cast<int>(std::trunc(edit->GetValue()));
 }
 
-wxColour colourOf(uint32_t argb)
-{
-    return wxColour((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, argb >> 24);
-}
-
+// The inverse of qm::ColourFromArgb, alpha kept.
 uint32_t argbOf(const wxColour& c)
 {
     return uint32_t(c.Alpha()) << 24 | uint32_t(c.Red()) << 16 | uint32_t(c.Green()) << 8 | c.Blue();
@@ -206,7 +203,7 @@ bool CProjectSetupDlg::TransferDataToWindow()
         fillPresets();
     m_presets->SetSelection(m_model->SelectedPreset());
     m_scale->ChangeValue(wxString::FromUTF8(m_model->ScaleText()));
-    m_background->SetColour(colourOf(s.m_backgroundColor));
+    m_background->SetColour(qm::ColourFromArgb(s.m_backgroundColor));
     return true;
 }
 
@@ -331,8 +328,8 @@ bool CSystemSetupDlg::TransferDataToWindow()
     m_gridSize->SetValue(s.m_gridSize);
     m_feather->SetValue(s.m_featherWidth);
     m_undoSteps->SetValue(s.m_undoSteps);
-    m_pathColor->SetColour(colourOf(s.m_pathLineColor));
-    m_selectedColor->SetColour(colourOf(s.m_pathSelectedColor));
+    m_pathColor->SetColour(qm::ColourFromArgb(s.m_pathLineColor));
+    m_selectedColor->SetColour(qm::ColourFromArgb(s.m_pathSelectedColor));
     return true;
 }
 

@@ -189,6 +189,30 @@ TEST_F(ImageFileCommandsTest, SaveImageFileAsRendersAtTheOutputSize)
     EXPECT_EQ(qm::storedFolder(qm::kImageExportFolderBlob), m_scene.folder() + "/");
 }
 
+TEST_F(ImageFileCommandsTest, OddSizesAreExportedExactly)
+{
+    if (!m_scene.hasRenderer())
+        GTEST_SKIP() << "no headless GL context";
+    CProjectSet& settings = scene().GetProjectSet();
+    settings.m_canvasWidth = settings.m_outputWidth = 941;
+    settings.m_canvasHeight = settings.m_outputHeight = 757;
+    // PNG is left out: the image-file writer writes odd widths one
+    // transparent column wider (its files have always been so).
+    for (const char* name : {"odd.bmp", "odd.tga", "odd.jpg", "odd.gif"}) {
+        SCOPED_TRACE(name);
+        qm::ImageExportChoice choice;
+        choice.path = file(name);
+        m_host->exportChoice = choice;
+        ASSERT_TRUE(m_commands.run(qm::kCmdSaveImageFileAs));
+        CImageFile image;
+        ASSERT_EQ(image.Open(file(name)), 1);
+        int32_t x = 0, y = 0, width = 0, height = 0;
+        ASSERT_EQ(image.GetInfo(x, y, width, height), 1);
+        EXPECT_EQ(width, 941);
+        EXPECT_EQ(height, 757);
+    }
+}
+
 TEST_F(ImageFileCommandsTest, LoadPartDialogShowsTheImageAndTakesTypedSizes)
 {
     // 600 x 300: wider than the preview area, so it is scaled by the width.

@@ -1,7 +1,11 @@
 // The one place where tool classes join the palette: each tool's code adds
 // its line here when it lands.
 #include "tools/brush_tool.h"
+#include "tools/elipse_tool.h"
+#include "tools/free_hand_tool.h"
 #include "tools/palette_table.h"
+#include "tools/rect_tool.h"
+#include "tools/star_tool.h"
 #include "tools/tool_registry.h"
 
 namespace qm {
@@ -24,6 +28,12 @@ template <class Tool> void registerTool(ToolRegistry& registry, const char* clas
 void RegisterBuiltTools(ToolRegistry& registry)
 {
     registerTool<CBrushTool>(registry, "CBrushTool");
+    // The shape tools.
+    registerTool<CRectTool>(registry, "CRectTool");
+    registerTool<CElipseTool>(registry, "CElipseTool");
+    registerTool<CStarTool>(registry, "CStarTool");
+    registerTool<CFreeHandLineTool>(registry, "CFreeHandLineTool");
+    registerTool<CFreeHandShapeTool>(registry, "CFreeHandShapeTool");
 }
 
 } // namespace qm

@@ -1,0 +1,51 @@
+#pragma once
+// What the tools that create vector objects share: the click that selects
+// instead of creating, mapping a path drawn in window pixels onto the
+// canvas, the brush an open curve is stroked with, the path shown as drag
+// feedback, and adding a new object as one undo step, selected alone.
+
+#include "platform/int_geometry.h"
+#include "platform/mouse_session.h"
+#include "scene/canvas_input.h"
+
+#include <memory>
+
+class CGraphObject;
+class CPaintBrush;
+class CPathFrame;
+class CScene;
+
+namespace qm {
+
+class ToolContext;
+
+// A press that did not become a drag: the object under the point joins the
+// selection (Ctrl held) or becomes the selection (otherwise); on empty canvas
+// the selection is cleared. The views hear code 4, the canvas is redrawn.
+void ClickSelect(ToolContext& context, const CanvasInput& press);
+
+// A path in canvas-window pixels onto the canvas (the view's inverse).
+void WindowPathToCanvas(CPathFrame& path);
+// A rectangle in canvas-window pixels onto the canvas, as dragged (not
+// normalised).
+Rect WindowRectToCanvas(const Rect& r);
+// The current zoom of the canvas view.
+float CanvasZoom();
+
+// The brush tool's brush (an open curve's stroke starts from it), or a
+// default brush while the palette has no brush tool.
+const CPaintBrush& ToolBrushOf(ToolContext& context);
+
+// The path as dotted feedback lines (closed paths return to their start).
+DragFeedback PathFeedback(const CPathFrame& path);
+
+// The new object joins the scene in front of all others as one undo step,
+// selected alone with its edit frame prepared, brought up to date for the
+// current frame; the views hear code 4 and the canvas is redrawn. The
+// object as it now lives in the scene.
+CGraphObject* AddCreatedObject(ToolContext& context, std::unique_ptr<CGraphObject> object);
+
+// Repaints the canvas window when there is one.
+void RedrawCanvas(CScene& scene);
+
+} // namespace qm

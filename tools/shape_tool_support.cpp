@@ -118,4 +118,35 @@ CGraphObject* AddCreatedObject(ToolContext& context, std::unique_ptr<CGraphObjec
     return raw;
 }
 
+LivePathWindow::LivePathWindow(DragWindow& canvas, CPathTracker& path) : m_canvas(canvas), m_path(path)
+{
+    m_path.SetChangeCallback([this](DragWindow&) { showFeedback(PathFeedback(m_path)); });
+    showFeedback(PathFeedback(m_path));
+}
+
+LivePathWindow::~LivePathWindow()
+{
+    m_path.SetChangeCallback(nullptr);
+    clearFeedback();
+}
+
+void LivePathWindow::repaint(const Rect* area)
+{
+    m_canvas.repaint(area);
+    if (!m_shown.empty())
+        m_canvas.showFeedback(m_shown);
+}
+
+void LivePathWindow::showFeedback(const DragFeedback& feedback)
+{
+    m_shown = feedback;
+    m_canvas.showFeedback(feedback);
+}
+
+void LivePathWindow::clearFeedback()
+{
+    m_shown = DragFeedback{};
+    m_canvas.clearFeedback();
+}
+
 } // namespace qm

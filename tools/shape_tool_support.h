@@ -13,6 +13,7 @@
 class CGraphObject;
 class CPaintBrush;
 class CPathFrame;
+class CPathTracker;
 class CScene;
 
 namespace qm {
@@ -47,5 +48,36 @@ CGraphObject* AddCreatedObject(ToolContext& context, std::unique_ptr<CGraphObjec
 
 // Repaints the canvas window when there is one.
 void RedrawCanvas(CScene& scene);
+
+// The canvas as a path tracker draws a new path on it: every change of the
+// path shows it as feedback, and a repaint of part of the canvas (the
+// tracker repaints what the path left) draws the feedback again over the
+// fresh frame. The feedback goes with it.
+class LivePathWindow : public DragWindow
+{
+public:
+    LivePathWindow(DragWindow& canvas, CPathTracker& path);
+    ~LivePathWindow() override;
+    LivePathWindow(const LivePathWindow&) = delete;
+    LivePathWindow& operator=(const LivePathWindow&) = delete;
+
+    std::unique_ptr<MouseSession> startMouseSession(OtherInput other) override
+    {
+        return m_canvas.startMouseSession(other);
+    }
+    bool hasCapture() const override { return m_canvas.hasCapture(); }
+    void releaseAnyCapture() override { m_canvas.releaseAnyCapture(); }
+    void warpPointer(Point client) override { m_canvas.warpPointer(client); }
+    void setCursor(DragCursor cursor) override { m_canvas.setCursor(cursor); }
+    void notifyParent(int message, int wParam) override { m_canvas.notifyParent(message, wParam); }
+    void repaint(const Rect* area) override;
+    void showFeedback(const DragFeedback& feedback) override;
+    void clearFeedback() override;
+
+private:
+    DragWindow& m_canvas;
+    CPathTracker& m_path;
+    DragFeedback m_shown;
+};
 
 } // namespace qm

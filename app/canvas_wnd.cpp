@@ -414,18 +414,18 @@ void CCanvasWnd::OnDoubleClick(const qm::CanvasInput& input)
         return;
     // The curve tool leaves its edit mode before the arrow takes over, and
     // starts modifying nodes once it is the curve group's current sub-tool.
-    auto setCurveEditMode = [&tools] {
-        CTool* group = tools.GetToolById(qm::kCurveToolGroupId);
-        if (auto* curve = dynamic_cast<CCurveTool*>(group ? group->GetCurrentSubTool() : nullptr))
-            curve->SetEditMode(qm::kEditSelectNodes);
+    auto curveToolOf = [](CTool* group) {
+        return dynamic_cast<CCurveTool*>(group ? group->GetCurrentSubTool() : nullptr);
     };
     if (choice.curveEditMode == 0) {
-        if (auto* curve = dynamic_cast<CCurveTool*>(entry ? entry->GetCurrentSubTool() : nullptr))
+        if (CCurveTool* curve = curveToolOf(entry))
             curve->SetEditMode(qm::kEditAddNodes);
     }
     tools.SelectTool(tools.FindTool(choice.selectId));
-    if (choice.curveEditMode == 1)
-        setCurveEditMode();
+    if (choice.curveEditMode == 1) {
+        if (CCurveTool* curve = curveToolOf(scene->GetCurrentTool()))
+            curve->SetEditMode(qm::kEditSelectNodes);
+    }
     Redraw();
 }
 

@@ -112,7 +112,8 @@ int CCurveTool::drawNewCurve(const qm::CanvasInput& input)
         qm::ToolSessionGate::Scope running(m_context.SessionGate());
         path.OnLButtonDown(live, input.pt);
     }
-    if (path.GetNodeCount() == 0)
+    // A press ended at once (a double click) puts one node: no curve to see.
+    if (path.GetNodeCount() < 2)
         return 0;
     path.SetClosed(m_closed);
     CScene& scene = m_context.Scene();

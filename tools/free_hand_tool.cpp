@@ -62,7 +62,7 @@ int CFreeHandShapeTool::OnLButtonDown(const qm::CanvasInput& input)
 {
     std::vector<qm::Point> samples{input.pt};
     {
-        qm::ToolDrag drag(m_context, qm::ToolDragOptions{qm::OtherInput::Dispatch, false});
+        qm::ToolDrag drag(m_context, qm::ToolDragOptions{qm::OtherInput::Swallow, false});
         qm::ToolDragEvent ev;
         while (drag.Next(ev)) {
             // Hovering with the button up leaves no gap to bridge later.

@@ -27,8 +27,9 @@ int EditPathInPlace(ToolContext& context, CGraphObject& object, CPathTracker& pa
     // The canvas draws the live path as the selected object's overlay.
     path.SetChangeCallback([&scene](DragWindow&) { RedrawCanvas(scene); });
     {
+        ToolCanvasWindow window(*canvas);
         ToolSessionGate::Scope running(context.SessionGate());
-        path.OnLButtonDownEdit(*canvas, pt);
+        path.OnLButtonDownEdit(window, pt);
     }
     path.SetChangeCallback(nullptr);
     apply();

@@ -118,7 +118,7 @@ CGraphObject* AddCreatedObject(ToolContext& context, std::unique_ptr<CGraphObjec
     return raw;
 }
 
-LivePathWindow::LivePathWindow(DragWindow& canvas, CPathTracker& path) : m_canvas(canvas), m_path(path)
+LivePathWindow::LivePathWindow(DragWindow& canvas, CPathTracker& path) : ToolCanvasWindow(canvas), m_path(path)
 {
     m_path.SetChangeCallback([this](DragWindow&) { showFeedback(PathFeedback(m_path)); });
     showFeedback(PathFeedback(m_path));

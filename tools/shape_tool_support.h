@@ -49,11 +49,39 @@ CGraphObject* AddCreatedObject(ToolContext& context, std::unique_ptr<CGraphObjec
 // Repaints the canvas window when there is one.
 void RedrawCanvas(CScene& scene);
 
+// The canvas as the tools' drags see it. Every session runs with other
+// input swallowed: in the program a session that dispatches other input
+// while a canvas press is being handled receives no events at all (the
+// path tracker's edit loops ask for that mode), so the tools never ask for
+// it. The rest goes to the canvas as it is.
+class ToolCanvasWindow : public DragWindow
+{
+public:
+    explicit ToolCanvasWindow(DragWindow& canvas) : m_canvas(canvas) {}
+
+    std::unique_ptr<MouseSession> startMouseSession(OtherInput other) override
+    {
+        (void)other;
+        return m_canvas.startMouseSession(OtherInput::Swallow);
+    }
+    bool hasCapture() const override { return m_canvas.hasCapture(); }
+    void releaseAnyCapture() override { m_canvas.releaseAnyCapture(); }
+    void warpPointer(Point client) override { m_canvas.warpPointer(client); }
+    void setCursor(DragCursor cursor) override { m_canvas.setCursor(cursor); }
+    void notifyParent(int message, int wParam) override { m_canvas.notifyParent(message, wParam); }
+    void repaint(const Rect* area) override { m_canvas.repaint(area); }
+    void showFeedback(const DragFeedback& feedback) override { m_canvas.showFeedback(feedback); }
+    void clearFeedback() override { m_canvas.clearFeedback(); }
+
+protected:
+    DragWindow& m_canvas;
+};
+
 // The canvas as a path tracker draws a new path on it: every change of the
 // path shows it as feedback, and a repaint of part of the canvas (the
 // tracker repaints what the path left) draws the feedback again over the
 // fresh frame. The feedback goes with it.
-class LivePathWindow : public DragWindow
+class LivePathWindow : public ToolCanvasWindow
 {
 public:
     LivePathWindow(DragWindow& canvas, CPathTracker& path);
@@ -61,21 +89,11 @@ public:
     LivePathWindow(const LivePathWindow&) = delete;
     LivePathWindow& operator=(const LivePathWindow&) = delete;
 
-    std::unique_ptr<MouseSession> startMouseSession(OtherInput other) override
-    {
-        return m_canvas.startMouseSession(other);
-    }
-    bool hasCapture() const override { return m_canvas.hasCapture(); }
-    void releaseAnyCapture() override { m_canvas.releaseAnyCapture(); }
-    void warpPointer(Point client) override { m_canvas.warpPointer(client); }
-    void setCursor(DragCursor cursor) override { m_canvas.setCursor(cursor); }
-    void notifyParent(int message, int wParam) override { m_canvas.notifyParent(message, wParam); }
     void repaint(const Rect* area) override;
     void showFeedback(const DragFeedback& feedback) override;
     void clearFeedback() override;
 
 private:
-    DragWindow& m_canvas;
     CPathTracker& m_path;
     DragFeedback m_shown;
 };

@@ -50,7 +50,7 @@ float CStarTool::trackStar(qm::Point press, CPathFrame& path)
     if (!canvas)
         return 0.0f;
     qm::ToolSessionGate::Scope running(m_context.SessionGate());
-    auto session = canvas->startMouseSession(qm::OtherInput::Dispatch);
+    auto session = canvas->startMouseSession(qm::OtherInput::Swallow);
     const float n = static_cast<float>(m_edgeCount);
     const float cosStep = std::cos(qm::kStarPi / n);
     int phase = 1;

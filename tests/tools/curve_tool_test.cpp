@@ -106,6 +106,12 @@ TEST(CurveTool, WithNothingToEditAPressDrawsANewCurve)
     s.draw({10, 10}, {{40, 40}});
     EXPECT_EQ(s.tool->m_editMode, qm::kEditAddNodes);
     EXPECT_EQ(s.h.scene().GetObjectCount(), 1);
+
+    // A press ended by a double click at once leaves one node: nothing to see, nothing made.
+    s.h.scene().ClearSelection();
+    s.h.canvas().leftUp({90, 90}).doubleClick({90, 90});
+    EXPECT_EQ(s.tool->OnLButtonDown(ToolHarness::press({90, 90})), 0);
+    EXPECT_EQ(s.h.scene().GetObjectCount(), 1);
 }
 
 TEST(CurveTool, EditingTheSelectedCurvesNodesIsOneUndoStep)

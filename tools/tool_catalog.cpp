@@ -1,7 +1,14 @@
 // The one place where tool classes join the palette: each tool's code adds
 // its line here when it lands.
 #include "tools/brush_tool.h"
+#include "tools/curve_tool.h"
+#include "tools/elipse_tool.h"
+#include "tools/free_hand_tool.h"
 #include "tools/palette_table.h"
+#include "tools/rect_tool.h"
+#include "tools/star_tool.h"
+#include "tools/text_arrange_tool.h"
+#include "tools/text_tool.h"
 #include "tools/tool_registry.h"
 
 namespace qm {
@@ -24,6 +31,15 @@ template <class Tool> void registerTool(ToolRegistry& registry, const char* clas
 void RegisterBuiltTools(ToolRegistry& registry)
 {
     registerTool<CBrushTool>(registry, "CBrushTool");
+    // The shape tools.
+    registerTool<CRectTool>(registry, "CRectTool");
+    registerTool<CElipseTool>(registry, "CElipseTool");
+    registerTool<CStarTool>(registry, "CStarTool");
+    registerTool<CCurveTool>(registry, "CCurveTool");
+    registerTool<CFreeHandLineTool>(registry, "CFreeHandLineTool");
+    registerTool<CFreeHandShapeTool>(registry, "CFreeHandShapeTool");
+    registerTool<CTextTool>(registry, "CTextTool");
+    registerTool<CTextArrangeTool>(registry, "CTextArrangeTool");
 }
 
 } // namespace qm

@@ -10,6 +10,10 @@
 //   qm_canvas_demo --paint         the same with a white paint object in
 //                                  the middle, selected, and the brush
 //                                  tool current: drag on it to paint
+//   qm_canvas_demo --tool <id>     the same with the tool of that palette
+//                                  id current (511 rectangle, 517 ellipse,
+//                                  336 star, 311 curve, 318 / 321 free
+//                                  hand, 319 text): drag on the canvas
 //   qm_canvas_demo --bench [n]     a 4000 x 3000 picture with n (50)
 //                                  decorated objects, panned frame by
 //                                  frame; prints the frame times
@@ -82,6 +86,8 @@ public:
         m_bench = argc > 1 && std::strcmp(argv[1].c_str(), "--bench") == 0;
         m_paint = argc > 1 && std::strcmp(argv[1].c_str(), "--paint") == 0;
         m_count = argc > 2 ? std::max(1, std::atoi(argv[2].c_str())) : 50;
+        if (argc > 2 && std::strcmp(argv[1].c_str(), "--tool") == 0)
+            m_toolId = std::atoi(argv[2].c_str());
         GetCommandManager();
         m_docs = std::make_unique<wxDocManager>(0, false);
         m_frame = new CMainFrame(m_docs.get(), nullptr);
@@ -118,7 +124,15 @@ public:
                 addPaintObject(*scene);
         }
         if (m_paint)
-            makeBrushCurrent(*scene);
+            makeToolCurrent(*scene, qm::kToolBrush);
+        else if (m_toolId)
+            makeToolCurrent(*scene, m_toolId);
+        if (m_toolId) {
+            // New objects take the current look: the demos' own.
+            CGraphObject look;
+            qm::bench::DecorateDemoObject(look, 0xFF60A0E0u, 0xFF203040u);
+            SetCurrentDecoration(look.GetDecorationSet());
+        }
         m_frame->Show();
         GetSceneForm()->SetZoom(1.0f);
         GetSceneForm()->SetPanOffset(CPointF(20.0f, 20.0f));
@@ -179,14 +193,23 @@ private:
         scene.AddObject(std::move(painter));
     }
 
-    // The tools as the program builds them, with the brush current.
-    void makeBrushCurrent(CScene& scene)
+    // The tools as the program builds them, with the tool of the id current
+    // (a sub-tool becomes its group's current one first).
+    void makeToolCurrent(CScene& scene, int id)
     {
         m_tools = std::make_unique<qm::ToolContext>(scene);
         m_tools->SetCanvas(&m_canvas->GetDragWindow());
+        m_tools->SetStatusTextSink([](const std::string& text) { GetStatusProgress()->SetStatusText(text); });
         CToolManager& tools = scene.GetToolManager();
         tools.CreateTools(*m_tools);
-        tools.SetCurrentIndex(tools.FindTool(qm::kToolBrush));
+        const int code = tools.FindTool(id);
+        if (code >= qm::kSubToolCodeBase) {
+            const int entry = code / qm::kSubToolCodeBase - 1;
+            tools.GetTool(entry)->SelectSubTool(code % qm::kSubToolCodeBase);
+            tools.SetCurrentIndex(entry);
+        } else {
+            tools.SetCurrentIndex(code);
+        }
     }
 
     void runBench()
@@ -220,6 +243,7 @@ private:
 
     bool m_bench = false;
     bool m_paint = false;
+    int m_toolId = 0;
     int m_count = 50;
     std::unique_ptr<qm::ToolContext> m_tools;
     std::unique_ptr<wxDocManager> m_docs;

@@ -1,6 +1,5 @@
 #include "tools/brush_tool.h"
 
-#include "geometry/scene_form.h"
 #include "platform/data_folder.h"
 #include "scene/objects/painter_object.h"
 #include "scene/objects/pixel_capture.h"
@@ -8,20 +7,12 @@
 #include "scene/scene.h"
 #include "scene/scene_ids.h"
 #include "tools/brush_stroke.h"
+#include "tools/paint_drag.h"
+#include "tools/paint_tool.h"
 #include "tools/palette_table.h"
 #include "tools/tool_context.h"
 #include "tools/tool_drag.h"
 #include "tools/tool_ids.h"
-
-#include <cmath>
-#include <memory>
-
-namespace {
-
-// The brush-tip outline is drawn in the colour of plain feedback lines.
-constexpr uint32_t kBrushCursorColorRef = 0x00000000;
-
-} // namespace
 
 CBrushTool::CBrushTool(const qm::SubToolRow& row, qm::ToolContext& context) : CNamedTool(row), m_context(context)
 {
@@ -61,23 +52,7 @@ int CBrushTool::SetCursor(qm::DragWindow& window, qm::Point point)
 
 int CBrushTool::OnMouseMove(qm::DragWindow& window, qm::Point point)
 {
-    CScene& scene = m_context.Scene();
-    const float zoom = GetSceneForm()->GetZoom();
-    qm::DragFeedback outline;
-    outline.colorRef = kBrushCursorColorRef;
-    for (const std::vector<CPointF>& strip : m_brush.GetTipOutlineStrips(point.x, point.y, zoom)) {
-        std::vector<qm::Point> line;
-        line.reserve(strip.size() + 1);
-        for (const CPointF& p : strip)
-            line.push_back(qm::Point{static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))});
-        if (!line.empty())
-            line.push_back(line.front());
-        outline.polylines.push_back(std::move(line));
-    }
-    window.showFeedback(outline);
-    scene.m_brushCursorShown = 1;
-    scene.m_brushCursorX = point.x;
-    scene.m_brushCursorY = point.y;
+    qm::ShowBrushOutline(m_context, window, m_brush, point);
     return 1;
 }
 
@@ -110,14 +85,8 @@ int CBrushTool::runStroke(const qm::CanvasInput& input, Device device)
         m_context.ShowStatusText(qm::kNoPainterToPaintMessage);
         return 0;
     }
-    // After-state first: the before-state goes (and starts the undo step)
-    // first when the stroke is over.
-    std::unique_ptr<qm::PixelCapture> after;
-    std::unique_ptr<qm::PixelCapture> before;
-    if (qm::ObjectHost* host = target->GetHost()) {
-        after = host->BeginPixelCapture(*target, 0, m_lineMode, 0);
-        before = host->BeginPixelCapture(*target, 1, m_lineMode, 0);
-    }
+    // Leaving the scope commits the stroke as one undo step.
+    qm::PaintCaptures captures(*target, m_lineMode);
     target->GetSelectionMask();
     if (!m_brush.GetStampImage()) {
         m_brush.PrepareStamp();
@@ -186,9 +155,5 @@ int CBrushTool::runStroke(const qm::CanvasInput& input, Device device)
         scene.NotifyViews(nullptr, qm::kNotifyObjects);
         redrawCanvas();
     }
-    // Leaving the scope ends the history (the stroke) and commits the two
-    // captures as one undo step, the before-state first.
-    before.reset();
-    after.reset();
     return 1;
 }

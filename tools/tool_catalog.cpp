@@ -1,6 +1,9 @@
 // The one place where tool classes join the palette: each tool's code adds
 // its line here when it lands.
+#include "tools/absorb_tool.h"
+#include "tools/area_tools.h"
 #include "tools/brush_tool.h"
+#include "tools/erase_tool.h"
 #include "tools/palette_table.h"
 #include "tools/tool_registry.h"
 
@@ -24,6 +27,13 @@ template <class Tool> void registerTool(ToolRegistry& registry, const char* clas
 void RegisterBuiltTools(ToolRegistry& registry)
 {
     registerTool<CBrushTool>(registry, "CBrushTool");
+    // The paint tools over the area strokes and the colour picker.
+    registerTool<CEreaseTool>(registry, "CEreaseTool");
+    registerTool<CBlurTool>(registry, "CBlurTool");
+    registerTool<CLightTool>(registry, "CLightTool");
+    registerTool<CCloneTool>(registry, "CCloneTool");
+    registerTool<CSaturationTool>(registry, "CSaturationTool");
+    registerTool<CAbsorbTool>(registry, "CAbsorbTool");
 }
 
 } // namespace qm

@@ -19,6 +19,7 @@
 #include "platform/file_watcher.h"
 #include "platform/heap_policy.h"
 #include "platform/profile_wx.h"
+#include "platform/screen_color_wx.h"
 #include "platform/tablet_device_wx.h"
 #include "platform/tablet_input.h"
 #include "platform/terminate_signal_wx.h"
@@ -213,6 +214,9 @@ void CSketchloomApp::createTools()
     m_toolContext->SetCanvas(&m_canvasWnd->GetDragWindow());
     m_toolContext->SetProfile(std::make_shared<qm::WxProfile>());
     m_toolContext->SetStatusTextSink([](const std::string& text) { GetStatusProgress()->SetStatusText(text); });
+    // The colour picker reads whatever the screen shows under the pointer.
+    m_toolContext->SetScreenColorReader(
+        [canvas = m_canvasWnd](qm::Point client) { return qm::readScreenColor(canvas, client); });
     GetScene()->GetToolManager().CreateTools(*m_toolContext);
     m_mainFrame->SetToolSessionGate(&m_toolContext->SessionGate());
 }

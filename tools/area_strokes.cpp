@@ -324,6 +324,10 @@ bool SaturationDab(const uint8_t* tip, uint32_t* dest, const uint8_t* mask, int 
         float h = 0.0f, s = 0.0f, v = 0.0f;
         RgbToHsv(static_cast<float>(channel(p, 16)) / kFull, static_cast<float>(channel(p, 8)) / kFull,
                  static_cast<float>(channel(p, 0)) / kFull, h, s, v);
+        // A grey has no hue to strengthen: raised, it would turn red (the hue
+        // a grey reports).
+        if (s == 0.0f)
+            return;
         float s2 = std::clamp(s + step, 0.0f, 1.0f);
         if (u != kFull)
             s2 = s + (s2 - s) * static_cast<float>(u) / kFull;

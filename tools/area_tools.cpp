@@ -1,6 +1,7 @@
 #include "tools/area_tools.h"
 
 #include "geometry/raster/pixel_buffer.h"
+#include "geometry/raster/pixel_tiling.h"
 #include "platform/data_folder.h"
 #include "render/material/material_fill.h"
 #include "scene/objects/painter_object.h"
@@ -145,9 +146,11 @@ CCloneTool::CCloneTool(const qm::SubToolRow& row, qm::ToolContext& context)
     : qm::AreaTool(row, context, qm::kCloneToolDataFile)
 {
     if (!LoadDataObject(qm::kCloneMaterialDataFile, m_cloneMaterial)) {
-        // A fresh installation lays the brick texture the program ships.
+        // A fresh installation lays the brick texture the program ships,
+        // repeated from the pixels' top left like wallpaper.
         m_cloneMaterial.m_kind = kMaterialImage;
         m_cloneMaterial.SetImagePath(context.DataDir() + qm::kCloneDefaultTexture);
+        m_cloneMaterial.ImagePart()->m_adjustment.tilingMode = qm::kTileRepeat;
     }
     BuildTexture();
 }

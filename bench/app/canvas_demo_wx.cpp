@@ -9,15 +9,20 @@
 //   qm_canvas_demo                 the window, for xdotool and screenshots
 //   qm_canvas_demo --paint         the same with a white paint object in
 //                                  the middle, selected, and the brush
-//                                  tool current: drag on it to paint
+//                                  tool current: drag on it to paint;
+//                                  keys 1 to 7 make the brush, erase,
+//                                  blur, light, clone, saturation tool or
+//                                  the colour picker current
 //   qm_canvas_demo --bench [n]     a 4000 x 3000 picture with n (50)
 //                                  decorated objects, panned frame by
 //                                  frame; prints the frame times
+#include "app/app_hooks.h"
 #include "app/canvas_wnd.h"
 #include "app/main_frame.h"
 #include "app/main_status_bar.h"
 #include "bench/support/demo_look.h"
 #include "geometry/scene_form.h"
+#include "platform/screen_color_wx.h"
 #include "render/decorations/decoration.h"
 #include "render/decorations/decoration_set.h"
 #include "render/gl/gl_renderer.h"
@@ -27,6 +32,7 @@
 #include "scene/objects/star_object.h"
 #include "scene/scene.h"
 #include "scene/undo/command_manager.h"
+#include "tools/named_tool.h"
 #include "tools/tool_context.h"
 #include "tools/tool_ids.h"
 
@@ -41,6 +47,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -82,6 +89,9 @@ public:
         m_bench = argc > 1 && std::strcmp(argv[1].c_str(), "--bench") == 0;
         m_paint = argc > 1 && std::strcmp(argv[1].c_str(), "--paint") == 0;
         m_count = argc > 2 ? std::max(1, std::atoi(argv[2].c_str())) : 50;
+        // The program's hooks: image fills (the clone tool's texture) read
+        // their files as in the program.
+        qm::installAppHooks(qm::programHooks());
         GetCommandManager();
         m_docs = std::make_unique<wxDocManager>(0, false);
         m_frame = new CMainFrame(m_docs.get(), nullptr);
@@ -142,6 +152,8 @@ private:
     void onKey(wxKeyEvent& event)
     {
         CScene* scene = GetScene();
+        if (m_paint && !event.ControlDown() && pickPaintTool(*scene, event.GetKeyCode()))
+            return;
         if (!event.ControlDown()) {
             event.Skip();
             return;
@@ -184,9 +196,26 @@ private:
     {
         m_tools = std::make_unique<qm::ToolContext>(scene);
         m_tools->SetCanvas(&m_canvas->GetDragWindow());
+        m_tools->SetScreenColorReader(
+            [canvas = m_canvas](qm::Point client) { return qm::readScreenColor(canvas, client); });
         CToolManager& tools = scene.GetToolManager();
         tools.CreateTools(*m_tools);
         tools.SetCurrentIndex(tools.FindTool(qm::kToolBrush));
+    }
+
+    // Keys 1 to 7: the paint tools by number, named in the status bar.
+    static bool pickPaintTool(CScene& scene, int key)
+    {
+        static const int kIds[] = {qm::kToolBrush, qm::kToolErease,     qm::kToolBlur,  qm::kToolLight,
+                                   qm::kToolClone, qm::kToolSaturation, qm::kToolAbsorb};
+        const int n = key - '1';
+        if (n < 0 || n >= static_cast<int>(std::size(kIds)))
+            return false;
+        CToolManager& tools = scene.GetToolManager();
+        tools.SelectTool(tools.FindTool(kIds[n]));
+        if (const auto* named = dynamic_cast<const CNamedTool*>(tools.GetToolById(kIds[n])))
+            GetStatusProgress()->SetStatusText(named->m_displayName);
+        return true;
     }
 
     void runBench()

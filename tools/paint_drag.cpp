@@ -72,9 +72,8 @@ void RunAreaMouseDrag(ToolContext& context, AreaStroke& stroke, AreaDragRule rul
             lastEvent = in.pt;
             if (ev.kind == MouseEventKind::LeftUp)
                 break;
-            if (everyMove && ev.kind != MouseEventKind::Move && ev.kind != MouseEventKind::KeyDown &&
-                ev.kind != MouseEventKind::KeyUp && ev.kind != MouseEventKind::MiddleDown &&
-                ev.kind != MouseEventKind::MiddleUp)
+            if (everyMove && (ev.kind == MouseEventKind::LeftDown || ev.kind == MouseEventKind::RightDown ||
+                              ev.kind == MouseEventKind::RightUp))
                 break;
             if (ev.kind != MouseEventKind::Move)
                 continue;

@@ -33,6 +33,23 @@ constexpr uint32_t kDefaultPickedColor = 0xff00ff00u;
 // The blur tool pressed where there is no paint object.
 constexpr const char* kNoPainterToBlurMessage = "There is not selected painter object for blur!";
 
+// The spray gun's settings ("Paint" section) and defaults; its timer period
+// is this many milliseconds less the degree.
+constexpr const char* kGunSection = "Paint";
+constexpr const char* kGunSizeKey = "Gun Size";
+constexpr const char* kGunDegreeKey = "Gun Degree";
+constexpr const char* kGunAlphaKey = "Gun Color Alpha";
+constexpr const char* kGunRedKey = "Gun Color Red";
+constexpr const char* kGunGreenKey = "Gun Color Green";
+constexpr const char* kGunBlueKey = "Gun Color Blure";
+constexpr int kDefaultGunSize = 20;
+constexpr int kDefaultGunDegree = 20;
+constexpr int kGunTickBaseMs = 130;
+// The largest spray circle a stored size may ask for (the panel offers 64).
+constexpr int kMaxGunSize = 255;
+// The spray gun pressed where there is no paint object.
+constexpr const char* kNoPainterToSprayMessage = "There is not selected painter object for fill!";
+
 // The light tool's tone ranges: the tones that change most.
 constexpr int kLightRangeDark = 0;
 constexpr int kLightRangeMedium = 1;

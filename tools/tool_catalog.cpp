@@ -4,6 +4,7 @@
 #include "tools/area_tools.h"
 #include "tools/brush_tool.h"
 #include "tools/erase_tool.h"
+#include "tools/gun_tool.h"
 #include "tools/palette_table.h"
 #include "tools/tool_registry.h"
 
@@ -34,6 +35,7 @@ void RegisterBuiltTools(ToolRegistry& registry)
     registerTool<CCloneTool>(registry, "CCloneTool");
     registerTool<CSaturationTool>(registry, "CSaturationTool");
     registerTool<CAbsorbTool>(registry, "CAbsorbTool");
+    registerTool<CGunTool>(registry, "CGunTool");
 }
 
 } // namespace qm

@@ -3,6 +3,7 @@
 #include "render/brushes/paint_brush.h"
 #include "scene/scene.h"
 #include "scene/tool_manager.h"
+#include "tools/paint_tool.h"
 #include "tools/palette_table.h"
 #include "tools/tool_context.h"
 #include "tools/tool_drag.h"
@@ -40,12 +41,6 @@ int CAbsorbTool::SetCursor(qm::DragWindow& window, qm::Point point)
     return 1;
 }
 
-void CAbsorbTool::redrawCanvas()
-{
-    if (qm::CanvasWindow* canvas = m_context.Scene().GetCanvasWnd())
-        canvas->Redraw();
-}
-
 void CAbsorbTool::PickAt(qm::Point client)
 {
     SetColor(qm::PickedColorFromScreen(m_context.ScreenColorAt(client)));
@@ -64,7 +59,7 @@ void CAbsorbTool::SetColor(uint32_t argb)
                 flat.m_color = argb;
                 brush->m_material = flat;
                 brush->PrepareStamp();
-                redrawCanvas();
+                qm::RedrawCanvas(m_context);
             }
         }
     }

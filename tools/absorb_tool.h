@@ -59,7 +59,5 @@ public:
     int32_t m_toGun = 1;
 
 private:
-    void redrawCanvas();
-
     qm::ToolContext& m_context;
 };

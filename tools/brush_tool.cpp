@@ -61,12 +61,6 @@ qm::TabletInput* CBrushTool::tablet() const
     return m_tablet ? m_tablet : m_context.Scene().GetTabletInput();
 }
 
-void CBrushTool::redrawCanvas()
-{
-    if (qm::CanvasWindow* canvas = m_context.Scene().GetCanvasWnd())
-        canvas->Redraw();
-}
-
 int CBrushTool::OnLButtonDown(const qm::CanvasInput& input)
 {
     return runStroke(input, Device::Mouse);
@@ -90,7 +84,7 @@ int CBrushTool::runStroke(const qm::CanvasInput& input, Device device)
     target->GetSelectionMask();
     if (!m_brush.GetStampImage()) {
         m_brush.PrepareStamp();
-        redrawCanvas();
+        qm::RedrawCanvas(m_context);
     }
 
     qm::BrushStroke stroke(*target, m_brush, input.pt, m_protectTransparent, m_lineMode);
@@ -104,7 +98,7 @@ int CBrushTool::runStroke(const qm::CanvasInput& input, Device device)
         pressure.StartFadeIn();
         m_brush.m_pressureActive = 1;
     }
-    redrawCanvas();
+    qm::RedrawCanvas(m_context);
 
     {
         qm::ToolDrag drag(m_context);
@@ -127,7 +121,7 @@ int CBrushTool::runStroke(const qm::CanvasInput& input, Device device)
                 break;
             }
             stroke.Step(in.pt, in.shift(), pressure.Pair());
-            redrawCanvas();
+            qm::RedrawCanvas(m_context);
             if (device == Device::Mouse) {
                 pressure.Fade(m_brush.m_startIncrease, m_brush.m_endDecrease);
                 continue;
@@ -145,7 +139,7 @@ int CBrushTool::runStroke(const qm::CanvasInput& input, Device device)
         if (stroke.IsFirstSegment()) {
             // A click without a move: one dab at full pressure.
             stroke.Finish();
-            redrawCanvas();
+            qm::RedrawCanvas(m_context);
         }
     }
 
@@ -153,7 +147,7 @@ int CBrushTool::runStroke(const qm::CanvasInput& input, Device device)
     if (device == Device::Mouse) {
         target->SetTextureDirty(1);
         scene.NotifyViews(nullptr, qm::kNotifyObjects);
-        redrawCanvas();
+        qm::RedrawCanvas(m_context);
     }
     return 1;
 }

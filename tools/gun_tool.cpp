@@ -8,6 +8,7 @@
 #include "scene/scene.h"
 #include "tools/area_strokes.h"
 #include "tools/paint_drag.h"
+#include "tools/paint_tool.h"
 #include "tools/tool_context.h"
 #include "tools/tool_drag.h"
 
@@ -91,12 +92,6 @@ int CGunTool::SetCursor(qm::DragWindow& window, qm::Point point)
     (void)point;
     window.setCursor(qm::DragCursor::Cross);
     return 1;
-}
-
-void CGunTool::redrawCanvas()
-{
-    if (qm::CanvasWindow* canvas = m_context.Scene().GetCanvasWnd())
-        canvas->Redraw();
 }
 
 bool CGunTool::SprayDots(CPixelBuffer& pixels, const uint8_t* mask, qm::Point at)
@@ -185,7 +180,7 @@ int CGunTool::OnLButtonDown(const qm::CanvasInput& input)
         if (ev.kind != qm::MouseEventKind::Tick)
             continue;
         SprayAt(*target, ev.input.pt);
-        redrawCanvas();
+        qm::RedrawCanvas(m_context);
     }
     return 1;
 }

@@ -67,8 +67,6 @@ public:
     uint32_t m_color = qm::kDefaultPickedColor;
 
 private:
-    void redrawCanvas();
-
     qm::ToolContext& m_context;
     std::vector<int> m_cells;
     std::minstd_rand m_random;

@@ -82,9 +82,9 @@ int PaintTool::OnMouseMove(DragWindow& window, Point point)
     return 1;
 }
 
-void PaintTool::redrawCanvas()
+void RedrawCanvas(const ToolContext& context)
 {
-    if (CanvasWindow* canvas = m_context.Scene().GetCanvasWnd())
+    if (CanvasWindow* canvas = context.Scene().GetCanvasWnd())
         canvas->Redraw();
 }
 

@@ -22,6 +22,7 @@
 #include "platform/file_watcher.h"
 #include "platform/heap_policy.h"
 #include "platform/profile_wx.h"
+#include "platform/screen_color_wx.h"
 #include "platform/tablet_device_wx.h"
 #include "platform/tablet_input.h"
 #include "platform/terminate_signal_wx.h"
@@ -258,6 +259,9 @@ void CSketchloomApp::createTools()
     m_toolContext->SetCanvas(&m_canvasWnd->GetDragWindow());
     m_toolContext->SetProfile(std::make_shared<qm::WxProfile>());
     m_toolContext->SetStatusTextSink([](const std::string& text) { GetStatusProgress()->SetStatusText(text); });
+    // The colour picker reads whatever the screen shows under the pointer.
+    m_toolContext->SetScreenColorReader(
+        [canvas = m_canvasWnd](qm::Point client) { return qm::readScreenColor(canvas, client); });
     m_toolDlg = qm::CreateToolPalettePane(*m_mainFrame, *GetScene(), *m_toolContext);
     // Without the window the tools still work, though none can be picked.
     if (!m_toolDlg)

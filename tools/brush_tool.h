@@ -73,7 +73,6 @@ private:
         Pen,
     };
     int runStroke(const qm::CanvasInput& input, Device device);
-    void redrawCanvas();
     qm::TabletInput* tablet() const;
 
     qm::ToolContext& m_context;

@@ -1,9 +1,13 @@
 // The one place where tool classes join the palette: each tool's code adds
 // its line here when it lands.
+#include "tools/absorb_tool.h"
+#include "tools/area_tools.h"
 #include "tools/brush_tool.h"
 #include "tools/curve_tool.h"
 #include "tools/elipse_tool.h"
 #include "tools/free_hand_tool.h"
+#include "tools/erase_tool.h"
+#include "tools/gun_tool.h"
 #include "tools/palette_table.h"
 #include "tools/rect_tool.h"
 #include "tools/star_tool.h"
@@ -40,6 +44,14 @@ void RegisterBuiltTools(ToolRegistry& registry)
     registerTool<CFreeHandShapeTool>(registry, "CFreeHandShapeTool");
     registerTool<CTextTool>(registry, "CTextTool");
     registerTool<CTextArrangeTool>(registry, "CTextArrangeTool");
+    // The paint tools over the area strokes and the colour picker.
+    registerTool<CEreaseTool>(registry, "CEreaseTool");
+    registerTool<CBlurTool>(registry, "CBlurTool");
+    registerTool<CLightTool>(registry, "CLightTool");
+    registerTool<CCloneTool>(registry, "CCloneTool");
+    registerTool<CSaturationTool>(registry, "CSaturationTool");
+    registerTool<CAbsorbTool>(registry, "CAbsorbTool");
+    registerTool<CGunTool>(registry, "CGunTool");
 }
 
 } // namespace qm

@@ -223,6 +223,8 @@ TEST(ToolGroup, ButtonsFollowTheCurrentSubTool)
     h.context().SetDataDir("/data/");
     Log log;
     qm::test::RegisterRecordingTools(h, log, {"CArrowTool", "CLightTool", "CCloneTool"});
+    // A sub-tool this build does not have: its place stays pending.
+    h.context().Registry().Register("CSaturationTool", [](qm::ToolContext&) { return std::unique_ptr<CTool>(); });
     h.createTools();
     // Every place gets its button, built or not; groups carry the sub-tool
     // indicator.

@@ -16,6 +16,7 @@
 #include <vector>
 
 class CCanvasWnd;
+class CColorAndTextureDlg;
 class wxKeyEvent;
 class CObjectListDlg;
 
@@ -72,6 +73,8 @@ private:
     // What the tools work with, the canvas being the window they drag on.
     std::unique_ptr<qm::ToolContext> m_toolContext;
     CObjectListDlg* m_objectList = nullptr;
+    // The "Color And Texture" window: the current fill style.
+    CColorAndTextureDlg* m_colorWindow = nullptr;
     // The function key held down (0: none); its repeats run nothing.
     int m_heldFunctionKey = 0;
     // The edit commands' link to the canvas window, dialogs and clipboard.

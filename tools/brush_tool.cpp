@@ -12,6 +12,7 @@
 #include "tools/tool_context.h"
 #include "tools/tool_drag.h"
 #include "tools/tool_ids.h"
+#include "ui/color/palette_material.h"
 
 #include <cmath>
 #include <memory>
@@ -26,6 +27,7 @@ constexpr uint32_t kBrushCursorColorRef = 0x00000000;
 CBrushTool::CBrushTool(const qm::SubToolRow& row, qm::ToolContext& context) : CNamedTool(row), m_context(context)
 {
     m_brush.m_size = qm::kBrushToolDefaultSize;
+    GetPaletteMaterial(m_brush.m_material);
     m_editFlag = 1;
     // A missing or damaged file leaves the defaults.
     CPaintBrush stored;
@@ -92,6 +94,16 @@ void CBrushTool::redrawCanvas()
         canvas->Redraw();
 }
 
+void CBrushTool::takePaletteMaterial()
+{
+    CMaterial material = m_brush.m_material;
+    GetPaletteMaterial(material);
+    if (material.IsEqual(m_brush.m_material))
+        return;
+    m_brush.m_material = material;
+    m_brush.PrepareStamp();
+}
+
 int CBrushTool::OnLButtonDown(const qm::CanvasInput& input)
 {
     return runStroke(input, Device::Mouse);
@@ -119,6 +131,9 @@ int CBrushTool::runStroke(const qm::CanvasInput& input, Device device)
         before = host->BeginPixelCapture(*target, 1, m_lineMode, 0);
     }
     target->GetSelectionMask();
+    // Every stroke paints with the colour chosen last, without an option
+    // panel in between.
+    takePaletteMaterial();
     if (!m_brush.GetStampImage()) {
         m_brush.PrepareStamp();
         redrawCanvas();

@@ -59,6 +59,9 @@ private:
     };
     int runStroke(const qm::CanvasInput& input, Device device);
     void redrawCanvas();
+    // The brush takes the current fill style of the "Color And Texture"
+    // window (when it differs, the stamp is made again).
+    void takePaletteMaterial();
     qm::TabletInput* tablet() const;
 
     qm::ToolContext& m_context;

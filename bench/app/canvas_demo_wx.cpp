@@ -9,11 +9,14 @@
 //   qm_canvas_demo                 the window, for xdotool and screenshots
 //   qm_canvas_demo --paint         the same with a white paint object in
 //                                  the middle, selected, and the brush
-//                                  tool current: drag on it to paint
+//                                  tool current: drag on it to paint, in
+//                                  the colour picked in the "Color And
+//                                  Texture" window beside it
 //   qm_canvas_demo --bench [n]     a 4000 x 3000 picture with n (50)
 //                                  decorated objects, panned frame by
 //                                  frame; prints the frame times
 #include "app/canvas_wnd.h"
+#include "app/color_window_pane.h"
 #include "app/main_frame.h"
 #include "app/main_status_bar.h"
 #include "bench/support/demo_look.h"
@@ -24,6 +27,7 @@
 #include "scene/clipboard_wx.h"
 #include "scene/objects/elipse_object.h"
 #include "scene/objects/painter_object.h"
+#include "ui/color/color_and_texture_dlg_wx.h"
 #include "scene/objects/star_object.h"
 #include "scene/scene.h"
 #include "scene/undo/command_manager.h"
@@ -120,6 +124,14 @@ public:
         if (m_paint)
             makeBrushCurrent(*scene);
         m_frame->Show();
+        // The brush paints in the colour chosen in the "Color And Texture"
+        // window, shown beside the canvas.
+        if (m_paint)
+            if (CColorAndTextureDlg* colors = qm::CreateColorWindow(*m_frame, [this] { m_canvas->Redraw(); })) {
+                const wxRect frame = m_frame->GetScreenRect();
+                colors->Move(frame.GetRight() - colors->GetSize().x - 10, frame.GetTop() + 60);
+                colors->Show();
+            }
         GetSceneForm()->SetZoom(1.0f);
         GetSceneForm()->SetPanOffset(CPointF(20.0f, 20.0f));
         if (m_bench)

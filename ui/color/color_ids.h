@@ -38,6 +38,14 @@ constexpr int kColorFavouritesId = 1180;
 constexpr int kColorBroadcastSourceId = kRedEditId;
 constexpr int kColorFavouriteColumns = 8;
 
+// --- The favourites' edit menu; its commands go to the colour window. ---
+constexpr int kFavouriteAddCommand = 32770;
+constexpr int kFavouriteRemoveCommand = 32769;
+constexpr int kFavouriteReplaceCommand = 32768;
+inline constexpr const char* kFavouriteAddText = "Add";
+inline constexpr const char* kFavouriteRemoveText = "Remove";
+inline constexpr const char* kFavouriteReplaceText = "Replace";
+
 // --- The colour field's mode menu. ---
 constexpr int kColorModeMenuHueSaturation = 32771;
 constexpr int kColorModeMenuSaturationValue = 32773;

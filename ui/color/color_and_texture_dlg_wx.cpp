@@ -1,0 +1,200 @@
+#include "ui/color/color_and_texture_dlg_wx.h"
+
+#include "platform/command_ids_wx.h"
+#include "platform/data_folder.h"
+#include "ui/color/color_icon_ctrl_wx.h"
+#include "ui/color/color_ids.h"
+#include "ui/color/color_notify_wx.h"
+#include "ui/color/color_page_wx.h"
+#include "ui/color/material_record.h"
+#include "ui/controls/control_ids.h"
+
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+
+CColorAndTextureDlg* GetColorAndTextureDlg()
+{
+    return dynamic_cast<CColorAndTextureDlg*>(qm::GetPaletteMaterialHost());
+}
+
+CColorAndTextureDlg::CColorAndTextureDlg()
+{
+    // A missing or damaged file leaves the defaults.
+    m_model.Load();
+}
+
+CColorAndTextureDlg::~CColorAndTextureDlg()
+{
+    if (qm::GetPaletteMaterialHost() == this)
+        qm::SetPaletteMaterialHost(nullptr);
+}
+
+bool CColorAndTextureDlg::Create(wxWindow* parent)
+{
+    if (!wxDialog::Create(parent, qm::kColorAndTextureDlgId, wxString::FromUTF8(qm::kColorAndTextureCaption),
+                          wxDefaultPosition, wxDefaultSize, wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU))
+        return false;
+    // The tabs run along the bottom; only the colour page is built, so it
+    // is the one tab.
+    m_tabs = new wxNotebook(this, qm::kColorTabControlId, wxDefaultPosition, wxDefaultSize, wxNB_BOTTOM);
+    m_colorPage = new CColorPage;
+    m_colorPage->Create(m_tabs, qm::kColorPageId);
+    m_colorPage->SetOwner(this);
+    m_tabs->AddPage(m_colorPage, qm::kColorTabCaptions[kMaterialColor], true);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_tabs, 1, wxEXPAND);
+    SetSizerAndFit(sizer);
+
+    Bind(qm::NotifyEvent(NTF_MATERIAL), &CColorAndTextureDlg::OnMaterialRecord, this);
+    Bind(qm::NotifyEvent(NTF_LIST_APPLY), &CColorAndTextureDlg::OnListApply, this);
+    for (int command : {qm::kFavouriteAddCommand, qm::kFavouriteRemoveCommand, qm::kFavouriteReplaceCommand})
+        Bind(wxEVT_MENU, &CColorAndTextureDlg::OnFavouriteCommand, this, qm::toolkitMenuId(command));
+    Bind(wxEVT_CLOSE_WINDOW, &CColorAndTextureDlg::OnClose, this);
+    Bind(wxEVT_SHOW, &CColorAndTextureDlg::OnShow, this);
+    Bind(wxEVT_DESTROY, &CColorAndTextureDlg::OnDestroy, this);
+
+    showPageForKind(m_model.Material().m_kind);
+    qm::SetPaletteMaterialHost(this);
+
+    // Where the last run left it, at the size it has now.
+    std::vector<uint8_t> bytes;
+    if (ReadDataBlob(qm::kPaletteRectBlob, bytes))
+        if (const std::optional<qm::Rect> rect = qm::ParsePaletteRect(bytes))
+            Move(rect->left, rect->top);
+    bytes.clear();
+    if (ReadDataBlob(qm::kPaletteVisibleBlob, bytes))
+        if (const std::optional<bool> visible = qm::ParsePaletteVisible(bytes))
+            Show(*visible);
+    return true;
+}
+
+void CColorAndTextureDlg::showPageForKind(int kind)
+{
+    m_model.PrepareKind(kind);
+    // Every kind shows the colour page until the gradient and image pages
+    // exist; the material keeps its kind and its gradient or image.
+    if (m_colorPage)
+        m_colorPage->SetColor(m_model.Material().m_color);
+}
+
+void CColorAndTextureDlg::SetMaterial(const CMaterial& material)
+{
+    m_model.SetMaterial(material);
+    showPageForKind(m_model.Material().m_kind);
+}
+
+void CColorAndTextureDlg::GetMaterial(CMaterial& out)
+{
+    // The colour page holds the colour as the user edits it: a live drag
+    // or a typed value counts before it is finished.
+    if (m_colorPage && m_model.Material().m_kind == kMaterialColor)
+        m_model.SetColor(m_colorPage->GetColor());
+    out = m_model.Material();
+}
+
+void CColorAndTextureDlg::SetTarget(CColorIconCtrl* target)
+{
+    m_target = target;
+    RefreshFromTarget();
+}
+
+void CColorAndTextureDlg::RefreshFromTarget()
+{
+    if (m_target)
+        SetMaterial(m_target->ReportedMaterial());
+}
+
+void CColorAndTextureDlg::NotifyTarget()
+{
+    if (!m_target)
+        return;
+    qm::MaterialRecord record;
+    if (m_model.TargetRecord(record))
+        qm::SendMaterialRecord(m_target.get(), this, qm::kColorAndTextureDlgId, record);
+}
+
+void CColorAndTextureDlg::forwardToTarget(const qm::ControlNotifyEvent& event)
+{
+    if (!m_target)
+        return;
+    qm::SendNotifyRecord(m_target.get(), this, qm::kColorAndTextureDlgId, event.GetCode(), event.GetRecord(),
+                         event.GetPayload());
+}
+
+void CColorAndTextureDlg::OnMaterialRecord(qm::ControlNotifyEvent& event)
+{
+    const qm::MaterialRecord* record = qm::MaterialRecordOf(event);
+    if (!record) {
+        forwardToTarget(event);
+        return;
+    }
+    if (m_model.TakePageRecord(*record))
+        forwardToTarget(event);
+}
+
+void CColorAndTextureDlg::OnListApply(qm::ControlNotifyEvent& event)
+{
+    if (const auto* chosen = static_cast<const CMaterial*>(event.GetPayload())) {
+        // A copy: the favourite may change while the target applies it.
+        const CMaterial material = *chosen;
+        SetMaterial(material);
+        NotifyTarget();
+    }
+}
+
+void CColorAndTextureDlg::OnFavouriteCommand(wxCommandEvent& event)
+{
+    if (!m_colorPage)
+        return;
+    const int command = qm::programCommandId(event.GetId());
+    if (command == qm::kFavouriteAddCommand)
+        m_colorPage->AddCurrent();
+    else if (command == qm::kFavouriteRemoveCommand)
+        m_colorPage->RemoveSelected();
+    else if (command == qm::kFavouriteReplaceCommand)
+        m_colorPage->ReplaceSelected();
+}
+
+void CColorAndTextureDlg::OnClose(wxCloseEvent& /*event*/)
+{
+    // The close box hides the window and the next run starts it hidden.
+    const std::vector<uint8_t> hidden = qm::PaletteVisibleBytes(false);
+    WriteDataBlob(qm::kPaletteVisibleBlob, hidden.data(), static_cast<int>(hidden.size()));
+    Hide();
+    if (m_closedHook)
+        m_closedHook();
+}
+
+void CColorAndTextureDlg::OnShow(wxShowEvent& event)
+{
+    if (event.IsShown()) {
+        const std::vector<uint8_t> shown = qm::PaletteVisibleBytes(true);
+        WriteDataBlob(qm::kPaletteVisibleBlob, shown.data(), static_cast<int>(shown.size()));
+    }
+    event.Skip();
+}
+
+void CColorAndTextureDlg::SaveSettings()
+{
+    if (m_settingsSaved)
+        return;
+    m_settingsSaved = true;
+    const wxRect r = GetScreenRect();
+    const std::vector<uint8_t> rect = qm::PaletteRectBytes(qm::Rect{r.x, r.y, r.x + r.width, r.y + r.height});
+    WriteDataBlob(qm::kPaletteRectBlob, rect.data(), static_cast<int>(rect.size()));
+    CMaterial material;
+    GetMaterial(material);
+    m_model.Save();
+    if (m_colorPage)
+        m_colorPage->SaveFavourites();
+}
+
+void CColorAndTextureDlg::OnDestroy(wxWindowDestroyEvent& event)
+{
+    if (event.GetEventObject() == this) {
+        SaveSettings();
+        if (qm::GetPaletteMaterialHost() == this)
+            qm::SetPaletteMaterialHost(nullptr);
+    }
+    event.Skip();
+}

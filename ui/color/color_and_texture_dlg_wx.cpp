@@ -25,8 +25,22 @@ CColorAndTextureDlg::CColorAndTextureDlg()
 
 CColorAndTextureDlg::~CColorAndTextureDlg()
 {
+    // A window taken down with its parent saves here, while its members
+    // and its place on the screen still exist (the toolkit's destroy event
+    // comes later, from the base class).
+    if (m_colorPage)
+        SaveSettings();
     if (qm::GetPaletteMaterialHost() == this)
         qm::SetPaletteMaterialHost(nullptr);
+}
+
+bool CColorAndTextureDlg::Destroy()
+{
+    SaveSettings();
+    // The tools stop reading a window that is going.
+    if (qm::GetPaletteMaterialHost() == this)
+        qm::SetPaletteMaterialHost(nullptr);
+    return wxDialog::Destroy();
 }
 
 bool CColorAndTextureDlg::Create(wxWindow* parent)
@@ -51,7 +65,6 @@ bool CColorAndTextureDlg::Create(wxWindow* parent)
         Bind(wxEVT_MENU, &CColorAndTextureDlg::OnFavouriteCommand, this, qm::toolkitMenuId(command));
     Bind(wxEVT_CLOSE_WINDOW, &CColorAndTextureDlg::OnClose, this);
     Bind(wxEVT_SHOW, &CColorAndTextureDlg::OnShow, this);
-    Bind(wxEVT_DESTROY, &CColorAndTextureDlg::OnDestroy, this);
 
     showPageForKind(m_model.Material().m_kind);
     qm::SetPaletteMaterialHost(this);
@@ -187,14 +200,4 @@ void CColorAndTextureDlg::SaveSettings()
     m_model.Save();
     if (m_colorPage)
         m_colorPage->SaveFavourites();
-}
-
-void CColorAndTextureDlg::OnDestroy(wxWindowDestroyEvent& event)
-{
-    if (event.GetEventObject() == this) {
-        SaveSettings();
-        if (qm::GetPaletteMaterialHost() == this)
-            qm::SetPaletteMaterialHost(nullptr);
-    }
-    event.Skip();
 }

@@ -30,6 +30,9 @@ public:
     // Reads "Material.dat" (the last run's material, else the defaults).
     CColorAndTextureDlg();
     ~CColorAndTextureDlg() override;
+    // Saves the settings (SaveSettings) and leaves the program's current
+    // material before the window goes.
+    bool Destroy() override;
 
     // Makes the window (hidden unless "Palette_Visible" says shown) and
     // registers it as the program's current material.
@@ -66,7 +69,6 @@ private:
     void OnFavouriteCommand(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnShow(wxShowEvent& event);
-    void OnDestroy(wxWindowDestroyEvent& event);
 
     qm::ColorAndTextureModel m_model;
     wxWeakRef<CColorIconCtrl> m_target;

@@ -7,6 +7,8 @@
 #include "ui/color/material_record.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace qm {
 
@@ -146,8 +148,12 @@ std::vector<uint32_t> RenderSwatchPreview(const CMaterial& material, long style,
     const bool kindBits = (s & kSwatchKindBits) != 0;
     CMaterial shown;
     if (material.m_extraPart && material.m_kind != kMaterialColor && !cleared) {
-        if (material.ImagePart()) {
+        if (const CImagePart* image = material.ImagePart()) {
             if (kindBits && !(s & kSwatchStyleImage))
+                return board;
+            // A file that is not there shows as transparent.
+            std::error_code error;
+            if (!std::filesystem::is_regular_file(image->m_path, error))
                 return board;
         } else if (material.GradientPart()) {
             if (kindBits && !(s & kSwatchStyleGradient))

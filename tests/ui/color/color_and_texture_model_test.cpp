@@ -4,6 +4,7 @@
 
 #include "platform/archive.h"
 #include "platform/data_folder.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/temp_dir.h"
 #include "ui/color/material_record.h"
 #include "ui/color/palette_material.h"
@@ -23,13 +24,6 @@ CVaryColor twoStops(uint32_t a, uint32_t b)
     g.m_midpoints[0] = 0.5f;
     return g;
 }
-
-class AppDirScope
-{
-public:
-    explicit AppDirScope(const std::string& folder) { qm::SetAppDirOverride(folder); }
-    ~AppDirScope() { qm::SetAppDirOverride(""); }
-};
 
 } // namespace
 
@@ -105,7 +99,7 @@ TEST(ColorAndTextureModel, PickedGradientStopIsNotForwarded)
 TEST(ColorAndTextureModel, MaterialFileRoundTripsAndRefusesShortFiles)
 {
     qm::test::TempDir dir;
-    AppDirScope scope(dir.path());
+    qm::test::AppDirScope scope(dir.path());
     qm::ColorAndTextureModel saved;
     CMaterial material;
     material.m_kind = kMaterialGradient;

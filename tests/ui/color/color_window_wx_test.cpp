@@ -5,6 +5,7 @@
 #include "ui/color/color_and_texture_dlg_wx.h"
 
 #include "platform/data_folder.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/scripted_drag_window.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/controls/control_test_support.h"
@@ -36,13 +37,11 @@ namespace {
 class ColorWindowWx : public ::testing::Test
 {
 protected:
-    ColorWindowWx() { qm::SetAppDirOverride(m_dir.path()); }
     ~ColorWindowWx() override
     {
         if (m_window)
             m_window->Destroy();
         wxYield();
-        qm::SetAppDirOverride("");
     }
 
     CColorAndTextureDlg& window()
@@ -71,6 +70,7 @@ protected:
     }
 
     qm::test::TempDir m_dir;
+    qm::test::AppDirScope m_appDir{m_dir.path()};
     ControlHost m_host{wxSize(500, 400)};
     CColorAndTextureDlg* m_window = nullptr;
 };

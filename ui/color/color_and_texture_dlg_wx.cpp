@@ -6,6 +6,8 @@
 #include "ui/color/color_ids.h"
 #include "ui/color/color_notify_wx.h"
 #include "ui/color/color_page_wx.h"
+#include "ui/color/color_picker_popup_wx.h"
+#include "ui/color/vary_color_page_wx.h"
 #include "ui/color/material_record.h"
 #include "ui/controls/control_ids.h"
 
@@ -48,13 +50,18 @@ bool CColorAndTextureDlg::Create(wxWindow* parent)
     if (!wxDialog::Create(parent, qm::kColorAndTextureDlgId, wxString::FromUTF8(qm::kColorAndTextureCaption),
                           wxDefaultPosition, wxDefaultSize, wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU))
         return false;
-    // The tabs run along the bottom; only the colour page is built, so it
-    // is the one tab.
+    // The tabs run along the bottom; tab i is material kind i. The image
+    // page is not built, so there are two.
     m_tabs = new wxNotebook(this, qm::kColorTabControlId, wxDefaultPosition, wxDefaultSize, wxNB_BOTTOM);
     m_colorPage = new CColorPage;
     m_colorPage->Create(m_tabs, qm::kColorPageId);
     m_colorPage->SetOwner(this);
     m_tabs->AddPage(m_colorPage, qm::kColorTabCaptions[kMaterialColor], true);
+    m_gradientPage = new CVaryColorPage;
+    m_gradientPage->Create(m_tabs, qm::kGradientPageId);
+    m_gradientPage->SetOwner(this);
+    m_tabs->AddPage(m_gradientPage, qm::kColorTabCaptions[kMaterialGradient], false);
+    m_tabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CColorAndTextureDlg::OnTabChanged, this);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_tabs, 1, wxEXPAND);
     SetSizerAndFit(sizer);
@@ -84,10 +91,69 @@ bool CColorAndTextureDlg::Create(wxWindow* parent)
 void CColorAndTextureDlg::showPageForKind(int kind)
 {
     m_model.PrepareKind(kind);
-    // Every kind shows the colour page until the gradient and image pages
-    // exist; the material keeps its kind and its gradient or image.
-    if (m_colorPage)
+    if (!m_colorPage)
+        return;
+    // An image material shows the colour tab until the image page exists;
+    // it keeps its kind and its image.
+    const int tab = kind == kMaterialGradient ? 1 : 0;
+    if (m_tabs->GetSelection() != tab) {
+        m_showingKind = true;
+        m_tabs->ChangeSelection(static_cast<size_t>(tab));
+        m_showingKind = false;
+    }
+    if (kind == kMaterialGradient)
+        m_gradientPage->SetVaryColor(m_model.RememberedGradient());
+    else
         m_colorPage->SetColor(m_model.Material().m_color);
+}
+
+int CColorAndTextureDlg::GetShownKind() const
+{
+    return m_tabs ? m_tabs->GetSelection() : kMaterialColor;
+}
+
+void CColorAndTextureDlg::SelectKind(int kind)
+{
+    m_model.SwitchKind(kind);
+    showPageForKind(kind);
+    NotifyTarget();
+}
+
+void CColorAndTextureDlg::OnTabChanged(wxBookCtrlEvent& event)
+{
+    if (!m_showingKind && event.GetEventObject() == m_tabs && event.GetSelection() >= 0)
+        SelectKind(event.GetSelection());
+    event.Skip();
+}
+
+CColorPickerPopup* CColorAndTextureDlg::GetColorPicker()
+{
+    if (!m_picker) {
+        auto* picker = new CColorPickerPopup;
+        if (!picker->Create(this)) {
+            delete picker;
+            return nullptr;
+        }
+        m_picker = picker;
+    }
+    return m_picker;
+}
+
+void CColorAndTextureDlg::ShowColorPicker(CColorIconCtrl& owner, uint32_t color)
+{
+    CColorPickerPopup* picker = GetColorPicker();
+    if (!picker)
+        return;
+    picker->Page()->SetColor(color);
+    if (picker->IsShown())
+        return;
+    // Both pages show the same favourites.
+    m_colorPage->SaveFavourites();
+    picker->Page()->LoadFavourites();
+    const wxRect r = GetScreenRect();
+    picker->Move(r.GetLeft(), r.GetBottom() + 1);
+    picker->Page()->SetOwner(&owner);
+    picker->Show();
 }
 
 void CColorAndTextureDlg::SetMaterial(const CMaterial& material)
@@ -159,7 +225,17 @@ void CColorAndTextureDlg::OnFavouriteCommand(wxCommandEvent& event)
 {
     if (!m_colorPage)
         return;
+    // The commands act on the page of the shown kind.
     const int command = qm::programCommandId(event.GetId());
+    if (GetShownKind() == kMaterialGradient) {
+        if (command == qm::kFavouriteAddCommand)
+            m_gradientPage->AddCurrent();
+        else if (command == qm::kFavouriteRemoveCommand)
+            m_gradientPage->RemoveSelected();
+        else if (command == qm::kFavouriteReplaceCommand)
+            m_gradientPage->ReplaceSelected();
+        return;
+    }
     if (command == qm::kFavouriteAddCommand)
         m_colorPage->AddCurrent();
     else if (command == qm::kFavouriteRemoveCommand)
@@ -200,4 +276,6 @@ void CColorAndTextureDlg::SaveSettings()
     m_model.Save();
     if (m_colorPage)
         m_colorPage->SaveFavourites();
+    if (m_gradientPage)
+        m_gradientPage->SaveFavourites();
 }

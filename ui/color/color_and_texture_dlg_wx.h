@@ -3,7 +3,8 @@
 // fill style is chosen. Its colour page edits the colour; the window keeps
 // the current material (the paint tools read it through
 // GetPaletteMaterial) and, when a swatch has made itself the window's
-// target, sends every finished change to that swatch. It is made hidden at
+// target, sends every finished change to that swatch. Its tabs are the
+// colour and the gradient page. It is made hidden at
 // start-up and lives until the program ends; the View menu shows and hides
 // it, and it remembers its place, whether it was shown, and the material
 // ("Palette_Rect", "Palette_Visible", "Material.dat").
@@ -22,6 +23,9 @@ class ControlNotifyEvent;
 
 class CColorIconCtrl;
 class CColorPage;
+class CColorPickerPopup;
+class CVaryColorPage;
+class wxBookCtrlEvent;
 class wxNotebook;
 
 class CColorAndTextureDlg : public wxDialog, public qm::PaletteMaterialHost
@@ -52,6 +56,19 @@ public:
     void NotifyTarget();
 
     CColorPage* GetColorPage() const { return m_colorPage; }
+    CVaryColorPage* GetGradientPage() const { return m_gradientPage; }
+    // The tab of a kind was chosen by the user: the material becomes that
+    // kind and the target hears it at once.
+    void SelectKind(int kind);
+    int GetShownKind() const;
+
+    // The "Color Pic" popup, made on first use; Find gives null before.
+    CColorPickerPopup* GetColorPicker();
+    CColorPickerPopup* FindColorPicker() const { return m_picker; }
+    // Opens the popup for a swatch of the popup style: the popup takes the
+    // swatch's colour and the colour page's favourites and shows under this
+    // window; the swatch hears its changes.
+    void ShowColorPicker(CColorIconCtrl& owner, uint32_t color);
     const qm::ColorAndTextureModel& Model() const { return m_model; }
 
     // Called after the title bar's close button hid the window (the
@@ -67,6 +84,7 @@ private:
     void OnMaterialRecord(qm::ControlNotifyEvent& event);
     void OnListApply(qm::ControlNotifyEvent& event);
     void OnFavouriteCommand(wxCommandEvent& event);
+    void OnTabChanged(wxBookCtrlEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnShow(wxShowEvent& event);
 
@@ -74,6 +92,9 @@ private:
     wxWeakRef<CColorIconCtrl> m_target;
     wxNotebook* m_tabs = nullptr;
     CColorPage* m_colorPage = nullptr;
+    CVaryColorPage* m_gradientPage = nullptr;
+    CColorPickerPopup* m_picker = nullptr;
+    bool m_showingKind = false;
     std::function<void()> m_closedHook;
     bool m_settingsSaved = false;
 };

@@ -1,12 +1,15 @@
 #include "ui/color/color_favourites_wx.h"
 
+#include "platform/command_ids_wx.h"
 #include "ui/color/color_ids.h"
+#include "ui/color/color_notify_wx.h"
 #include "ui/color/color_page_model.h"
 #include "ui/color/color_paint_wx.h"
 #include "ui/color/swatch_model.h"
 #include "ui/controls/control_ids.h"
 
 #include <wx/dc.h>
+#include <wx/menu.h>
 
 #include <algorithm>
 
@@ -17,9 +20,10 @@ constexpr int kScrollWidth = 15;
 
 } // namespace
 
-bool CColorFavouritesCtrl::Create(wxWindow* parent, int id, const wxRect& rect, long style)
+bool CColorFavouritesCtrl::Create(wxWindow* parent, int id, const wxRect& rect, int columns)
 {
-    if (!CreateControl(parent, id, rect, style))
+    m_columns = std::max(1, columns);
+    if (!CreateControl(parent, id, rect, 0))
         return false;
     m_scroll = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
     Bind(wxEVT_LEFT_DOWN, &CColorFavouritesCtrl::OnLeftDown, this);
@@ -38,19 +42,20 @@ bool CColorFavouritesCtrl::Create(wxWindow* parent, int id, const wxRect& rect, 
     return true;
 }
 
-int CColorFavouritesCtrl::CellSize() const
+wxSize CColorFavouritesCtrl::CellSize() const
 {
-    return std::max(4, (GetClientSize().x - kScrollWidth) / qm::kColorFavouriteColumns);
+    const wxSize client = GetClientSize();
+    return wxSize(std::max(4, (client.x - kScrollWidth) / m_columns), std::max(4, client.y / m_columns));
 }
 
 int CColorFavouritesCtrl::rowCount() const
 {
-    return static_cast<int>((m_list.Size() + qm::kColorFavouriteColumns - 1) / qm::kColorFavouriteColumns);
+    return static_cast<int>((m_list.Size() + m_columns - 1) / m_columns);
 }
 
 int CColorFavouritesCtrl::visibleRows() const
 {
-    return std::max(1, GetClientSize().y / CellSize());
+    return std::max(1, GetClientSize().y / CellSize().y);
 }
 
 void CColorFavouritesCtrl::layout()
@@ -62,10 +67,11 @@ void CColorFavouritesCtrl::layout()
 
 void CColorFavouritesCtrl::ListChanged()
 {
-    const int cell = CellSize();
+    const wxSize cell = CellSize();
     m_thumbnails.clear();
     for (const CMaterial& m : m_list.Items())
-        m_thumbnails.push_back(qm::OpaqueBitmapFromPixels(qm::RenderSwatchPreview(m, 0, false, cell, cell), cell, cell));
+        m_thumbnails.push_back(
+            qm::OpaqueBitmapFromPixels(qm::RenderSwatchPreview(m, 0, false, cell.x, cell.y), cell.x, cell.y));
     const int maxFirst = std::max(0, rowCount() - visibleRows());
     m_firstRow = std::clamp(m_firstRow, 0, maxFirst);
     m_scroll->SetScrollbar(m_firstRow, visibleRows(), std::max(rowCount(), 1), visibleRows());
@@ -74,17 +80,17 @@ void CColorFavouritesCtrl::ListChanged()
 
 wxRect CColorFavouritesCtrl::CellRect(int index) const
 {
-    const int cell = CellSize();
-    const int row = index / qm::kColorFavouriteColumns - m_firstRow;
-    return wxRect((index % qm::kColorFavouriteColumns) * cell, row * cell, cell, cell);
+    const wxSize cell = CellSize();
+    const int row = index / m_columns - m_firstRow;
+    return wxRect((index % m_columns) * cell.x, row * cell.y, cell.x, cell.y);
 }
 
 int CColorFavouritesCtrl::IndexAt(const wxPoint& p) const
 {
-    const int cell = CellSize();
-    if (p.x < 0 || p.y < 0 || p.x >= cell * qm::kColorFavouriteColumns)
+    const wxSize cell = CellSize();
+    if (p.x < 0 || p.y < 0 || p.x >= cell.x * m_columns)
         return -1;
-    const int index = (p.y / cell + m_firstRow) * qm::kColorFavouriteColumns + p.x / cell;
+    const int index = (p.y / cell.y + m_firstRow) * m_columns + p.x / cell.x;
     return index < static_cast<int>(m_list.Size()) ? index : -1;
 }
 
@@ -92,7 +98,7 @@ void CColorFavouritesCtrl::ShowItem(int index)
 {
     if (index < 0)
         return;
-    const int row = index / qm::kColorFavouriteColumns;
+    const int row = index / m_columns;
     if (row < m_firstRow)
         m_firstRow = row;
     else if (row >= m_firstRow + visibleRows())
@@ -102,7 +108,7 @@ void CColorFavouritesCtrl::ShowItem(int index)
 
 void CColorFavouritesCtrl::PaintControl(wxDC& dc, const wxSize& size)
 {
-    const int first = m_firstRow * qm::kColorFavouriteColumns;
+    const int first = m_firstRow * m_columns;
     for (int i = first; i < static_cast<int>(m_thumbnails.size()); ++i) {
         const wxRect r = CellRect(i);
         if (r.y >= size.y)
@@ -153,8 +159,9 @@ void CColorFavouritesCtrl::OnRightDown(wxMouseEvent& event)
 void CColorFavouritesCtrl::OnMotion(wxMouseEvent& event)
 {
     const int index = IndexAt(event.GetPosition());
+    const CMaterial* item = index < 0 ? nullptr : &m_list.Items()[static_cast<size_t>(index)];
     const wxString tip =
-        index < 0 ? wxString() : wxString(qm::ColorFavouriteTip(m_list.Items()[static_cast<size_t>(index)].m_color));
+        item && item->m_kind == kMaterialColor ? wxString(qm::ColorFavouriteTip(item->m_color)) : wxString();
     if (GetToolTipText() != tip)
         SetToolTip(tip);
     event.Skip();
@@ -172,3 +179,28 @@ void CColorFavouritesCtrl::OnScroll(wxScrollEvent& event)
     m_firstRow = event.GetPosition();
     Refresh(false);
 }
+
+namespace qm {
+
+void PassFavouriteApply(const ControlNotifyEvent& event, wxWindow* target)
+{
+    if (event.GetPayload())
+        SendNotifyRecord(target, event.GetFromWindow(), event.GetFromId(), NTF_LIST_APPLY, event.GetRecord(),
+                         event.GetPayload());
+}
+
+void RunFavouritesMenu(wxWindow* page, wxWindow* target)
+{
+    wxMenu menu;
+    menu.Append(toolkitMenuId(kFavouriteAddCommand), kFavouriteAddText);
+    menu.Append(toolkitMenuId(kFavouriteRemoveCommand), kFavouriteRemoveText);
+    menu.Append(toolkitMenuId(kFavouriteReplaceCommand), kFavouriteReplaceText);
+    const int chosen = page->GetPopupMenuSelectionFromUser(menu);
+    if (chosen == wxID_NONE || !target)
+        return;
+    wxCommandEvent command(wxEVT_MENU, chosen);
+    command.SetEventObject(page);
+    target->GetEventHandler()->ProcessEvent(command);
+}
+
+} // namespace qm

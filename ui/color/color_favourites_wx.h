@@ -1,9 +1,11 @@
 #pragma once
-// The colour page's favourites: thumbnails of the favourite colours in
-// eight columns with a scroll bar at the right. A click selects
+// A fill page's favourites: thumbnails of the favourite fill styles in a
+// number of columns (eight for colours, four for gradients) with a scroll
+// bar at the right; a thumbnail is (width - 15) / columns wide and
+// height / columns high. A click selects
 // (NTF_LIST_SELCHANGE), a double click applies (NTF_LIST_APPLY with the
 // favourite as the payload), the right button asks for the edit menu
-// (NTF_LIST_EDIT); the tip shows the colour under the pointer.
+// (NTF_LIST_EDIT); over a colour the tip shows its bytes.
 
 #include "ui/color/favourite_list.h"
 #include "ui/controls/custom_control_wx.h"
@@ -14,7 +16,7 @@ class CColorFavouritesCtrl : public qm::CustomControl
 {
 public:
     CColorFavouritesCtrl() = default;
-    bool Create(wxWindow* parent, int id, const wxRect& rect, long style = 0);
+    bool Create(wxWindow* parent, int id, const wxRect& rect, int columns);
 
     qm::FavouriteList& List() { return m_list; }
     // After the list changed: thumbnails, scroll range, repaint.
@@ -22,7 +24,8 @@ public:
     // The favourite at a client point, or -1.
     int IndexAt(const wxPoint& p) const;
     wxRect CellRect(int index) const;
-    int CellSize() const;
+    wxSize CellSize() const;
+    int Columns() const { return m_columns; }
     // Scrolls so that the item shows.
     void ShowItem(int index);
 
@@ -42,6 +45,15 @@ private:
 
     qm::FavouriteList m_list;
     wxScrollBar* m_scroll = nullptr;
+    int m_columns = 8;
     int m_firstRow = 0;
     std::vector<wxBitmap> m_thumbnails;
 };
+
+namespace qm {
+// The pages' handling of their favourites list: a double click's favourite
+// goes on to the colour window (target) unchanged; the edit menu ("Add",
+// "Remove", "Replace") runs at the pointer and its command goes to target.
+void PassFavouriteApply(const ControlNotifyEvent& event, wxWindow* target);
+void RunFavouritesMenu(wxWindow* page, wxWindow* target);
+} // namespace qm

@@ -253,10 +253,16 @@ void CColorIconCtrl::OnRightDown(wxMouseEvent& event)
 void CColorIconCtrl::ShowEditor()
 {
     const long style = GetControlStyle();
-    if (style & (qm::kSwatchStyleColor | qm::kSwatchStylePopupPicker | qm::kSwatchStyleImage))
-        return;
     CColorAndTextureDlg* window = GetColorAndTextureDlg();
     if (!window)
+        return;
+    if (style & qm::kSwatchStylePopupPicker) {
+        window->ShowColorPicker(*this, m_material.m_color);
+        return;
+    }
+    // A colour swatch shows only; an image swatch's file chooser is not
+    // part of this build.
+    if (style & (qm::kSwatchStyleColor | qm::kSwatchStyleImage))
         return;
     window->SetTarget(this);
     const wxRect rect = GetScreenRect();

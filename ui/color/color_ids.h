@@ -10,6 +10,7 @@
 // header; see color_page_model.h). ---
 constexpr int NTF_COLOR_MODE = 10;
 constexpr int NTF_COLOR_PICKED = 34;
+constexpr int NTF_STOP_COLOR = 41;
 
 namespace qm {
 
@@ -45,6 +46,24 @@ constexpr int kFavouriteReplaceCommand = 32768;
 inline constexpr const char* kFavouriteAddText = "Add";
 inline constexpr const char* kFavouriteRemoveText = "Remove";
 inline constexpr const char* kFavouriteReplaceText = "Replace";
+
+// --- The gradient page. ---
+constexpr int kGradientPageId = 38;
+constexpr int kGradientBarId = 504;
+constexpr int kStopColorSwatchId = 501;
+constexpr int kGradientTypeComboId = 809;
+constexpr int kGradientFrequencyEditId = 508;
+constexpr int kGradientDirectionEditId = 603;
+constexpr int kGradientFavouriteColumns = 4;
+constexpr int kGradientMinFrequency = 1;
+constexpr int kGradientMaxFrequency = 32;
+inline constexpr const char* kGradientTypeNames[] = {
+    "Line", "Circle", "Angle", "Radial  ( Liner )", "Radial  ( Circle Up )", "Radial  ( Circle Down)",
+    "Radial  ( Smooth )"};
+inline constexpr const char* kGradientTypeLabel = "Type";
+inline constexpr const char* kGradientFrequencyLabel = "Frequency";
+inline constexpr const char* kGradientDirectionLabel = "Direction";
+inline constexpr const char* kColorPickerCaption = "Color Pic";
 
 // --- The colour field's mode menu. ---
 constexpr int kColorModeMenuHueSaturation = 32771;
@@ -95,5 +114,6 @@ inline constexpr const char* kPaletteRectBlob = "Palette_Rect";
 inline constexpr const char* kPaletteVisibleBlob = "Palette_Visible";
 inline constexpr const char* kMaterialDataFile = "Material";
 inline constexpr const char* kColorFavouritesFile = "Color";
+inline constexpr const char* kGradientFavouritesFile = "VaryColor";
 
 } // namespace qm

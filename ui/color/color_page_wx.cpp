@@ -1,6 +1,5 @@
 #include "ui/color/color_page_wx.h"
 
-#include "platform/command_ids_wx.h"
 #include "ui/color/color_bar_ctrl_wx.h"
 #include "ui/color/color_favourites_wx.h"
 #include "ui/color/color_icon_ctrl_wx.h"
@@ -13,7 +12,6 @@
 #include "ui/controls/edit_ctrl_wx.h"
 #include "ui/controls/slider_ctrl_bar_wx.h"
 
-#include <wx/menu.h>
 
 #include <wx/stattext.h>
 #include <wx/weakref.h>
@@ -34,7 +32,7 @@ constexpr int kSliderHeight = 18;
 constexpr int kEditWidth = 58;
 constexpr int kEditHeight = 22;
 constexpr int kPageWidth = 2 * kMargin + kFieldWidth + 6 + kBarWidth + 6 + kEditWidth - 12;
-constexpr int kFavouritesHeight = 112;
+constexpr int kFavouritesHeight = 120;
 
 constexpr int kSliderIds[4] = {qm::kAlphaSliderId, qm::kRedSliderId, qm::kGreenSliderId, qm::kBlueSliderId};
 constexpr long kSliderStyles[4] = {qm::kSliderChannelAlpha, qm::kSliderChannelRed, qm::kSliderChannelGreen,
@@ -44,8 +42,9 @@ constexpr const char* kChannelLabels[4] = {"A", "R", "G", "B"};
 
 } // namespace
 
-bool CColorPage::Create(wxWindow* parent, int id)
+bool CColorPage::Create(wxWindow* parent, int id, bool popup)
 {
+    m_popup = popup;
     const int rowsBottom = kRowTop + 4 * kRowHeight;
     if (!wxPanel::Create(parent, id, wxDefaultPosition, wxSize(kPageWidth, rowsBottom + kFavouritesHeight + kMargin)))
         return false;
@@ -73,7 +72,8 @@ bool CColorPage::Create(wxWindow* parent, int id)
     }
     m_favourites = new CColorFavouritesCtrl;
     m_favourites->Create(this, qm::kColorFavouritesId,
-                         wxRect(kMargin, rowsBottom, kPageWidth - 2 * kMargin, kFavouritesHeight));
+                         wxRect(kMargin, rowsBottom, kPageWidth - 2 * kMargin, kFavouritesHeight),
+                         qm::kColorFavouriteColumns);
 
     Bind(qm::NotifyEvent(NTF_COLOR_MODE), &CColorPage::OnMode, this);
     Bind(qm::NotifyEvent(NTF_SLIDER_CHANGING), &CColorPage::OnSliderChanging, this);
@@ -82,8 +82,13 @@ bool CColorPage::Create(wxWindow* parent, int id)
         Bind(qm::NotifyEvent(code), [this](qm::ControlNotifyEvent&) { NotifyColorChosen(); });
     Bind(qm::CommandNotifyEvent(CCN_CHANGING), &CColorPage::OnEditChanging, this);
     Bind(qm::CommandNotifyEvent(CCN_END), &CColorPage::OnEditEnd, this);
-    Bind(qm::NotifyEvent(NTF_LIST_APPLY), &CColorPage::OnFavouriteApply, this);
-    Bind(qm::NotifyEvent(NTF_LIST_EDIT), &CColorPage::OnFavouriteEdit, this);
+    if (m_popup) {
+        Bind(qm::NotifyEvent(NTF_LIST_SELCHANGE), &CColorPage::OnFavouriteSelected, this);
+    } else {
+        Bind(qm::NotifyEvent(NTF_LIST_APPLY), &CColorPage::OnFavouriteApply, this);
+        Bind(qm::NotifyEvent(NTF_LIST_EDIT), &CColorPage::OnFavouriteEdit, this);
+    }
+    Bind(wxEVT_CHAR_HOOK, &CColorPage::OnKey, this);
     LoadFavourites();
     SetColor(m_color);
     return true;
@@ -227,24 +232,40 @@ void CColorPage::RemoveSelected()
 void CColorPage::OnFavouriteApply(qm::ControlNotifyEvent& event)
 {
     // The window applies the favourite as its whole material.
-    if (event.GetPayload())
-        qm::SendNotifyRecord(notifyTarget(), event.GetFromWindow(), event.GetFromId(), NTF_LIST_APPLY,
-                             event.GetRecord(), event.GetPayload());
+    qm::PassFavouriteApply(event, notifyTarget());
 }
 
 void CColorPage::OnFavouriteEdit(qm::ControlNotifyEvent& /*event*/)
 {
     // The commands go to the window, which hands the current material over
     // first (the menu's owner is the window).
-    wxMenu menu;
-    menu.Append(qm::toolkitMenuId(qm::kFavouriteAddCommand), qm::kFavouriteAddText);
-    menu.Append(qm::toolkitMenuId(qm::kFavouriteRemoveCommand), qm::kFavouriteRemoveText);
-    menu.Append(qm::toolkitMenuId(qm::kFavouriteReplaceCommand), qm::kFavouriteReplaceText);
-    const int chosen = GetPopupMenuSelectionFromUser(menu);
-    if (chosen == wxID_NONE)
+    qm::RunFavouritesMenu(this, notifyTarget());
+}
+
+void CColorPage::OnFavouriteSelected(qm::ControlNotifyEvent& event)
+{
+    const auto* chosen = static_cast<const CMaterial*>(event.GetPayload());
+    if (!chosen)
         return;
-    wxCommandEvent command(wxEVT_MENU, chosen);
-    command.SetEventObject(this);
-    if (wxWindow* target = notifyTarget())
-        target->GetEventHandler()->ProcessEvent(command);
+    m_color = chosen->m_color;
+    sendChildren(NTF_COLOR_BROADCAST, m_color, 0, event.GetFromWindow());
+    pushToEdits();
+    NotifyColorChosen();
+}
+
+void CColorPage::OnKey(wxKeyEvent& event)
+{
+    // Enter takes what was typed; Esc puts the page's colour back (and the
+    // popup's window closes on it).
+    if (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) {
+        TakeValuesFromEdits();
+        BroadcastColor();
+        return;
+    }
+    if (event.GetKeyCode() == WXK_ESCAPE) {
+        pushToEdits();
+        if (!m_popup)
+            return;
+    }
+    event.Skip();
 }

@@ -28,8 +28,11 @@ class CColorPage : public wxPanel
 public:
     CColorPage() = default;
 
-    // As the "Color" tab of the colour window (id 44).
-    bool Create(wxWindow* parent, int id);
+    // As the "Color" tab of the colour window (id 44), or as the page of
+    // the "Color Pic" popup (a single click on a favourite applies it there,
+    // and its favourites have no edit menu).
+    bool Create(wxWindow* parent, int id, bool popup = false);
+    bool IsPopup() const { return m_popup; }
 
     uint32_t GetColor() const { return m_color; }
     // Shows the colour in every child; nothing is sent to the owner.
@@ -75,8 +78,11 @@ private:
     void OnEditEnd(wxCommandEvent& event);
     void OnFavouriteApply(qm::ControlNotifyEvent& event);
     void OnFavouriteEdit(qm::ControlNotifyEvent& event);
+    void OnFavouriteSelected(qm::ControlNotifyEvent& event);
+    void OnKey(wxKeyEvent& event);
 
     uint32_t m_color = 0xFF000000;
+    bool m_popup = false;
     wxWeakRef<wxWindow> m_owner;
     CColorPalCtrl* m_field = nullptr;
     CColorBarCtrl* m_bar = nullptr;

@@ -16,6 +16,10 @@
 #include "ui/color/color_notify_wx.h"
 #include "ui/color/color_page_model.h"
 #include "ui/color/color_page_wx.h"
+#include "ui/color/color_picker_popup_wx.h"
+#include "ui/color/gradient_bar_model.h"
+#include "ui/color/vary_color_bar_wx.h"
+#include "ui/color/vary_color_page_wx.h"
 #include "ui/color/palette_material.h"
 #include "ui/controls/color_ref.h"
 #include "ui/controls/control_ids.h"
@@ -306,4 +310,101 @@ TEST_F(ColorWindowWx, SwatchMessagesAndRecordsByStyle)
     qm::test::PressLeft(colorOnly, wxPoint(5, 5));
     EXPECT_FALSE(window().IsShown());
     EXPECT_EQ(window().GetTarget(), nullptr);
+}
+
+namespace {
+
+// The record bytes of a gradient record: sub-kind 1, stop colour, index, phase.
+std::vector<uint8_t> gradientRecord(uint32_t stopColor, int32_t index, int32_t phase)
+{
+    return qm::RecordOf({1, stopColor, static_cast<uint32_t>(index), static_cast<uint32_t>(phase)});
+}
+
+} // namespace
+
+TEST_F(ColorWindowWx, GradientTabHandsTheRememberedGradientToTheTarget)
+{
+    CColorAndTextureDlg& w = window();
+    auto* swatch = new CColorIconCtrl;
+    ASSERT_TRUE(swatch->Create(m_host.panel(), 90, wxRect(20, 20, 40, 30), 0));
+    qm::test::PressLeft(swatch, wxPoint(10, 10));
+    ASSERT_EQ(w.GetTarget(), swatch);
+    NotifyLog log;
+    log.attach(m_host.panel(), {NTF_MATERIAL});
+
+    w.SelectKind(kMaterialGradient);
+    EXPECT_EQ(w.GetShownKind(), kMaterialGradient);
+    EXPECT_EQ(swatch->GetMaterial().m_kind, kMaterialGradient);
+    CVaryColor got;
+    ASSERT_TRUE(swatch->GetMaterial().GetVaryColor(got));
+    EXPECT_EQ(got, w.Model().RememberedGradient());
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].record, gradientRecord(0, -1, qm::kGradientHandedOver));
+    CMaterial current;
+    GetPaletteMaterial(current);
+    EXPECT_EQ(current.m_kind, kMaterialGradient);
+
+    // A stop only pressed is not forwarded; its release is.
+    log.entries.clear();
+    CVaryColorBar* bar = w.GetGradientPage()->Bar();
+    const qm::Rect strip = qm::GradientBarModel::StripFor(bar->GetClientSize().x, bar->GetClientSize().y);
+    const int stopX = qm::GradientBarModel::StopX(bar->Model().Stops()[1], strip);
+    ScriptedDragWindow script;
+    std::vector<size_t> seenDuringDrag;
+    script.onEvent = [&](const qm::MouseEvent&) { seenDuringDrag.push_back(log.entries.size()); };
+    script.move({stopX + 20, strip.bottom + 4}).leftUp({stopX + 20, strip.bottom + 4});
+    bar->SetServices(qm::ControlServices{nullptr, &script});
+    qm::test::PressLeft(bar, wxPoint(stopX, strip.bottom + 4));
+    bar->SetServices(qm::ControlServices{});
+    for (size_t n : seenDuringDrag)
+        EXPECT_EQ(n, 0u);
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].record,
+              gradientRecord(bar->Model().Stops()[1].color, -1, qm::kGradientDragEnded));
+    ASSERT_TRUE(swatch->GetMaterial().GetVaryColor(got));
+    EXPECT_GT(got.m_positions[1], w.Model().RememberedGradient().m_positions[0]);
+    EXPECT_EQ(got, w.Model().RememberedGradient());
+
+    // Back to the colour tab: the target becomes a colour again.
+    w.SelectKind(kMaterialColor);
+    EXPECT_EQ(swatch->GetMaterial().m_kind, kMaterialColor);
+}
+
+TEST_F(ColorWindowWx, StopColourComesFromThePopupPicker)
+{
+    CColorAndTextureDlg& w = window();
+    w.Show();
+    w.SelectKind(kMaterialGradient);
+    CVaryColorPage* page = w.GetGradientPage();
+    CVaryColorBar* bar = page->Bar();
+    // Pick stop 0 (press and release on its handle).
+    const qm::Rect strip = qm::GradientBarModel::StripFor(bar->GetClientSize().x, bar->GetClientSize().y);
+    ScriptedDragWindow script;
+    script.leftUp({strip.left, strip.bottom + 4});
+    bar->SetServices(qm::ControlServices{nullptr, &script});
+    qm::test::PressLeft(bar, wxPoint(strip.left, strip.bottom + 4));
+    bar->SetServices(qm::ControlServices{});
+    ASSERT_EQ(bar->Model().Selection(), 0);
+
+    // The stop swatch opens the popup under the window with the stop's colour.
+    qm::test::PressLeft(page->StopSwatch(), wxPoint(5, 5));
+    CColorPickerPopup* picker = w.FindColorPicker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->IsShown());
+    EXPECT_EQ(picker->Page()->GetColor(), bar->Model().Stops()[0].color);
+    EXPECT_EQ(picker->GetPosition().y, w.GetScreenRect().GetBottom() + 1);
+
+    // A single click on a favourite in the popup sets the stop's colour and
+    // the window's gradient.
+    CColorFavouritesCtrl* favourites = picker->Page()->Favourites();
+    wxMouseEvent click(wxEVT_LEFT_DOWN);
+    click.SetPosition(favourites->CellRect(18).GetPosition() + wxPoint(2, 2)); // pure green
+    favourites->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(bar->Model().Stops()[0].color, 0xFF00FF00u);
+    EXPECT_EQ(page->StopSwatch()->GetMaterial().m_color, 0xFF00FF00u);
+    CMaterial current;
+    GetPaletteMaterial(current);
+    CVaryColor gradient;
+    ASSERT_TRUE(current.GetVaryColor(gradient));
+    EXPECT_EQ(gradient.m_colors[0], 0xFF00FF00u);
 }

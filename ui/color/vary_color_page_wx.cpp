@@ -24,19 +24,22 @@ namespace {
 constexpr int kMargin = 6;
 constexpr int kPageWidth = 254;
 constexpr int kBarHeight = 60;
-constexpr int kRowHeight = 26;
+constexpr int kRowHeight = 30;
 constexpr int kLabelWidth = 70;
 constexpr int kSwatchSize = 22;
-constexpr int kEditWidth = 58;
-constexpr int kEditHeight = 22;
-constexpr int kFavouritesHeight = 150;
+constexpr int kEditWidth = 64;
+constexpr int kEditHeight = 24;
+// The direction's edit holds the angle dial beside its box.
+constexpr int kDialEditWidth = 100;
+constexpr int kDialEditHeight = 34;
+constexpr int kFavouritesHeight = 120;
 
 } // namespace
 
 bool CVaryColorPage::Create(wxWindow* parent, int id)
 {
     const int rowsTop = kMargin + kBarHeight + 6;
-    const int favouritesTop = rowsTop + 3 * kRowHeight + 4;
+    const int favouritesTop = rowsTop + 2 * kRowHeight + kDialEditHeight + 4;
     if (!wxPanel::Create(parent, id, wxDefaultPosition,
                          wxSize(kPageWidth, favouritesTop + kFavouritesHeight + kMargin)))
         return false;
@@ -65,7 +68,7 @@ bool CVaryColorPage::Create(wxWindow* parent, int id)
     new wxStaticText(this, wxID_ANY, qm::kGradientDirectionLabel, wxPoint(kMargin, rowsTop + 2 * kRowHeight + 4));
     m_direction = new CEditCtrl;
     m_direction->Create(qm::kEditStyleDial | qm::kEditStyleArrows | qm::kEditStyleFrame,
-                        wxRect(fieldLeft, rowsTop + 2 * kRowHeight - 2, kEditWidth + 10, kEditHeight + 4), this,
+                        wxRect(fieldLeft, rowsTop + 2 * kRowHeight - 2, kDialEditWidth, kDialEditHeight), this,
                         qm::kGradientDirectionEditId);
     m_direction->SetFormat(3, 0);
     m_direction->SetRange(0, 360);

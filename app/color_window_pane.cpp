@@ -17,8 +17,7 @@ CColorAndTextureDlg* CreateColorWindow(CMainFrame& frame, std::function<void()> 
     }
     window->SetClosedHook(std::move(redrawCanvas));
     frame.Commands().bind(
-        kCmdViewColorAndTexture, [window] { ToggleColorWindow(*window); }, {},
-        [window] { return window->IsShown(); });
+        kCmdViewColorAndTexture, [window] { ToggleColorWindow(*window); }, {}, [window] { return window->IsShown(); });
     return window;
 }
 

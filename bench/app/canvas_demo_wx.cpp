@@ -27,12 +27,12 @@
 #include "scene/clipboard_wx.h"
 #include "scene/objects/elipse_object.h"
 #include "scene/objects/painter_object.h"
-#include "ui/color/color_and_texture_dlg_wx.h"
 #include "scene/objects/star_object.h"
 #include "scene/scene.h"
 #include "scene/undo/command_manager.h"
 #include "tools/tool_context.h"
 #include "tools/tool_ids.h"
+#include "ui/color/color_and_texture_dlg_wx.h"
 
 #include <wx/app.h>
 #include <wx/docview.h>

@@ -9,10 +9,10 @@
 #include "scene/objects/pixel_capture.h"
 #include "scene/scene.h"
 #include "scene/scene_services.h"
+#include "tests/support/palette_host_stub.h"
 #include "tests/support/tool_harness.h"
 #include "tools/brush_stroke.h"
 #include "tools/tool_ids.h"
-#include "ui/color/palette_material.h"
 
 #include <gtest/gtest.h>
 
@@ -179,25 +179,10 @@ TEST(BrushTool, AClickPaintsOneDab)
     EXPECT_TRUE(s.painterNow()->GetPixels().Data()[9 * kSide + 12] == kBlank);
 }
 
-namespace {
-
-// Stands in for the "Color And Texture" window.
-class PaletteWindow : public qm::PaletteMaterialHost
-{
-public:
-    PaletteWindow() { qm::SetPaletteMaterialHost(this); }
-    ~PaletteWindow() override { qm::SetPaletteMaterialHost(nullptr); }
-    void GetMaterial(CMaterial& out) override { out = material; }
-    void SetMaterial(const CMaterial& m) override { material = m; }
-    CMaterial material;
-};
-
-} // namespace
-
 TEST(BrushTool, EachStrokePaintsInThePalettesCurrentColour)
 {
     BrushSession s;
-    PaletteWindow palette;
+    qm::test::PaletteHostStub palette;
     palette.material.m_color = 0xFF20A040;
     s.h.canvas().leftUp({12, 9});
     s.tool->OnLButtonDown(ToolHarness::press({12, 9}));

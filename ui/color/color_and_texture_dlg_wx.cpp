@@ -7,8 +7,8 @@
 #include "ui/color/color_notify_wx.h"
 #include "ui/color/color_page_wx.h"
 #include "ui/color/color_picker_popup_wx.h"
-#include "ui/color/vary_color_page_wx.h"
 #include "ui/color/material_record.h"
+#include "ui/color/vary_color_page_wx.h"
 #include "ui/controls/control_ids.h"
 
 #include <wx/notebook.h>
@@ -226,22 +226,15 @@ void CColorAndTextureDlg::OnFavouriteCommand(wxCommandEvent& event)
     if (!m_colorPage)
         return;
     // The commands act on the page of the shown kind.
+    qm::FavouritesPage* page = GetShownKind() == kMaterialGradient ? static_cast<qm::FavouritesPage*>(m_gradientPage)
+                                                                   : static_cast<qm::FavouritesPage*>(m_colorPage);
     const int command = qm::programCommandId(event.GetId());
-    if (GetShownKind() == kMaterialGradient) {
-        if (command == qm::kFavouriteAddCommand)
-            m_gradientPage->AddCurrent();
-        else if (command == qm::kFavouriteRemoveCommand)
-            m_gradientPage->RemoveSelected();
-        else if (command == qm::kFavouriteReplaceCommand)
-            m_gradientPage->ReplaceSelected();
-        return;
-    }
     if (command == qm::kFavouriteAddCommand)
-        m_colorPage->AddCurrent();
+        page->AddCurrent();
     else if (command == qm::kFavouriteRemoveCommand)
-        m_colorPage->RemoveSelected();
+        page->RemoveSelected();
     else if (command == qm::kFavouriteReplaceCommand)
-        m_colorPage->ReplaceSelected();
+        page->ReplaceSelected();
 }
 
 void CColorAndTextureDlg::OnClose(wxCloseEvent& /*event*/)

@@ -146,7 +146,8 @@ void CColorPalCtrl::pick(int x, int y)
 
 void CColorPalCtrl::OnLeftDown(wxMouseEvent& event)
 {
-    runColorDrag(this, StartMouseSession(), qm::Point{event.GetX(), event.GetY()}, [this](qm::Point p) { pick(p.x, p.y); });
+    runColorDrag(this, StartMouseSession(), qm::Point{event.GetX(), event.GetY()},
+                 [this](qm::Point p) { pick(p.x, p.y); });
 }
 
 void CColorPalCtrl::ChooseMode(int mode)
@@ -173,8 +174,8 @@ namespace qm {
 
 namespace {
 
-template <class Control> wxWindow* createColorControl(wxWindow* parent, int id, const wxRect& rect, long style,
-                                                      const wxString& /*text*/)
+template <class Control>
+wxWindow* createColorControl(wxWindow* parent, int id, const wxRect& rect, long style, const wxString& /*text*/)
 {
     auto* control = new Control;
     if (!control->Create(parent, id, rect, style)) {

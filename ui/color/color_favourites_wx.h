@@ -51,6 +51,17 @@ private:
 };
 
 namespace qm {
+// The favourites commands of a fill page, which the colour window routes
+// to the page of the shown kind.
+class FavouritesPage
+{
+public:
+    virtual ~FavouritesPage() = default;
+    virtual void AddCurrent() = 0;
+    virtual void ReplaceSelected() = 0;
+    virtual void RemoveSelected() = 0;
+};
+
 // The pages' handling of their favourites list: a double click's favourite
 // goes on to the colour window (target) unchanged; the edit menu ("Add",
 // "Remove", "Replace") runs at the pointer and its command goes to target.

@@ -18,7 +18,8 @@ namespace {
 
 bool fileExists(const std::string& path)
 {
-    struct stat st{};
+    struct stat st
+    {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -318,8 +319,8 @@ void CColorIconCtrl::OnColorRecord(qm::ControlNotifyEvent& event)
     m_material.m_color = event.RecordU32(0);
     changed();
     if (event.GetCode() == NTF_COLOR_CHANGING)
-        qm::SendNotifyRecord(Sink().GetTarget(), event.GetFromWindow(), GetId(), NTF_COLOR_CHANGING,
-                             event.GetRecord(), event.GetPayload());
+        qm::SendNotifyRecord(Sink().GetTarget(), event.GetFromWindow(), GetId(), NTF_COLOR_CHANGING, event.GetRecord(),
+                             event.GetPayload());
 }
 
 void CColorIconCtrl::OnMaterialRecord(qm::ControlNotifyEvent& event)

@@ -57,9 +57,13 @@ constexpr int kGradientDirectionEditId = 603;
 constexpr int kGradientFavouriteColumns = 4;
 constexpr int kGradientMinFrequency = 1;
 constexpr int kGradientMaxFrequency = 32;
-inline constexpr const char* kGradientTypeNames[] = {
-    "Line", "Circle", "Angle", "Radial  ( Liner )", "Radial  ( Circle Up )", "Radial  ( Circle Down)",
-    "Radial  ( Smooth )"};
+inline constexpr const char* kGradientTypeNames[] = {"Line",
+                                                     "Circle",
+                                                     "Angle",
+                                                     "Radial  ( Liner )",
+                                                     "Radial  ( Circle Up )",
+                                                     "Radial  ( Circle Down)",
+                                                     "Radial  ( Smooth )"};
 inline constexpr const char* kGradientTypeLabel = "Type";
 inline constexpr const char* kGradientFrequencyLabel = "Frequency";
 inline constexpr const char* kGradientDirectionLabel = "Direction";

@@ -12,7 +12,6 @@
 #include "ui/controls/edit_ctrl_wx.h"
 #include "ui/controls/slider_ctrl_bar_wx.h"
 
-
 #include <wx/stattext.h>
 #include <wx/weakref.h>
 

@@ -7,6 +7,8 @@
 // NTF_MATERIAL (a colour record, id 44) when the user lets go or ends an
 // edit. Below the editor the colour favourites (colour_favourites_wx.h).
 
+#include "ui/color/color_favourites_wx.h"
+
 #include <wx/panel.h>
 #include <wx/weakref.h>
 
@@ -23,7 +25,7 @@ class CColorPalCtrl;
 class CEditCtrl;
 class CSliderBarCtrl;
 
-class CColorPage : public wxPanel
+class CColorPage : public wxPanel, public qm::FavouritesPage
 {
 public:
     CColorPage() = default;
@@ -63,9 +65,9 @@ public:
     // The edit menu's commands: add the page's colour (or select the
     // favourite that has it), replace the selected favourite by it, remove
     // the selected favourite.
-    void AddCurrent();
-    void ReplaceSelected();
-    void RemoveSelected();
+    void AddCurrent() override;
+    void ReplaceSelected() override;
+    void RemoveSelected() override;
 
 private:
     wxWindow* notifyTarget() const;

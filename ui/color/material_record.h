@@ -34,7 +34,7 @@ enum GradientPhase : int32_t
 struct MaterialRecord
 {
     int32_t subKind = kMaterialRecordColor;
-    uint32_t color = 0; // sub-kind 0: ARGB
+    uint32_t color = 0;  // sub-kind 0: ARGB
     CVaryColor gradient; // sub-kind 1
     uint32_t stopColor = 0;
     int32_t stopIndex = -1;

@@ -95,9 +95,8 @@ void CVaryColorBar::GetVaryColor(CVaryColor& out)
 void CVaryColorBar::PaintControl(wxDC& dc, const wxSize& size)
 {
     const qm::Rect strip = qm::GradientBarModel::StripFor(size.x, size.y);
-    const wxBitmap picture =
-        qm::OpaqueBitmapFromPixels(stripPixels(m_model.GetVaryColor(), strip.width(), strip.height()),
-                                   strip.width(), strip.height());
+    const wxBitmap picture = qm::OpaqueBitmapFromPixels(
+        stripPixels(m_model.GetVaryColor(), strip.width(), strip.height()), strip.width(), strip.height());
     if (picture.IsOk())
         dc.DrawBitmap(picture, strip.left, strip.top);
     const std::vector<qm::GradientStop>& stops = m_model.Stops();

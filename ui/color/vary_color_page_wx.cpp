@@ -44,13 +44,13 @@ bool CVaryColorPage::Create(wxWindow* parent, int id)
                          wxSize(kPageWidth, favouritesTop + kFavouritesHeight + kMargin)))
         return false;
     m_bar = new CVaryColorBar;
-    m_bar->Create(this, qm::kGradientBarId, wxRect(kMargin, kMargin, kPageWidth - 2 * kMargin - kSwatchSize - 6,
-                                                   kBarHeight));
+    m_bar->Create(this, qm::kGradientBarId,
+                  wxRect(kMargin, kMargin, kPageWidth - 2 * kMargin - kSwatchSize - 6, kBarHeight));
     m_stopSwatch = new CColorIconCtrl;
-    m_stopSwatch->Create(this, qm::kStopColorSwatchId,
-                         wxRect(kPageWidth - kMargin - kSwatchSize, kMargin + kBarHeight - 16 - kSwatchSize,
-                                kSwatchSize, kSwatchSize),
-                         qm::kSwatchStyleColor | qm::kSwatchStylePopupPicker);
+    m_stopSwatch->Create(
+        this, qm::kStopColorSwatchId,
+        wxRect(kPageWidth - kMargin - kSwatchSize, kMargin + kBarHeight - 16 - kSwatchSize, kSwatchSize, kSwatchSize),
+        qm::kSwatchStyleColor | qm::kSwatchStylePopupPicker);
 
     const int fieldLeft = kMargin + kLabelWidth;
     new wxStaticText(this, wxID_ANY, qm::kGradientTypeLabel, wxPoint(kMargin, rowsTop + 4));
@@ -167,8 +167,8 @@ void CVaryColorPage::OnMaterial(qm::ControlNotifyEvent& event)
                 if (CColorPickerPopup* popup = window->FindColorPicker())
                     popup->Page()->SetColor(colour);
         }
-        qm::SendNotifyRecord(notifyTarget(), event.GetFromWindow(), qm::kGradientBarId, NTF_MATERIAL,
-                             event.GetRecord(), event.GetPayload());
+        qm::SendNotifyRecord(notifyTarget(), event.GetFromWindow(), qm::kGradientBarId, NTF_MATERIAL, event.GetRecord(),
+                             event.GetPayload());
         return;
     }
     if (record->subKind == qm::kMaterialRecordColor) {

@@ -7,6 +7,8 @@
 
 #include "render/shading/vary_color.h"
 
+#include "ui/color/color_favourites_wx.h"
+
 #include <wx/panel.h>
 #include <wx/weakref.h>
 
@@ -21,7 +23,7 @@ class CEditCtrl;
 class CVaryColorBar;
 class wxChoice;
 
-class CVaryColorPage : public wxPanel
+class CVaryColorPage : public wxPanel, public qm::FavouritesPage
 {
 public:
     CVaryColorPage() = default;
@@ -40,9 +42,9 @@ public:
     void SaveFavourites();
     // The favourites' edit commands (the window hands the current material
     // over first).
-    void AddCurrent();
-    void ReplaceSelected();
-    void RemoveSelected();
+    void AddCurrent() override;
+    void ReplaceSelected() override;
+    void RemoveSelected() override;
 
     // A code 35 gradient record with the page gradient and the phase.
     void SendGradient(int phase);

@@ -4,6 +4,7 @@
 
 #include "platform/archive.h"
 #include "platform/data_folder.h"
+#include "tests/support/palette_host_stub.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/temp_dir.h"
 #include "ui/color/material_record.h"
@@ -148,18 +149,6 @@ TEST(ColorAndTextureModel, PlacementBlobsOfTheWrongLengthAreIgnored)
     EXPECT_FALSE(qm::ParsePaletteRect({1, 2, 3}).has_value());
 }
 
-namespace {
-
-class FakeHost : public qm::PaletteMaterialHost
-{
-public:
-    void GetMaterial(CMaterial& out) override { out = material; }
-    void SetMaterial(const CMaterial& m) override { material = m; }
-    CMaterial material;
-};
-
-} // namespace
-
 TEST(PaletteMaterial, ReadsLeaveTheCallersMaterialWhileThereIsNoWindow)
 {
     CMaterial mine;
@@ -168,14 +157,17 @@ TEST(PaletteMaterial, ReadsLeaveTheCallersMaterialWhileThereIsNoWindow)
     EXPECT_EQ(mine.m_color, 0xFF0000FFu);
     SetPaletteMaterial(mine); // goes nowhere, no crash
 
-    FakeHost host;
-    host.material.m_color = 0xFF00FF00;
-    qm::SetPaletteMaterialHost(&host);
+    {
+        qm::test::PaletteHostStub host;
+        host.material.m_color = 0xFF00FF00;
+        GetPaletteMaterial(mine);
+        EXPECT_EQ(mine.m_color, 0xFF00FF00u);
+        CMaterial picked;
+        picked.m_color = 0xFF123456;
+        SetPaletteMaterial(picked);
+        EXPECT_EQ(host.material.m_color, 0xFF123456u);
+    }
+    // The window gone: reads leave the caller's material again.
     GetPaletteMaterial(mine);
     EXPECT_EQ(mine.m_color, 0xFF00FF00u);
-    CMaterial picked;
-    picked.m_color = 0xFF123456;
-    SetPaletteMaterial(picked);
-    EXPECT_EQ(host.material.m_color, 0xFF123456u);
-    qm::SetPaletteMaterialHost(nullptr);
 }

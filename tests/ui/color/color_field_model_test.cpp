@@ -15,8 +15,9 @@ TEST(ColorFieldModel, HsvRoundTripsThroughPrimaryAndGreyColours)
         float h, s, v;
     };
     const Case cases[] = {
-        {0xFFFF0000, 0.0f, 1.0f, 1.0f},   {0xFF00FF00, 120.0f, 1.0f, 1.0f}, {0xFF0000FF, 240.0f, 1.0f, 1.0f},
-        {0xFF808080, 0.0f, 0.0f, 128.0f / 255.0f}, {0x00000000, 0.0f, 0.0f, 0.0f},
+        {0xFFFF0000, 0.0f, 1.0f, 1.0f},   {0xFF00FF00, 120.0f, 1.0f, 1.0f},
+        {0xFF0000FF, 240.0f, 1.0f, 1.0f}, {0xFF808080, 0.0f, 0.0f, 128.0f / 255.0f},
+        {0x00000000, 0.0f, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {
         const qm::Hsv hsv = qm::HsvFromArgb(c.argb);
@@ -120,7 +121,7 @@ TEST(ColorFieldModel, FieldIndicatorAndFixedComponentByMode)
 TEST(ColorFieldModel, FieldPickHoldsInsideAndPixelsMatchPicks)
 {
     ColorFieldModel field;
-    field.SetMode(0, 0xFFFFFFFF, 64, 32); // value 1
+    field.SetMode(0, 0xFFFFFFFF, 64, 32);               // value 1
     EXPECT_EQ(field.PickAt(-5, -5, 64, 32), 0xFF0000u); // hue 0, saturation 1
     EXPECT_EQ(field.IndicatorX(), 0);
     EXPECT_EQ(field.IndicatorY(), 0);

@@ -18,9 +18,9 @@
 #include "ui/color/color_page_wx.h"
 #include "ui/color/color_picker_popup_wx.h"
 #include "ui/color/gradient_bar_model.h"
+#include "ui/color/palette_material.h"
 #include "ui/color/vary_color_bar_wx.h"
 #include "ui/color/vary_color_page_wx.h"
-#include "ui/color/palette_material.h"
 #include "ui/controls/color_ref.h"
 #include "ui/controls/control_ids.h"
 #include "ui/controls/edit_ctrl_wx.h"
@@ -145,10 +145,9 @@ TEST_F(ColorWindowWx, ChannelSliderReportsWhileDraggingAndChoosesOnRelease)
     // Sub-kind 0 and the colour.
     EXPECT_EQ(log.entries.back().record, qm::RecordOf({0, chosen}));
     // The field and bar follow the page.
-    EXPECT_NEAR(qm::HsvFromArgb(page().Field()->Model().ColorAt(page().Field()->Model().IndicatorX(),
-                                                                    page().Field()->Model().IndicatorY(),
-                                                                    page().Field()->GetClientSize().x,
-                                                                    page().Field()->GetClientSize().y))
+    EXPECT_NEAR(qm::HsvFromArgb(page().Field()->Model().ColorAt(
+                                    page().Field()->Model().IndicatorX(), page().Field()->Model().IndicatorY(),
+                                    page().Field()->GetClientSize().x, page().Field()->GetClientSize().y))
                     .h,
                 0.0f, 1.0f);
     page().SetOwner(nullptr);
@@ -359,8 +358,7 @@ TEST_F(ColorWindowWx, GradientTabHandsTheRememberedGradientToTheTarget)
     for (size_t n : seenDuringDrag)
         EXPECT_EQ(n, 0u);
     ASSERT_EQ(log.entries.size(), 1u);
-    EXPECT_EQ(log.entries[0].record,
-              gradientRecord(bar->Model().Stops()[1].color, -1, qm::kGradientDragEnded));
+    EXPECT_EQ(log.entries[0].record, gradientRecord(bar->Model().Stops()[1].color, -1, qm::kGradientDragEnded));
     ASSERT_TRUE(swatch->GetMaterial().GetVaryColor(got));
     EXPECT_GT(got.m_positions[1], w.Model().RememberedGradient().m_positions[0]);
     EXPECT_EQ(got, w.Model().RememberedGradient());

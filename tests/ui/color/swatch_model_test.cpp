@@ -70,8 +70,8 @@ TEST(SwatchModel, DropsMatchTheStylesKind)
         bool accepted;
     };
     const Case cases[] = {
-        {0x0, kMaterialImage, true},     {0x44, kMaterialColor, false}, {0x44, kMaterialImage, true},
-        {0x2, kMaterialGradient, true},  {0x2, kMaterialColor, false},  {0x8, kMaterialColor, true},
+        {0x0, kMaterialImage, true},     {0x44, kMaterialColor, false},     {0x44, kMaterialImage, true},
+        {0x2, kMaterialGradient, true},  {0x2, kMaterialColor, false},      {0x8, kMaterialColor, true},
         {0x8, kMaterialGradient, false}, {0x1000, kMaterialGradient, true},
     };
     for (const Case& c : cases)

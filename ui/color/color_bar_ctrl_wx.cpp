@@ -66,13 +66,15 @@ bool CColorBarCtrl::Create(wxWindow* parent, int id, const wxRect& rect, long st
 
 void CColorBarCtrl::rebuild()
 {
-    const wxSize size = GetClientSize();
-    m_strip = qm::OpaqueBitmapFromPixels(m_model.Pixels(size.x, size.y), size.x, size.y);
+    // Drawn at the next paint: a hidden control makes no picture.
+    m_strip = wxBitmap();
     Refresh(false);
 }
 
 void CColorBarCtrl::PaintControl(wxDC& dc, const wxSize& size)
 {
+    if (!m_strip.IsOk())
+        m_strip = qm::OpaqueBitmapFromPixels(m_model.Pixels(size.x, size.y), size.x, size.y);
     if (m_strip.IsOk())
         dc.DrawBitmap(m_strip, 0, 0);
     const int y = std::min(m_model.IndicatorY(), size.y - 1);
@@ -122,13 +124,14 @@ bool CColorPalCtrl::Create(wxWindow* parent, int id, const wxRect& rect, long st
 
 void CColorPalCtrl::rebuild()
 {
-    const wxSize size = GetClientSize();
-    m_field = qm::OpaqueBitmapFromPixels(m_model.Pixels(size.x, size.y), size.x, size.y);
+    m_field = wxBitmap();
     Refresh(false);
 }
 
-void CColorPalCtrl::PaintControl(wxDC& dc, const wxSize& /*size*/)
+void CColorPalCtrl::PaintControl(wxDC& dc, const wxSize& size)
 {
+    if (!m_field.IsOk())
+        m_field = qm::OpaqueBitmapFromPixels(m_model.Pixels(size.x, size.y), size.x, size.y);
     if (m_field.IsOk())
         dc.DrawBitmap(m_field, 0, 0);
     dc.SetPen(*wxWHITE_PEN);

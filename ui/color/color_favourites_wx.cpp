@@ -67,11 +67,10 @@ void CColorFavouritesCtrl::layout()
 
 void CColorFavouritesCtrl::ListChanged()
 {
-    const wxSize cell = CellSize();
+    // The thumbnails are drawn when they are next shown: a hidden window
+    // (the colour window at start-up) makes none.
     m_thumbnails.clear();
-    for (const CMaterial& m : m_list.Items())
-        m_thumbnails.push_back(
-            qm::OpaqueBitmapFromPixels(qm::RenderSwatchPreview(m, 0, false, cell.x, cell.y), cell.x, cell.y));
+    m_thumbnailsStale = true;
     const int maxFirst = std::max(0, rowCount() - visibleRows());
     m_firstRow = std::clamp(m_firstRow, 0, maxFirst);
     m_scroll->SetScrollbar(m_firstRow, visibleRows(), std::max(rowCount(), 1), visibleRows());
@@ -108,6 +107,13 @@ void CColorFavouritesCtrl::ShowItem(int index)
 
 void CColorFavouritesCtrl::PaintControl(wxDC& dc, const wxSize& size)
 {
+    if (m_thumbnailsStale) {
+        m_thumbnailsStale = false;
+        const wxSize cell = CellSize();
+        for (const CMaterial& m : m_list.Items())
+            m_thumbnails.push_back(
+                qm::OpaqueBitmapFromPixels(qm::RenderSwatchPreview(m, 0, false, cell.x, cell.y), cell.x, cell.y));
+    }
     const int first = m_firstRow * m_columns;
     for (int i = first; i < static_cast<int>(m_thumbnails.size()); ++i) {
         const wxRect r = CellRect(i);

@@ -48,6 +48,7 @@ private:
     int m_columns = 8;
     int m_firstRow = 0;
     std::vector<wxBitmap> m_thumbnails;
+    bool m_thumbnailsStale = true;
 };
 
 namespace qm {

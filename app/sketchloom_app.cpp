@@ -3,6 +3,7 @@
 #include "app/app_hooks.h"
 #include "app/app_ids.h"
 #include "app/canvas_wnd.h"
+#include "app/color_window_pane.h"
 #include "app/document_commands.h"
 #include "app/edit_commands_wx.h"
 #include "app/function_keys.h"
@@ -33,6 +34,7 @@
 #include "scene/undo/command_manager.h"
 #include "tools/tool_context.h"
 #include "tools/tool_dlg_wx.h"
+#include "ui/color/color_bar_ctrl_wx.h"
 #include "ui/controls/control_classes_wx.h"
 
 #include <cstdlib>
@@ -324,6 +326,7 @@ bool CSketchloomApp::OnInit()
     // 5. The custom control library registers its window classes, before any
     //    window that holds custom controls is made.
     RegisterControlClasses();
+    qm::RegisterColorControlClasses();
     // The picture's own clipboard format, before anything can copy.
     RegisterGraphClipboardFormat();
     // 6. The splash, while the rest is built.
@@ -392,6 +395,10 @@ bool CSketchloomApp::OnInit()
     // 15. The canvas window's placement ("Scene").
     SetSplashStatus(qm::kSplashInitFavorite);
     // 16. The "Color And Texture" window, hidden.
+    m_colorWindow = qm::CreateColorWindow(*m_mainFrame, [this] {
+        if (m_canvasWnd)
+            m_canvasWnd->Redraw();
+    });
     // 17. The canvas view: the stored zoom and pan, or the canvas centred.
     restoreViewTransform();
     // 18. The "Brush Style" window.
@@ -435,6 +442,8 @@ void CSketchloomApp::DeleteToolWindows()
     }
     if (m_mainFrame)
         qm::DestroyObjectListPane(*m_mainFrame, m_objectList);
+    if (m_mainFrame)
+        qm::DestroyColorWindow(*m_mainFrame, m_colorWindow);
     m_editCommands.reset();
     if (m_canvasWnd) {
         if (m_mainFrame)

@@ -17,6 +17,7 @@
 #include <vector>
 
 class CCanvasWnd;
+class CColorAndTextureDlg;
 class wxKeyEvent;
 class CObjectListDlg;
 class CToolDlg;
@@ -82,6 +83,8 @@ private:
     // a main window destroyed without closing takes the palette with it.
     wxWeakRef<CToolDlg> m_toolDlg;
     CObjectListDlg* m_objectList = nullptr;
+    // The "Color And Texture" window: the current fill style.
+    CColorAndTextureDlg* m_colorWindow = nullptr;
     // The function key held down (0: none); its repeats run nothing.
     int m_heldFunctionKey = 0;
     // The edit commands' link to the canvas window, dialogs and clipboard.

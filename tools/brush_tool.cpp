@@ -13,10 +13,12 @@
 #include "tools/tool_context.h"
 #include "tools/tool_drag.h"
 #include "tools/tool_ids.h"
+#include "ui/color/palette_material.h"
 
 CBrushTool::CBrushTool(const qm::SubToolRow& row, qm::ToolContext& context) : CNamedTool(row), m_context(context)
 {
     m_brush.m_size = qm::kBrushToolDefaultSize;
+    GetPaletteMaterial(m_brush.m_material);
     m_editFlag = 1;
     // A missing or damaged file leaves the defaults.
     CPaintBrush stored;
@@ -51,7 +53,7 @@ void CBrushTool::ApplyOptions(CGraphObject* selected)
         return;
     m_brush = options->Refresh();
     m_brush.PrepareStamp();
-    redrawCanvas();
+    qm::RedrawCanvas(m_context);
     m_protectTransparent = options->GetNotDrawOnTransparent();
     m_lineMode = options->GetLineFlag();
 }
@@ -72,6 +74,16 @@ int CBrushTool::OnMouseMove(qm::DragWindow& window, qm::Point point)
 qm::TabletInput* CBrushTool::tablet() const
 {
     return m_tablet ? m_tablet : m_context.Scene().GetTabletInput();
+}
+
+void CBrushTool::takePaletteMaterial()
+{
+    CMaterial material = m_brush.m_material;
+    GetPaletteMaterial(material);
+    if (material.IsEqual(m_brush.m_material))
+        return;
+    m_brush.m_material = material;
+    m_brush.PrepareStamp();
 }
 
 int CBrushTool::OnLButtonDown(const qm::CanvasInput& input)
@@ -95,6 +107,9 @@ int CBrushTool::runStroke(const qm::CanvasInput& input, Device device)
     // Leaving the scope commits the stroke as one undo step.
     qm::PaintCaptures captures(*target, m_lineMode);
     target->GetSelectionMask();
+    // Every stroke paints with the colour chosen last, without an option
+    // panel in between.
+    takePaletteMaterial();
     if (!m_brush.GetStampImage()) {
         m_brush.PrepareStamp();
         qm::RedrawCanvas(m_context);

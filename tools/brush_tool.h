@@ -73,6 +73,9 @@ private:
         Pen,
     };
     int runStroke(const qm::CanvasInput& input, Device device);
+    // The brush takes the current fill style of the "Color And Texture"
+    // window (when it differs, the stamp is made again).
+    void takePaletteMaterial();
     qm::TabletInput* tablet() const;
 
     qm::ToolContext& m_context;

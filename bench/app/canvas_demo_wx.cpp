@@ -12,7 +12,9 @@
 //                                  tool current: drag on it to paint;
 //                                  keys 1 to 7 make the brush, erase,
 //                                  blur, light, clone, saturation tool or
-//                                  the colour picker current
+//                                  the colour picker current; the brush
+//                                  paints in the colour picked in the
+//                                  "Color And Texture" window beside it
 //   qm_canvas_demo --tool <id>     the same with the tool of that palette
 //                                  id current (511 rectangle, 517 ellipse,
 //                                  336 star, 311 curve, 318 / 321 free
@@ -22,6 +24,7 @@
 //                                  frame; prints the frame times
 #include "app/app_hooks.h"
 #include "app/canvas_wnd.h"
+#include "app/color_window_pane.h"
 #include "app/main_frame.h"
 #include "app/main_status_bar.h"
 #include "bench/support/demo_look.h"
@@ -39,6 +42,7 @@
 #include "tools/named_tool.h"
 #include "tools/tool_context.h"
 #include "tools/tool_ids.h"
+#include "ui/color/color_and_texture_dlg_wx.h"
 
 #include <wx/app.h>
 #include <wx/docview.h>
@@ -144,6 +148,14 @@ public:
             SetCurrentDecoration(look.GetDecorationSet());
         }
         m_frame->Show();
+        // The brush paints in the colour chosen in the "Color And Texture"
+        // window, shown beside the canvas.
+        if (m_paint)
+            if (CColorAndTextureDlg* colors = qm::CreateColorWindow(*m_frame, [this] { m_canvas->Redraw(); })) {
+                const wxRect frame = m_frame->GetScreenRect();
+                colors->Move(frame.GetRight() - colors->GetSize().x - 10, frame.GetTop() + 60);
+                colors->Show();
+            }
         GetSceneForm()->SetZoom(1.0f);
         GetSceneForm()->SetPanOffset(CPointF(20.0f, 20.0f));
         if (m_bench)

@@ -1050,3 +1050,65 @@ TEST(OutlineFill, BevelWithUnusualArguments)
         EXPECT_EQ(at(pm, 17, 39), std::isnan(depth) ? 0 : 255);
     }
 }
+
+// ---- Rows of curved contours, as text comes -------------------------------------
+
+namespace {
+
+// A closed run of quadratic pieces around an ellipse with wobbling radii:
+// long chains of short chords carried on edge by edge, as glyph outlines
+// give them. Reversed, it makes a hole of the other direction.
+qm::ContourDataPtr wobblyLoop(std::mt19937& rng, float cx, float cy, float rx, float ry, bool reversed)
+{
+    const int n = std::uniform_int_distribution<int>(4, 12)(rng);
+    std::vector<CPointF> controls;
+    for (int i = 0; i < n; ++i) {
+        const float a = 6.2831853f * static_cast<float>(reversed ? n - i : i) / static_cast<float>(n);
+        const float k = std::uniform_real_distribution<float>(0.7f, 1.3f)(rng);
+        controls.push_back(CPointF(cx + k * rx * std::cos(a), cy + k * ry * std::sin(a)));
+    }
+    qm::ContourBuilder b(qm::midpoint(controls.back(), controls.front()));
+    for (int i = 0; i < n; ++i) {
+        const CPointF run[] = {
+            controls[static_cast<size_t>(i)],
+            qm::midpoint(controls[static_cast<size_t>(i)], controls[(static_cast<size_t>(i) + 1) % n])};
+        b.quadRun(run, 2);
+    }
+    return b.close().build();
+}
+
+} // namespace
+
+// Glyph-like rows: letters with holes side by side, neighbours that touch or
+// overlap, and soft edges that make
+// neighbours' grown outlines cross. Chains of many short chords carry on
+// in place between rebuilds; the bytes must be those of the plain fill.
+TEST(OutlineFill, MatchesPlainFillOnRowsOfCurvedContours)
+{
+    std::mt19937 rng(41);
+    const float softnesses[] = {0, 0, 0.4f, 1.3f, 2.7f};
+    for (int iter = 0; iter < 24; ++iter) {
+        const int w = 60 + static_cast<int>(rng() % 80), h = 20 + static_cast<int>(rng() % 20);
+        const float softness = softnesses[rng() % 5];
+        const int mode = static_cast<int>(rng() % 3);
+        // Margins keep every contour and span inside the scan.
+        const float margin = (softness + 0.3f) * 16 + 40;
+        COutlinePolygon poly;
+        const float cell = std::uniform_real_distribution<float>(90, 200)(rng);
+        const float rx = cell * std::uniform_real_distribution<float>(0.3f, 0.7f)(rng);
+        const float ry = std::min(rx * 1.5f, (16.0f * static_cast<float>(h) - 2 * margin) / 2.6f);
+        const float cy = 8.0f * static_cast<float>(h);
+        for (float cx = margin + rx * 1.3f; cx + rx * 1.3f < 16.0f * static_cast<float>(w) - margin; cx += cell) {
+            poly.AddContour(wobblyLoop(rng, cx, cy, rx, ry, false));
+            if (rng() % 2)
+                poly.AddContour(wobblyLoop(rng, cx, cy, rx * 0.4f, ry * 0.4f, true));
+        }
+        SCOPED_TRACE(::testing::Message() << "iteration " << iter << " softness " << softness << " mode " << mode);
+        CMaskBuffer m;
+        m.Allocate(w, h, 0);
+        const std::vector<uint8_t> initial = bytesOf(m);
+        auto a = poly.Clone();
+        a->FillMask(m, mode, softness, 0, 0, 0);
+        EXPECT_EQ(bytesOf(m), referenceFill(poly, w, h, initial, Kind::Coverage, mode, softness, 0));
+    }
+}

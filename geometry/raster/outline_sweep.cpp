@@ -26,10 +26,14 @@ QM_SIMD_CLONES int endingBy(const int32_t* end, size_t count, int y, uint32_t* e
         const Ints8 ends = in & (e <= y);
         const Ints8 other = (in & ~ends) ? e : none;
         next = other < next ? other : next;
+        // Without a branch per entry: which entries end is hard to guess.
+        // Each index is written and kept only when it ends; found never
+        // passes k, so the writes stay inside the count entries.
         if (anyLane(ends))
-            for (size_t k = at; k < std::min(at + kBlock, count); ++k)
-                if (end[k] <= y)
-                    ended[found++] = static_cast<uint32_t>(k);
+            for (size_t k = at; k < std::min(at + kBlock, count); ++k) {
+                ended[found] = static_cast<uint32_t>(k);
+                found += end[k] <= y;
+            }
     }
     int32_t lanes[kBlock];
     store8(lanes, next);
@@ -356,11 +360,10 @@ bool Sweep::replaceByChains(const uint32_t* ended, size_t count, int next)
     return true;
 }
 
-// The successors of the ended entries among the new edges, ordered as the
-// start lists hand edges in: by contour, then by place in its table.
+// The successors of the ended entries join the new edges (the rebuild
+// orders them as the start lists would have handed them in).
 void Sweep::addSuccessorsToFresh(const uint32_t* ended, size_t count, int y)
 {
-    const size_t before = m_fresh.size();
     for (size_t k = 0; k < count; ++k) {
         const size_t i = ended[k];
         if (!m_active.successor[i])
@@ -372,13 +375,6 @@ void Sweep::addSuccessorsToFresh(const uint32_t* ended, size_t count, int y)
             e.x += e.slope;
         m_fresh.push_back(e);
     }
-    if (m_fresh.size() == before)
-        return;
-    const auto key = [this](const FreshEdge& e) {
-        return uint64_t{e.live} << 32 | static_cast<uint64_t>(e.self - m_live[e.live].edges.data());
-    };
-    std::sort(m_fresh.begin(), m_fresh.end(),
-              [&key](const FreshEdge& a, const FreshEdge& b) { return key(a) < key(b); });
 }
 
 // Edges whose end row is y leave; the rest keep their order.
@@ -474,23 +470,32 @@ void Sweep::sortActive()
 // empty.
 //
 // The order is worked out on small keys and indices; each entry then moves
-// once. The old list sorts stably, the new edges sort stably on their own,
-// and they merge with the new edges first among equals.
+// once. The old list sorts stably, the new edges sort stably on their own
+// in the order the start lists hand them in (by contour, then by place in
+// its table), and they merge with the new edges first among equals.
+//
+// Stable sorts are sorts by (x, slope, tie) with tie the place in the
+// stable order, so the old keys go in the x order of the last rebuild,
+// where they still mostly stand: the sort then hardly moves anything.
 void Sweep::rebuildPaired(int y)
 {
     const size_t n = m_active.size();
     m_keys.clear();
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t p = 0; p < n; ++p) {
+        const size_t i = m_byX ? p : m_bySorted[p];
         if (m_active.endRow[i] <= y) {
             m_active.release(i);
             continue;
         }
-        m_keys.push_back({m_active.x[i], m_active.slope[i], static_cast<uint32_t>(i)});
+        m_keys.push_back({m_active.x[i], m_active.slope[i], static_cast<uint32_t>(i), i});
     }
     sortKeys(m_keys);
     m_freshKeys.clear();
-    for (size_t f = 0; f < m_fresh.size(); ++f)
-        m_freshKeys.push_back({m_fresh[f].x, m_fresh[f].slope, static_cast<uint32_t>(f)});
+    for (size_t f = 0; f < m_fresh.size(); ++f) {
+        const FreshEdge& e = m_fresh[f];
+        const auto place = static_cast<uint64_t>(e.self - m_live[e.live].edges.data());
+        m_freshKeys.push_back({e.x, e.slope, static_cast<uint32_t>(f), uint64_t{e.live} << 32 | place});
+    }
     sortKeys(m_freshKeys);
     constexpr uint32_t kFresh = 0x80000000u;
     const size_t old = m_keys.size(), fresh = m_freshKeys.size(), total = old + fresh;
@@ -524,6 +529,7 @@ void Sweep::rebuildPaired(int y)
         same |= m_directions[k] == m_directions[k + 1];
     m_ordered = !same && total % 2 == 0;
     m_ranked = false;
+    m_byX = !same;
     const uint32_t* order = m_merged.data();
     if (same) {
         m_index.resize(total);
@@ -558,10 +564,12 @@ void Sweep::rebuildPaired(int y)
     m_fresh.clear();
 }
 
-// Keys sorted stably by x, then slope.
+// Keys sorted by x, then slope, then tie.
 void Sweep::sortKeys(std::vector<Key>& keys)
 {
-    sortNearlySorted(keys, [](const Key& a, const Key& b) { return a.x < b.x || (a.x == b.x && a.slope < b.slope); });
+    sortNearlySorted(keys, [](const Key& a, const Key& b) {
+        return a.x < b.x || (a.x == b.x && (a.slope < b.slope || (a.slope == b.slope && a.tie < b.tie)));
+    });
 }
 
 // The pairs of the n sorted edges (indices into the active list) go to out

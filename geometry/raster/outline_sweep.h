@@ -304,10 +304,13 @@ private:
     void removeEnded(int y);
     void rebuildPaired(int y);
     void rebuildTagged();
+    // A sort key: x, then slope, then tie, which is unique among the keys
+    // sorted together, so that every sort gives the one order.
     struct Key
     {
         float x, slope;
         uint32_t index;
+        uint64_t tie;
     };
     static void sortKeys(std::vector<Key>& keys);
     void sortActive();
@@ -382,6 +385,9 @@ private:
     // in x order (m_bySorted[p] is the entry at place p).
     bool m_ranked = false;
     std::vector<uint32_t> m_bySorted;
+    // The entries stand in x order as the last rebuild left them (else
+    // m_bySorted holds that order).
+    bool m_byX = true;
     // Identifiers of the swept parts, unique within the fill.
     int m_pairCounter = 0;
     // The smallest end row among the active edges.

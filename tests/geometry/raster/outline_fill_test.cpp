@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
@@ -1110,5 +1111,42 @@ TEST(OutlineFill, MatchesPlainFillOnRowsOfCurvedContours)
         auto a = poly.Clone();
         a->FillMask(m, mode, softness, 0, 0, 0);
         EXPECT_EQ(bytesOf(m), referenceFill(poly, w, h, initial, Kind::Coverage, mode, softness, 0));
+    }
+}
+
+// Contours that begin above the mask come in on row 0 with their edges
+// advanced, and their chains carry on from there; rows of curved contours
+// cross the top and the bottom. The plain fill cannot start a contour above
+// the mask, so these masks are checked against the bytes the fill has always
+// given them (FNV-1a of each mask, recorded before the chains carried on in
+// place; QM_PRINT_FILL_HASHES=1 prints them).
+TEST(OutlineFill, ContoursCrossingTheTopKeepTheirBytes)
+{
+    const uint64_t expected[] = {0xe4c8c8ed950b5a64ull, 0xfb1317186de12d98ull, 0x93a841d74e23e340ull,
+                                 0x7a42752eed925aeeull, 0x22d35277f5fc89e1ull, 0x286d2c182965a336ull,
+                                 0x393dec83212046f7ull, 0x05f7203de86dc2bbull, 0x1e35823eda85108aull,
+                                 0xa9b221ecf9017d00ull, 0x99a75afb5fdf5963ull, 0x0753c4934dd7d593ull};
+    std::mt19937 rng(5);
+    for (int iter = 0; iter < 12; ++iter) {
+        const int w = 90, h = 20;
+        const float softness = iter % 3 == 0 ? 1.3f : 0.0f;
+        const int mode = iter % 2;
+        COutlinePolygon poly;
+        for (float cx = 120; cx < 16.0f * w - 120; cx += 170) {
+            const float cy = std::uniform_real_distribution<float>(-60, 16.0f * h + 60)(rng);
+            const float rx = std::uniform_real_distribution<float>(40, 80)(rng);
+            poly.AddContour(wobblyLoop(rng, cx, cy, rx, 1.7f * rx, false));
+            if (rng() % 2)
+                poly.AddContour(wobblyLoop(rng, cx, cy, rx * 0.4f, rx * 0.7f, true));
+        }
+        CMaskBuffer m;
+        m.Allocate(w, h, 0);
+        poly.FillMask(m, mode, softness, 0, 0, 0);
+        uint64_t hash = 14695981039346656037ull;
+        for (size_t i = 0; i < m.ByteCount(); ++i)
+            hash = (hash ^ m.Data()[i]) * 1099511628211ull;
+        if (std::getenv("QM_PRINT_FILL_HASHES"))
+            std::printf("0x%016llxull,\n", static_cast<unsigned long long>(hash));
+        EXPECT_EQ(hash, expected[iter]) << "iteration " << iter;
     }
 }

@@ -233,18 +233,13 @@ QM_SIMD_CLONES void holdRow(const int32_t* bounds, size_t pairs, int32_t* heldCe
         const Ints8 b = right ? -q : q;
         const Ints8 in = (lane + static_cast<int32_t>(at)) < static_cast<int32_t>(paired);
         const Ints8 moved = in & (c != cell);
-        if (anyLane(moved)) {
-            // Without a branch per entry (which ends moved is hard to
-            // guess): an entry that stays adds nothing at pixel 0.
-            int32_t m[kBlock];
-            store8(m, moved);
-            for (size_t k = 0; k < kBlock; ++k) {
-                const size_t i = at + k;
-                const int32_t cell = heldCell[i] & m[k];
-                diff[cell] += heldA[i] & m[k];
-                diff[cell + 1] += heldB[i] & m[k];
-                flags[static_cast<unsigned>(cell) / CoverageRow::kBlock] |= static_cast<uint8_t>(m[k] & 1);
-            }
+        // The entries that moved and hold something hand it in, bit by bit
+        // (a branch per entry would be hard to guess).
+        for (uint32_t bits = laneBits(moved & ((ha | hb) != 0)); bits != 0; bits &= bits - 1) {
+            const size_t i = at + static_cast<size_t>(__builtin_ctz(bits));
+            diff[heldCell[i]] += heldA[i];
+            diff[heldCell[i] + 1] += heldB[i];
+            flags[static_cast<unsigned>(heldCell[i]) / CoverageRow::kBlock] = 1;
         }
         const Ints8 na = moved ? a : (in ? ha + a : ha);
         const Ints8 nb = moved ? b : (in ? hb + b : hb);

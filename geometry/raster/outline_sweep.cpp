@@ -26,14 +26,10 @@ QM_SIMD_CLONES int endingBy(const int32_t* end, size_t count, int y, uint32_t* e
         const Ints8 ends = in & (e <= y);
         const Ints8 other = (in & ~ends) ? e : none;
         next = other < next ? other : next;
-        // Without a branch per entry: which entries end is hard to guess.
-        // Each index is written and kept only when it ends; found never
-        // passes k, so the writes stay inside the count entries.
-        if (anyLane(ends))
-            for (size_t k = at; k < std::min(at + kBlock, count); ++k) {
-                ended[found] = static_cast<uint32_t>(k);
-                found += end[k] <= y;
-            }
+        // The lanes that end, bit by bit (a branch per entry would be hard
+        // to guess).
+        for (uint32_t bits = laneBits(ends); bits != 0; bits &= bits - 1)
+            ended[found++] = static_cast<uint32_t>(at) + static_cast<uint32_t>(__builtin_ctz(bits));
     }
     int32_t lanes[kBlock];
     store8(lanes, next);
@@ -329,9 +325,11 @@ bool Sweep::replaceByChains(const uint32_t* ended, size_t count, int next)
     m_replaced.resize(count);
     for (size_t k = 0; k < count; ++k) {
         const size_t i = ended[k];
-        const FreshEdge successor = chainEdge(m_active.live[i], m_active.successor[i]);
-        m_replaced[k] = FreshEdge{m_active.get(i), nullptr, m_active.successor[i], m_active.live[i]};
-        m_active.replace(i, successor);
+        const ScanEdge& e = *m_active.successor[i];
+        const std::vector<ScanEdge>& table = m_live[m_active.live[i]].edges;
+        m_replaced[k] = m_active.chord(i);
+        m_active.setChord(i, {e.x, e.slope, e.endRow, e.direction, e.tag,
+                              e.next >= 0 ? &table[static_cast<size_t>(e.next)] : nullptr});
     }
     bool fits = true;
     for (size_t k = 0; k < count; ++k) {
@@ -351,7 +349,7 @@ bool Sweep::replaceByChains(const uint32_t* ended, size_t count, int next)
     }
     if (!fits) {
         for (size_t k = 0; k < count; ++k)
-            m_active.replace(ended[k], m_replaced[k]);
+            m_active.setChord(ended[k], m_replaced[k]);
         return false;
     }
     for (size_t k = 0; k < count; ++k)

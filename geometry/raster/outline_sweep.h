@@ -215,6 +215,24 @@ struct ActiveEdges
         successor[i] = e.successor;
         live[i] = e.live;
     }
+    // What an entry's edge is, as a chain step changes it (the contour
+    // stays).
+    struct Chord
+    {
+        float x, slope;
+        int32_t endRow, direction, tag;
+        const ScanEdge* successor;
+    };
+    Chord chord(size_t i) const { return {x[i], slope[i], endRow[i], direction[i], tag[i], successor[i]}; }
+    void setChord(size_t i, const Chord& c)
+    {
+        x[i] = c.x;
+        slope[i] = c.slope;
+        endRow[i] = c.endRow;
+        direction[i] = c.direction;
+        tag[i] = c.tag;
+        successor[i] = c.successor;
+    }
     void release(size_t i)
     {
         if (heldA[i] != 0 || heldB[i] != 0) {
@@ -356,7 +374,7 @@ private:
     std::vector<FreshEdge> m_fresh;
     // Scratch of continueInPlace: the entries that ended, and what they held.
     std::vector<uint32_t> m_ended;
-    std::vector<FreshEdge> m_replaced;
+    std::vector<ActiveEdges::Chord> m_replaced;
     // Scratch of orderByStartRow.
     std::vector<uint64_t> m_order;
     std::vector<ScanEdge> m_sorted;

@@ -61,6 +61,58 @@ QM_INLINE uint32_t blockChanges(const int32_t* d)
     return static_cast<uint32_t>(reduceLanes<Reduce::Or>(bits)) | (d[16] != 0 ? 1u << 16 : 0u);
 }
 
+// Each lane the sum of itself and the lanes below it (vectors by
+// reference, as in scan_lanes.h).
+QM_INLINE void prefixSums(Ints8& v)
+{
+    const Ints8 zero = {};
+    v += __builtin_shuffle(v, zero, Ints8{8, 0, 1, 2, 3, 4, 5, 6});
+    v += __builtin_shuffle(v, zero, Ints8{8, 8, 0, 1, 2, 3, 4, 5});
+    v += __builtin_shuffle(v, zero, Ints8{8, 8, 8, 8, 0, 1, 2, 3});
+}
+
+// As coverageByte, lane by lane (the counts are never negative).
+QM_INLINE void coverageBytes(Ints8& v)
+{
+    v += v > 127;
+    v = v < 255 ? v : Ints8{} + 255;
+}
+
+// A block with many changes at once: the bytes of its entries lo .. hi - 1
+// (relative to start) from the running sum, as the change-by-change walk
+// would write them; run takes the block's sum and every entry is cleared
+// (outside lo .. hi - 1 they are zero already).
+QM_INLINE void writeDenseBlock(int32_t* d, uint8_t* out, int lo, int hi, int32_t& run, int shift)
+{
+    const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    Ints8 a, b;
+    load8(a, d);
+    load8(b, d + 8);
+    a &= (lane >= lo) & (lane < hi);
+    b &= (lane + 8 >= lo) & (lane + 8 < hi);
+    prefixSums(a);
+    prefixSums(b);
+    b += a[7];
+    const Ints8 base = Ints8{} + run;
+    Ints8 ba = (base + a) >> shift;
+    Ints8 bb = (base + b) >> shift;
+    coverageBytes(ba);
+    coverageBytes(bb);
+    uint8_t bytes[16];
+    for (int k = 0; k < 8; ++k) {
+        bytes[k] = static_cast<uint8_t>(ba[k]);
+        bytes[k + 8] = static_cast<uint8_t>(bb[k]);
+    }
+    std::memcpy(out + lo, bytes + lo, static_cast<size_t>(hi - lo));
+    run += b[7];
+    const Ints8 zero = {};
+    store8(d, zero);
+    store8(d + 8, zero);
+}
+
+// Blocks with at least this many changes go through writeDenseBlock.
+constexpr int kDenseChanges = 4;
+
 // See CoverageRow::write; blocks of 16 entries, each flagged that may hold
 // a change.
 QM_SIMD_CLONES void writeCoverage(int32_t* diff, uint8_t* flags, uint8_t* out, int from, int to, int shift)
@@ -88,6 +140,16 @@ QM_SIMD_CLONES void writeCoverage(int32_t* diff, uint8_t* flags, uint8_t* out, i
                 changes &= ~0u << (from - start);
             if (start + kBlock + 1 > to)
                 changes &= (uint32_t{1} << std::max(to - start, 0)) - 1;
+            if (__builtin_popcount(changes & 0xffffu) >= kDenseChanges) {
+                const int lo = std::max(from - start, 0), hi = std::min(to - start, kBlock);
+                if (start + lo > pos)
+                    fillBytes(out + pos, coverageByte(run >> shift), static_cast<size_t>(start + lo - pos));
+                writeDenseBlock(diff + start, out + start, lo, hi, run, shift);
+                pos = start + hi;
+                // The first entry of the next block, when this block's
+                // changes reach it.
+                changes &= uint32_t{1} << kBlock;
+            }
             while (changes != 0) {
                 const int c = start + __builtin_ctz(changes);
                 changes &= changes - 1;
@@ -171,17 +233,13 @@ QM_SIMD_CLONES void holdRow(const int32_t* bounds, size_t pairs, int32_t* heldCe
         const Ints8 b = right ? -q : q;
         const Ints8 in = (lane + static_cast<int32_t>(at)) < static_cast<int32_t>(paired);
         const Ints8 moved = in & (c != cell);
-        if (anyLane(moved)) {
-            int32_t m[kBlock];
-            store8(m, moved);
-            for (size_t k = 0; k < kBlock; ++k) {
-                const size_t i = at + k;
-                if (m[k] && (heldA[i] | heldB[i])) {
-                    diff[heldCell[i]] += heldA[i];
-                    diff[heldCell[i] + 1] += heldB[i];
-                    flags[static_cast<unsigned>(heldCell[i]) / CoverageRow::kBlock] = 1;
-                }
-            }
+        // The entries that moved and hold something hand it in, bit by bit
+        // (a branch per entry would be hard to guess).
+        for (uint32_t bits = laneBits(moved & ((ha | hb) != 0)); bits != 0; bits &= bits - 1) {
+            const size_t i = at + static_cast<size_t>(__builtin_ctz(bits));
+            diff[heldCell[i]] += heldA[i];
+            diff[heldCell[i] + 1] += heldB[i];
+            flags[static_cast<unsigned>(heldCell[i]) / CoverageRow::kBlock] = 1;
         }
         const Ints8 na = moved ? a : (in ? ha + a : ha);
         const Ints8 nb = moved ? b : (in ? hb + b : hb);

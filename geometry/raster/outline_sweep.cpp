@@ -26,10 +26,10 @@ QM_SIMD_CLONES int endingBy(const int32_t* end, size_t count, int y, uint32_t* e
         const Ints8 ends = in & (e <= y);
         const Ints8 other = (in & ~ends) ? e : none;
         next = other < next ? other : next;
-        if (anyLane(ends))
-            for (size_t k = at; k < std::min(at + kBlock, count); ++k)
-                if (end[k] <= y)
-                    ended[found++] = static_cast<uint32_t>(k);
+        // The lanes that end, bit by bit (a branch per entry would be hard
+        // to guess).
+        for (uint32_t bits = laneBits(ends); bits != 0; bits &= bits - 1)
+            ended[found++] = static_cast<uint32_t>(at) + static_cast<uint32_t>(__builtin_ctz(bits));
     }
     int32_t lanes[kBlock];
     store8(lanes, next);
@@ -111,9 +111,11 @@ void Sweep::activate(int contour, int endRow, int y)
     // then by reversed index, as one 64-bit key per edge.
     orderByStartRow(table.edges);
     const auto index = static_cast<uint32_t>(m_live.size());
-    m_live.push_back({endRow, 0, {}});
+    m_live.push_back({endRow, 0, {}, {}});
     if (!table.edges.empty()) {
-        waitForStart(index, std::max(table.edges.front().startRow, y));
+        const int firstRow = std::max(table.edges.front().startRow, y);
+        listDeliveries(table.edges, firstRow, m_live.back().deliver);
+        waitForStart(index, firstRow);
         // The start window comes from the float light angle, the sweep from
         // the truncated one: a contour stays until its last edge has come in,
         // so that no swept part loses one of its two crossings.
@@ -132,6 +134,35 @@ void Sweep::activate(int contour, int endRow, int y)
     m_endRows.insert(last);
     m_nextDrop = std::min(m_nextDrop, last);
     ++m_liveCount;
+}
+
+// The edges the start lists hand in. With chains carried on, an edge whose
+// predecessor comes in and is still active when the edge starts (any edge
+// starting after the contour's first row: the predecessor ends exactly
+// there) takes its predecessor's place instead; the rest arrive as new.
+void Sweep::listDeliveries(const std::vector<ScanEdge>& edges, int firstRow, std::vector<uint32_t>& out)
+{
+    const size_t n = edges.size();
+    out.clear();
+    out.reserve(n);
+    if (!chains()) {
+        for (size_t k = 0; k < n; ++k)
+            out.push_back(static_cast<uint32_t>(k));
+        return;
+    }
+    m_linked.assign(n, 0);
+    for (const ScanEdge& e : edges)
+        if (e.next >= 0)
+            m_linked[static_cast<size_t>(e.next)] = 1;
+    for (size_t k = 0; k < n; ++k)
+        if (!m_linked[k] || edges[k].startRow <= firstRow)
+            out.push_back(static_cast<uint32_t>(k));
+}
+
+FreshEdge Sweep::chainEdge(uint32_t live, const ScanEdge* entry) const
+{
+    const std::vector<ScanEdge>& table = m_live[live].edges;
+    return FreshEdge{*entry, entry, entry->next >= 0 ? &table[static_cast<size_t>(entry->next)] : nullptr, live};
 }
 
 void Sweep::waitForStart(uint32_t index, int row)
@@ -225,18 +256,19 @@ bool Sweep::takeNewEdges(int y)
     std::sort(m_due.begin(), m_due.end());
     for (const uint32_t index : m_due) {
         LiveContour& lc = m_live[index];
-        while (lc.next < lc.edges.size() && lc.edges[lc.next].startRow <= y) {
-            const ScanEdge& entry = lc.edges[lc.next++];
+        const size_t count = lc.deliver.size();
+        while (lc.next < count && lc.edges[lc.deliver[lc.next]].startRow <= y) {
+            const ScanEdge& entry = lc.edges[lc.deliver[lc.next++]];
             if (entry.endRow <= y)
                 continue;
-            FreshEdge e{entry, &entry, entry.next >= 0 ? &lc.edges[static_cast<size_t>(entry.next)] : nullptr};
+            FreshEdge e = chainEdge(index, &entry);
             for (int r = e.startRow; r < y; ++r)
                 e.x += e.slope;
             m_nextEnd = std::min(m_nextEnd, e.endRow);
             m_fresh.push_back(e);
         }
-        if (lc.next < lc.edges.size())
-            waitForStart(index, lc.edges[lc.next].startRow);
+        if (lc.next < count)
+            waitForStart(index, lc.edges[lc.deliver[lc.next]].startRow);
     }
     m_liveStart = m_startRows.next(y + 1);
     if (m_fresh.empty())
@@ -256,16 +288,16 @@ bool Sweep::takeNewEdges(int y)
     return true;
 }
 
-// When every edge that ends on row y is carried on by a new edge of its
-// chain, and every new edge carries one on, each new edge can take the place
-// of the one it continues: a rebuild would give the same list whenever the
-// list is sorted and paired neighbour by neighbour, every new edge sorts
-// strictly between its neighbours and the rest is still in order (edges that
-// crossed get sorted again). Directions stay, so do the pairs.
+// When every edge that ends on row y is carried on by the next edge of its
+// chain, and nothing else arrives, each successor can take the place of the
+// edge it continues: a rebuild would give the same list whenever the list is
+// sorted and paired neighbour by neighbour, every successor sorts strictly
+// between its neighbours and the rest is still in order (edges that crossed
+// get sorted again). Directions stay, so do the pairs. Otherwise the
+// successors join the new edges, in the order the start lists would have
+// handed them in, for the rebuild.
 bool Sweep::continueInPlace(int y)
 {
-    if ((!m_ordered && !m_ranked) || m_fresh.empty())
-        return false;
     // The entries that end, and the first end row among the others.
     const size_t n = m_active.size();
     const int32_t* end = m_active.endRow.data();
@@ -273,26 +305,31 @@ bool Sweep::continueInPlace(int y)
     uint32_t* const ended = m_ended.data();
     size_t count = 0;
     int next = endingBy(end, n, y, ended, count);
-    if (count != m_fresh.size() || (m_ordered && !activeSorted()))
-        return false;
-    // Usually one or two: a direct search.
+    bool carried = (m_ordered || m_ranked) && m_fresh.empty() && count > 0;
+    for (size_t k = 0; k < count && carried; ++k)
+        carried = m_active.successor[ended[k]] != nullptr;
+    if (carried && m_ordered && !activeSorted())
+        carried = false;
+    if (carried && replaceByChains(ended, count, next))
+        return true;
+    addSuccessorsToFresh(ended, count, y);
+    return false;
+}
+
+// Each ended entry takes its successor in place, when the list stays in the
+// order a rebuild would give it; otherwise nothing changes.
+bool Sweep::replaceByChains(const uint32_t* ended, size_t count, int next)
+{
+    const size_t n = m_active.size();
+    const int32_t* end = m_active.endRow.data();
     m_replaced.resize(count);
     for (size_t k = 0; k < count; ++k) {
-        const ScanEdge* successor = m_active.successor[ended[k]];
-        size_t f = 0;
-        while (f < count && m_fresh[f].self != successor)
-            ++f;
-        if (!successor || f == count)
-            return false;
-        m_replaced[k] = m_fresh[f];
-    }
-    // Each edge's successor is unique, so the matches are distinct. Each new
-    // edge has to sort strictly between its neighbours.
-    for (size_t k = 0; k < count; ++k) {
         const size_t i = ended[k];
-        FreshEdge old{m_active.get(i), nullptr, m_active.successor[i]};
-        m_active.replace(i, m_replaced[k]);
-        m_replaced[k] = old;
+        const ScanEdge& e = *m_active.successor[i];
+        const std::vector<ScanEdge>& table = m_live[m_active.live[i]].edges;
+        m_replaced[k] = m_active.chord(i);
+        m_active.setChord(i, {e.x, e.slope, e.endRow, e.direction, e.tag,
+                              e.next >= 0 ? &table[static_cast<size_t>(e.next)] : nullptr});
     }
     bool fits = true;
     for (size_t k = 0; k < count; ++k) {
@@ -312,14 +349,30 @@ bool Sweep::continueInPlace(int y)
     }
     if (!fits) {
         for (size_t k = 0; k < count; ++k)
-            m_active.replace(ended[k], m_replaced[k]);
+            m_active.setChord(ended[k], m_replaced[k]);
         return false;
     }
     for (size_t k = 0; k < count; ++k)
         m_active.release(ended[k]);
-    m_fresh.clear();
     m_nextEnd = next;
     return true;
+}
+
+// The successors of the ended entries join the new edges (the rebuild
+// orders them as the start lists would have handed them in).
+void Sweep::addSuccessorsToFresh(const uint32_t* ended, size_t count, int y)
+{
+    for (size_t k = 0; k < count; ++k) {
+        const size_t i = ended[k];
+        if (!m_active.successor[i])
+            continue;
+        FreshEdge e = chainEdge(m_active.live[i], m_active.successor[i]);
+        if (e.endRow <= y)
+            continue;
+        for (int r = e.startRow; r < y; ++r)
+            e.x += e.slope;
+        m_fresh.push_back(e);
+    }
 }
 
 // Edges whose end row is y leave; the rest keep their order.
@@ -415,23 +468,32 @@ void Sweep::sortActive()
 // empty.
 //
 // The order is worked out on small keys and indices; each entry then moves
-// once. The old list sorts stably, the new edges sort stably on their own,
-// and they merge with the new edges first among equals.
+// once. The old list sorts stably, the new edges sort stably on their own
+// in the order the start lists hand them in (by contour, then by place in
+// its table), and they merge with the new edges first among equals.
+//
+// Stable sorts are sorts by (x, slope, tie) with tie the place in the
+// stable order, so the old keys go in the x order of the last rebuild,
+// where they still mostly stand: the sort then hardly moves anything.
 void Sweep::rebuildPaired(int y)
 {
     const size_t n = m_active.size();
     m_keys.clear();
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t p = 0; p < n; ++p) {
+        const size_t i = m_byX ? p : m_bySorted[p];
         if (m_active.endRow[i] <= y) {
             m_active.release(i);
             continue;
         }
-        m_keys.push_back({m_active.x[i], m_active.slope[i], static_cast<uint32_t>(i)});
+        m_keys.push_back({m_active.x[i], m_active.slope[i], static_cast<uint32_t>(i), i});
     }
     sortKeys(m_keys);
     m_freshKeys.clear();
-    for (size_t f = 0; f < m_fresh.size(); ++f)
-        m_freshKeys.push_back({m_fresh[f].x, m_fresh[f].slope, static_cast<uint32_t>(f)});
+    for (size_t f = 0; f < m_fresh.size(); ++f) {
+        const FreshEdge& e = m_fresh[f];
+        const auto place = static_cast<uint64_t>(e.self - m_live[e.live].edges.data());
+        m_freshKeys.push_back({e.x, e.slope, static_cast<uint32_t>(f), uint64_t{e.live} << 32 | place});
+    }
     sortKeys(m_freshKeys);
     constexpr uint32_t kFresh = 0x80000000u;
     const size_t old = m_keys.size(), fresh = m_freshKeys.size(), total = old + fresh;
@@ -465,6 +527,7 @@ void Sweep::rebuildPaired(int y)
         same |= m_directions[k] == m_directions[k + 1];
     m_ordered = !same && total % 2 == 0;
     m_ranked = false;
+    m_byX = !same;
     const uint32_t* order = m_merged.data();
     if (same) {
         m_index.resize(total);
@@ -499,10 +562,12 @@ void Sweep::rebuildPaired(int y)
     m_fresh.clear();
 }
 
-// Keys sorted stably by x, then slope.
+// Keys sorted by x, then slope, then tie.
 void Sweep::sortKeys(std::vector<Key>& keys)
 {
-    sortNearlySorted(keys, [](const Key& a, const Key& b) { return a.x < b.x || (a.x == b.x && a.slope < b.slope); });
+    sortNearlySorted(keys, [](const Key& a, const Key& b) {
+        return a.x < b.x || (a.x == b.x && (a.slope < b.slope || (a.slope == b.slope && a.tie < b.tie)));
+    });
 }
 
 // The pairs of the n sorted edges (indices into the active list) go to out

@@ -130,8 +130,13 @@ private:
 struct LiveContour
 {
     int endRow;
+    // The next entry of deliver to hand in.
     size_t next;
     std::vector<ScanEdge> edges;
+    // The edges that come in through the start lists, in table order. When
+    // paired lists carry chains on (Sweep::chains), an edge whose chain
+    // predecessor is active takes that entry's place when it ends instead.
+    std::vector<uint32_t> deliver;
     // The next contour waiting for the same row (for its next edge start,
     // and for its end).
     int32_t startLink = -1;
@@ -144,6 +149,8 @@ struct FreshEdge : ScanEdge
 {
     const ScanEdge* self;
     const ScanEdge* successor;
+    // The contour it came from (its index in the sweep's live list).
+    uint32_t live;
 };
 
 // The active edges, a field to an array: the row loops read and step x and
@@ -161,8 +168,10 @@ struct ActiveEdges
     std::vector<float> x, slope;
     std::vector<int32_t> endRow, direction, tag;
     std::vector<int32_t> heldCell, heldA, heldB;
-    // The table entry of the edge that carries on from each edge's end.
+    // The table entry of the edge that carries on from each edge's end, and
+    // the contour (live index) whose table holds it.
     std::vector<const ScanEdge*> successor;
+    std::vector<uint32_t> live;
     // Triples (cell, a, b) of entries gone; a swap leaves them in place.
     std::vector<int32_t> released;
 
@@ -180,6 +189,7 @@ struct ActiveEdges
             heldA.resize(padded);
             heldB.resize(padded);
             successor.resize(padded);
+            live.resize(padded);
         }
         for (size_t i = n; i < padded; ++i) {
             x[i] = 0.0f;
@@ -203,6 +213,25 @@ struct ActiveEdges
         direction[i] = e.direction;
         tag[i] = e.tag;
         successor[i] = e.successor;
+        live[i] = e.live;
+    }
+    // What an entry's edge is, as a chain step changes it (the contour
+    // stays).
+    struct Chord
+    {
+        float x, slope;
+        int32_t endRow, direction, tag;
+        const ScanEdge* successor;
+    };
+    Chord chord(size_t i) const { return {x[i], slope[i], endRow[i], direction[i], tag[i], successor[i]}; }
+    void setChord(size_t i, const Chord& c)
+    {
+        x[i] = c.x;
+        slope[i] = c.slope;
+        endRow[i] = c.endRow;
+        direction[i] = c.direction;
+        tag[i] = c.tag;
+        successor[i] = c.successor;
     }
     void release(size_t i)
     {
@@ -222,6 +251,7 @@ struct ActiveEdges
         heldA[to] = from.heldA[i];
         heldB[to] = from.heldB[i];
         successor[to] = from.successor[i];
+        live[to] = from.live[i];
     }
     void swap(ActiveEdges& o)
     {
@@ -234,6 +264,7 @@ struct ActiveEdges
         heldA.swap(o.heldA);
         heldB.swap(o.heldB);
         successor.swap(o.successor);
+        live.swap(o.live);
         std::swap(m_count, o.m_count);
     }
     ScanEdge get(size_t i) const
@@ -283,13 +314,21 @@ private:
     void waitForStart(uint32_t index, int row);
     bool takeNewEdges(int y);
     bool continueInPlace(int y);
+    bool chains() const { return m_setup.pair && !m_setup.bevel; }
+    FreshEdge chainEdge(uint32_t live, const ScanEdge* entry) const;
+    void listDeliveries(const std::vector<ScanEdge>& edges, int firstRow, std::vector<uint32_t>& out);
+    bool replaceByChains(const uint32_t* ended, size_t count, int next);
+    void addSuccessorsToFresh(const uint32_t* ended, size_t count, int y);
     void removeEnded(int y);
     void rebuildPaired(int y);
     void rebuildTagged();
+    // A sort key: x, then slope, then tie, which is unique among the keys
+    // sorted together, so that every sort gives the one order.
     struct Key
     {
         float x, slope;
         uint32_t index;
+        uint64_t tie;
     };
     static void sortKeys(std::vector<Key>& keys);
     void sortActive();
@@ -327,13 +366,15 @@ private:
     int m_dropped = 0;
     int m_nextDrop = std::numeric_limits<int>::max();
     std::vector<uint32_t> m_due;
+    // Scratch of listDeliveries: which table edges some edge carries on to.
+    std::vector<uint8_t> m_linked;
     ActiveEdges m_active;
     ActiveEdges m_scratch;
     // Edges that arrived since the last rebuild (paired lists only).
     std::vector<FreshEdge> m_fresh;
     // Scratch of continueInPlace: the entries that ended, and what they held.
     std::vector<uint32_t> m_ended;
-    std::vector<FreshEdge> m_replaced;
+    std::vector<ActiveEdges::Chord> m_replaced;
     // Scratch of orderByStartRow.
     std::vector<uint64_t> m_order;
     std::vector<ScanEdge> m_sorted;
@@ -362,6 +403,9 @@ private:
     // in x order (m_bySorted[p] is the entry at place p).
     bool m_ranked = false;
     std::vector<uint32_t> m_bySorted;
+    // The entries stand in x order as the last rebuild left them (else
+    // m_bySorted holds that order).
+    bool m_byX = true;
     // Identifiers of the swept parts, unique within the fill.
     int m_pairCounter = 0;
     // The smallest end row among the active edges.

@@ -30,6 +30,17 @@ QM_INLINE bool anyLane(const Ints8& m)
     std::memcpy(w, &m, sizeof w);
     return (w[0] | w[1] | w[2] | w[3]) != 0;
 }
+// Bit k set for each lane k that is not zero.
+QM_INLINE uint32_t laneBits(const Ints8& m)
+{
+    const Ints8 weight = {1, 2, 4, 8, 16, 32, 64, 128};
+    Ints8 v = (m != 0) & weight;
+    v |= __builtin_shuffle(v, Ints8{4, 5, 6, 7, 0, 1, 2, 3});
+    v |= __builtin_shuffle(v, Ints8{2, 3, 0, 1, 6, 7, 4, 5});
+    v |= __builtin_shuffle(v, Ints8{1, 0, 3, 2, 5, 4, 7, 6});
+    return static_cast<uint32_t>(v[0]);
+}
+
 // As roundColumn, lane by lane.
 QM_INLINE void roundColumns(const float* x, const Floats8& lo, const Floats8& hi, Ints8& out)
 {

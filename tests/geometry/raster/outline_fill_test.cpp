@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
@@ -1048,5 +1049,104 @@ TEST(OutlineFill, BevelWithUnusualArguments)
         pixels->FillMaskPixels(pm, 1, depth, 90, 1);
         EXPECT_EQ(at(pm, 17, 17), 255);
         EXPECT_EQ(at(pm, 17, 39), std::isnan(depth) ? 0 : 255);
+    }
+}
+
+// ---- Rows of curved contours, as text comes -------------------------------------
+
+namespace {
+
+// A closed run of quadratic pieces around an ellipse with wobbling radii:
+// long chains of short chords carried on edge by edge, as glyph outlines
+// give them. Reversed, it makes a hole of the other direction.
+qm::ContourDataPtr wobblyLoop(std::mt19937& rng, float cx, float cy, float rx, float ry, bool reversed)
+{
+    const int n = std::uniform_int_distribution<int>(4, 12)(rng);
+    std::vector<CPointF> controls;
+    for (int i = 0; i < n; ++i) {
+        const float a = 6.2831853f * static_cast<float>(reversed ? n - i : i) / static_cast<float>(n);
+        const float k = std::uniform_real_distribution<float>(0.7f, 1.3f)(rng);
+        controls.push_back(CPointF(cx + k * rx * std::cos(a), cy + k * ry * std::sin(a)));
+    }
+    qm::ContourBuilder b(qm::midpoint(controls.back(), controls.front()));
+    for (int i = 0; i < n; ++i) {
+        const CPointF run[] = {
+            controls[static_cast<size_t>(i)],
+            qm::midpoint(controls[static_cast<size_t>(i)], controls[(static_cast<size_t>(i) + 1) % n])};
+        b.quadRun(run, 2);
+    }
+    return b.close().build();
+}
+
+} // namespace
+
+// Glyph-like rows: letters with holes side by side, neighbours that touch or
+// overlap, and soft edges that make
+// neighbours' grown outlines cross. Chains of many short chords carry on
+// in place between rebuilds; the bytes must be those of the plain fill.
+TEST(OutlineFill, MatchesPlainFillOnRowsOfCurvedContours)
+{
+    std::mt19937 rng(41);
+    const float softnesses[] = {0, 0, 0.4f, 1.3f, 2.7f};
+    for (int iter = 0; iter < 24; ++iter) {
+        const int w = 60 + static_cast<int>(rng() % 80), h = 20 + static_cast<int>(rng() % 20);
+        const float softness = softnesses[rng() % 5];
+        const int mode = static_cast<int>(rng() % 3);
+        // Margins keep every contour and span inside the scan.
+        const float margin = (softness + 0.3f) * 16 + 40;
+        COutlinePolygon poly;
+        const float cell = std::uniform_real_distribution<float>(90, 200)(rng);
+        const float rx = cell * std::uniform_real_distribution<float>(0.3f, 0.7f)(rng);
+        const float ry = std::min(rx * 1.5f, (16.0f * static_cast<float>(h) - 2 * margin) / 2.6f);
+        const float cy = 8.0f * static_cast<float>(h);
+        for (float cx = margin + rx * 1.3f; cx + rx * 1.3f < 16.0f * static_cast<float>(w) - margin; cx += cell) {
+            poly.AddContour(wobblyLoop(rng, cx, cy, rx, ry, false));
+            if (rng() % 2)
+                poly.AddContour(wobblyLoop(rng, cx, cy, rx * 0.4f, ry * 0.4f, true));
+        }
+        SCOPED_TRACE(::testing::Message() << "iteration " << iter << " softness " << softness << " mode " << mode);
+        CMaskBuffer m;
+        m.Allocate(w, h, 0);
+        const std::vector<uint8_t> initial = bytesOf(m);
+        auto a = poly.Clone();
+        a->FillMask(m, mode, softness, 0, 0, 0);
+        EXPECT_EQ(bytesOf(m), referenceFill(poly, w, h, initial, Kind::Coverage, mode, softness, 0));
+    }
+}
+
+// Contours that begin above the mask come in on row 0 with their edges
+// advanced, and their chains carry on from there; rows of curved contours
+// cross the top and the bottom. The plain fill cannot start a contour above
+// the mask, so these masks are checked against the bytes the fill has always
+// given them (FNV-1a of each mask, recorded before the chains carried on in
+// place; QM_PRINT_FILL_HASHES=1 prints them).
+TEST(OutlineFill, ContoursCrossingTheTopKeepTheirBytes)
+{
+    const uint64_t expected[] = {0xe4c8c8ed950b5a64ull, 0xfb1317186de12d98ull, 0x93a841d74e23e340ull,
+                                 0x7a42752eed925aeeull, 0x22d35277f5fc89e1ull, 0x286d2c182965a336ull,
+                                 0x393dec83212046f7ull, 0x05f7203de86dc2bbull, 0x1e35823eda85108aull,
+                                 0xa9b221ecf9017d00ull, 0x99a75afb5fdf5963ull, 0x0753c4934dd7d593ull};
+    std::mt19937 rng(5);
+    for (int iter = 0; iter < 12; ++iter) {
+        const int w = 90, h = 20;
+        const float softness = iter % 3 == 0 ? 1.3f : 0.0f;
+        const int mode = iter % 2;
+        COutlinePolygon poly;
+        for (float cx = 120; cx < 16.0f * w - 120; cx += 170) {
+            const float cy = std::uniform_real_distribution<float>(-60, 16.0f * h + 60)(rng);
+            const float rx = std::uniform_real_distribution<float>(40, 80)(rng);
+            poly.AddContour(wobblyLoop(rng, cx, cy, rx, 1.7f * rx, false));
+            if (rng() % 2)
+                poly.AddContour(wobblyLoop(rng, cx, cy, rx * 0.4f, rx * 0.7f, true));
+        }
+        CMaskBuffer m;
+        m.Allocate(w, h, 0);
+        poly.FillMask(m, mode, softness, 0, 0, 0);
+        uint64_t hash = 14695981039346656037ull;
+        for (size_t i = 0; i < m.ByteCount(); ++i)
+            hash = (hash ^ m.Data()[i]) * 1099511628211ull;
+        if (std::getenv("QM_PRINT_FILL_HASHES"))
+            std::printf("0x%016llxull,\n", static_cast<unsigned long long>(hash));
+        EXPECT_EQ(hash, expected[iter]) << "iteration " << iter;
     }
 }

@@ -211,6 +211,7 @@ void CSketchloomApp::createTools()
     // buttons and option page) once it exists.
     m_toolContext = std::make_unique<qm::ToolContext>(*GetScene());
     m_toolContext->SetCanvas(&m_canvasWnd->GetDragWindow());
+    m_toolContext->SetViewport(m_canvasWnd);
     m_toolContext->SetProfile(std::make_shared<qm::WxProfile>());
     m_toolContext->SetStatusTextSink([](const std::string& text) { GetStatusProgress()->SetStatusText(text); });
     GetScene()->GetToolManager().CreateTools(*m_toolContext);

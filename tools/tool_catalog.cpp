@@ -1,8 +1,10 @@
 // The one place where tool classes join the palette: each tool's code adds
 // its line here when it lands.
+#include "tools/arrow_tool.h"
 #include "tools/brush_tool.h"
 #include "tools/palette_table.h"
 #include "tools/tool_registry.h"
+#include "tools/zoom_tools.h"
 
 namespace qm {
 
@@ -24,6 +26,10 @@ template <class Tool> void registerTool(ToolRegistry& registry, const char* clas
 void RegisterBuiltTools(ToolRegistry& registry)
 {
     registerTool<CBrushTool>(registry, "CBrushTool");
+    registerTool<CArrowTool>(registry, "CArrowTool");
+    registerTool<CZoomInTool>(registry, "CZoomInTool");
+    registerTool<CZoomOutTool>(registry, "CZoomOutTool");
+    registerTool<CPanTool>(registry, "CPanTool");
 }
 
 } // namespace qm

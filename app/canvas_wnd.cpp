@@ -165,6 +165,9 @@ bool CCanvasWnd::ensureAttached()
     }
     if (!m_sceneView.GetScene())
         m_sceneView.Attach(scene);
+    // The bars show the view the window starts with (not from inside the
+    // paint: setting them lays the window out again).
+    CallAfter([this] { syncScrollBars(); });
     GLint dims[2] = {0, 0};
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
     m_maxViewport[0] = dims[0];

@@ -35,10 +35,7 @@ namespace qm {
 TabletInput* SceneTabletInput();
 } // namespace qm
 
-class CCanvasWnd : public wxGLCanvas,
-                   public qm::GlFeedbackHost,
-                   public qm::CanvasWindow,
-                   public qm::CanvasViewport
+class CCanvasWnd : public wxGLCanvas, public qm::GlFeedbackHost, public qm::CanvasWindow, public qm::CanvasViewport
 {
 public:
     explicit CCanvasWnd(wxWindow* parent);

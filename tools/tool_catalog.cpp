@@ -2,6 +2,7 @@
 // its line here when it lands.
 #include "tools/arrow_tool.h"
 #include "tools/brush_tool.h"
+#include "tools/paint_object_tool.h"
 #include "tools/palette_table.h"
 #include "tools/tool_registry.h"
 #include "tools/zoom_tools.h"
@@ -30,6 +31,7 @@ void RegisterBuiltTools(ToolRegistry& registry)
     registerTool<CZoomInTool>(registry, "CZoomInTool");
     registerTool<CZoomOutTool>(registry, "CZoomOutTool");
     registerTool<CPanTool>(registry, "CPanTool");
+    registerTool<CPaintObjectTool>(registry, "CPaintObjectTool");
 }
 
 } // namespace qm

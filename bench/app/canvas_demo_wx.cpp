@@ -1,6 +1,6 @@
 // The canvas window in the program's main frame with a picture of decorated
-// ellipses and stars: drive it with the mouse and keys (wheel zooms about
-// the pointer, middle button drags the view, arrow keys nudge the selected
+// ellipses and stars: drive it with the mouse and keys (wheel steps the
+// zoom, the scroll bars and the middle button move the view, arrow keys nudge the selected
 // star with undo, right click on an object opens the object menu). Ctrl+C,
 // Ctrl+X and Ctrl+V copy, cut and paste the selected objects through the
 // system clipboard, Ctrl+Z undoes; a nudge shows the object's geometry in
@@ -10,6 +10,9 @@
 //   qm_canvas_demo --paint         the same with a white paint object in
 //                                  the middle, selected, and the brush
 //                                  tool current: drag on it to paint
+//   qm_canvas_demo --tool <id>     the same picture with the palette's tool
+//                                  of that id current (315 arrow, 316
+//                                  pan, 317 zoom in, 61212 zoom out)
 //   qm_canvas_demo --bench [n]     a 4000 x 3000 picture with n (50)
 //                                  decorated objects, panned frame by
 //                                  frame; prints the frame times
@@ -82,6 +85,8 @@ public:
         m_bench = argc > 1 && std::strcmp(argv[1].c_str(), "--bench") == 0;
         m_paint = argc > 1 && std::strcmp(argv[1].c_str(), "--paint") == 0;
         m_count = argc > 2 ? std::max(1, std::atoi(argv[2].c_str())) : 50;
+        if (argc > 2 && std::strcmp(argv[1].c_str(), "--tool") == 0)
+            m_toolId = std::atoi(argv[2].c_str());
         GetCommandManager();
         m_docs = std::make_unique<wxDocManager>(0, false);
         m_frame = new CMainFrame(m_docs.get(), nullptr);
@@ -118,7 +123,9 @@ public:
                 addPaintObject(*scene);
         }
         if (m_paint)
-            makeBrushCurrent(*scene);
+            makeToolCurrent(*scene, qm::kToolBrush);
+        else if (m_toolId)
+            makeToolCurrent(*scene, m_toolId);
         m_frame->Show();
         GetSceneForm()->SetZoom(1.0f);
         GetSceneForm()->SetPanOffset(CPointF(20.0f, 20.0f));
@@ -179,14 +186,22 @@ private:
         scene.AddObject(std::move(painter));
     }
 
-    // The tools as the program builds them, with the brush current.
-    void makeBrushCurrent(CScene& scene)
+    // The tools as the program builds them, with one current.
+    void makeToolCurrent(CScene& scene, int id)
     {
         m_tools = std::make_unique<qm::ToolContext>(scene);
         m_tools->SetCanvas(&m_canvas->GetDragWindow());
+        m_tools->SetViewport(m_canvas);
+        m_tools->SetStatusTextSink([](const std::string& text) { GetStatusProgress()->SetStatusText(text); });
         CToolManager& tools = scene.GetToolManager();
         tools.CreateTools(*m_tools);
-        tools.SetCurrentIndex(tools.FindTool(qm::kToolBrush));
+        // A sub-tool of a group becomes current through its group.
+        const int index = tools.FindTool(id);
+        tools.SetCurrentIndex(index);
+        if (CTool* entry = tools.GetTool(index))
+            for (int i = 0; i < entry->GetSubToolCount(); ++i)
+                if (entry->GetSubTool(i)->GetId() == id)
+                    entry->SelectSubTool(i);
     }
 
     void runBench()
@@ -220,6 +235,7 @@ private:
 
     bool m_bench = false;
     bool m_paint = false;
+    int m_toolId = 0;
     int m_count = 50;
     std::unique_ptr<qm::ToolContext> m_tools;
     std::unique_ptr<wxDocManager> m_docs;

@@ -8,6 +8,7 @@
 #include "geometry/scene_form.h"
 #include "scene/objects/object_ids.h"
 #include "scene/scene.h"
+#include "tests/support/scripted_viewport.h"
 #include "tests/support/tool_harness.h"
 #include "tools/tool_ids.h"
 
@@ -25,15 +26,14 @@ using qm::test::ToolHarness;
 class IdentityView
 {
 public:
-    IdentityView() : m_saved(*GetSceneForm())
+    IdentityView()
     {
         GetSceneForm()->SetZoom(1.0f);
         GetSceneForm()->SetPanOffset(CPointF(0.0f, 0.0f));
     }
-    ~IdentityView() { *GetSceneForm() = m_saved; }
 
 private:
-    CSceneForm m_saved;
+    qm::test::SavedView m_saved;
 };
 
 struct ArrowSession

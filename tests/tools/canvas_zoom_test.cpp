@@ -6,6 +6,7 @@
 #include "geometry/matrix3.h"
 #include "geometry/scene_form.h"
 #include "scene/scene.h"
+#include "tests/support/scripted_viewport.h"
 #include "tests/support/tool_harness.h"
 #include "tools/tool_ids.h"
 #include "tools/zoom_tools.h"
@@ -18,59 +19,9 @@ namespace {
 
 using qm::Point;
 using qm::ScrollOrient;
+using qm::test::SavedView;
+using qm::test::ScriptedViewport;
 using qm::test::ToolHarness;
-
-// A canvas window whose scroll bars take their thickness out of the client
-// area when shown.
-class ScriptedViewport : public qm::CanvasViewport
-{
-public:
-    int width = 800;
-    int height = 600;
-    int thickness = 15;
-    int position[2] = {0, 0};
-    bool shown[2] = {false, false};
-    int range[2] = {0, 0};
-    int page[2] = {0, 0};
-    int viewChanges = 0;
-    int zoomChanges = 0;
-
-    void GetViewportWindowSize(int& w, int& h) const override
-    {
-        w = width;
-        h = height;
-    }
-    void GetViewportClientSize(int& w, int& h) const override
-    {
-        w = width - (shown[1] ? thickness : 0);
-        h = height - (shown[0] ? thickness : 0);
-    }
-    int GetScrollBarThickness() const override { return thickness; }
-    int GetScrollBarPosition(ScrollOrient o) const override { return position[index(o)]; }
-    void SetScrollBar(ScrollOrient o, int r, int p, int pos, bool show) override
-    {
-        range[index(o)] = r;
-        page[index(o)] = p;
-        position[index(o)] = pos;
-        shown[index(o)] = show;
-    }
-    void ViewChanged() override { ++viewChanges; }
-    void ZoomChanged() override { ++zoomChanges; }
-
-private:
-    static int index(ScrollOrient o) { return o == ScrollOrient::Horizontal ? 0 : 1; }
-};
-
-// The process's view, put back after the test.
-class SavedView
-{
-public:
-    SavedView() : m_saved(*GetSceneForm()) {}
-    ~SavedView() { *GetSceneForm() = m_saved; }
-
-private:
-    CSceneForm m_saved;
-};
 
 struct ZoomSession
 {

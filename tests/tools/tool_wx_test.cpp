@@ -1,6 +1,7 @@
 // The wx side of the tool framework on a display: the palette's bitmap
 // buttons and the sub-tool menu, option panels on the host page, and the
 // guard that refuses scene-changing commands while a drag runs.
+#include "tests/support/scripted_viewport.h"
 #include "tests/support/tool_harness.h"
 #include "tools/palette_table.h"
 #include "tools/tool_buttons_wx.h"
@@ -9,6 +10,7 @@
 #include "tools/tool_ids.h"
 #include "tools/tool_options_host_wx.h"
 #include "tools/tool_session_guard_wx.h"
+#include "tools/zoom_tool_panel_wx.h"
 #include "ui/controls/bmp_btn_class_wx.h"
 #include "ui/controls/control_ids.h"
 #include "ui/controls/menu_xp_wx.h"
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 
+#include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/panel.h>
@@ -198,6 +201,44 @@ TEST(ToolSessionGuard, SceneChangingCommandsAreRefusedDuringADrag)
     sendAndLook(after);
     EXPECT_TRUE(after[0].sceneEnabled);
     EXPECT_EQ(ran, (std::vector<int>{kSceneCommand, kViewCommand}));
+}
+
+TEST(ZoomToolPanel, ButtonsShowActualSizeAndTheWholeCanvas)
+{
+    Palette page;
+    ToolHarness h;
+    qm::test::SavedView saved;
+    qm::test::ScriptedViewport window;
+    window.width = 500;
+    window.height = 500;
+    const int canvas[2] = {1000, 500};
+    h.scene().SetCanvasSize(canvas);
+    h.context().SetViewport(&window);
+    qm::WxToolOptionsHost host(page.panel, wxRect(5, 40, 120, 80));
+    qm::RegisterZoomToolPanel(host, h.context());
+    h.context().SetOptionsHost(&host);
+    h.createTools();
+    CTool* zoomOut = h.tools().GetToolById(qm::kToolZoomOut);
+    ASSERT_NE(zoomOut, nullptr);
+    zoomOut->Activate();
+    auto* panel = dynamic_cast<qm::WxToolPanel*>(zoomOut->GetOptionPanel());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->IsShown());
+
+    auto press = [&](int id) {
+        auto* button = dynamic_cast<wxButton*>(panel->Window()->FindWindow(id));
+        ASSERT_NE(button, nullptr);
+        wxCommandEvent click(wxEVT_BUTTON, id);
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+    };
+    GetSceneForm()->SetZoom(3.0f);
+    press(qm::kZoomPanelFullScreenId);
+    EXPECT_EQ(GetSceneForm()->GetZoom(), 0.5f);
+    press(qm::kZoomPanelActualSizeId);
+    EXPECT_EQ(GetSceneForm()->GetZoom(), 1.0f);
+    EXPECT_EQ(window.zoomChanges, 2);
+    EXPECT_TRUE(window.shown[0]) << "1000 pixels across a window of 500";
 }
 
 } // namespace

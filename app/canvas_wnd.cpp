@@ -20,6 +20,7 @@
 #include "tools/tool_ids.h"
 
 #include <GL/gl.h>
+#include <gtk/gtk.h>
 #include <wx/dcclient.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
@@ -201,7 +202,15 @@ unsigned CCanvasWnd::ReleaseGl()
 
 void CCanvasWnd::GetViewSize(int& width, int& height) const
 {
-    wxGLCanvas::GetClientSize(&width, &height);
+    // GTK lays the scroll bars over the GL window, which keeps its whole
+    // size: the view covers all of it (the bars hide its right and bottom
+    // edges), else the picture would sit lower than the scroll sync puts it.
+    if (GdkWindow* drawing = GTKGetDrawingWindow()) {
+        width = gdk_window_get_width(drawing);
+        height = gdk_window_get_height(drawing);
+    } else {
+        wxGLCanvas::GetClientSize(&width, &height);
+    }
     const double scale = GetContentScaleFactor();
     width = static_cast<int>(width * scale);
     height = static_cast<int>(height * scale);
@@ -356,6 +365,10 @@ CTool* CCanvasWnd::toolById(int id) const
 
 void CCanvasWnd::OnButtonPress(const qm::CanvasInput& mouse)
 {
+    // The tools draw and hit-test through the renderer made at the first
+    // paint.
+    if (!ensureAttached())
+        return;
     CScene* scene = GetScene();
     CTool* tool = scene->GetCurrentTool();
     CTabletPacket packet;
@@ -462,8 +475,10 @@ void CCanvasWnd::OnMotion(wxMouseEvent& event)
 
 void CCanvasWnd::OnSetCursorEvent(wxSetCursorEvent& event)
 {
-    CScene* scene = GetExistingScene();
-    CTool* tool = scene ? scene->GetCurrentTool() : nullptr;
+    // Tools hit-test the objects, which needs the renderer: before the
+    // first paint the window keeps its own cursor.
+    CScene* scene = attachedScene(this);
+    CTool* tool = scene && GetRenderer() ? scene->GetCurrentTool() : nullptr;
     if (!m_menuUp && tool && tool->SetCursor(*m_dragWindow, qm::Point{event.GetX(), event.GetY()})) {
         event.SetCursor(GetCursor());
         return;

@@ -195,13 +195,8 @@ private:
         m_tools->SetStatusTextSink([](const std::string& text) { GetStatusProgress()->SetStatusText(text); });
         CToolManager& tools = scene.GetToolManager();
         tools.CreateTools(*m_tools);
-        // A sub-tool of a group becomes current through its group.
-        const int index = tools.FindTool(id);
-        tools.SetCurrentIndex(index);
-        if (CTool* entry = tools.GetTool(index))
-            for (int i = 0; i < entry->GetSubToolCount(); ++i)
-                if (entry->GetSubTool(i)->GetId() == id)
-                    entry->SelectSubTool(i);
+        // A sub-tool's code selects its group with it current.
+        tools.SelectTool(tools.FindTool(id));
     }
 
     void runBench()

@@ -9,6 +9,7 @@
 #include "tools/rubber_band.h"
 #include "tools/tool_context.h"
 
+#include <algorithm>
 #include <memory>
 
 CPaintObjectTool::CPaintObjectTool(const qm::SubToolRow& row, qm::ToolContext& context)
@@ -69,3 +70,41 @@ void CPaintObjectTool::selectAt(const qm::CanvasInput& input)
     if (qm::CanvasWindow* canvas = scene.GetCanvasWnd())
         canvas->Redraw();
 }
+
+namespace qm {
+
+Rect PaintAreaWithMinimum(Rect area)
+{
+    area.right = std::max(area.right, area.left + kMinPaintAreaSide);
+    area.bottom = std::max(area.bottom, area.top + kMinPaintAreaSide);
+    return area;
+}
+
+bool SetSelectedPaintArea(CScene& scene, const Rect& area)
+{
+    auto* painter = dynamic_cast<CPainterObject*>(scene.GetSelectedObject());
+    if (!painter)
+        return false;
+    SceneHistory* history = scene.GetHistory();
+    if (history)
+        history->RecordObjectState(scene, *painter, 0);
+    painter->SetPaintArea(PaintAreaWithMinimum(area));
+    scene.SetModified(1);
+    scene.NotifyViews(nullptr, kNotifyObjects);
+    if (history)
+        history->RecordObjectState(scene, *painter, 1);
+    return true;
+}
+
+bool RenameSelectedPaintObject(CScene& scene, const std::string& name)
+{
+    auto* painter = dynamic_cast<CPainterObject*>(scene.GetSelectedObject());
+    if (!painter)
+        return false;
+    painter->SetName(name);
+    scene.SetModified(1);
+    scene.NotifyViews(nullptr, kNotifyObjects);
+    return true;
+}
+
+} // namespace qm

@@ -93,4 +93,33 @@ TEST(PaintObjectTool, ANarrowBandSelectsAndCtrlAdds)
     EXPECT_EQ(s.h.scene().CountSelectedObjects(), 0);
 }
 
+TEST(PaintObjectTool, ThePanelsAreaAndNameChangeTheSelectedPaintObject)
+{
+    PaintObjectSession s;
+    EXPECT_FALSE(qm::SetSelectedPaintArea(s.h.scene(), qm::Rect{0, 0, 10, 10})) << "no paint object selected";
+    s.h.scene().ClearSelection();
+    s.h.canvas().move({60, 50}).leftUp({60, 50});
+    s.press({20, 10});
+    auto* painter = dynamic_cast<CPainterObject*>(s.h.scene().GetSelectedObject());
+    ASSERT_NE(painter, nullptr);
+    const qm::Rect before = painter->GetPixelRect();
+    painter->GetPixels().Fill(0xFF102030u);
+
+    // A right edge left of left + 4 gives an area 4 wide; one undo step.
+    qm::Rect area = before;
+    area.right = area.left + 1;
+    ASSERT_TRUE(qm::SetSelectedPaintArea(s.h.scene(), area));
+    EXPECT_EQ(painter->GetPixelRect().width(), qm::kMinPaintAreaSide);
+    EXPECT_EQ(painter->GetPixelRect().height(), before.height());
+    EXPECT_EQ(painter->GetPixels().Data()[0], 0xFF102030u) << "the overlapping pixels stay";
+    ASSERT_EQ(s.h.testScene().undo().Undo(), 1);
+    painter = dynamic_cast<CPainterObject*>(s.h.scene().GetObjectAt(2));
+    ASSERT_NE(painter, nullptr);
+    EXPECT_EQ(painter->GetPixelRect(), before);
+
+    painter->SetSelected(1);
+    EXPECT_TRUE(qm::RenameSelectedPaintObject(s.h.scene(), "  Clouds "));
+    EXPECT_EQ(painter->GetName(), "Clouds");
+}
+
 } // namespace

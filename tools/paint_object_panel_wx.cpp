@@ -119,11 +119,11 @@ void CPaintObjectPanel::onNameChanged(wxCommandEvent& event)
     RenameSelectedPaintObject(m_context.Scene(), name);
 }
 
-void RegisterPaintObjectPanel(WxToolOptionsHost& host, ToolContext& context)
+void RegisterPaintObjectPanel(WxToolOptionsHost& host)
 {
-    host.RegisterPanel(kToolPaintObject, [&context](wxWindow* page, CTool& tool) -> wxWindow* {
+    host.RegisterPanel(kToolPaintObject, [](wxWindow* page, CTool& tool) -> wxWindow* {
         auto* paintObjectTool = dynamic_cast<CPaintObjectTool*>(&tool);
-        return paintObjectTool ? new CPaintObjectPanel(page, *paintObjectTool, context) : nullptr;
+        return paintObjectTool ? new CPaintObjectPanel(page, *paintObjectTool, paintObjectTool->Context()) : nullptr;
     });
 }
 

@@ -49,6 +49,6 @@ private:
 };
 
 // The panel's maker for the paint object tool.
-void RegisterPaintObjectPanel(WxToolOptionsHost& host, ToolContext& context);
+void RegisterPaintObjectPanel(WxToolOptionsHost& host);
 
 } // namespace qm

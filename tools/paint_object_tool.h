@@ -46,6 +46,8 @@ public:
 
     const std::string& NewObjectName() const { return m_name; }
     void SetNewObjectName(std::string name) { m_name = std::move(name); }
+    // What the option panel works on.
+    qm::ToolContext& Context() const { return m_context; }
 
 private:
     void selectAt(const qm::CanvasInput& input);

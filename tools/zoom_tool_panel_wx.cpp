@@ -4,6 +4,7 @@
 #include "tools/tool_context.h"
 #include "tools/tool_ids.h"
 #include "tools/tool_options_host_wx.h"
+#include "tools/zoom_tools.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -34,9 +35,12 @@ void CZoomToolPanel::onFullScreen(wxCommandEvent&)
         ZoomFullScreen(*window, m_context.Scene());
 }
 
-void RegisterZoomToolPanel(WxToolOptionsHost& host, ToolContext& context)
+void RegisterZoomToolPanel(WxToolOptionsHost& host)
 {
-    auto maker = [&context](wxWindow* page, CTool&) -> wxWindow* { return new CZoomToolPanel(page, context); };
+    auto maker = [](wxWindow* page, CTool& tool) -> wxWindow* {
+        auto* zoomTool = dynamic_cast<CZoomTool*>(&tool);
+        return zoomTool ? new CZoomToolPanel(page, zoomTool->Context()) : nullptr;
+    };
     host.RegisterPanel(kToolZoomIn, maker);
     host.RegisterPanel(kToolZoomOut, maker);
 }

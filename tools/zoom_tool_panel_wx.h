@@ -26,6 +26,6 @@ private:
 };
 
 // The panel's maker for the zoom-in and the zoom-out tool.
-void RegisterZoomToolPanel(WxToolOptionsHost& host, ToolContext& context);
+void RegisterZoomToolPanel(WxToolOptionsHost& host);
 
 } // namespace qm

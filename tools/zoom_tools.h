@@ -23,6 +23,8 @@ public:
     void Activate() override { ShowOptionPanel(); }
     qm::ToolPanel* ShowOptionPanel() override;
     void ApplyOptions(CGraphObject* selected) override { (void)selected; }
+    // What the zoom panel works on.
+    qm::ToolContext& Context() const { return m_context; }
 
 protected:
     // Null without a canvas window.

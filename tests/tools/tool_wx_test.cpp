@@ -220,7 +220,7 @@ TEST(ZoomToolPanel, ButtonsShowActualSizeAndTheWholeCanvas)
     h.scene().SetCanvasSize(canvas);
     h.context().SetViewport(&window);
     qm::WxToolOptionsHost host(page.panel, wxRect(5, 40, 120, 80));
-    qm::RegisterZoomToolPanel(host, h.context());
+    qm::RegisterZoomToolPanel(host);
     h.context().SetOptionsHost(&host);
     h.createTools();
     CTool* zoomOut = h.tools().GetToolById(qm::kToolZoomOut);
@@ -251,7 +251,7 @@ TEST(PaintObjectPanel, ShowsAndEditsTheSelectedPaintObject)
     Palette page;
     ToolHarness h;
     qm::WxToolOptionsHost host(page.panel, wxRect(5, 40, 210, 180));
-    qm::RegisterPaintObjectPanel(host, h.context());
+    qm::RegisterPaintObjectPanel(host);
     h.context().SetOptionsHost(&host);
     h.createTools();
     auto* tool = dynamic_cast<CPaintObjectTool*>(h.tools().GetToolById(qm::kToolPaintObject));

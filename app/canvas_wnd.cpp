@@ -316,7 +316,7 @@ void CCanvasWnd::ViewChanged()
 void CCanvasWnd::syncScrollBars()
 {
     if (CScene* scene = attachedScene(this))
-        qm::UpdateCanvasScrollBars(*this, *scene, 1);
+        qm::ShowCanvasScrollBars(*this, *scene);
 }
 
 void CCanvasWnd::OnScroll(wxScrollWinEvent& event)

@@ -51,6 +51,42 @@ float panFor(int canvasExtent, int clientExtent, float z, int position)
     return -z - static_cast<float>(position);
 }
 
+void syncScrollBars(CanvasViewport& window, CScene& scene, int fromView, bool storePan)
+{
+    CSceneForm& form = *GetSceneForm();
+    const Rect s = canvasOnScreen(form, scene);
+    int windowWidth = 0;
+    int windowHeight = 0;
+    window.GetViewportWindowSize(windowWidth, windowHeight);
+    CPointF pan = form.GetPanOffset();
+    const CPointF z = form.GetZoomCenter().Scaled(1.0f - form.GetZoom());
+    const int thickness = window.GetScrollBarThickness();
+
+    const int hFromView = static_cast<int>(std::trunc(-z.x - pan.x));
+    const BarSetting h = barFor(s.width(), windowWidth, windowHeight < s.height(), thickness,
+                                fromView ? hFromView : window.GetScrollBarPosition(ScrollOrient::Horizontal));
+    window.SetScrollBar(ScrollOrient::Horizontal, h.range, h.page, h.position, h.show);
+    pan.x = panFor(s.width(), windowWidth, z.x, h.position);
+
+    const int vFromView = static_cast<int>(std::trunc(-z.y - pan.y));
+    const BarSetting v = barFor(s.height(), windowHeight, windowWidth < s.width(), thickness,
+                                fromView ? vFromView : window.GetScrollBarPosition(ScrollOrient::Vertical));
+    window.SetScrollBar(ScrollOrient::Vertical, v.range, v.page, v.position, v.show);
+    // The bars now take their room out of the client area.
+    int clientWidth = 0;
+    int clientHeight = 0;
+    window.GetViewportClientSize(clientWidth, clientHeight);
+    pan.y = panFor(s.height(), clientHeight, z.y, v.position);
+    if (clientWidth != windowWidth || clientHeight != windowHeight)
+        pan.x = panFor(s.width(), clientWidth, z.x, window.GetScrollBarPosition(ScrollOrient::Horizontal));
+
+    if (!storePan)
+        return;
+    form.SetPanOffset(pan);
+    scene.RefreshEditFrames();
+    window.ViewChanged();
+}
+
 void zoomChanged(CanvasViewport& window, CScene& scene)
 {
     window.ZoomChanged();
@@ -85,36 +121,12 @@ float ZoomStepOut(float zoom)
 
 void UpdateCanvasScrollBars(CanvasViewport& window, CScene& scene, int fromView)
 {
-    CSceneForm& form = *GetSceneForm();
-    const Rect s = canvasOnScreen(form, scene);
-    int windowWidth = 0;
-    int windowHeight = 0;
-    window.GetViewportWindowSize(windowWidth, windowHeight);
-    CPointF pan = form.GetPanOffset();
-    const CPointF z = form.GetZoomCenter().Scaled(1.0f - form.GetZoom());
-    const int thickness = window.GetScrollBarThickness();
+    syncScrollBars(window, scene, fromView, true);
+}
 
-    const int hFromView = static_cast<int>(std::trunc(-z.x - pan.x));
-    const BarSetting h = barFor(s.width(), windowWidth, windowHeight < s.height(), thickness,
-                                fromView ? hFromView : window.GetScrollBarPosition(ScrollOrient::Horizontal));
-    window.SetScrollBar(ScrollOrient::Horizontal, h.range, h.page, h.position, h.show);
-    pan.x = panFor(s.width(), windowWidth, z.x, h.position);
-
-    const int vFromView = static_cast<int>(std::trunc(-z.y - pan.y));
-    const BarSetting v = barFor(s.height(), windowHeight, windowWidth < s.width(), thickness,
-                                fromView ? vFromView : window.GetScrollBarPosition(ScrollOrient::Vertical));
-    window.SetScrollBar(ScrollOrient::Vertical, v.range, v.page, v.position, v.show);
-    // The bars now take their room out of the client area.
-    int clientWidth = 0;
-    int clientHeight = 0;
-    window.GetViewportClientSize(clientWidth, clientHeight);
-    pan.y = panFor(s.height(), clientHeight, z.y, v.position);
-    if (clientWidth != windowWidth || clientHeight != windowHeight)
-        pan.x = panFor(s.width(), clientWidth, z.x, window.GetScrollBarPosition(ScrollOrient::Horizontal));
-
-    form.SetPanOffset(pan);
-    scene.RefreshEditFrames();
-    window.ViewChanged();
+void ShowCanvasScrollBars(CanvasViewport& window, CScene& scene)
+{
+    syncScrollBars(window, scene, 1, false);
 }
 
 void CentreZoomOnCanvas(CSceneForm& form, const CScene& scene)

@@ -57,6 +57,10 @@ float ZoomStepOut(float zoom);
 // selected objects' frames follow and the canvas is redrawn.
 void UpdateCanvasScrollBars(CanvasViewport& window, CScene& scene, int fromView);
 
+// The bars for the view as it is, the pan offset left alone: a resized
+// window and a view restored at start-up keep what the user last saw.
+void ShowCanvasScrollBars(CanvasViewport& window, CScene& scene);
+
 // The zoom centre on the middle of the canvas.
 void CentreZoomOnCanvas(CSceneForm& form, const CScene& scene);
 

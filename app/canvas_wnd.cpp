@@ -6,6 +6,7 @@
 #include "app/edit_commands.h"
 #include "app/main_status_bar.h"
 #include "geometry/interaction/path_frame.h"
+#include "geometry/interaction/handle_cursor_wx.h"
 #include "geometry/scene_form.h"
 #include "platform/gl/gl_surface.h"
 #include "platform/gl/gl_surface_wx.h"
@@ -21,8 +22,10 @@
 #include "tools/tool_ids.h"
 
 #include <GL/gl.h>
+#include <gtk/gtk.h>
 #include <wx/dcclient.h>
 #include <wx/menu.h>
+#include <wx/settings.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
@@ -32,8 +35,7 @@ namespace {
 
 // How long a press waits for the tablet's packet.
 constexpr int kTabletWaitMs = 100;
-// One wheel notch zooms by this factor, within these limits.
-constexpr float kWheelZoomStep = 1.25f;
+// A new picture is shown whole within these zoom limits.
 constexpr float kMinZoom = 0.05f;
 constexpr float kMaxZoom = 32.0f;
 // The hit code a right click's hit test starts from.
@@ -47,6 +49,21 @@ CScene* attachedScene(const CCanvasWnd* window)
     CScene* scene = GetExistingScene();
     return scene && scene->GetCanvasWnd() == window ? scene : nullptr;
 }
+
+// The canvas as the window tools drag on: the rotation cursor is the
+// program's own picture.
+class CanvasDragWindow : public qm::WxDragWindow
+{
+public:
+    using WxDragWindow::WxDragWindow;
+    void setCursor(qm::DragCursor cursor) override
+    {
+        if (cursor == qm::DragCursor::Rotate)
+            GetWxWindow()->SetCursor(qm::MakeCursor(qm::CursorId::Rotate));
+        else
+            WxDragWindow::setCursor(cursor);
+    }
+};
 
 class SceneTablet : public qm::TabletInput
 {
@@ -93,15 +110,16 @@ wxBEGIN_EVENT_TABLE(CCanvasWnd, wxGLCanvas)
     EVT_MENU(wxID_ANY, CCanvasWnd::OnMenuCommand)
     EVT_UPDATE_UI(wxID_ANY, CCanvasWnd::OnUpdateCommand)
     EVT_MOUSE_CAPTURE_LOST(CCanvasWnd::OnCaptureLost)
+    EVT_SCROLLWIN(CCanvasWnd::OnScroll)
 wxEND_EVENT_TABLE()
     // clang-format on
 
     CCanvasWnd::CCanvasWnd(wxWindow* parent)
     : wxGLCanvas(parent, qm::CanvasGlAttributes(), wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                 wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS, qm::kCanvasWindowName)
+                 wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS | wxHSCROLL | wxVSCROLL, qm::kCanvasWindowName)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    m_dragWindow = std::make_unique<qm::WxDragWindow>(this);
+    m_dragWindow = std::make_unique<CanvasDragWindow>(this);
     m_sceneView.m_placement.m_name = qm::kCanvasWindowName;
     m_sceneView.SetRefreshCallback([this] { Redraw(); });
 }
@@ -150,6 +168,9 @@ bool CCanvasWnd::ensureAttached()
     }
     if (!m_sceneView.GetScene())
         m_sceneView.Attach(scene);
+    // The bars show the view the window starts with (not from inside the
+    // paint: setting them lays the window out again).
+    CallAfter([this] { syncScrollBars(); });
     GLint dims[2] = {0, 0};
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
     m_maxViewport[0] = dims[0];
@@ -183,7 +204,15 @@ unsigned CCanvasWnd::ReleaseGl()
 
 void CCanvasWnd::GetViewSize(int& width, int& height) const
 {
-    wxGLCanvas::GetClientSize(&width, &height);
+    // GTK lays the scroll bars over the GL window, which keeps its whole
+    // size: the view covers all of it (the bars hide its right and bottom
+    // edges), else the picture would sit lower than the scroll sync puts it.
+    if (GdkWindow* drawing = GTKGetDrawingWindow()) {
+        width = gdk_window_get_width(drawing);
+        height = gdk_window_get_height(drawing);
+    } else {
+        wxGLCanvas::GetClientSize(&width, &height);
+    }
     const double scale = GetContentScaleFactor();
     width = static_cast<int>(width * scale);
     height = static_cast<int>(height * scale);
@@ -242,7 +271,71 @@ void CCanvasWnd::OnPaint(wxPaintEvent&)
 void CCanvasWnd::OnSize(wxSizeEvent& event)
 {
     event.Skip();
+    syncScrollBars();
     Redraw();
+}
+
+// --- the scroll bars ------------------------------------------------------------------
+
+void CCanvasWnd::GetViewportWindowSize(int& width, int& height) const
+{
+    const wxSize size = GetSize();
+    width = size.x;
+    height = size.y;
+}
+
+void CCanvasWnd::GetViewportClientSize(int& width, int& height) const
+{
+    wxGLCanvas::GetClientSize(&width, &height);
+}
+
+int CCanvasWnd::GetScrollBarThickness() const
+{
+    const int thickness = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
+    return thickness > 0 ? thickness : 0;
+}
+
+int CCanvasWnd::GetScrollBarPosition(qm::ScrollOrient orient) const
+{
+    return GetScrollPos(orient == qm::ScrollOrient::Horizontal ? wxHORIZONTAL : wxVERTICAL);
+}
+
+void CCanvasWnd::SetScrollBar(qm::ScrollOrient orient, int range, int page, int position, bool show)
+{
+    m_settingBars = true;
+    // A thumb as long as the range hides the bar.
+    SetScrollbar(orient == qm::ScrollOrient::Horizontal ? wxHORIZONTAL : wxVERTICAL, position,
+                 show ? std::max(1, page) : std::max(1, range), std::max(1, range), true);
+    m_settingBars = false;
+}
+
+void CCanvasWnd::ViewChanged()
+{
+    Redraw();
+    m_sceneView.NotifyOthers(qm::kNotifyEditing);
+}
+
+void CCanvasWnd::syncScrollBars()
+{
+    if (CScene* scene = attachedScene(this))
+        qm::ShowCanvasScrollBars(*this, *scene);
+}
+
+void CCanvasWnd::OnScroll(wxScrollWinEvent& event)
+{
+    if (m_settingBars)
+        return;
+    ScrollTo(event.GetOrientation() == wxHORIZONTAL ? qm::ScrollOrient::Horizontal : qm::ScrollOrient::Vertical,
+             event.GetPosition());
+}
+
+void CCanvasWnd::ScrollTo(qm::ScrollOrient orient, int position)
+{
+    CScene* scene = attachedScene(this);
+    if (!scene)
+        return;
+    SetScrollPos(orient == qm::ScrollOrient::Horizontal ? wxHORIZONTAL : wxVERTICAL, position);
+    qm::UpdateCanvasScrollBars(*this, *scene, 0);
 }
 
 // --- input -------------------------------------------------------------------------------
@@ -274,6 +367,10 @@ CTool* CCanvasWnd::toolById(int id) const
 
 void CCanvasWnd::OnButtonPress(const qm::CanvasInput& mouse)
 {
+    // The tools draw and hit-test through the renderer made at the first
+    // paint.
+    if (!ensureAttached())
+        return;
     CScene* scene = GetScene();
     CTool* tool = scene->GetCurrentTool();
     CTabletPacket packet;
@@ -380,8 +477,10 @@ void CCanvasWnd::OnMotion(wxMouseEvent& event)
 
 void CCanvasWnd::OnSetCursorEvent(wxSetCursorEvent& event)
 {
-    CScene* scene = GetExistingScene();
-    CTool* tool = scene ? scene->GetCurrentTool() : nullptr;
+    // Tools hit-test the objects, which needs the renderer: before the
+    // first paint the window keeps its own cursor.
+    CScene* scene = attachedScene(this);
+    CTool* tool = scene && GetRenderer() ? scene->GetCurrentTool() : nullptr;
     if (!m_menuUp && tool && tool->SetCursor(*m_dragWindow, qm::Point{event.GetX(), event.GetY()})) {
         event.SetCursor(GetCursor());
         return;
@@ -431,34 +530,17 @@ void CCanvasWnd::OnDoubleClick(const qm::CanvasInput& input)
 
 void CCanvasWnd::OnWheel(wxMouseEvent& event)
 {
-    const int notches = event.GetWheelRotation() / std::max(1, event.GetWheelDelta());
-    if (notches == 0)
-        return;
-    float factor = 1.0f;
-    for (int i = 0; i < std::abs(notches); ++i)
-        factor *= notches > 0 ? kWheelZoomStep : 1.0f / kWheelZoomStep;
-    ZoomAbout(qm::Point{event.GetX(), event.GetY()}, factor);
+    if (wxWindow::FindFocus() != this)
+        SetFocus();
+    OnWheelNotch(event.GetWheelRotation());
 }
 
-void CCanvasWnd::ZoomAbout(qm::Point pt, float factor)
+void CCanvasWnd::OnWheelNotch(int rotation)
 {
-    CSceneForm* form = GetSceneForm();
-    const float zoom = form->GetZoom();
-    const float next = std::clamp(zoom * factor, kMinZoom, kMaxZoom);
-    if (next == zoom)
-        return;
-    // screen = canvas * zoom + centre * (1 - zoom) + pan: the canvas point
-    // under the pointer stays there.
-    const CPointF centre = form->GetZoomCenter();
-    const CPointF pan = form->GetPanOffset();
-    const CPointF at(static_cast<float>(pt.x), static_cast<float>(pt.y));
-    const CPointF canvas = (at - centre.Scaled(1.0f - zoom) - pan) / zoom;
-    form->SetZoom(next);
-    form->SetPanOffset(at - canvas.Scaled(next) - centre.Scaled(1.0f - next));
-    if (CScene* scene = GetExistingScene())
-        scene->RefreshEditFrames();
-    showZoom();
-    Redraw();
+    // One step per wheel event whatever its size: touchpads send many small
+    // ones, and a step is already a large change.
+    if (CScene* scene = attachedScene(this))
+        qm::StepCanvasZoom(*this, *scene, rotation > 0);
 }
 
 void CCanvasWnd::ShowWholeCanvas()
@@ -476,18 +558,19 @@ void CCanvasWnd::ShowWholeCanvas()
     form->SetZoom(std::clamp(fit.zoom, kMinZoom, kMaxZoom));
     form->SetZoomCenter(CPointF(fit.centreX, fit.centreY));
     form->SetPanOffset(CPointF(fit.panX, fit.panY));
-    scene->RefreshEditFrames();
     showZoom();
-    Redraw();
+    if (scene->GetCanvasWnd() == this) {
+        qm::UpdateCanvasScrollBars(*this, *scene, 1);
+    } else {
+        scene->RefreshEditFrames();
+        Redraw();
+    }
 }
 
 void CCanvasWnd::PanBy(int dx, int dy)
 {
-    CSceneForm* form = GetSceneForm();
-    form->SetPanOffset(form->GetPanOffset() + CPointF(static_cast<float>(dx), static_cast<float>(dy)));
-    if (CScene* scene = GetExistingScene())
-        scene->RefreshEditFrames();
-    Redraw();
+    if (CScene* scene = attachedScene(this))
+        qm::PanCanvasBy(*this, *scene, dx, dy);
 }
 
 void CCanvasWnd::showZoom()

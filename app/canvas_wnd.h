@@ -4,8 +4,9 @@
 // entry of the scene's tool list (the pen tablet is asked at each press for
 // the pressure and which end touches); the arrow keys nudge the selection
 // with undo, a double click chooses the tool that edits the object, the
-// right button opens the object menu, the wheel zooms about the pointer and
-// the middle button drags the view.
+// right button opens the object menu, the wheel steps the zoom and the
+// middle button drags the view. The scroll bars move the view and follow
+// it (tools/canvas_zoom.h).
 //
 // The GL context can only be made current once the window is on screen, so
 // the window attaches itself to the scene (which makes the renderer on it)
@@ -17,6 +18,7 @@
 #include "scene/canvas_input.h"
 #include "scene/scene_services.h"
 #include "scene/scene_view.h"
+#include "tools/canvas_zoom.h"
 
 #include <wx/glcanvas.h>
 
@@ -33,7 +35,7 @@ namespace qm {
 TabletInput* SceneTabletInput();
 } // namespace qm
 
-class CCanvasWnd : public wxGLCanvas, public qm::GlFeedbackHost, public qm::CanvasWindow
+class CCanvasWnd : public wxGLCanvas, public qm::GlFeedbackHost, public qm::CanvasWindow, public qm::CanvasViewport
 {
 public:
     explicit CCanvasWnd(wxWindow* parent);
@@ -66,10 +68,13 @@ public:
     bool OnCanvasKey(int keyCode);
     // Stacking order commands (32784 to 32787) with undo.
     void OnStackingCommand(int command);
-    // Zooms by factor about a window point, keeping the canvas point under
-    // it in place.
-    void ZoomAbout(qm::Point pt, float factor);
+    // One wheel notch: one zoom step, in for a positive rotation.
+    void OnWheelNotch(int rotation);
+    // The middle-button drag: the view moved by (dx, dy), within the
+    // scroll range.
     void PanBy(int dx, int dy);
+    // A scroll bar moved to position: the view follows.
+    void ScrollTo(qm::ScrollOrient orient, int position);
     // After a new picture was opened: the whole canvas centred in the
     // window (scaled down when it is larger), and redrawn.
     void ShowWholeCanvas();
@@ -83,6 +88,15 @@ public:
     void GetClientSize(int& width, int& height) const override;
     // Coalesced: at most one paint per turn of the event loop.
     void Redraw() override;
+
+    // --- the view's scroll bars ----------------------------------------------------
+    void GetViewportWindowSize(int& width, int& height) const override;
+    void GetViewportClientSize(int& width, int& height) const override;
+    int GetScrollBarThickness() const override;
+    int GetScrollBarPosition(qm::ScrollOrient orient) const override;
+    void SetScrollBar(qm::ScrollOrient orient, int range, int page, int position, bool show) override;
+    void ViewChanged() override;
+    void ZoomChanged() override { showZoom(); }
 
     bool beginFeedbackFrame() override;
     void endFeedbackFrame() override;
@@ -103,10 +117,13 @@ private:
     void OnMenuCommand(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnScroll(wxScrollWinEvent& event);
 
     bool ensureAttached();
     void nudgeSelection(float dx, float dy);
     void showZoom();
+    // The bars after the view, once a scene is attached.
+    void syncScrollBars();
     CTool* toolById(int id) const;
     static qm::CanvasInput inputFrom(const wxMouseEvent& event);
 
@@ -120,5 +137,7 @@ private:
     bool m_panning = false;
     wxPoint m_panFrom;
     int m_maxViewport[2] = {0, 0};
+    // A bar set while the bars are being set is not a user's scroll.
+    bool m_settingBars = false;
     wxDECLARE_EVENT_TABLE();
 };

@@ -259,6 +259,7 @@ void CSketchloomApp::createTools()
     // "Tool Option" page; they drag on the canvas window.
     m_toolContext = std::make_unique<qm::ToolContext>(*GetScene());
     m_toolContext->SetCanvas(&m_canvasWnd->GetDragWindow());
+    m_toolContext->SetViewport(m_canvasWnd);
     m_toolContext->SetProfile(std::make_shared<qm::WxProfile>());
     m_toolContext->SetStatusTextSink([](const std::string& text) { GetStatusProgress()->SetStatusText(text); });
     // The colour picker reads whatever the screen shows under the pointer.

@@ -135,6 +135,21 @@ enum class DragCursor
 {
     Arrow,
     Cross,
+    // Sizing along a handle's direction.
+    SizeWE,
+    SizeNESW,
+    SizeNS,
+    SizeNWSE,
+    // Moving a whole object, turning it, moving its rotation centre.
+    Move,
+    Rotate,
+    Pivot,
+    // Over an anchor node or a control point of an object's path.
+    PathNode,
+    PathControl,
+    ZoomIn,
+    ZoomOut,
+    Pan,
 };
 
 class DragWindow

@@ -315,9 +315,41 @@ void WxDragWindow::warpPointer(Point client)
     m_window->WarpPointer(client.x, client.y);
 }
 
+wxStockCursor WxDragWindow::stockCursor(DragCursor cursor)
+{
+    switch (cursor) {
+    case DragCursor::Arrow:
+        return wxCURSOR_ARROW;
+    case DragCursor::Cross:
+    case DragCursor::PathNode:
+        return wxCURSOR_CROSS;
+    case DragCursor::SizeWE:
+        return wxCURSOR_SIZEWE;
+    case DragCursor::SizeNESW:
+        return wxCURSOR_SIZENESW;
+    case DragCursor::SizeNS:
+        return wxCURSOR_SIZENS;
+    case DragCursor::SizeNWSE:
+        return wxCURSOR_SIZENWSE;
+    case DragCursor::Move:
+    case DragCursor::Rotate:
+        return wxCURSOR_SIZING;
+    case DragCursor::Pivot:
+        return wxCURSOR_BULLSEYE;
+    case DragCursor::PathControl:
+        return wxCURSOR_PENCIL;
+    case DragCursor::ZoomIn:
+    case DragCursor::ZoomOut:
+        return wxCURSOR_MAGNIFIER;
+    case DragCursor::Pan:
+        return wxCURSOR_HAND;
+    }
+    return wxCURSOR_ARROW;
+}
+
 void WxDragWindow::setCursor(DragCursor cursor)
 {
-    m_window->SetCursor(wxCursor(cursor == DragCursor::Cross ? wxCURSOR_CROSS : wxCURSOR_ARROW));
+    m_window->SetCursor(wxCursor(stockCursor(cursor)));
 }
 
 void WxDragWindow::notifyParent(int message, int wParam)

@@ -4,6 +4,7 @@
 
 #include "platform/mouse_session.h"
 
+#include <wx/cursor.h>
 #include <wx/event.h>
 
 #include <memory>
@@ -46,6 +47,9 @@ public:
     void showFeedback(const DragFeedback& feedback) override;
     void clearFeedback() override;
     wxWindow* GetWxWindow() const override { return m_window; }
+    // The stock cursor behind a drag cursor; the program's own pictures
+    // (the rotation cursor) stand in as the nearest stock shape.
+    static wxStockCursor stockCursor(DragCursor cursor);
 
 private:
     wxWindow* m_window;

@@ -2,18 +2,21 @@
 // its line here when it lands.
 #include "tools/absorb_tool.h"
 #include "tools/area_tools.h"
+#include "tools/arrow_tool.h"
 #include "tools/brush_tool.h"
 #include "tools/curve_tool.h"
 #include "tools/elipse_tool.h"
-#include "tools/free_hand_tool.h"
 #include "tools/erase_tool.h"
+#include "tools/free_hand_tool.h"
 #include "tools/gun_tool.h"
+#include "tools/paint_object_tool.h"
 #include "tools/palette_table.h"
 #include "tools/rect_tool.h"
 #include "tools/star_tool.h"
 #include "tools/text_arrange_tool.h"
 #include "tools/text_tool.h"
 #include "tools/tool_registry.h"
+#include "tools/zoom_tools.h"
 
 namespace qm {
 
@@ -52,6 +55,11 @@ void RegisterBuiltTools(ToolRegistry& registry)
     registerTool<CSaturationTool>(registry, "CSaturationTool");
     registerTool<CAbsorbTool>(registry, "CAbsorbTool");
     registerTool<CGunTool>(registry, "CGunTool");
+    registerTool<CArrowTool>(registry, "CArrowTool");
+    registerTool<CZoomInTool>(registry, "CZoomInTool");
+    registerTool<CZoomOutTool>(registry, "CZoomOutTool");
+    registerTool<CPanTool>(registry, "CPanTool");
+    registerTool<CPaintObjectTool>(registry, "CPaintObjectTool");
 }
 
 } // namespace qm

@@ -21,6 +21,7 @@ class CTool;
 
 namespace qm {
 
+class CanvasViewport;
 class ToolButtons;
 class ToolPanel;
 
@@ -73,6 +74,11 @@ public:
     DragWindow* Canvas() const { return m_canvas; }
     void SetCanvas(DragWindow* canvas) { m_canvas = canvas; }
 
+    // The canvas window's view and scroll bars (tools/canvas_zoom.h); null
+    // until the canvas window exists.
+    CanvasViewport* Viewport() const { return m_viewport; }
+    void SetViewport(CanvasViewport* viewport) { m_viewport = viewport; }
+
     // The palette's buttons; null without a palette.
     ToolButtons* Buttons() const { return m_buttons; }
     void SetButtons(ToolButtons* buttons) { m_buttons = buttons; }
@@ -112,6 +118,7 @@ public:
 private:
     CScene& m_scene;
     DragWindow* m_canvas = nullptr;
+    CanvasViewport* m_viewport = nullptr;
     ToolButtons* m_buttons = nullptr;
     ToolOptionsHost* m_optionsHost = nullptr;
     std::shared_ptr<Profile> m_profile;

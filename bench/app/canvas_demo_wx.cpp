@@ -1,6 +1,6 @@
 // The canvas window in the program's main frame with a picture of decorated
-// ellipses and stars: drive it with the mouse and keys (wheel zooms about
-// the pointer, middle button drags the view, arrow keys nudge the selected
+// ellipses and stars: drive it with the mouse and keys (wheel steps the
+// zoom, the scroll bars and the middle button move the view, arrow keys nudge the selected
 // star with undo, right click on an object opens the object menu). Ctrl+C,
 // Ctrl+X and Ctrl+V copy, cut and paste the selected objects through the
 // system clipboard, Ctrl+Z undoes; a nudge shows the object's geometry in
@@ -18,7 +18,9 @@
 //   qm_canvas_demo --tool <id>     the same with the tool of that palette
 //                                  id current (511 rectangle, 517 ellipse,
 //                                  336 star, 311 curve, 318 / 321 free
-//                                  hand, 319 text): drag on the canvas
+//                                  hand, 319 text, 315 arrow, 316 pan,
+//                                  317 zoom in, 61212 zoom out): drag on
+//                                  the canvas
 //   qm_canvas_demo --bench [n]     a 4000 x 3000 picture with n (50)
 //                                  decorated objects, panned frame by
 //                                  frame; prints the frame times
@@ -226,16 +228,11 @@ private:
         m_tools->SetStatusTextSink([](const std::string& text) { GetStatusProgress()->SetStatusText(text); });
         m_tools->SetScreenColorReader(
             [canvas = m_canvas](qm::Point client) { return qm::readScreenColor(canvas, client); });
+        m_tools->SetViewport(m_canvas);
         CToolManager& tools = scene.GetToolManager();
         tools.CreateTools(*m_tools);
-        const int code = tools.FindTool(id);
-        if (code >= qm::kSubToolCodeBase) {
-            const int entry = code / qm::kSubToolCodeBase - 1;
-            tools.GetTool(entry)->SelectSubTool(code % qm::kSubToolCodeBase);
-            tools.SetCurrentIndex(entry);
-        } else {
-            tools.SetCurrentIndex(code);
-        }
+        // A sub-tool's code selects its group with it current.
+        tools.SelectTool(tools.FindTool(id));
     }
 
     // Keys 1 to 7: the paint tools by number, named in the status bar.

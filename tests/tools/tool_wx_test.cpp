@@ -1,7 +1,11 @@
 // The wx side of the tool framework on a display: the palette's bitmap
 // buttons and the sub-tool menu, option panels on the host page, and the
 // guard that refuses scene-changing commands while a drag runs.
+#include "scene/objects/painter_object.h"
+#include "tests/support/scripted_viewport.h"
 #include "tests/support/tool_harness.h"
+#include "tools/paint_object_panel_wx.h"
+#include "tools/paint_object_tool.h"
 #include "tools/palette_table.h"
 #include "tools/tool_buttons_wx.h"
 #include "tools/tool_drag.h"
@@ -9,14 +13,18 @@
 #include "tools/tool_ids.h"
 #include "tools/tool_options_host_wx.h"
 #include "tools/tool_session_guard_wx.h"
+#include "tools/zoom_tool_panel_wx.h"
 #include "ui/controls/bmp_btn_class_wx.h"
 #include "ui/controls/control_ids.h"
+#include "ui/controls/edit_ctrl_wx.h"
 #include "ui/controls/menu_xp_wx.h"
+#include <wx/textctrl.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/panel.h>
@@ -198,6 +206,89 @@ TEST(ToolSessionGuard, SceneChangingCommandsAreRefusedDuringADrag)
     sendAndLook(after);
     EXPECT_TRUE(after[0].sceneEnabled);
     EXPECT_EQ(ran, (std::vector<int>{kSceneCommand, kViewCommand}));
+}
+
+TEST(ZoomToolPanel, ButtonsShowActualSizeAndTheWholeCanvas)
+{
+    Palette page;
+    ToolHarness h;
+    qm::test::SavedView saved;
+    qm::test::ScriptedViewport window;
+    window.width = 500;
+    window.height = 500;
+    const int canvas[2] = {1000, 500};
+    h.scene().SetCanvasSize(canvas);
+    h.context().SetViewport(&window);
+    qm::WxToolOptionsHost host(page.panel, wxRect(5, 40, 120, 80));
+    qm::RegisterZoomToolPanel(host);
+    h.context().SetOptionsHost(&host);
+    h.createTools();
+    CTool* zoomOut = h.tools().GetToolById(qm::kToolZoomOut);
+    ASSERT_NE(zoomOut, nullptr);
+    zoomOut->Activate();
+    auto* panel = dynamic_cast<qm::WxToolPanel*>(zoomOut->GetOptionPanel());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->IsShown());
+
+    auto press = [&](int id) {
+        auto* button = dynamic_cast<wxButton*>(panel->Window()->FindWindow(id));
+        ASSERT_NE(button, nullptr);
+        wxCommandEvent click(wxEVT_BUTTON, id);
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+    };
+    GetSceneForm()->SetZoom(3.0f);
+    press(qm::kZoomPanelFullScreenId);
+    EXPECT_EQ(GetSceneForm()->GetZoom(), 0.5f);
+    press(qm::kZoomPanelActualSizeId);
+    EXPECT_EQ(GetSceneForm()->GetZoom(), 1.0f);
+    EXPECT_EQ(window.zoomChanges, 2);
+    EXPECT_TRUE(window.shown[0]) << "1000 pixels across a window of 500";
+}
+
+TEST(PaintObjectPanel, ShowsAndEditsTheSelectedPaintObject)
+{
+    Palette page;
+    ToolHarness h;
+    qm::WxToolOptionsHost host(page.panel, wxRect(5, 40, 210, 180));
+    qm::RegisterPaintObjectPanel(host);
+    h.context().SetOptionsHost(&host);
+    h.createTools();
+    auto* tool = dynamic_cast<CPaintObjectTool*>(h.tools().GetToolById(qm::kToolPaintObject));
+    ASSERT_NE(tool, nullptr);
+    CPixelBuffer pixels(qm::Rect{0, 0, 40, 30});
+    pixels.Fill(0);
+    auto made = std::make_unique<CPainterObject>();
+    made->CreateFromPixels(std::move(pixels));
+    made->SetName("Sky");
+    auto* painter = static_cast<CPainterObject*>(h.testScene().add(std::move(made)));
+    painter->SetSelected(1);
+
+    tool->Activate();
+    auto* panel =
+        dynamic_cast<qm::CPaintObjectPanel*>(dynamic_cast<qm::WxToolPanel*>(tool->GetOptionPanel())->Window());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->AreaEdit(qm::kPaintAreaLeftId)->GetValue(), -20);
+    EXPECT_EQ(panel->AreaEdit(qm::kPaintAreaBottomId)->GetValue(), 15);
+    EXPECT_EQ(panel->NameEdit()->GetValue(), "Sky");
+
+    // A left edge moved past right - 4, committed: the right edge follows
+    // to keep the area 4 wide; one undo step.
+    CEditCtrl* left = panel->AreaEdit(qm::kPaintAreaLeftId);
+    left->SetValue(30);
+    left->NotifyParent(CCN_END);
+    EXPECT_EQ(painter->GetPixelRect(), (qm::Rect{30, -15, 34, 15}));
+    EXPECT_EQ(panel->AreaEdit(qm::kPaintAreaRightId)->GetValue(), 34);
+    ASSERT_EQ(h.testScene().undo().Undo(), 1);
+    painter = dynamic_cast<CPainterObject*>(h.scene().GetObjectAt(0));
+    ASSERT_NE(painter, nullptr);
+    EXPECT_EQ(painter->GetPixelRect(), (qm::Rect{-20, -15, 20, 15}));
+
+    // Typing a name renames the selected paint object and names the next.
+    painter->SetSelected(1);
+    panel->NameEdit()->SetValue("Clouds");
+    EXPECT_EQ(painter->GetName(), "Clouds");
+    EXPECT_EQ(tool->NewObjectName(), "Clouds");
 }
 
 } // namespace

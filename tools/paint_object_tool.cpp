@@ -1,0 +1,110 @@
+#include "tools/paint_object_tool.h"
+
+#include "geometry/raster/pixel_buffer.h"
+#include "geometry/scene_form.h"
+#include "scene/objects/painter_object.h"
+#include "scene/scene.h"
+#include "scene/scene_ids.h"
+#include "scene/scene_services.h"
+#include "tools/rubber_band.h"
+#include "tools/tool_context.h"
+
+#include <algorithm>
+#include <memory>
+
+CPaintObjectTool::CPaintObjectTool(const qm::SubToolRow& row, qm::ToolContext& context)
+    : CNamedTool(row), m_context(context)
+{
+    m_editFlag = 1;
+}
+
+qm::ToolPanel* CPaintObjectTool::ShowOptionPanel()
+{
+    return qm::ShowToolOptionPanel(*this, m_context);
+}
+
+int CPaintObjectTool::OnLButtonDown(const qm::CanvasInput& input)
+{
+    CScene& scene = m_context.Scene();
+    scene.SetModified(1);
+    const qm::Rect band = qm::NormalizedRect(qm::TrackToolRubberBand(m_context, input.pt, qm::kPaintObjectBandColor));
+    const qm::Rect area = qm::NormalizedRect(GetSceneForm()->ScreenRectToCanvas(band));
+    // A band of a pixel or less across is a click.
+    if (area.width() <= 1) {
+        selectAt(input);
+        return 1;
+    }
+    auto pixels = std::make_unique<CPixelBuffer>(area);
+    pixels->Fill(0);
+    auto painter = std::make_unique<CPainterObject>();
+    // Centred on the band: the object lies exactly over it.
+    painter->AttachPixelBuffer(std::move(pixels));
+    painter->SetName(m_name);
+    painter->SetSelected(1);
+    painter->PrepareEditFrame();
+    scene.ClearSelection();
+    CGraphObject* added = painter.get();
+    scene.AddObject(std::move(painter));
+    if (qm::SceneHistory* history = scene.GetHistory())
+        history->RecordInsertObject(scene, *added);
+    scene.NotifyViews(nullptr, qm::kNotifyObjects);
+    if (qm::CanvasWindow* canvas = scene.GetCanvasWnd())
+        canvas->Redraw();
+    return 1;
+}
+
+void CPaintObjectTool::selectAt(const qm::CanvasInput& input)
+{
+    CScene& scene = m_context.Scene();
+    qm::HitRecord hit;
+    CGraphObject* object = scene.HitTestObjects(input.pt, hit);
+    if (!object || !object->m_selected) {
+        if (!object || !input.control())
+            scene.ClearSelection();
+        if (object) {
+            object->SetSelected(1);
+            object->PrepareEditFrame();
+        }
+        scene.NotifyViews(nullptr, qm::kNotifyObjects);
+    }
+    if (qm::CanvasWindow* canvas = scene.GetCanvasWnd())
+        canvas->Redraw();
+}
+
+namespace qm {
+
+Rect PaintAreaWithMinimum(Rect area)
+{
+    area.right = std::max(area.right, area.left + kMinPaintAreaSide);
+    area.bottom = std::max(area.bottom, area.top + kMinPaintAreaSide);
+    return area;
+}
+
+bool SetSelectedPaintArea(CScene& scene, const Rect& area)
+{
+    auto* painter = dynamic_cast<CPainterObject*>(scene.GetSelectedObject());
+    if (!painter)
+        return false;
+    SceneHistory* history = scene.GetHistory();
+    if (history)
+        history->RecordObjectState(scene, *painter, 0);
+    painter->SetPaintArea(PaintAreaWithMinimum(area));
+    scene.SetModified(1);
+    scene.NotifyViews(nullptr, kNotifyObjects);
+    if (history)
+        history->RecordObjectState(scene, *painter, 1);
+    return true;
+}
+
+bool RenameSelectedPaintObject(CScene& scene, const std::string& name)
+{
+    auto* painter = dynamic_cast<CPainterObject*>(scene.GetSelectedObject());
+    if (!painter)
+        return false;
+    painter->SetName(name);
+    scene.SetModified(1);
+    scene.NotifyViews(nullptr, kNotifyObjects);
+    return true;
+}
+
+} // namespace qm

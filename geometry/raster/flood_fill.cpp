@@ -92,6 +92,23 @@ int lastWithout(const uint8_t* row, int from, uint8_t bit)
 
 // --- classification of a row ---------------------------------------------------------
 
+#if defined(__SSE2__)
+// 0xFF bytes for the pixels of 16 where the lane test holds.
+template <class LaneTest> __m128i sixteen(const uint32_t* px, LaneTest&& test)
+{
+    auto four = [&](int at) { return test(_mm_loadu_si128(reinterpret_cast<const __m128i*>(px + at))); };
+    return _mm_packs_epi16(_mm_packs_epi32(four(0), four(4)), _mm_packs_epi32(four(8), four(12)));
+}
+
+// Lanes (pixels) within the tolerance of the seed: every channel's
+// absolute difference at most t.
+__m128i withinLanes(__m128i v, __m128i s, __m128i t)
+{
+    const __m128i d = _mm_or_si128(_mm_subs_epu8(v, s), _mm_subs_epu8(s, v));
+    return _mm_cmpeq_epi32(_mm_subs_epu8(d, t), _mm_setzero_si128());
+}
+#endif
+
 // The state of each pixel of a row before the fill reaches it: within the
 // tolerance of the seed, and open unless it carries the fill colour.
 void classifyFillRow(const uint32_t* px, uint8_t* out, int width, uint32_t seed, uint32_t fill, int tolerance)
@@ -105,20 +122,13 @@ void classifyFillRow(const uint32_t* px, uint8_t* out, int width, uint32_t seed,
     const __m128i s = _mm_set1_epi32(static_cast<int>(seed));
     const __m128i c = _mm_set1_epi32(static_cast<int>(fill));
     const __m128i t = _mm_set1_epi8(static_cast<char>(tolerance));
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i grow = _mm_set1_epi32(kGrow);
-    const __m128i open = _mm_set1_epi32(kOpen);
-    auto four = [&](const uint32_t* p) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i d = _mm_or_si128(_mm_subs_epu8(v, s), _mm_subs_epu8(s, v));
-        const __m128i in = _mm_cmpeq_epi32(_mm_subs_epu8(d, t), zero);
-        const __m128i isFill = _mm_cmpeq_epi32(v, c);
-        return _mm_and_si128(in, _mm_or_si128(grow, _mm_andnot_si128(isFill, open)));
-    };
+    const __m128i grow = _mm_set1_epi8(kGrow);
+    const __m128i open = _mm_set1_epi8(kOpen);
     for (; x + 16 <= width; x += 16) {
-        const __m128i a = _mm_packs_epi32(four(px + x), four(px + x + 4));
-        const __m128i b = _mm_packs_epi32(four(px + x + 8), four(px + x + 12));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(a, b));
+        const __m128i in = sixteen(px + x, [&](__m128i v) { return withinLanes(v, s, t); });
+        const __m128i isFill = sixteen(px + x, [&](__m128i v) { return _mm_cmpeq_epi32(v, c); });
+        const __m128i state = _mm_and_si128(in, _mm_or_si128(grow, _mm_andnot_si128(isFill, open)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), state);
     }
 #endif
     for (; x < width; ++x) {
@@ -131,7 +141,27 @@ void classifyFillRow(const uint32_t* px, uint8_t* out, int width, uint32_t seed,
 // set on entry counts as filled.
 void classifyGrowRow(const uint32_t* px, uint8_t* inout, int width, uint32_t seed, int tolerance)
 {
-    for (int x = 0; x < width; ++x) {
+    int x = 0;
+#if defined(__SSE2__)
+    if (tolerance >= 0) {
+        const __m128i s = _mm_set1_epi32(static_cast<int>(seed));
+        const __m128i t = _mm_set1_epi8(static_cast<char>(tolerance));
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i grow = _mm_set1_epi8(kGrow);
+        const __m128i open = _mm_set1_epi8(kOpen);
+        const __m128i filledBit = _mm_set1_epi8(kFilled);
+        for (; x + 16 <= width; x += 16) {
+            const __m128i in = sixteen(px + x, [&](__m128i v) { return withinLanes(v, s, t); });
+            const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(inout + x));
+            const __m128i empty = _mm_cmpeq_epi8(was, zero);
+            const __m128i state =
+                _mm_or_si128(_mm_and_si128(in, grow), _mm_or_si128(_mm_andnot_si128(empty, filledBit),
+                                                                   _mm_and_si128(empty, _mm_and_si128(in, open))));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(inout + x), state);
+        }
+    }
+#endif
+    for (; x < width; ++x) {
         const bool in = tolerance >= 0 && within(px[x], seed, tolerance);
         const bool filled = inout[x] != 0;
         inout[x] = static_cast<uint8_t>((in ? kGrow : 0) | (filled ? kFilled : (in ? kOpen : 0)));
@@ -245,7 +275,8 @@ int colorDistance(uint32_t a, uint32_t b)
 } // namespace qm
 
 qm::Rect ScanlineFloodFill(const uint32_t* test, uint32_t* dest, const uint8_t* mask, int width, int height, int seedX,
-                           int seedY, uint32_t color, int tolerance)
+                           int seedY, uint32_t color, int tolerance,
+                           const std::function<void(const qm::Rect&)>& beforePaint)
 {
     if (!test || !dest || !seedInside(width, height, seedX, seedY))
         return qm::Rect{};
@@ -266,6 +297,8 @@ qm::Rect ScanlineFloodFill(const uint32_t* test, uint32_t* dest, const uint8_t* 
             classifyFillRow(test + static_cast<size_t>(y) * w, row, width, seed, color, tolerance);
         },
         firstRow, lastRow);
+    if (beforePaint)
+        beforePaint(bounds);
     for (int y = bounds.top; y < bounds.bottom; ++y) {
         const size_t offset = static_cast<size_t>(y) * w;
         paintRow(dest + offset, states.get() + offset, mask ? mask + offset : nullptr, bounds.left, bounds.right,

@@ -16,6 +16,7 @@
 #include "platform/int_geometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace qm {
@@ -34,9 +35,12 @@ int colorDistance(uint32_t a, uint32_t b);
 // that already carry the fill colour as filled (it does not enter the rows
 // above and below through them), while a row's own run goes through them
 // when they are within the tolerance. Returns the rectangle of the region
-// (0-based; empty when the seed lies outside the pixels).
+// (0-based; empty when the seed lies outside the pixels). beforePaint, when
+// set, is told that rectangle once the region is known and before dest
+// changes (an undo capture saves it there).
 qm::Rect ScanlineFloodFill(const uint32_t* test, uint32_t* dest, const uint8_t* mask, int width, int height, int seedX,
-                           int seedY, uint32_t color, int tolerance);
+                           int seedY, uint32_t color, int tolerance,
+                           const std::function<void(const qm::Rect&)>& beforePaint = {});
 
 // The same search on pixels that are only read: the region's bytes become
 // 255 (region is width x height bytes; a byte already non-zero on entry

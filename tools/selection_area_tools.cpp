@@ -135,11 +135,12 @@ int CRectangleSelectionTool::OnLButtonDown(const qm::CanvasInput& input)
             // point changes nothing.
             if (ev.kind != qm::MouseEventKind::Move || !ev.input.leftButton() || ev.input.pt == start)
                 continue;
-            m_context.ShowStatusText(qm::AreaBoundsText(area));
             if (CSceneForm* form = GetSceneForm())
                 form->SetIdentityMode(0);
             m_shiftNow = ev.input.shift();
             UpdateArea(inside, start, last, ev.input.pt);
+            // The bounds of the area as it now shows, not as it was.
+            m_context.ShowStatusText(qm::AreaBoundsText(area));
         }
     }
     area.CombineWithBackup();
@@ -270,7 +271,12 @@ int CCurveSelectionTool::OnLButtonDown(const qm::CanvasInput& input)
         canvas->clearFeedback();
         CPointFArray points;
         tracker.FlattenToPoints(points);
-        area.SetPolygon(points);
+        // Fewer than three points enclose nothing: the area is what the
+        // press left of it (the previous area with Shift).
+        if (points.GetSize() >= 3)
+            area.SetPolygon(points);
+        else
+            area.SetFromPathArray({});
         area.CombineWithBackup();
         area.Rebuild(0);
     }

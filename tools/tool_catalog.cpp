@@ -1,7 +1,10 @@
 // The one place where tool classes join the palette: each tool's code adds
 // its line here when it lands.
 #include "tools/brush_tool.h"
+#include "tools/fill_tool.h"
+#include "tools/magic_wood_tool.h"
 #include "tools/palette_table.h"
+#include "tools/selection_area_tools.h"
 #include "tools/tool_registry.h"
 
 namespace qm {
@@ -24,6 +27,13 @@ template <class Tool> void registerTool(ToolRegistry& registry, const char* clas
 void RegisterBuiltTools(ToolRegistry& registry)
 {
     registerTool<CBrushTool>(registry, "CBrushTool");
+    // The selection area tools, the fill and the magic wand.
+    registerTool<CRectangleSelectionTool>(registry, "CRectangleSelectionTool");
+    registerTool<CElipseSelectionTool>(registry, "CElipseSelectionTool");
+    registerTool<CFreeDrawSelectionTool>(registry, "CFreeDrawSelectionTool");
+    registerTool<CCurveSelectionTool>(registry, "CCurveSelectionTool");
+    registerTool<CFillTool>(registry, "CFillTool");
+    registerTool<CMagicWoodTool>(registry, "CMagicWoodTool");
 }
 
 } // namespace qm

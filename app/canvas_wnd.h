@@ -19,6 +19,7 @@
 #include "scene/scene_view.h"
 
 #include <wx/glcanvas.h>
+#include <wx/timer.h>
 
 #include <memory>
 
@@ -120,5 +121,8 @@ private:
     bool m_panning = false;
     wxPoint m_panFrom;
     int m_maxViewport[2] = {0, 0};
+    // Steps the selection area's marching ants while the area animates.
+    wxTimer m_outlineTimer;
+    void OnOutlineTimer(wxTimerEvent& event);
     wxDECLARE_EVENT_TABLE();
 };

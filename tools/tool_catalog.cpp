@@ -1,5 +1,6 @@
 // The one place where tool classes join the palette: each tool's code adds
 // its line here when it lands.
+#include "tools/area_edit_tools.h"
 #include "tools/brush_tool.h"
 #include "tools/fill_tool.h"
 #include "tools/magic_wood_tool.h"
@@ -27,13 +28,17 @@ template <class Tool> void registerTool(ToolRegistry& registry, const char* clas
 void RegisterBuiltTools(ToolRegistry& registry)
 {
     registerTool<CBrushTool>(registry, "CBrushTool");
-    // The selection area tools, the fill and the magic wand.
+    // The selection area tools, the fill, the magic wand, the line
+    // selection and the area's modify tool.
     registerTool<CRectangleSelectionTool>(registry, "CRectangleSelectionTool");
     registerTool<CElipseSelectionTool>(registry, "CElipseSelectionTool");
     registerTool<CFreeDrawSelectionTool>(registry, "CFreeDrawSelectionTool");
     registerTool<CCurveSelectionTool>(registry, "CCurveSelectionTool");
     registerTool<CFillTool>(registry, "CFillTool");
     registerTool<CMagicWoodTool>(registry, "CMagicWoodTool");
+    registerTool<CHLineSelectTool>(registry, "CHLineSelectTool");
+    registerTool<CVLineSelectTool>(registry, "CVLineSelectTool");
+    registerTool<CSelectionModifyTool>(registry, "CSelectionModifyTool");
 }
 
 } // namespace qm

@@ -2,14 +2,15 @@
 // that nothing implements yet, the status bar, the window rectangle between
 // runs, dropped files and the order of its shut-down.
 #include "app/app_ids.h"
-#include "platform/command_ids_wx.h"
 #include "app/main_frame.h"
 #include "app/main_menu.h"
 #include "app/main_status_bar.h"
 #include "geometry/scene_form.h"
+#include "platform/command_ids_wx.h"
 #include "platform/data_folder.h"
 #include "render/gl/gl_renderer.h"
 #include "tests/app/test_frame.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ class MainFrameTest : public ::testing::Test
 {
 protected:
     void SetUp() override { qm::SetAppDirOverride(m_app.path()); }
-    void TearDown() override { qm::SetAppDirOverride(""); }
+    void TearDown() override { qm::test::restoreOwnProgramFolder(); }
 
     std::vector<uint8_t> storedRectBlob() const
     {

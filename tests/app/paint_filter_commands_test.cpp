@@ -12,6 +12,7 @@
 #include "scene/objects/painter_object.h"
 #include "scene/scene.h"
 #include "tests/app/test_frame.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +86,7 @@ class PaintFilterCommandsTest : public ::testing::Test
 {
 protected:
     void SetUp() override { qm::SetAppDirOverride(m_app.path()); }
-    void TearDown() override { qm::SetAppDirOverride(""); }
+    void TearDown() override { qm::test::restoreOwnProgramFolder(); }
 
     qm::test::TempDir m_app;
 };

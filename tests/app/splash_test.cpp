@@ -3,6 +3,7 @@
 #include "app/app_ids.h"
 #include "app/splash_dlg.h"
 #include "platform/data_folder.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ protected:
         if (CSplashDlg* splash = GetSplash())
             splash->CloseSplash();
         wxYield();
-        qm::SetAppDirOverride("");
+        qm::test::restoreOwnProgramFolder();
     }
     void installPicture()
     {

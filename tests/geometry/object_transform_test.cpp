@@ -2,8 +2,6 @@
 
 #include "geometry/scene_form.h"
 #include "platform/archive.h"
-#include "platform/data_folder.h"
-#include "tests/support/temp_dir.h"
 
 #include "tests/support/byte_fixtures.h"
 
@@ -15,11 +13,6 @@
 #include <vector>
 
 namespace {
-
-// The view saves itself when the process exits. This folder is made before
-// main, so it is removed only after that save, and the save stays out of the
-// build tree.
-qm::test::TempDir g_programDir;
 
 CObjectTransform makeTransform(CPointF position, CPointF offset, float rotation, CPointF scale)
 {
@@ -59,11 +52,7 @@ void expectFinite(const CObjectTransform& t, const std::string& what)
 class ObjectTransformView : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        qm::SetAppDirOverride(g_programDir.path());
-        resetView();
-    }
+    void SetUp() override { resetView(); }
     void TearDown() override { resetView(); }
 
     static void resetView()

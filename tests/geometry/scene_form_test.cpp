@@ -2,6 +2,7 @@
 
 #include "platform/archive.h"
 #include "platform/data_folder.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/temp_dir.h"
 
 #include "tests/support/byte_fixtures.h"
@@ -15,11 +16,6 @@
 #include <vector>
 
 namespace {
-
-// Where the program folder points between tests. Made before main, so it
-// outlives the view's save at process exit should any test here or beside
-// it have touched the process's view.
-qm::test::TempDir g_programDir;
 
 CSceneForm exampleView()
 {
@@ -35,7 +31,7 @@ class SceneFormBlob : public ::testing::Test
 {
 protected:
     void SetUp() override { qm::SetAppDirOverride(m_dir.path()); }
-    void TearDown() override { qm::SetAppDirOverride(g_programDir.path()); }
+    void TearDown() override { qm::test::restoreOwnProgramFolder(); }
 
     static void storeBlob(const std::vector<uint8_t>& bytes)
     {

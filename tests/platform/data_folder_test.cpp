@@ -2,6 +2,7 @@
 
 #include "platform/error_report.h"
 #include "tests/support/captured_reports.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +92,7 @@ class DataFolder : public ::testing::Test
 {
 protected:
     void SetUp() override { qm::SetAppDirOverride(m_app.path()); }
-    void TearDown() override { qm::SetAppDirOverride(""); }
+    void TearDown() override { qm::test::restoreOwnProgramFolder(); }
 
     std::string app() const { return m_app.path(); }
     std::string data() const { return m_app.path() + "/Data/"; }
@@ -105,7 +106,7 @@ protected:
 
 TEST(DataFolderAppDir, IsTheExecutablesFolderWithoutTrailingSlash)
 {
-    qm::SetAppDirOverride("");
+    const qm::test::AppDirScope executablesFolder("");
     std::string dir = GetAppDir();
     ASSERT_FALSE(dir.empty());
     EXPECT_EQ(dir.front(), '/');

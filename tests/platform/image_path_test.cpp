@@ -1,6 +1,7 @@
 #include "platform/image_path.h"
 
 #include "platform/data_folder.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ class ImagePath : public testing::Test
 {
 protected:
     void SetUp() override { qm::SetAppDirOverride(m_app.path()); }
-    void TearDown() override { qm::SetAppDirOverride(""); }
+    void TearDown() override { qm::test::restoreOwnProgramFolder(); }
 
     std::string app(const std::string& rel) const { return m_app.file(rel); }
     void touch(const std::string& path) const

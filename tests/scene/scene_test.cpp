@@ -9,6 +9,7 @@
 #include "scene/scene_view.h"
 #include "scene/tool.h"
 
+#include "tests/support/program_folder.h"
 #include "tests/support/scene_fixture.h"
 
 #include <gtest/gtest.h>
@@ -107,7 +108,7 @@ TEST(SceneSettings, BlobsAreTakenOnlyAtTheirLength)
         EXPECT_EQ(line, 0xFF0A0B0Cu);
         ASSERT_TRUE(ReadDataBlob(qm::kProjectSetBlob, back));
         EXPECT_EQ(back.size(), 28u);
-        qm::SetAppDirOverride("");
+        qm::test::restoreOwnProgramFolder();
     }
 }
 
@@ -352,7 +353,7 @@ TEST(SceneLife, DestroySceneDetachesViewsAndMakesNoNewScene)
     // The next use makes a fresh one.
     EXPECT_EQ(GetScene()->GetObjectCount(), 0);
     DestroyScene();
-    qm::SetAppDirOverride("");
+    qm::test::restoreOwnProgramFolder();
 }
 
 TEST(SceneLife, ResetEmptiesThePictureAndAnnounces)

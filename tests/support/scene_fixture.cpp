@@ -78,7 +78,6 @@ std::unique_ptr<CGraphObject> CreateTestObject(const std::string& kind)
 
 TestScene::TestScene()
 {
-    SetAppDirOverride(m_dir.path());
     SceneServices services;
     services.setDocumentModified = [this](int flag) {
         ++m_documentCalls;
@@ -91,8 +90,9 @@ TestScene::TestScene()
 
 TestScene::~TestScene()
 {
+    // The scene saves its settings into the fixture's folder before the
+    // program folder goes back.
     m_scene.reset();
-    SetAppDirOverride("");
 }
 
 FixedPixelsObject* TestScene::addFixed(float x, float y, int width, int height, uint32_t color)

@@ -9,6 +9,7 @@
 #include "scene/scene.h"
 #include "scene/undo/command_manager.h"
 
+#include "tests/support/program_folder.h"
 #include "tests/support/temp_dir.h"
 
 #include <cstdint>
@@ -75,6 +76,7 @@ public:
 
 private:
     TempDir m_dir;
+    AppDirScope m_appDir{m_dir.path()};
     std::unique_ptr<CScene> m_scene;
 };
 

@@ -2,8 +2,7 @@
 // running its main loop, and sends log messages and failed asserts to stderr
 // so that no modal box can hang a headless run. A failed wx assert also fails
 // the test it happens in: the program would stop on it with a dialog.
-#include "platform/data_folder.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/program_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +12,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -23,25 +21,6 @@ void assertToStderr(const wxString& file, int line, const wxString& func, const 
                  static_cast<const char*>(func.utf8_str()), static_cast<const char*>(cond.utf8_str()),
                  static_cast<const char*>(msg.utf8_str()));
     ADD_FAILURE() << "wx assert in " << func.utf8_string() << ": " << cond.utf8_string() << " " << msg.utf8_string();
-}
-
-// A program folder of the test run's own: the pictures and icons of the
-// program's Data folder, without the settings a run writes ("RZV.ini" and the
-// *.dat blobs). Tests that start the shell save their settings at exit; into
-// the build's program folder they would change what the next start of the
-// program shows.
-void useOwnProgramFolder(const qm::test::TempDir& folder)
-{
-    namespace fs = std::filesystem;
-    const fs::path built = fs::path(GetAppDir()) / "Data";
-    const fs::path data = fs::path(folder.path()) / "Data";
-    std::error_code ec;
-    fs::create_directories(data, ec);
-    fs::copy(built, data, fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
-    for (const fs::directory_entry& entry : fs::directory_iterator(data, ec))
-        if (entry.is_regular_file() && entry.path().extension() == ".dat")
-            fs::remove(entry.path(), ec);
-    qm::SetAppDirOverride(folder.path());
 }
 
 } // namespace
@@ -63,7 +42,6 @@ int main(int argc, char** argv)
         return 1;
     }
     delete wxLog::SetActiveTarget(new wxLogStderr);
-    const qm::test::TempDir programFolder;
-    useOwnProgramFolder(programFolder);
+    qm::test::useOwnProgramFolder();
     return RUN_ALL_TESTS();
 }

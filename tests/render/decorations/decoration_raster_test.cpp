@@ -12,6 +12,7 @@
 #include "render/material/decoration_texture.h"
 #include "render/shading/effect_params.h"
 #include "tests/support/image_reader_scope.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -231,7 +232,7 @@ protected:
     }
     void TearDown() override
     {
-        qm::SetAppDirOverride("");
+        qm::test::restoreOwnProgramFolder();
         qm::setImageReportSink(nullptr);
         qm::resetImageReadReports();
     }

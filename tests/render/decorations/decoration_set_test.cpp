@@ -8,6 +8,7 @@
 #include "platform/version_record.h"
 #include "tests/support/archive_round_trip.h"
 #include "tests/support/current_decoration_scope.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -287,7 +288,7 @@ TEST(DecorationSet, TexturePathsAreLookedUpBesideTheProgram)
     EXPECT_EQ(std::filesystem::path(back.GetMaskTexture().m_path),
               std::filesystem::path(dir.path() + "/Mask/grain.png"));
     EXPECT_EQ(back.GetMaterialTexture().m_path, "");
-    qm::SetAppDirOverride("");
+    qm::test::restoreOwnProgramFolder();
 }
 
 TEST(DecorationSet, AssignmentClonesDecorationsAndKeepsOwnTextures)
@@ -422,7 +423,7 @@ class CurrentDecorationTest : public ::testing::Test
 {
 protected:
     void SetUp() override { qm::SetAppDirOverride(m_dir.path()); }
-    void TearDown() override { qm::SetAppDirOverride(""); }
+    void TearDown() override { qm::test::restoreOwnProgramFolder(); }
     qm::test::TempDir m_dir;
     // The loads and assignments below replace the process's set.
     qm::test::CurrentDecorationScope m_current;

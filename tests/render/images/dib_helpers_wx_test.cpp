@@ -4,6 +4,7 @@
 #include "platform/error_report.h"
 #include "render/images/picture_cache.h"
 #include "render/images/tga_codec.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ protected:
     void TearDown() override
     {
         qm::SetErrorSink({});
-        qm::SetAppDirOverride("");
+        qm::test::restoreOwnProgramFolder();
     }
     TempDir m_app;
     TempDir m_dir;

@@ -5,6 +5,7 @@
 #include "render/images/picture_cache.h"
 #include "render/images/tga_codec.h"
 #include "tests/support/captured_reports.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ protected:
         qm::SetAppDirOverride(m_app.path());
         GetPictureCache().clear();
     }
-    void TearDown() override { qm::SetAppDirOverride(""); }
+    void TearDown() override { qm::test::restoreOwnProgramFolder(); }
     TempDir m_app;
     TempDir m_dir;
 };

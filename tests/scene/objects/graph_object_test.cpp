@@ -21,6 +21,7 @@
 #include "scene/objects/tree_item.h"
 
 #include "tests/support/current_decoration_scope.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/scene_fixture.h"
 
 #include <gtest/gtest.h>
@@ -283,7 +284,7 @@ class DataFile : public testing::Test
 {
 protected:
     void SetUp() override { qm::SetAppDirOverride(m_dir.path()); }
-    void TearDown() override { qm::SetAppDirOverride(""); }
+    void TearDown() override { qm::test::restoreOwnProgramFolder(); }
     qm::test::TempDir m_dir;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/version_record.h"
 #include "scene/text/text_style.h"
 
+#include "tests/support/program_folder.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -243,5 +244,5 @@ TEST(TextStyle, TextAttribDataFileKeepsTheStyle)
     CTextStyle kept;
     EXPECT_EQ(qm::LoadTextAttrib(kept), 0);
     EXPECT_TRUE(kept == CTextStyle());
-    qm::SetAppDirOverride("");
+    qm::test::restoreOwnProgramFolder();
 }

@@ -12,6 +12,7 @@
 #include "scene/undo/focus_keeper.h"
 #include "scene/undo/undo_command.h"
 
+#include "tests/support/program_folder.h"
 #include "tests/support/scene_fixture.h"
 
 #include <gtest/gtest.h>
@@ -318,7 +319,7 @@ TEST(CommandManager, MadeByNameAndSizedByTheSettings)
         scene.GetSystemSet().m_undoSteps = c.steps;
         EXPECT_EQ(qm::CommandManagerOf(scene).GetCapacity(), c.capacity) << c.steps;
         EXPECT_EQ(&qm::CommandManagerOf(scene), scene.GetHistory());
-        qm::SetAppDirOverride("");
+        qm::test::restoreOwnProgramFolder();
     }
     // The process scene's manager goes with it.
     qm::test::TempDir dir;
@@ -330,7 +331,7 @@ TEST(CommandManager, MadeByNameAndSizedByTheSettings)
     DestroyScene();
     DestroyCommandManager();
     EXPECT_EQ(GetExistingScene(), nullptr);
-    qm::SetAppDirOverride("");
+    qm::test::restoreOwnProgramFolder();
 }
 
 } // namespace

@@ -14,18 +14,6 @@
 
 // --- line selection ----------------------------------------------------------------
 
-CHLineSelectTool::CHLineSelectTool(const qm::SubToolRow& row, qm::ToolContext& context)
-    : CSelectionTool(row), m_context(context)
-{
-    m_editFlag = 1;
-}
-
-int CHLineSelectTool::SetCursor(qm::DragWindow& window, qm::Point point)
-{
-    qm::SetAreaCursor(m_context.Scene(), window, point);
-    return 1;
-}
-
 void CHLineSelectTool::strip(const qm::Rect& r, const CPointF& at, CPointF out[4]) const
 {
     const float l = static_cast<float>(r.left);
@@ -49,11 +37,9 @@ void CVLineSelectTool::strip(const qm::Rect& r, const CPointF& at, CPointF out[4
 int CHLineSelectTool::OnLButtonDown(const qm::CanvasInput& input)
 {
     CScene& scene = m_context.Scene();
-    CPainterObject* painter = AcquireForPaint(scene, input.pt);
-    if (!painter) {
-        m_context.ShowStatusText(qm::kNoPainterMessage);
+    CPainterObject* painter = qm::AcquirePainterOrSay(m_context, input.pt);
+    if (!painter)
         return 0;
-    }
     qm::SelectionAreaStep step(scene);
     CSelectionArea& area = scene.GetSelectionArea();
     const bool inside = area.HitTest(input.pt) != 0;

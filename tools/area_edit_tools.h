@@ -13,6 +13,7 @@
 
 #include "geometry/point_f.h"
 #include "tools/named_tool.h"
+#include "tools/selection_area_tools.h"
 
 class CPainterObject;
 
@@ -21,13 +22,12 @@ class ToolContext;
 struct SubToolRow;
 } // namespace qm
 
-class CHLineSelectTool : public CSelectionTool
+class CHLineSelectTool : public CAreaSelectionTool
 {
 public:
-    CHLineSelectTool(const qm::SubToolRow& row, qm::ToolContext& context);
+    using CAreaSelectionTool::CAreaSelectionTool;
 
     int OnLButtonDown(const qm::CanvasInput& input) override;
-    int SetCursor(qm::DragWindow& window, qm::Point point) override;
 
 protected:
     // The strip's four corners in object space, from the pixel rectangle
@@ -36,8 +36,6 @@ protected:
 
 private:
     void selectLine(CPainterObject& painter, qm::Point point);
-
-    qm::ToolContext& m_context;
 };
 
 class CVLineSelectTool : public CHLineSelectTool

@@ -12,40 +12,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// The traced outlines, mapped point by point, as the area's polygons: the
-// first outline minus the others (its holes).
-qm::PolygonArray regionPolygons(const std::vector<qm::IntPolygon>& outlines, const CMatrix3& map, CPointF shift)
-{
-    qm::PolygonArray out;
-    if (outlines.empty())
-        return out;
-    auto mapped = [&](const qm::IntPolygon& outline) {
-        std::vector<CPointF> points;
-        points.reserve(outline.size());
-        for (const qm::Point& p : outline)
-            points.push_back(map.Apply(CPointF(static_cast<float>(p.x), static_cast<float>(p.y)) + shift));
-        return points;
-    };
-    const CPolygonNode first(mapped(outlines.front()));
-    qm::PolygonList holes;
-    for (size_t i = 1; i < outlines.size(); ++i) {
-        std::vector<CPointF> points = mapped(outlines[i]);
-        std::reverse(points.begin(), points.end());
-        holes.push_back(std::make_unique<CPolygonNode>(std::move(points)));
-    }
-    SubtractPolygons(holes, first);
-    for (const auto& node : holes) {
-        CPointFArray& polygon = out.emplace_back();
-        for (const CPointF& p : node->m_points)
-            polygon.Add(p);
-    }
-    return out;
-}
-
-} // namespace
-
 namespace qm {
 
 int WandPixelCoordinate(float value)
@@ -105,11 +71,9 @@ int CMagicWoodTool::SetCursor(qm::DragWindow& window, qm::Point point)
 int CMagicWoodTool::OnLButtonDown(const qm::CanvasInput& input)
 {
     CScene& scene = m_context.Scene();
-    CPainterObject* painter = AcquireForPaint(scene, input.pt);
-    if (!painter) {
-        m_context.ShowStatusText(qm::kNoPainterMessage);
+    CPainterObject* painter = qm::AcquirePainterOrSay(m_context, input.pt);
+    if (!painter)
         return 0;
-    }
     qm::SelectionAreaStep step(scene);
     CSelectionArea& area = scene.GetSelectionArea();
     // The outline pauses until a selection tool sets it going again.
@@ -150,12 +114,14 @@ void CMagicWoodTool::selectRegion(CPainterObject& painter, qm::Point point)
     const int border = qm::kWandTraceBorder;
     std::vector<uint8_t> padded = PadMask(region->data(), w, h, border);
     TraceMaskOutlines(padded.data(), w + 2 * border, h + 2 * border, outlines);
+    // Back to object space, then through the object's matrix.
+    for (qm::IntPolygon& outline : outlines)
+        for (qm::Point& p : outline)
+            p = qm::Point{p.x + pixels.m_rect.left - border, p.y + pixels.m_rect.top - border};
     CMatrix3 toCanvas;
     toCanvas.SetIdentity();
     painter.m_transform.GetMatrix(toCanvas);
-    const CPointF shift(static_cast<float>(pixels.m_rect.left - border),
-                        static_cast<float>(pixels.m_rect.top - border));
-    area.SetFromPathArray(regionPolygons(outlines, toCanvas, shift));
+    area.SetFromOutlines(outlines, toCanvas);
     area.CombineWithBackup();
     area.Rebuild(0);
 }

@@ -2,11 +2,13 @@
 
 #include "geometry/interaction/path_tracker.h"
 #include "geometry/scene_form.h"
+#include "scene/painter_commands.h"
 #include "scene/scene.h"
 #include "scene/scene_render.h"
 #include "scene/selection/selection_area.h"
 #include "tools/tool_context.h"
 #include "tools/tool_drag.h"
+#include "tools/tool_ids.h"
 
 #include <cmath>
 
@@ -46,6 +48,14 @@ void SetAreaCursor(CScene& scene, DragWindow& window, Point point)
     window.setCursor(scene.GetSelectionArea().HitTest(point) ? DragCursor::Arrow : DragCursor::Cross);
 }
 
+CPainterObject* AcquirePainterOrSay(ToolContext& context, Point point)
+{
+    CPainterObject* painter = AcquireForPaint(context.Scene(), point);
+    if (!painter)
+        context.ShowStatusText(kNoPainterMessage);
+    return painter;
+}
+
 void DragAreaAlong(ToolContext& context, CSelectionArea& area, Point start)
 {
     Point last = start;
@@ -72,19 +82,19 @@ constexpr uint32_t kTraceColorRef = 0x00FFFFFF;
 
 } // namespace
 
-// --- rectangle and ellipse ---------------------------------------------------------
-
-CRectangleSelectionTool::CRectangleSelectionTool(const qm::SubToolRow& row, qm::ToolContext& context)
+CAreaSelectionTool::CAreaSelectionTool(const qm::SubToolRow& row, qm::ToolContext& context)
     : CSelectionTool(row), m_context(context)
 {
     m_editFlag = 1;
 }
 
-int CRectangleSelectionTool::SetCursor(qm::DragWindow& window, qm::Point point)
+int CAreaSelectionTool::SetCursor(qm::DragWindow& window, qm::Point point)
 {
     qm::SetAreaCursor(m_context.Scene(), window, point);
     return 1;
 }
+
+// --- rectangle and ellipse ---------------------------------------------------------
 
 void CRectangleSelectionTool::setShape(CSelectionArea& area, const qm::Rect& spanned)
 {
@@ -152,18 +162,6 @@ int CRectangleSelectionTool::OnLButtonDown(const qm::CanvasInput& input)
 
 // --- free-hand ---------------------------------------------------------------------
 
-CFreeDrawSelectionTool::CFreeDrawSelectionTool(const qm::SubToolRow& row, qm::ToolContext& context)
-    : CSelectionTool(row), m_context(context)
-{
-    m_editFlag = 1;
-}
-
-int CFreeDrawSelectionTool::SetCursor(qm::DragWindow& window, qm::Point point)
-{
-    qm::SetAreaCursor(m_context.Scene(), window, point);
-    return 1;
-}
-
 int CFreeDrawSelectionTool::OnLButtonDown(const qm::CanvasInput& input)
 {
     CScene& scene = m_context.Scene();
@@ -219,18 +217,6 @@ int CFreeDrawSelectionTool::OnLButtonDown(const qm::CanvasInput& input)
 }
 
 // --- curve -------------------------------------------------------------------------
-
-CCurveSelectionTool::CCurveSelectionTool(const qm::SubToolRow& row, qm::ToolContext& context)
-    : CSelectionTool(row), m_context(context)
-{
-    m_editFlag = 1;
-}
-
-int CCurveSelectionTool::SetCursor(qm::DragWindow& window, qm::Point point)
-{
-    qm::SetAreaCursor(m_context.Scene(), window, point);
-    return 1;
-}
 
 int CCurveSelectionTool::OnLButtonDown(const qm::CanvasInput& input)
 {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class CPainterObject;
 class CScene;
 class CSelectionArea;
 
@@ -45,21 +46,35 @@ std::string AreaBoundsText(const CSelectionArea& area);
 // The pointer over the canvas: the arrow inside the area (a drag moves it),
 // the cross elsewhere.
 void SetAreaCursor(CScene& scene, DragWindow& window, Point point);
+// The selected paint object or the one under the point (as a paint tool
+// takes it); without one the status bar says so and the result is null.
+CPainterObject* AcquirePainterOrSay(ToolContext& context, Point point);
 // Moves the area with a drag from start until the button goes up (each move
 // with the button down that changed the point), redrawing as it goes.
 void DragAreaAlong(ToolContext& context, CSelectionArea& area, Point start);
 
 } // namespace qm
 
-// The rectangle and ellipse tools' drag: the area follows the drag from the
-// press (or moves with it), and the shape is finished at the release.
-class CRectangleSelectionTool : public CSelectionTool
+// A selection tool over the scene's area: the edit flag set, the arrow
+// inside the area (a drag there moves it) and the cross elsewhere.
+class CAreaSelectionTool : public CSelectionTool
 {
 public:
-    CRectangleSelectionTool(const qm::SubToolRow& row, qm::ToolContext& context);
+    CAreaSelectionTool(const qm::SubToolRow& row, qm::ToolContext& context);
+    int SetCursor(qm::DragWindow& window, qm::Point point) override;
+
+protected:
+    qm::ToolContext& m_context;
+};
+
+// The rectangle and ellipse tools' drag: the area follows the drag from the
+// press (or moves with it), and the shape is finished at the release.
+class CRectangleSelectionTool : public CAreaSelectionTool
+{
+public:
+    using CAreaSelectionTool::CAreaSelectionTool;
 
     int OnLButtonDown(const qm::CanvasInput& input) override;
-    int SetCursor(qm::DragWindow& window, qm::Point point) override;
     // Moves the area by the step while a drag that started inside it runs
     // without Shift; else the area becomes the shape spanned by start and
     // current, with the previous polygons beside it.
@@ -68,8 +83,6 @@ public:
 protected:
     // The shape the drag spans (window pixels) as the area.
     virtual void setShape(CSelectionArea& area, const qm::Rect& spanned);
-
-    qm::ToolContext& m_context;
 
 private:
     // Shift as the move being applied had it.
@@ -87,33 +100,27 @@ protected:
 
 // The free-hand outline: the drawn trace shows inverting while the drag
 // runs and becomes the area's polygon at the release.
-class CFreeDrawSelectionTool : public CSelectionTool
+class CFreeDrawSelectionTool : public CAreaSelectionTool
 {
 public:
-    CFreeDrawSelectionTool(const qm::SubToolRow& row, qm::ToolContext& context);
+    using CAreaSelectionTool::CAreaSelectionTool;
 
     int OnLButtonDown(const qm::CanvasInput& input) override;
-    int SetCursor(qm::DragWindow& window, qm::Point point) override;
 
     // The points of the last trace (window pixels), kept between drags.
     const std::vector<qm::Point>& GetPoints() const { return m_points; }
 
 private:
-    qm::ToolContext& m_context;
     std::vector<qm::Point> m_points;
 };
 
 // The clicked curve: each click adds a node, a drag pulls its control, a
 // double click or the right button ends; the flattened path closes with a
 // straight edge from its last node to its first.
-class CCurveSelectionTool : public CSelectionTool
+class CCurveSelectionTool : public CAreaSelectionTool
 {
 public:
-    CCurveSelectionTool(const qm::SubToolRow& row, qm::ToolContext& context);
+    using CAreaSelectionTool::CAreaSelectionTool;
 
     int OnLButtonDown(const qm::CanvasInput& input) override;
-    int SetCursor(qm::DragWindow& window, qm::Point point) override;
-
-private:
-    qm::ToolContext& m_context;
 };

@@ -33,8 +33,9 @@ bool within(uint32_t pixel, uint32_t seed, int tolerance)
 
 // --- byte scans over one row of states -------------------------------------------
 
-// The first column in [from, end) whose state lacks bit; end when none.
-int firstWithout(const uint8_t* row, int from, int end, uint8_t bit)
+// The first column in [from, end) whose state has bit (want) or lacks it
+// (!want); end when none.
+template <bool want> int firstWhere(const uint8_t* row, int from, int end, uint8_t bit)
 {
     int i = from;
 #if defined(__SSE2__)
@@ -42,33 +43,26 @@ int firstWithout(const uint8_t* row, int from, int end, uint8_t bit)
     const __m128i zero = _mm_setzero_si128();
     for (; i + 16 <= end; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
-        const int m = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, b), zero));
+        int m = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, b), zero));
+        if (want)
+            m = ~m & 0xFFFF;
         if (m)
             return i + __builtin_ctz(static_cast<unsigned>(m));
     }
 #endif
-    while (i < end && (row[i] & bit))
+    while (i < end && ((row[i] & bit) != 0) != want)
         ++i;
     return i;
 }
 
-// The first column in [from, end) whose state has bit; end when none.
+int firstWithout(const uint8_t* row, int from, int end, uint8_t bit)
+{
+    return firstWhere<false>(row, from, end, bit);
+}
+
 int firstWith(const uint8_t* row, int from, int end, uint8_t bit)
 {
-    int i = from;
-#if defined(__SSE2__)
-    const __m128i b = _mm_set1_epi8(static_cast<char>(bit));
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= end; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
-        const int m = ~_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, b), zero)) & 0xFFFF;
-        if (m)
-            return i + __builtin_ctz(static_cast<unsigned>(m));
-    }
-#endif
-    while (i < end && !(row[i] & bit))
-        ++i;
-    return i;
+    return firstWhere<true>(row, from, end, bit);
 }
 
 // The last column in [0, from] whose state lacks bit; -1 when none.

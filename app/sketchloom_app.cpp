@@ -12,6 +12,7 @@
 #include "app/picture_output.h"
 #include "app/sketchloom_doc.h"
 #include "app/splash_dlg.h"
+#include "app/tool_palette_pane.h"
 #include "geometry/scene_form.h"
 #include "platform/data_folder.h"
 #include "platform/error_report.h"
@@ -27,6 +28,7 @@
 #include "scene/scene.h"
 #include "scene/undo/command_manager.h"
 #include "tools/tool_context.h"
+#include "tools/tool_dlg_wx.h"
 #include "ui/controls/control_classes_wx.h"
 
 #include <cstdlib>
@@ -207,21 +209,28 @@ void CSketchloomApp::restoreViewTransform()
 
 void CSketchloomApp::createTools()
 {
-    // The palette window takes over building the tools (and gives them its
-    // buttons and option page) once it exists.
+    // The palette window builds the tools, giving them its buttons and its
+    // "Tool Option" page; they drag on the canvas window.
     m_toolContext = std::make_unique<qm::ToolContext>(*GetScene());
     m_toolContext->SetCanvas(&m_canvasWnd->GetDragWindow());
     m_toolContext->SetProfile(std::make_shared<qm::WxProfile>());
     m_toolContext->SetStatusTextSink([](const std::string& text) { GetStatusProgress()->SetStatusText(text); });
-    GetScene()->GetToolManager().CreateTools(*m_toolContext);
+    m_toolDlg = qm::CreateToolPalettePane(*m_mainFrame, *GetScene(), *m_toolContext);
+    // Without the window the tools still work, though none can be picked.
+    if (!m_toolDlg)
+        GetScene()->GetToolManager().CreateTools(*m_toolContext);
     m_mainFrame->SetToolSessionGate(&m_toolContext->SessionGate());
 }
 
 void CSketchloomApp::deleteTools()
 {
-    // The tools go before the context they were given and before the canvas
-    // they drag on; the scene's tool list writes the current tool when the
-    // scene goes.
+    // The tools go (with the palette window) before the context they were
+    // given and before the canvas they drag on; the scene's tool list
+    // writes the current tool when the scene goes.
+    if (CToolDlg* palette = m_toolDlg.get(); palette && m_mainFrame) {
+        qm::DestroyToolPalettePane(*m_mainFrame, palette);
+        m_toolDlg = nullptr;
+    }
     if (CScene* scene = GetExistingScene())
         scene->GetToolManager().DeleteTools();
     m_toolContext.reset();
@@ -313,14 +322,14 @@ bool CSketchloomApp::OnInit()
     };
     GetScene()->SetServices(std::move(services));
     GetCommandManager()->SetFocusKeeper(&m_focusKeeper);
-    // 11. The "Tool" palette window object.
+    // 11. The "Tool" palette window is made with the tools (13).
     // 12. The canvas window, attached to the scene (which makes the
     //     renderer on it and opens the tablet).
     SetSplashStatus(qm::kSplashInitEditor);
     m_canvasWnd = new CCanvasWnd(m_mainFrame);
     m_mainFrame->AttachCanvas(m_canvasWnd);
-    // 13. The "Tool" palette window and the canvas window's scene view. The
-    //     tools are built here with the canvas as their drag window.
+    // 13. The "Tool" palette window, docked at the left, builds the tools
+    //     with the canvas as their drag window.
     createTools();
     // The filter registry fills the "&Paint Filter" popup and binds the
     // filter commands (30000 to 30030); the canvas window takes the previews.
@@ -355,7 +364,8 @@ bool CSketchloomApp::OnInit()
     if (CSplashDlg* splash = GetSplash())
         splash->Raise();
     // 24. The favourite-style thumbnails.
-    // 25. The placements of the object list, palette and Decoration windows.
+    // 25. The placements of the object list, palette and Decoration windows:
+    //     the dock places the panes, each shown as the last run left it.
     // 26. The keyboard and mouse hooks.
     // 27. The zoom in the status bar; the file watcher reports edited
     //     textures to the main window from now on.

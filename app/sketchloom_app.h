@@ -10,6 +10,7 @@
 #include "scene/undo/focus_keeper_wx.h"
 
 #include <wx/app.h>
+#include <wx/weakref.h>
 
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 class CCanvasWnd;
 class wxKeyEvent;
 class CObjectListDlg;
+class CToolDlg;
 
 namespace qm {
 class EditCommandHost;
@@ -71,6 +73,9 @@ private:
     CCanvasWnd* m_canvasWnd = nullptr;
     // What the tools work with, the canvas being the window they drag on.
     std::unique_ptr<qm::ToolContext> m_toolContext;
+    // The "Tool" palette window: it builds the tools and deletes them. Weak:
+    // a main window destroyed without closing takes the palette with it.
+    wxWeakRef<CToolDlg> m_toolDlg;
     CObjectListDlg* m_objectList = nullptr;
     // The function key held down (0: none); its repeats run nothing.
     int m_heldFunctionKey = 0;

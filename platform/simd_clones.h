@@ -19,3 +19,19 @@
 #define QM_INLINE inline
 #define QM_LAMBDA_INLINE
 #endif
+
+namespace qm {
+
+// Whether the running processor has AVX2, asked once: the kernels built
+// with AVX2 intrinsics by hand check it before they are called.
+inline bool cpuHasAvx2()
+{
+#if defined(__GNUC__) && defined(__x86_64__)
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+#else
+    return false;
+#endif
+}
+
+} // namespace qm

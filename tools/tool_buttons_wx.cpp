@@ -54,7 +54,10 @@ void WxToolButtons::TrackSubToolMenu(int buttonId, const std::vector<SubToolMenu
         return;
     wxCommandEvent command(wxEVT_MENU, chosen);
     command.SetEventObject(button);
-    owner->GetEventHandler()->ProcessEvent(command);
+    // The menu opens from a long press, while the button's mouse session
+    // still runs; that session's filter swallows user input, command events
+    // among them, so the command goes to the palette past the filters.
+    owner->GetEventHandler()->ProcessEventLocally(command);
 }
 
 } // namespace qm

@@ -41,6 +41,8 @@ public:
     WxToolOptionsHost(wxWindow* page, const wxRect& place) : m_page(page), m_place(place) {}
 
     void RegisterPanel(int toolId, PanelMaker maker) { m_makers[toolId] = std::move(maker); }
+    // The page changed size: panels made from now on take the new place.
+    void SetPlace(const wxRect& place) { m_place = place; }
     std::unique_ptr<ToolPanel> CreatePanel(CTool& tool) override;
 
 private:

@@ -3,6 +3,7 @@
 #include "filters/pixels/pixel_math.h"
 #include "filters/pixels/wide_simd.h"
 #include "geometry/color_convert.h"
+#include "platform/simd_clones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -189,11 +190,6 @@ QM_AVX512 void saturationHueAvx512(const uint32_t* src, uint32_t* dst, size_t co
 #define QM_HSV_AVX2 1
 #define QM_AVX2_INLINE __attribute__((target("avx2"))) inline __attribute__((always_inline))
 
-bool cpuHasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
 
 QM_AVX2_INLINE __m256d channel4(__m128i pixels, int shift)
 {
@@ -408,7 +404,7 @@ void adjustSaturationHue(const uint32_t* src, uint32_t* dst, size_t count, const
     }
 #endif
 #if defined(QM_HSV_AVX2)
-    if (hueOrSaturationOnly && done == 0 && kernel != HsvKernel::Plain && cpuHasAvx2()) {
+    if (hueOrSaturationOnly && done == 0 && kernel != HsvKernel::Plain && qm::cpuHasAvx2()) {
         done = count / 8 * 8;
         saturationHueAvx2(src, dst, done, adjustment.hue, adjustment.saturation);
     }

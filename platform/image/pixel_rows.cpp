@@ -1,5 +1,7 @@
 #include "platform/image/pixel_rows.h"
 
+#include "platform/simd_clones.h"
+
 #include <bit>
 #include <cstring>
 
@@ -38,11 +40,6 @@ void bgrRowPlain(const uint8_t* src, uint32_t* dst, int64_t from, int64_t width)
 
 #if defined(QM_ROWS_AVX2)
 
-bool cpuHasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
 
 // Eight pixels a step: one 32-byte load whose first 24 bytes are the pixels,
 // spread so that each 16-byte half holds four of them, then one byte shuffle
@@ -84,7 +81,7 @@ bool streamPictureRows(size_t pictureBytes)
 void bgrRowToBgra(const uint8_t* src, uint32_t* dst, int64_t width, bool stream)
 {
 #if defined(QM_ROWS_AVX2)
-    if (cpuHasAvx2()) {
+    if (qm::cpuHasAvx2()) {
         if (stream)
             bgrRowAvx2<true>(src, dst, width);
         else

@@ -35,7 +35,10 @@ mkdir -p "$app/Data" "$work/home" "$work/run"
 chmod 700 "$work/run"
 cp "$exe" "$app/"
 folder=$(dirname "$exe")
-cp "$folder/Data/Splash.GIF" "$folder/Data/quillmarrow.png" "$app/Data/"
+# The program's pictures (splash, icon, the palette's buttons), not the
+# settings a run of the build's own program left beside them.
+find "$folder/Data" -maxdepth 1 -type f \( -iname '*.tga' -o -iname '*.gif' -o -iname '*.png' \) \
+    -exec cp -t "$app/Data/" {} +
 cp "$folder/register-file-type" "$app/"
 export HOME=$work/home XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/home/.local/share NO_AT_BRIDGE=1
 

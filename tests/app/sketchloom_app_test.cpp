@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/aui/framemanager.h>
 #include <wx/window.h>
 
 TEST(SketchloomApp, StartsWithTheControlClassesRegistered)
@@ -35,6 +36,15 @@ TEST(SketchloomApp, StartsWithTheControlClassesRegistered)
     // the window the tools drag on.
     EXPECT_EQ(GetScene()->GetToolManager().GetCount(), 18);
     EXPECT_EQ(GetScene()->GetToolManager().FindTool(315), 6);
+    // The "Tool" palette built them: it is docked, and View > "Tool " toggles it.
+    wxAuiPaneInfo& palette = app->GetMainFrame()->GetDockManager().GetPane("Tool");
+    ASSERT_TRUE(palette.IsOk());
+    const bool shown = palette.IsShown();
+    app->GetMainFrame()->Commands().run(qm::kCmdViewTool);
+    EXPECT_NE(palette.IsShown(), shown);
+    EXPECT_EQ(app->GetMainFrame()->Commands().isChecked(qm::kCmdViewTool), std::optional<bool>(!shown));
+    app->GetMainFrame()->Commands().run(qm::kCmdViewTool);
+    EXPECT_EQ(palette.IsShown(), shown);
     top->Destroy();
     wxYield();
     delete app;

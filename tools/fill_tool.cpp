@@ -26,13 +26,15 @@ int channel(uint32_t argb, int shift)
 
 } // namespace
 
-qm::Rect FloodFillPainter(CPainterObject& painter, qm::Point point, uint32_t color, int tolerance)
+qm::Rect FloodFillPainter(CPainterObject& painter, qm::Point point, uint32_t color, int tolerance,
+                          bool everythingSelected)
 {
     CPixelBuffer& pixels = painter.GetPixels();
     if (pixels.PixelCount() == 0)
         return qm::Rect{};
     const qm::Point seed = painter.ClientToBuffer(CPointF(static_cast<float>(point.x), static_cast<float>(point.y)));
-    const CMaskBuffer* mask = painter.GetSelectionMask();
+    // Without a selection area every pixel is let through: no mask to read.
+    const CMaskBuffer* mask = everythingSelected ? nullptr : painter.GetSelectionMask();
     const uint8_t* maskBytes =
         mask && mask->m_width == pixels.Width() && mask->m_height == pixels.Height() ? mask->Data() : nullptr;
     // The search reads the pixels before it writes any of them, so the
@@ -104,8 +106,8 @@ int CFillTool::OnLButtonDown(const qm::CanvasInput& input)
         after = host->BeginPixelCapture(*painter, 0, kReplace, 0);
         before = host->BeginPixelCapture(*painter, 1, kReplace, 0);
     }
-    painter->UpdateSelectionMask();
-    FloodFillPainter(*painter, input.pt, m_fillColor, m_tolerance);
+    const bool everythingSelected = painter->UpdateSelectionMask() < 0;
+    FloodFillPainter(*painter, input.pt, m_fillColor, m_tolerance, everythingSelected);
     // A click beside the pixels changes nothing but still redraws and
     // keeps its (empty) undo step.
     painter->Invalidate(1);

@@ -25,7 +25,9 @@ struct SubToolRow;
 // object's registered undo captures; the texture is marked for a full
 // upload. Returns the region's rectangle in 0-based buffer coordinates
 // (empty when the point lies outside the pixels).
-qm::Rect FloodFillPainter(CPainterObject& painter, qm::Point point, uint32_t color, int tolerance);
+// everythingSelected (no selection area) skips reading the mask.
+qm::Rect FloodFillPainter(CPainterObject& painter, qm::Point point, uint32_t color, int tolerance,
+                          bool everythingSelected = false);
 
 class CFillTool : public CNamedTool
 {

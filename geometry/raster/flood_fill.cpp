@@ -240,7 +240,29 @@ void paintRow(uint32_t* dest, const uint8_t* states, const uint8_t* mask, int fr
 {
     const uint32_t alpha = color >> 24;
     const uint32_t rgb = color & 0x00FFFFFFu;
-    for (int x = from; x < to; ++x) {
+    int x = from;
+#if defined(__SSE2__)
+    if (!mask) {
+        // Everything selected: the region's pixels take the colour, 16 at a
+        // time.
+        const __m128i filledBit = _mm_set1_epi8(kFilled);
+        const __m128i c = _mm_set1_epi32(static_cast<int>(color));
+        for (; x + 16 <= to; x += 16) {
+            const __m128i st = _mm_loadu_si128(reinterpret_cast<const __m128i*>(states + x));
+            const __m128i f8 = _mm_cmpeq_epi8(_mm_and_si128(st, filledBit), filledBit);
+            const __m128i f16[2] = {_mm_unpacklo_epi8(f8, f8), _mm_unpackhi_epi8(f8, f8)};
+            for (int half = 0; half < 2; ++half)
+                for (int quarter = 0; quarter < 2; ++quarter) {
+                    const __m128i f32 =
+                        quarter ? _mm_unpackhi_epi16(f16[half], f16[half]) : _mm_unpacklo_epi16(f16[half], f16[half]);
+                    auto* d = reinterpret_cast<__m128i*>(dest + x + half * 8 + quarter * 4);
+                    const __m128i old = _mm_loadu_si128(d);
+                    _mm_storeu_si128(d, _mm_or_si128(_mm_and_si128(f32, c), _mm_andnot_si128(f32, old)));
+                }
+        }
+    }
+#endif
+    for (; x < to; ++x) {
         if (!(states[x] & kFilled))
             continue;
         const uint32_t m = mask ? mask[x] : 255u;

@@ -17,6 +17,7 @@
 #include <vector>
 
 class CCanvasWnd;
+class CColorAndTextureDlg;
 class wxKeyEvent;
 class CObjectListDlg;
 class CToolDlg;
@@ -25,7 +26,9 @@ namespace qm {
 class EditCommandHost;
 class PaintFilterCommands;
 class SketchloomDocManager;
+class SizePresets;
 class ToolContext;
+class WxImageFileCommandHost;
 } // namespace qm
 
 class CSketchloomApp : public wxApp, public qm::MainFrameOwner
@@ -59,6 +62,9 @@ private:
     void openProfile();
     void createDocManager();
     void createDocument();
+    void bindImageFileCommands();
+    // File New's "Project Setup" for the new picture.
+    void setUpNewPicture();
     void restoreViewTransform();
     void createTools();
     void deleteTools();
@@ -77,11 +83,17 @@ private:
     // a main window destroyed without closing takes the palette with it.
     wxWeakRef<CToolDlg> m_toolDlg;
     CObjectListDlg* m_objectList = nullptr;
+    // The "Color And Texture" window: the current fill style.
+    CColorAndTextureDlg* m_colorWindow = nullptr;
     // The function key held down (0: none); its repeats run nothing.
     int m_heldFunctionKey = 0;
     // The edit commands' link to the canvas window, dialogs and clipboard.
     std::unique_ptr<qm::EditCommandHost> m_editCommands;
     std::unique_ptr<qm::PaintFilterCommands> m_filterCommands;
+    // The image open and export commands' dialogs and document link.
+    std::unique_ptr<qm::WxImageFileCommandHost> m_imageCommands;
+    // "Project Setup"'s canvas sizes for the run.
+    std::unique_ptr<qm::SizePresets> m_sizePresets;
     qm::DisplayCheck m_display;
     std::string m_commandLineFile;
     // The window with the keyboard focus, given it back after each undo.

@@ -54,7 +54,7 @@ CFillTool::CFillTool(const qm::SubToolRow& row, qm::ToolContext& context) : CNam
 {
     m_editFlag = 1;
     const qm::Profile& profile = context.GetProfile();
-    const char* section = qm::kPaintProfileSection;
+    const char* section = qm::kProfileSectionPaint;
     SetTolerance(profile.GetInt(section, qm::kFillToleranceKey, qm::kDefaultFillTolerance));
     const uint32_t start = qm::kDefaultFillColor;
     auto byte = [&](const char* key, int shift) {
@@ -67,7 +67,7 @@ CFillTool::CFillTool(const qm::SubToolRow& row, qm::ToolContext& context) : CNam
 CFillTool::~CFillTool()
 {
     qm::Profile& profile = m_context.GetProfile();
-    const char* section = qm::kPaintProfileSection;
+    const char* section = qm::kProfileSectionPaint;
     profile.WriteInt(section, qm::kFillToleranceKey, m_tolerance);
     profile.WriteInt(section, qm::kFillColorAlphaKey, channel(m_fillColor, 24));
     profile.WriteInt(section, qm::kFillColorRedKey, channel(m_fillColor, 16));

@@ -7,6 +7,7 @@
 // step. Its colour and tolerance are kept in the settings file.
 
 #include "platform/int_geometry.h"
+#include "tools/absorb_tool.h"
 #include "tools/named_tool.h"
 
 #include <cstdint>
@@ -29,7 +30,7 @@ struct SubToolRow;
 qm::Rect FloodFillPainter(CPainterObject& painter, qm::Point point, uint32_t color, int tolerance,
                           bool everythingSelected = false);
 
-class CFillTool : public CNamedTool
+class CFillTool : public CNamedTool, public qm::PickedColorTarget
 {
 public:
     // The tolerance and colour from the settings file (36 and the default
@@ -45,8 +46,9 @@ public:
     int SetCursor(qm::DragWindow& window, qm::Point point) override;
 
     uint32_t GetFillColor() const { return m_fillColor; }
-    // Also how the colour picker hands a picked colour to the fill tool.
     void SetFillColor(uint32_t argb) { m_fillColor = argb; }
+    // The colour picker's colour becomes the fill colour.
+    void SetPickedColor(uint32_t argb) override { m_fillColor = argb; }
     int GetTolerance() const { return m_tolerance; }
     // Held to 0 ... 255.
     void SetTolerance(int tolerance);

@@ -43,12 +43,12 @@ CMagicWoodTool::CMagicWoodTool(const qm::SubToolRow& row, qm::ToolContext& conte
 {
     m_editFlag = 1;
     SetTolerance(
-        context.GetProfile().GetInt(qm::kPaintProfileSection, qm::kMagicWoodToleranceKey, qm::kDefaultFillTolerance));
+        context.GetProfile().GetInt(qm::kProfileSectionPaint, qm::kMagicWoodToleranceKey, qm::kDefaultFillTolerance));
 }
 
 CMagicWoodTool::~CMagicWoodTool()
 {
-    m_context.GetProfile().WriteInt(qm::kPaintProfileSection, qm::kMagicWoodToleranceKey, m_tolerance);
+    m_context.GetProfile().WriteInt(qm::kProfileSectionPaint, qm::kMagicWoodToleranceKey, m_tolerance);
 }
 
 void CMagicWoodTool::SetTolerance(int tolerance)

@@ -72,8 +72,7 @@ constexpr const char* kNoPainterToPaintMessage = "There is not selected painter 
 constexpr int kPenPacketWaitMs = 100;
 
 // --- The fill tool and the magic wand ----------------------------------------
-// Profile section and keys of their settings.
-constexpr const char* kPaintProfileSection = "Paint";
+// Keys of their settings (section kProfileSectionPaint).
 constexpr const char* kFillToleranceKey = "Fill";
 constexpr const char* kFillColorAlphaKey = "Fill Color Alpha";
 constexpr const char* kFillColorRedKey = "Fill Color Red";
@@ -90,5 +89,18 @@ constexpr const char* kNoPainterMessage = "There is not selected painter object!
 // A transformed object's region is traced inside a border this wide, so
 // that its outlines never run along the buffer's edge.
 constexpr int kWandTraceBorder = 8;
+// --- The shape tools ------------------------------------------------------------
+// The settings file's section and keys of the line widths of new curves.
+constexpr const char* kProfileSectionPaint = "Paint";
+constexpr const char* kProfileKeyFreehandWidth = "Freehand";
+constexpr const char* kProfileKeyArblineWidth = "Arbline";
+constexpr const char* kProfileKeyCurveWidth = "Curve";
+// A new curve drawn node by node is this wide until the settings say otherwise.
+constexpr int kDefaultCurveWidth = 2;
+// The text tool fits the font to the dragged box while this is set.
+constexpr const char* kProfileSectionTextTool = "Text Tool";
+constexpr const char* kProfileKeyTextAreaLimit = "Recaclulate Font Size";
+// The status bar while a new shape is refreshed.
+constexpr const char* kCreateObjectsStatus = "Create objects!";
 
 } // namespace qm

@@ -1,14 +1,16 @@
 #include "tools/tool_panel_catalog_wx.h"
 
 #include "tools/fill_panels_wx.h"
+#include "tools/brush_tool_panel_wx.h"
 #include "tools/tool_options_host_wx.h"
 
 namespace qm {
 
-void RegisterBuiltToolPanels(WxToolOptionsHost& host)
+void RegisterBuiltToolPanels(WxToolOptionsHost& host, CToolManager& tools)
 {
     // The fill tool's and the magic wand's.
     RegisterFillPanels(host);
+    RegisterBrushToolPanel(host, tools);
 }
 
 } // namespace qm

@@ -9,6 +9,7 @@
 #include "scene/objects/pixel_capture.h"
 #include "scene/scene.h"
 #include "scene/scene_services.h"
+#include "tests/support/palette_host_stub.h"
 #include "tests/support/tool_harness.h"
 #include "tools/brush_stroke.h"
 #include "tools/tool_ids.h"
@@ -176,6 +177,22 @@ TEST(BrushTool, AClickPaintsOneDab)
     EXPECT_EQ(s.painted(), (Points{{12, 9}}));
     ASSERT_TRUE(s.h.testScene().undo().Undo());
     EXPECT_TRUE(s.painterNow()->GetPixels().Data()[9 * kSide + 12] == kBlank);
+}
+
+TEST(BrushTool, EachStrokePaintsInThePalettesCurrentColour)
+{
+    BrushSession s;
+    qm::test::PaletteHostStub palette;
+    palette.material.m_color = 0xFF20A040;
+    s.h.canvas().leftUp({12, 9});
+    s.tool->OnLButtonDown(ToolHarness::press({12, 9}));
+    EXPECT_EQ(s.pixels()[9 * kSide + 12], 0xFF20A040u);
+    // A colour picked between strokes paints the next one.
+    palette.material.m_color = 0xFF0000FF;
+    s.h.canvas().leftUp({30, 9});
+    s.tool->OnLButtonDown(ToolHarness::press({30, 9}));
+    EXPECT_EQ(s.pixels()[9 * kSide + 30], 0xFF0000FFu);
+    EXPECT_EQ(s.pixels()[9 * kSide + 12], 0xFF20A040u);
 }
 
 TEST(BrushTool, MovesThatGoNowhereOrWithoutTheButtonPaintNothing)

@@ -1,0 +1,42 @@
+#include "app/color_window_pane.h"
+
+#include "app/main_frame.h"
+#include "platform/command_ids.h"
+#include "platform/error_report.h"
+#include "ui/color/color_and_texture_dlg_wx.h"
+
+namespace qm {
+
+CColorAndTextureDlg* CreateColorWindow(CMainFrame& frame, std::function<void()> redrawCanvas)
+{
+    auto* window = new CColorAndTextureDlg;
+    if (!window->Create(&frame)) {
+        delete window;
+        ReportError("The \"Color And Texture\" window could not be made.");
+        return nullptr;
+    }
+    window->SetClosedHook(std::move(redrawCanvas));
+    frame.Commands().bind(
+        kCmdViewColorAndTexture, [window] { ToggleColorWindow(*window); }, {}, [window] { return window->IsShown(); });
+    return window;
+}
+
+void DestroyColorWindow(CMainFrame& frame, CColorAndTextureDlg*& window)
+{
+    if (!window)
+        return;
+    frame.Commands().unbind(kCmdViewColorAndTexture);
+    // Saved here, while the window still has its place on the screen.
+    window->SaveSettings();
+    window->Destroy();
+    window = nullptr;
+}
+
+void ToggleColorWindow(CColorAndTextureDlg& window)
+{
+    // Hiding from the menu leaves "Palette_Visible" as it is; only the
+    // close box records a hidden window.
+    window.Show(!window.IsShown());
+}
+
+} // namespace qm

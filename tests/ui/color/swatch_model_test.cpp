@@ -1,0 +1,140 @@
+// The colour swatch's decisions: kind by style, tips, which records and
+// drops it takes, the corner box and the preview over the checkerboard.
+#include "ui/color/swatch_model.h"
+
+#include "render/material/material.h"
+#include "ui/color/color_ids.h"
+#include "ui/color/material_record.h"
+
+#include <gtest/gtest.h>
+
+TEST(SwatchModel, KindFollowsTheStyle)
+{
+    EXPECT_EQ(qm::SwatchKindForStyle(0), kMaterialColor);
+    EXPECT_EQ(qm::SwatchKindForStyle(0x18), kMaterialColor);
+    EXPECT_EQ(qm::SwatchKindForStyle(0x10), kMaterialGradient);
+    EXPECT_EQ(qm::SwatchKindForStyle(0x0C), kMaterialImage);
+    EXPECT_EQ(qm::SwatchKindForStyle(0x84), kMaterialImage);
+    EXPECT_TRUE(qm::SwatchIsRemovable(0x84));
+    EXPECT_FALSE(qm::SwatchIsRemovable(0x104));
+    EXPECT_TRUE(qm::SwatchHasCornerBox(0x1000));
+    EXPECT_FALSE(qm::SwatchHasCornerBox(0x104));
+}
+
+TEST(SwatchModel, DefaultSwatchTipShowsItsColourBytes)
+{
+    CMaterial material;
+    const std::string tip = qm::SwatchTipText(material, 0, false);
+    EXPECT_EQ(tip.rfind("Alpha = 255,R = 175,G = 143,B = 0   Edit: first click", 0), 0u) << tip;
+    CMaterial image;
+    image.m_kind = kMaterialImage;
+    image.SetImagePath("/pics/a.png");
+    EXPECT_EQ(qm::SwatchTipText(image, 0x84, false),
+              "/pics/a.png\r\nClick left Mouse button to set the file,click right Mouse button to remove the file ");
+    EXPECT_EQ(qm::SwatchTipText(image, 0x84, true),
+              "Click left Mouse button to set the file,click right Mouse button to remove the file ");
+    EXPECT_EQ(qm::SwatchTipText(image, 0x4, false),
+              "/pics/a.png\r\nClick right Mouse button to set the texture attributes");
+    EXPECT_EQ(qm::SwatchTipText(image, 0xC, false), "/pics/a.png");
+    CMaterial gradient;
+    gradient.m_kind = kMaterialGradient;
+    EXPECT_EQ(qm::SwatchTipText(gradient, 0, false), "");
+}
+
+TEST(SwatchModel, RecordsOfAnotherKindReachOnlyFreeSwatches)
+{
+    qm::MaterialRecord image;
+    image.subKind = qm::kMaterialRecordImage;
+    image.path = "/pics/b.png";
+    EXPECT_FALSE(qm::SwatchTakesRecord(0x1, kMaterialColor, image.subKind));
+    EXPECT_TRUE(qm::SwatchTakesRecord(0x0, kMaterialColor, image.subKind));
+    EXPECT_TRUE(qm::SwatchTakesRecord(0x1000, kMaterialColor, image.subKind));
+    CMaterial material;
+    qm::ApplyRecordToSwatch(material, image);
+    EXPECT_EQ(material.m_kind, kMaterialImage);
+    EXPECT_TRUE(material.GetImagePathIfImage("/pics/b.png"));
+
+    qm::MaterialRecord color;
+    color.color = 0x80112233;
+    qm::ApplyRecordToSwatch(material, color);
+    EXPECT_EQ(material.m_kind, kMaterialColor);
+    EXPECT_EQ(material.m_color, 0x80112233u);
+}
+
+TEST(SwatchModel, DropsMatchTheStylesKind)
+{
+    struct Case
+    {
+        long style;
+        int kind;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {0x0, kMaterialImage, true},     {0x44, kMaterialColor, false},     {0x44, kMaterialImage, true},
+        {0x2, kMaterialGradient, true},  {0x2, kMaterialColor, false},      {0x8, kMaterialColor, true},
+        {0x8, kMaterialGradient, false}, {0x1000, kMaterialGradient, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qm::SwatchAcceptsDrop(c.style, c.kind), c.accepted) << std::hex << c.style << " " << c.kind;
+}
+
+TEST(SwatchModel, CornerBoxSitsOnePixelInsideTheTopRight)
+{
+    EXPECT_TRUE(qm::SwatchHitCorner(0x1000, 40, 30, 27, 1));
+    EXPECT_TRUE(qm::SwatchHitCorner(0x1000, 40, 30, 38, 12));
+    EXPECT_FALSE(qm::SwatchHitCorner(0x1000, 40, 30, 39, 5));
+    EXPECT_FALSE(qm::SwatchHitCorner(0x1000, 40, 30, 26, 5));
+    EXPECT_FALSE(qm::SwatchHitCorner(0x1000, 40, 30, 30, 13));
+    EXPECT_FALSE(qm::SwatchHitCorner(0x0, 40, 30, 30, 5));
+}
+
+TEST(SwatchModel, PreviewLaysTheColourOverTheCheckerboard)
+{
+    // 16 x 16: cells of 2 x 2, dark at the top left.
+    const std::vector<uint32_t> board = qm::SwatchCheckerboard(16, 16);
+    EXPECT_EQ(board[0], qm::kCheckerDark);
+    EXPECT_EQ(board[2], qm::kCheckerLight);
+    EXPECT_EQ(board[2 * 16], qm::kCheckerLight);
+    EXPECT_EQ(board[2 * 16 + 2], qm::kCheckerDark);
+
+    CMaterial material;
+    const std::vector<uint32_t> opaque = qm::RenderSwatchPreview(material, 0, false, 16, 16);
+    EXPECT_EQ(opaque[0], kDefaultMaterialColor);
+    EXPECT_EQ(opaque[255], kDefaultMaterialColor);
+
+    // Half-transparent red over dark and light cells: cell + ((red - cell) * 128 >> 8).
+    material.m_color = 0x80FF0000;
+    const std::vector<uint32_t> half = qm::RenderSwatchPreview(material, 0, false, 16, 16);
+    EXPECT_EQ(half[0], 0xFF810202u);
+    EXPECT_EQ(half[2], 0xFFFC7D7Du);
+
+    // Transparent, cleared, or a colour on a swatch kept to gradients: the
+    // plain checkerboard.
+    material.m_color = 0;
+    EXPECT_EQ(qm::RenderSwatchPreview(material, 0, false, 16, 16), board);
+    material.m_color = 0xFF00FF00;
+    EXPECT_EQ(qm::RenderSwatchPreview(material, 0, true, 16, 16), board);
+    EXPECT_TRUE(qm::RenderSwatchPreview(material, 0, false, 0, 16).empty());
+}
+
+TEST(SwatchModel, GradientSwatchShowsItsColoursLeftToRight)
+{
+    CMaterial material;
+    material.m_kind = kMaterialGradient;
+    CVaryColor gradient;
+    gradient.m_count = 2;
+    gradient.m_colors[0] = 0xFF0000FF;
+    gradient.m_colors[1] = 0xFFFF0000;
+    gradient.m_positions[0] = 0.0f;
+    gradient.m_positions[1] = 1.0f;
+    gradient.m_midpoints[0] = 0.5f;
+    gradient.m_angle = 90.0f;
+    material.SetVaryColor(gradient);
+    const std::vector<uint32_t> pixels = qm::RenderSwatchPreview(material, 0x2, false, 32, 8);
+    // Blue at the left end, red at the right, the same down a column.
+    EXPECT_GT(pixels[0] & 0xFF, 0xE0u);
+    EXPECT_GT((pixels[31] >> 16) & 0xFF, 0xE0u);
+    EXPECT_EQ(pixels[0], pixels[7 * 32]);
+    // A swatch kept to images shows no gradient.
+    EXPECT_EQ(qm::RenderSwatchPreview(material, 0x4, false, 32, 8), qm::SwatchCheckerboard(32, 8));
+}

@@ -1,0 +1,52 @@
+#pragma once
+// What a colour swatch ("ColorIconCtrl") decides without its window: the
+// kind its style gives, its tip texts, which material records and dropped
+// materials it takes, its corner box, and its preview picture (the material
+// laid over a checkerboard).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CMaterial;
+
+namespace qm {
+
+struct MaterialRecord;
+
+// The material kind a new swatch of the style starts with: 0x4 image,
+// else 0x8 colour, else 0x10 gradient, else colour.
+int SwatchKindForStyle(long style);
+bool SwatchIsRemovable(long style);
+bool SwatchIsFileStyle(long style);
+// Whether the style has the corner box (0x1000 or a removable style).
+bool SwatchHasCornerBox(long style);
+// The corner box: 12 x 12 at the top right, one pixel inside the client
+// area of the given size.
+bool SwatchHitCorner(long style, int width, int height, int x, int y);
+
+// The ordinary tip of a swatch.
+std::string SwatchTipText(const CMaterial& material, long style, bool cleared);
+
+// Whether a material change record reaches a swatch: a swatch whose style
+// keeps its kind ignores records of another kind.
+bool SwatchTakesRecord(long style, int swatchKind, int recordKind);
+// A taken record: the material's kind becomes the record's and takes its
+// data (colour, gradient or path).
+void ApplyRecordToSwatch(CMaterial& material, const MaterialRecord& record);
+// Whether a dragged material may be dropped on a swatch of the style: a
+// style that keeps its kind needs a gradient (0x2), an image (0x4) or else
+// a colour.
+bool SwatchAcceptsDrop(long style, int droppedKind);
+
+// The swatch's picture, width x height ARGB pixels, top row first: a
+// checkerboard of 8 x 8 cells (dark at the top left) with the material laid
+// over it (an empty material when cleared). Every pixel is opaque.
+std::vector<uint32_t> RenderSwatchPreview(const CMaterial& material, long style, bool cleared, int width, int height);
+// The checkerboard alone.
+std::vector<uint32_t> SwatchCheckerboard(int width, int height);
+// Lays the rendered pixels over the checkerboard: alpha 0 keeps the cell,
+// 255 replaces it, else c = cell + (((rendered - cell) * a) >> 8).
+void LayOverCheckerboard(const uint32_t* rendered, std::vector<uint32_t>& board);
+
+} // namespace qm

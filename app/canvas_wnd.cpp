@@ -17,6 +17,7 @@
 #include "scene/objects/object_ids.h"
 #include "scene/scene.h"
 #include "scene/scene_gl_side_gl.h"
+#include "scene/selection/selection_ids.h"
 #include "scene/tool.h"
 #include "tools/curve_tool.h"
 #include "tools/tool_ids.h"
@@ -122,6 +123,18 @@ wxEND_EVENT_TABLE()
     m_dragWindow = std::make_unique<CanvasDragWindow>(this);
     m_sceneView.m_placement.m_name = qm::kCanvasWindowName;
     m_sceneView.SetRefreshCallback([this] { Redraw(); });
+    // The area animates only while a selection tool has set it going (its
+    // hover flag); every other tick costs a flag test.
+    m_outlineTimer.SetOwner(this, qm::kSelectionOutlineTimerId);
+    Bind(wxEVT_TIMER, &CCanvasWnd::OnOutlineTimer, this, qm::kSelectionOutlineTimerId);
+    m_outlineTimer.Start(qm::kSelectionOutlineTimerMs);
+}
+
+void CCanvasWnd::OnOutlineTimer(wxTimerEvent& event)
+{
+    (void)event;
+    if (CScene* scene = GetExistingScene(); scene && !m_glReleased && IsShownOnScreen())
+        scene->GetSelectionArea().OnOutlineTimer();
 }
 
 CCanvasWnd::~CCanvasWnd()

@@ -21,6 +21,7 @@
 #include "tools/canvas_zoom.h"
 
 #include <wx/glcanvas.h>
+#include <wx/timer.h>
 
 #include <memory>
 
@@ -139,5 +140,8 @@ private:
     int m_maxViewport[2] = {0, 0};
     // A bar set while the bars are being set is not a user's scroll.
     bool m_settingBars = false;
+    // Steps the selection area's marching ants while the area animates.
+    wxTimer m_outlineTimer;
+    void OnOutlineTimer(wxTimerEvent& event);
     wxDECLARE_EVENT_TABLE();
 };

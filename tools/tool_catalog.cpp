@@ -1,17 +1,21 @@
 // The one place where tool classes join the palette: each tool's code adds
 // its line here when it lands.
 #include "tools/absorb_tool.h"
+#include "tools/area_edit_tools.h"
 #include "tools/area_tools.h"
 #include "tools/arrow_tool.h"
 #include "tools/brush_tool.h"
 #include "tools/curve_tool.h"
 #include "tools/elipse_tool.h"
 #include "tools/erase_tool.h"
+#include "tools/fill_tool.h"
 #include "tools/free_hand_tool.h"
 #include "tools/gun_tool.h"
+#include "tools/magic_wood_tool.h"
 #include "tools/paint_object_tool.h"
 #include "tools/palette_table.h"
 #include "tools/rect_tool.h"
+#include "tools/selection_area_tools.h"
 #include "tools/star_tool.h"
 #include "tools/text_arrange_tool.h"
 #include "tools/text_tool.h"
@@ -38,6 +42,17 @@ template <class Tool> void registerTool(ToolRegistry& registry, const char* clas
 void RegisterBuiltTools(ToolRegistry& registry)
 {
     registerTool<CBrushTool>(registry, "CBrushTool");
+    // The selection area tools, the fill, the magic wand, the line
+    // selection and the area's modify tool.
+    registerTool<CRectangleSelectionTool>(registry, "CRectangleSelectionTool");
+    registerTool<CElipseSelectionTool>(registry, "CElipseSelectionTool");
+    registerTool<CFreeDrawSelectionTool>(registry, "CFreeDrawSelectionTool");
+    registerTool<CCurveSelectionTool>(registry, "CCurveSelectionTool");
+    registerTool<CFillTool>(registry, "CFillTool");
+    registerTool<CMagicWoodTool>(registry, "CMagicWoodTool");
+    registerTool<CHLineSelectTool>(registry, "CHLineSelectTool");
+    registerTool<CVLineSelectTool>(registry, "CVLineSelectTool");
+    registerTool<CSelectionModifyTool>(registry, "CSelectionModifyTool");
     // The shape tools.
     registerTool<CRectTool>(registry, "CRectTool");
     registerTool<CElipseTool>(registry, "CElipseTool");

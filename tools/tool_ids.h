@@ -7,6 +7,8 @@
 #include "scene/objects/palette_ids.h"
 #include "scene/scene_ids.h"
 
+#include <cstdint>
+
 namespace qm {
 
 // --- Button ids of the tools (ids need not be unique: two selection
@@ -69,6 +71,24 @@ constexpr const char* kNoPainterToPaintMessage = "There is not selected painter 
 // How long a pen stroke waits for the pen's next packet before it ends.
 constexpr int kPenPacketWaitMs = 100;
 
+// --- The fill tool and the magic wand ----------------------------------------
+// Keys of their settings (section kProfileSectionPaint).
+constexpr const char* kFillToleranceKey = "Fill";
+constexpr const char* kFillColorAlphaKey = "Fill Color Alpha";
+constexpr const char* kFillColorRedKey = "Fill Color Red";
+constexpr const char* kFillColorGreenKey = "Fill Color Green";
+constexpr const char* kFillColorBlueKey = "Fill Color Blure";
+constexpr const char* kMagicWoodToleranceKey = "MagicWood";
+// The colour tolerance both start with, and its range.
+constexpr int kDefaultFillTolerance = 36;
+constexpr int kMaxFillTolerance = 255;
+// The fill colour before any was chosen: the default material colour.
+constexpr uint32_t kDefaultFillColor = 0xFFAF8F00u;
+// The wand pressed where there is no paint object.
+constexpr const char* kNoPainterMessage = "There is not selected painter object!";
+// A transformed object's region is traced inside a border this wide, so
+// that its outlines never run along the buffer's edge.
+constexpr int kWandTraceBorder = 8;
 // --- The shape tools ------------------------------------------------------------
 // The settings file's section and keys of the line widths of new curves.
 constexpr const char* kProfileSectionPaint = "Paint";

@@ -1,5 +1,6 @@
 #include "tools/tool_panel_catalog_wx.h"
 
+#include "tools/fill_panels_wx.h"
 #include "tools/brush_tool_panel_wx.h"
 #include "tools/paint_object_panel_wx.h"
 #include "tools/tool_options_host_wx.h"
@@ -9,6 +10,8 @@ namespace qm {
 
 void RegisterBuiltToolPanels(WxToolOptionsHost& host, CToolManager& tools)
 {
+    // The fill tool's and the magic wand's.
+    RegisterFillPanels(host);
     RegisterBrushToolPanel(host, tools);
     RegisterZoomToolPanel(host);
     RegisterPaintObjectPanel(host);

@@ -109,13 +109,19 @@ int CTransformFrame::HitTest(const CMatrix3& view, qm::Point mouse, int& handle,
         }
     }
     handle = -1;
-    const float mx = static_cast<float>(mouse.x);
-    const float my = static_cast<float>(mouse.y);
-    const CPointF first[3] = {pts[0], pts[1], pts[2]};
-    const CPointF second[3] = {pts[0], pts[2], pts[3]};
-    if (PointInTriangle(first, mx, my) || PointInTriangle(second, mx, my))
-        return 1;
-    return 0;
+    // Strictly inside the four sides: two triangles split along a diagonal
+    // would miss the points on it, the frame's centre among them.
+    const CPointF m(static_cast<float>(mouse.x), static_cast<float>(mouse.y));
+    int above = 0;
+    int below = 0;
+    for (int i = 0; i < 4; ++i) {
+        const CPointF a = pts[i] - m;
+        const CPointF b = pts[(i + 1) % 4] - m;
+        const float c = a.x * b.y - a.y * b.x;
+        above += c > 1e-6f;
+        below += c < -1e-6f;
+    }
+    return above == 4 || below == 4 ? 1 : 0;
 }
 
 qm::CursorId CTransformFrame::CursorForHandle(int hit, int handle) const

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -285,19 +286,30 @@ void CSelectionArea::SetFromPoints(std::span<const qm::Point> screenPoints)
 
 void CSelectionArea::SetFromOutlines(const std::vector<qm::IntPolygon>& outlines, const CPointF& offset)
 {
+    setFromMappedOutlines(outlines, [&offset](const CPointF& p) { return p + offset; });
+}
+
+void CSelectionArea::SetFromOutlines(const std::vector<qm::IntPolygon>& outlines, const CMatrix3& map)
+{
+    setFromMappedOutlines(outlines, [&map](const CPointF& p) { return map.Apply(p); });
+}
+
+void CSelectionArea::setFromMappedOutlines(const std::vector<qm::IntPolygon>& outlines,
+                                           const std::function<CPointF(const CPointF&)>& map)
+{
     beginSet();
     if (!outlines.empty()) {
-        auto shifted = [&](const qm::IntPolygon& outline) {
+        auto mapped = [&](const qm::IntPolygon& outline) {
             std::vector<CPointF> points;
             points.reserve(outline.size());
             for (const qm::Point& p : outline)
-                points.push_back(PointToPointF(p) + offset);
+                points.push_back(map(PointToPointF(p)));
             return points;
         };
-        const CPolygonNode first(shifted(outlines.front()));
+        const CPolygonNode first(mapped(outlines.front()));
         qm::PolygonList holes;
         for (size_t i = 1; i < outlines.size(); ++i) {
-            std::vector<CPointF> points = shifted(outlines[i]);
+            std::vector<CPointF> points = mapped(outlines[i]);
             std::reverse(points.begin(), points.end());
             holes.push_back(std::make_unique<CPolygonNode>(std::move(points)));
         }

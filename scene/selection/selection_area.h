@@ -21,9 +21,12 @@
 #include "platform/int_geometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
+
+class CMatrix3;
 
 namespace qm {
 class Archive;
@@ -80,6 +83,9 @@ public:
     // Canvas pixels, no view mapping: each outline shifted by offset, then the
     // first outline minus all the others (the region with its holes cut out).
     void SetFromOutlines(const std::vector<qm::IntPolygon>& outlines, const CPointF& offset);
+    // The same with each outline point mapped into canvas pixels (a turned
+    // or scaled paint object's pixels).
+    void SetFromOutlines(const std::vector<qm::IntPolygon>& outlines, const CMatrix3& map);
     // Canvas pixels, no view mapping: copies of the polygons.
     void SetFromPathArray(const qm::PolygonArray& polygons);
 
@@ -198,6 +204,8 @@ public:
     int GetFeatherWidth() const;
 
 private:
+    void setFromMappedOutlines(const std::vector<qm::IntPolygon>& outlines,
+                               const std::function<CPointF(const CPointF&)>& map);
     void beginSet();
     void endSet();
     // After the points changed in place: the mask no longer matches them.

@@ -62,8 +62,12 @@ struct PaletteWindow
     explicit PaletteWindow(const std::vector<std::string>& recorded = {}, bool recordAll = false)
     {
         h.context().SetDataDir(QM_INSTALL_DATA_DIR);
-        if (recordAll || !recorded.empty())
+        // Recorded tools only: which real tool classes this build has
+        // changes as tools land.
+        if (recordAll || !recorded.empty()) {
+            h.context().Registry() = qm::ToolRegistry{};
             qm::test::RegisterRecordingTools(h, log, recorded);
+        }
         frame = new wxFrame(nullptr, wxID_ANY, "palette", wxPoint(20, 20), wxSize(300, 500));
         palette = new CToolDlg;
         EXPECT_TRUE(palette->Create(frame, h.scene(), h.context()));
@@ -120,8 +124,8 @@ TEST(ToolPaletteWx, ButtonsStandInTheGridAndTheArrowStartsPressed)
 
 TEST(ToolPaletteWx, ClickingAButtonMakesItsToolCurrent)
 {
-    // The build's own tools: the brush is built, the magic wand is not.
-    PaletteWindow w;
+    // The brush is built, the magic wand is not.
+    PaletteWindow w({"CBrushTool"});
     ToolChangeCounter canvas(w.h.scene());
     const int brush = w.h.tools().FindTool(qm::kToolBrush);
 

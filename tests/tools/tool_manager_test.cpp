@@ -150,9 +150,11 @@ TEST(ToolManager, SwitchingToolsAndSubToolsOrdersActivation)
 
 TEST(ToolManager, UnbuiltToolsAreFoundButNeverCurrent)
 {
-    // This build's own tools only: none is built yet, so no entry can be
-    // current and the scene's fallback is the first place.
+    // No tool class registered (the classes this build has change as tools
+    // land), so no entry can be current and the scene's fallback is the
+    // first place.
     ToolHarness h;
+    h.context().Registry() = qm::ToolRegistry{};
     h.createTools();
     CToolManager& m = h.tools();
     EXPECT_EQ(m.GetCount(), qm::kPaletteEntryCount);
@@ -184,6 +186,7 @@ TEST(ToolManager, UnbuiltToolsAreFoundButNeverCurrent)
     // One built tool and one built sub-tool of a group whose first is not.
     ToolHarness k;
     Log log;
+    k.context().Registry() = qm::ToolRegistry{};
     qm::test::RegisterRecordingTools(k, log, {"CArrowTool", "CExtractObjectTool"});
     k.createTools();
     CToolManager& n = k.tools();

@@ -90,6 +90,7 @@ TEST(TransformFrame, HitTestPrefersHandlesInIndexOrder)
         {{56, -6}, 0, -1},                   // its right edge is not
         {{50, 6}, 1, -1},                    // nor its bottom edge: inside the frame instead
         {{30, 30}, 1, -1}, {{200, 200}, 0, -1}, {{-7, 25}, 0, -1},
+        {{50, 25}, 1, -1}, {{20, 10}, 1, -1}, // the centre and a point on a diagonal are inside
     };
     for (const Case& c : cases) {
         int handle = 99;

@@ -5,6 +5,7 @@
 #include "app/command_ids_wx.h"
 #include "app/edit_commands.h"
 #include "app/main_status_bar.h"
+#include "geometry/interaction/path_frame.h"
 #include "geometry/scene_form.h"
 #include "platform/gl/gl_surface.h"
 #include "platform/gl/gl_surface_wx.h"
@@ -16,6 +17,7 @@
 #include "scene/scene.h"
 #include "scene/scene_gl_side_gl.h"
 #include "scene/tool.h"
+#include "tools/curve_tool.h"
 #include "tools/tool_ids.h"
 
 #include <GL/gl.h>
@@ -410,9 +412,20 @@ void CCanvasWnd::OnDoubleClick(const qm::CanvasInput& input)
     const qm::DoubleClickChoice choice = qm::ChooseDoubleClickTool(state);
     if (!choice.handled || !choice.selectId)
         return;
-    // The curve tool's edit mode is the curve tool's own; until it is
-    // built, only the tool choice happens.
+    // The curve tool leaves its edit mode before the arrow takes over, and
+    // starts modifying nodes once it is the curve group's current sub-tool.
+    auto curveToolOf = [](CTool* group) {
+        return dynamic_cast<CCurveTool*>(group ? group->GetCurrentSubTool() : nullptr);
+    };
+    if (choice.curveEditMode == 0) {
+        if (CCurveTool* curve = curveToolOf(entry))
+            curve->SetEditMode(qm::kEditAddNodes);
+    }
     tools.SelectTool(tools.FindTool(choice.selectId));
+    if (choice.curveEditMode == 1) {
+        if (CCurveTool* curve = curveToolOf(scene->GetCurrentTool()))
+            curve->SetEditMode(qm::kEditSelectNodes);
+    }
     Redraw();
 }
 

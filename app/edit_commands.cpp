@@ -1,6 +1,7 @@
 #include "app/edit_commands.h"
 
 #include "app/app_ids.h"
+#include "app/image_file_commands.h"
 #include "platform/data_folder.h"
 #include "platform/error_report.h"
 #include "scene/clipboard.h"
@@ -254,9 +255,7 @@ void reverseArea(CScene& scene, EditCommandHost&)
 
 void rememberFolder(const std::string& path)
 {
-    const std::string folder = folderOfPath(path);
-    // Kept as text with its terminating zero.
-    WriteDataBlob(kSelectionFilePathBlob, folder.c_str(), static_cast<int>(folder.size() + 1));
+    storeFolderOf(kSelectionFilePathBlob, path);
 }
 
 void saveArea(CScene& scene, EditCommandHost& host)
@@ -464,18 +463,7 @@ void objectSizeToCanvas(CScene& scene)
 
 std::string selectionFileFolder()
 {
-    std::vector<uint8_t> bytes;
-    if (ReadDataBlob(kSelectionFilePathBlob, bytes) && !bytes.empty()) {
-        // Text up to its terminating zero.
-        const auto* text = reinterpret_cast<const char*>(bytes.data());
-        const std::string folder(text, strnlen(text, bytes.size()));
-        if (!folder.empty())
-            return folder;
-    }
-    std::string home = homeFolder();
-    if (!home.empty() && home.back() != '/')
-        home += '/';
-    return home;
+    return storedFolder(kSelectionFilePathBlob);
 }
 
 std::string folderOfPath(const std::string& path)

@@ -1,6 +1,7 @@
 #include "app/object_list_pane.h"
 
 #include "app/app_ids.h"
+#include "app/docked_pane.h"
 #include "app/main_frame.h"
 #include "platform/error_report.h"
 #include "scene/objects/object_ids.h"
@@ -11,15 +12,6 @@
 #include <wx/aui/framemanager.h>
 
 namespace qm {
-
-namespace {
-
-wxAuiPaneInfo& paneOf(CMainFrame& frame, CObjectListDlg& window)
-{
-    return frame.GetDockManager().GetPane(&window);
-}
-
-} // namespace
 
 CObjectListDlg* CreateObjectListPane(CMainFrame& frame, CScene& scene)
 {
@@ -38,15 +30,7 @@ CObjectListDlg* CreateObjectListPane(CMainFrame& frame, CScene& scene)
                                                .MinSize(wxSize(120, 120))
                                                .Show(window->WasVisible()));
     frame.GetDockManager().Update();
-    frame.Commands().bind(
-        kCmdViewObjectList, [&frame, window] { ToggleObjectListPane(frame, *window); }, {},
-        [&frame, window] { return paneOf(frame, *window).IsShown(); });
-    // The pane's close button hides it; the next run starts it hidden.
-    frame.Bind(wxEVT_AUI_PANE_CLOSE, [window](wxAuiManagerEvent& event) {
-        if (event.GetPane() && event.GetPane()->window == window)
-            window->NoteVisible(false);
-        event.Skip();
-    });
+    BindPaneToggle(frame, kCmdViewObjectList, *window, [window](bool visible) { window->NoteVisible(visible); });
     return window;
 }
 
@@ -54,19 +38,13 @@ void DestroyObjectListPane(CMainFrame& frame, CObjectListDlg*& window)
 {
     if (!window)
         return;
-    frame.Commands().unbind(kCmdViewObjectList);
-    frame.GetDockManager().DetachPane(window);
-    window->Destroy();
+    DestroyPane(frame, kCmdViewObjectList, *window);
     window = nullptr;
 }
 
 void ToggleObjectListPane(CMainFrame& frame, CObjectListDlg& window)
 {
-    wxAuiPaneInfo& pane = paneOf(frame, window);
-    const bool show = !pane.IsShown();
-    pane.Show(show);
-    frame.GetDockManager().Update();
-    window.NoteVisible(show);
+    TogglePane(frame, window, [&window](bool visible) { window.NoteVisible(visible); });
 }
 
 } // namespace qm

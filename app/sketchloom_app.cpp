@@ -7,10 +7,12 @@
 #include "app/document_commands.h"
 #include "app/edit_commands_wx.h"
 #include "app/function_keys.h"
+#include "app/image_file_commands_wx.h"
 #include "app/main_status_bar.h"
 #include "app/object_list_pane.h"
 #include "app/paint_filter_commands.h"
 #include "app/picture_output.h"
+#include "app/setup_dlg.h"
 #include "app/sketchloom_doc.h"
 #include "app/splash_dlg.h"
 #include "app/tool_palette_pane.h"
@@ -21,12 +23,14 @@
 #include "platform/file_watcher.h"
 #include "platform/heap_policy.h"
 #include "platform/profile_wx.h"
+#include "platform/screen_color_wx.h"
 #include "platform/tablet_device_wx.h"
 #include "platform/tablet_input.h"
 #include "platform/terminate_signal_wx.h"
 #include "render/decorations/decoration_set.h"
 #include "scene/clipboard_wx.h"
 #include "scene/scene.h"
+#include "scene/scene_ids.h"
 #include "scene/undo/command_manager.h"
 #include "tools/tool_context.h"
 #include "tools/tool_dlg_wx.h"
@@ -190,12 +194,52 @@ void CSketchloomApp::createDocument()
         return written;
     };
     context.reportError = [](const std::string& text) { qm::ReportError(text); };
+    context.setUpNewPicture = [this] { setUpNewPicture(); };
     context.canvas = m_canvasWnd;
     context.frame = m_mainFrame;
     // The template belongs to the manager from here on.
     new qm::SketchloomDocTemplate(m_docManager.get(), context);
     qm::BindDocumentCommands(*m_mainFrame, *m_docManager);
     m_docManager->FileNew();
+    bindImageFileCommands();
+}
+
+void CSketchloomApp::bindImageFileCommands()
+{
+    qm::ImageFileContext context;
+    context.scene = GetScene();
+    context.frame = m_mainFrame;
+    context.docs = m_docManager.get();
+    context.redraw = [this] {
+        if (m_canvasWnd)
+            m_canvasWnd->Redraw();
+    };
+    context.profile = std::make_shared<qm::WxProfile>();
+    // The host lives until the program ends, past the main window that
+    // routes its commands.
+    m_imageCommands = std::make_unique<qm::WxImageFileCommandHost>(std::move(context));
+    qm::BindImageFileCommands(m_mainFrame->Commands(), *GetScene(), *m_imageCommands);
+    m_sizePresets = std::make_unique<qm::SizePresets>();
+    qm::BindSetupCommands(m_mainFrame->Commands(), m_mainFrame, *GetScene(), *m_sizePresets, m_display.screenHeight);
+}
+
+void CSketchloomApp::setUpNewPicture()
+{
+    // Not at start-up: the first picture takes the stored settings.
+    if (!m_mainFrame || !m_mainFrame->IsShown() || !m_sizePresets)
+        return;
+    CScene* scene = GetScene();
+    qm::ClipboardSize copied;
+    if (qm::Clipboard* clipboard = m_editCommands ? m_editCommands->clipboard() : nullptr)
+        copied = scene->GetClipboardContentSize(*clipboard);
+    CProjectSetupDlg dialog(m_mainFrame, *m_sizePresets, m_display.screenHeight);
+    dialog.SetSettings(qm::newPictureProposal(scene->GetProjectSet(), copied.width, copied.height));
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    // No undo step: the new picture starts without any.
+    dialog.GetSettings(scene->GetProjectSet());
+    scene->NotifyViews(nullptr, qm::kNotifySettings);
+    scene->NotifyViews(nullptr, qm::kNotifyLayout);
 }
 
 void CSketchloomApp::restoreViewTransform()
@@ -217,6 +261,9 @@ void CSketchloomApp::createTools()
     m_toolContext->SetCanvas(&m_canvasWnd->GetDragWindow());
     m_toolContext->SetProfile(std::make_shared<qm::WxProfile>());
     m_toolContext->SetStatusTextSink([](const std::string& text) { GetStatusProgress()->SetStatusText(text); });
+    // The colour picker reads whatever the screen shows under the pointer.
+    m_toolContext->SetScreenColorReader(
+        [canvas = m_canvasWnd](qm::Point client) { return qm::readScreenColor(canvas, client); });
     m_toolDlg = qm::CreateToolPalettePane(*m_mainFrame, *GetScene(), *m_toolContext);
     // Without the window the tools still work, though none can be picked.
     if (!m_toolDlg)

@@ -26,7 +26,9 @@ namespace qm {
 class EditCommandHost;
 class PaintFilterCommands;
 class SketchloomDocManager;
+class SizePresets;
 class ToolContext;
+class WxImageFileCommandHost;
 } // namespace qm
 
 class CSketchloomApp : public wxApp, public qm::MainFrameOwner
@@ -60,6 +62,9 @@ private:
     void openProfile();
     void createDocManager();
     void createDocument();
+    void bindImageFileCommands();
+    // File New's "Project Setup" for the new picture.
+    void setUpNewPicture();
     void restoreViewTransform();
     void createTools();
     void deleteTools();
@@ -85,6 +90,10 @@ private:
     // The edit commands' link to the canvas window, dialogs and clipboard.
     std::unique_ptr<qm::EditCommandHost> m_editCommands;
     std::unique_ptr<qm::PaintFilterCommands> m_filterCommands;
+    // The image open and export commands' dialogs and document link.
+    std::unique_ptr<qm::WxImageFileCommandHost> m_imageCommands;
+    // "Project Setup"'s canvas sizes for the run.
+    std::unique_ptr<qm::SizePresets> m_sizePresets;
     qm::DisplayCheck m_display;
     std::string m_commandLineFile;
     // The window with the keyboard focus, given it back after each undo.

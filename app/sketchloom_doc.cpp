@@ -40,8 +40,8 @@ bool CSketchloomDoc::OnNewDocument()
 {
     if (!wxDocument::OnNewDocument() || !m_context.scene)
         return false;
-    // The Project Setup dialog would offer the new picture's size here once
-    // the window is shown; until it exists the project keeps its settings.
+    if (m_context.setUpNewPicture)
+        m_context.setUpNewPicture();
     m_context.scene->Reset(1);
     if (m_context.clearUndo)
         m_context.clearUndo();

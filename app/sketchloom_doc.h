@@ -38,6 +38,9 @@ struct DocumentContext
     // Asks whether the modified picture is saved before it is replaced:
     // wxYES, wxNO or wxCANCEL. Unset: a message box asks.
     std::function<int(const std::string& name)> askSaveChanges;
+    // Before a new picture: offers its project settings ("Project Setup")
+    // once the main window shows. Unset: the project keeps its settings.
+    std::function<void()> setUpNewPicture;
     // The canvas window the view covers, and the frame the title goes to.
     CCanvasWnd* canvas = nullptr;
     wxWindow* frame = nullptr;

@@ -1,5 +1,6 @@
 #include "app/tool_palette_pane.h"
 
+#include "app/docked_pane.h"
 #include "app/main_frame.h"
 #include "platform/command_ids.h"
 #include "platform/error_report.h"
@@ -26,16 +27,9 @@ CToolDlg* CreateToolPalettePane(CMainFrame& frame, CScene& scene, ToolContext& c
                                                .MinSize(wxSize(size.x, size.y / 2))
                                                .Show(window->WasVisible()));
     frame.GetDockManager().Update();
-    frame.Commands().bind(
-        kCmdViewTool, [&frame, window] { ToggleToolPalettePane(frame, *window); }, {},
-        [&frame, window] { return frame.GetDockManager().GetPane(window).IsShown(); });
-    // The pane's close button only hides it: the tools stay and the current
-    // one keeps working on the canvas.
-    frame.Bind(wxEVT_AUI_PANE_CLOSE, [window](wxAuiManagerEvent& event) {
-        if (event.GetPane() && event.GetPane()->window == window)
-            window->NoteVisible(false);
-        event.Skip();
-    });
+    // Closing the pane only hides it: the tools stay and the current one
+    // keeps working on the canvas.
+    BindPaneToggle(frame, kCmdViewTool, *window, [window](bool visible) { window->NoteVisible(visible); });
     return window;
 }
 
@@ -43,19 +37,13 @@ void DestroyToolPalettePane(CMainFrame& frame, CToolDlg*& window)
 {
     if (!window)
         return;
-    frame.Commands().unbind(kCmdViewTool);
-    frame.GetDockManager().DetachPane(window);
-    window->Destroy();
+    DestroyPane(frame, kCmdViewTool, *window);
     window = nullptr;
 }
 
 void ToggleToolPalettePane(CMainFrame& frame, CToolDlg& window)
 {
-    wxAuiPaneInfo& pane = frame.GetDockManager().GetPane(&window);
-    const bool show = !pane.IsShown();
-    pane.Show(show);
-    frame.GetDockManager().Update();
-    window.NoteVisible(show);
+    TogglePane(frame, window, [&window](bool visible) { window.NoteVisible(visible); });
 }
 
 } // namespace qm

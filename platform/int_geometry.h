@@ -47,6 +47,13 @@ inline Rect offsetRect(const Rect& r, int32_t dx, int32_t dy)
     return Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
 }
 
+// The same box with left <= right and top <= bottom.
+inline Rect normalizeRect(const Rect& r)
+{
+    return Rect{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                std::max(r.top, r.bottom)};
+}
+
 // Grows r to hold the point (x, y), taken as a rectangle of no extent: the
 // first point (first true on entry; cleared here) replaces r, so that the
 // bounds of a point list start from nothing rather than from Rect{}.

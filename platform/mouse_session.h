@@ -48,6 +48,9 @@ enum class MouseEventKind
     MiddleUp,
     KeyDown,
     KeyUp,
+    // The session's timer fired (setTickInterval); the point is where the
+    // pointer is then.
+    Tick,
 };
 
 // Button and modifier state carried by every event (the state at the event).
@@ -106,6 +109,10 @@ public:
     // Ends the session from inside a dispatched event or a callback (an
     // owner stopping a drag early): the waiting next() returns false.
     virtual void cancel() = 0;
+    // From now on a Tick event every intervalMs milliseconds while no other
+    // event waits (a tool that works while the button is held still);
+    // 0 stops them. Sessions that cannot time leave it out.
+    virtual void setTickInterval(int intervalMs) { (void)intervalMs; }
 };
 
 // Transient feedback (rubber bands, drag outlines) as dotted polylines in

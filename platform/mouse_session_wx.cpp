@@ -12,6 +12,8 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+#include <algorithm>
+#include <chrono>
 #include <deque>
 #include <map>
 
@@ -116,10 +118,14 @@ public:
                 m_over = true;
                 break;
             }
+            if (tickDue()) {
+                pushTick();
+                break;
+            }
             if (m_loop.Pending()) {
                 m_loop.Dispatch();
             } else if (!m_loop.ProcessIdle()) {
-                m_loop.DispatchTimeout(kPumpTimeoutMs);
+                m_loop.DispatchTimeout(pumpTimeoutMs());
             }
         }
         if (m_over) {
@@ -145,6 +151,12 @@ public:
     {
         m_over = true;
         m_loop.WakeUp();
+    }
+
+    void setTickInterval(int intervalMs) override
+    {
+        m_tickInterval = std::chrono::milliseconds(std::max(intervalMs, 0));
+        m_nextTick = Clock::now() + m_tickInterval;
     }
 
     int FilterEvent(wxEvent& event) override
@@ -194,6 +206,31 @@ public:
     }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
+    bool tickDue() const { return m_tickInterval.count() > 0 && Clock::now() >= m_nextTick; }
+
+    // The wait for input ends in time for the next tick.
+    unsigned long pumpTimeoutMs() const
+    {
+        if (m_tickInterval.count() <= 0)
+            return kPumpTimeoutMs;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_nextTick - Clock::now()).count();
+        return static_cast<unsigned long>(std::clamp<long long>(left, 1, kPumpTimeoutMs));
+    }
+
+    void pushTick()
+    {
+        MouseEvent e;
+        e.kind = MouseEventKind::Tick;
+        const wxPoint pointer = m_window->ScreenToClient(wxGetMousePosition());
+        e.pt = qm::Point{pointer.x, pointer.y};
+        e.flags = withShiftSide(stateFlags(wxGetMouseState()));
+        m_queue.push_back(e);
+        // A late tick is not made up for: the next one is a whole interval on.
+        m_nextTick = Clock::now() + m_tickInterval;
+    }
+
     unsigned withShiftSide(unsigned flags)
     {
         if (!(flags & qm::kMouseShift)) {
@@ -212,6 +249,8 @@ private:
     wxGUIEventLoop m_loop;
     std::deque<MouseEvent> m_queue;
     bool m_over = false;
+    std::chrono::milliseconds m_tickInterval{0};
+    Clock::time_point m_nextTick;
     bool m_leftShift = false;
     bool m_rightShift = false;
     qm::Point m_lastPt;

@@ -139,39 +139,6 @@ bool walkWithTip(CPaintBrush& brush, qm::Point start, qm::Point end, int first, 
     return reached;
 }
 
-// The painter's side of every area segment: client points to buffer
-// coordinates, the undo captures around the walk, the texture and the
-// modified flag after it.
-template <class Walk>
-qm::Rect paintAreaSegment(CPainterObject& painter, CPaintBrush& brush, qm::Point start, qm::Point end, Walk&& walk)
-{
-    CPixelBuffer& pixels = painter.GetPixels();
-    if (pixels.PixelCount() == 0)
-        return qm::Rect{};
-    const qm::Rect placed = pixels.m_rect;
-    const qm::Point a = painter.m_transform.MapPoint(start, 1);
-    const qm::Point b = painter.m_transform.MapPoint(end, 1);
-    const qm::Point s{a.x - placed.left, a.y - placed.top};
-    const qm::Point e{b.x - placed.left, b.y - placed.top};
-    const CMaskBuffer& tip = tipOf(brush);
-    const qm::Rect changed =
-        qm::inflateRect(qm::Rect{std::min(s.x, e.x), std::min(s.y, e.y), std::max(s.x, e.x), std::max(s.y, e.y)},
-                        tip.m_width / 2 + kSegmentMargin, tip.m_height / 2 + kSegmentMargin);
-    if (qm::PixelCapture* before = painter.GetBeforeCapture())
-        before->RecordRect(changed);
-    CMaskBuffer* mask = painter.GetSelectionMask();
-    const bool reached = walk(pixels, mask ? mask->Data() : nullptr, s, e);
-    if (qm::PixelCapture* after = painter.GetAfterCapture())
-        after->RecordRect(changed);
-    painter.SetTextureDirty(1);
-    const qm::Rect whole{0, 0, pixels.Width(), pixels.Height()};
-    painter.SetTextureDirtyRect(qm::intersectRect(qm::unionRect(painter.GetTextureDirtyRect(), changed), whole));
-    // Closing the program must ask before it drops the change.
-    if (reached && painter.GetHost())
-        painter.GetHost()->SetModified(1);
-    return changed;
-}
-
 } // namespace
 
 namespace qm {
@@ -205,6 +172,33 @@ void walkAreaStroke(Point start, Point end, int first, std::vector<Point>& pendi
     }
     d -= static_cast<size_t>(spacing);
     pending.assign(points.begin() + static_cast<std::ptrdiff_t>(std::min(d, size)), points.end());
+}
+
+Rect PaintPainterSegment(CPainterObject& painter, Point start, Point end, Point margin, const SegmentWalk& walk)
+{
+    CPixelBuffer& pixels = painter.GetPixels();
+    if (pixels.PixelCount() == 0)
+        return Rect{};
+    const Rect placed = pixels.m_rect;
+    const Point a = painter.m_transform.MapPoint(start, 1);
+    const Point b = painter.m_transform.MapPoint(end, 1);
+    const Point s{a.x - placed.left, a.y - placed.top};
+    const Point e{b.x - placed.left, b.y - placed.top};
+    const Rect changed = inflateRect(
+        Rect{std::min(s.x, e.x), std::min(s.y, e.y), std::max(s.x, e.x), std::max(s.y, e.y)}, margin.x, margin.y);
+    if (PixelCapture* before = painter.GetBeforeCapture())
+        before->RecordRect(changed);
+    CMaskBuffer* mask = painter.GetSelectionMask();
+    const bool reached = walk(pixels, mask ? mask->Data() : nullptr, s, e);
+    if (PixelCapture* after = painter.GetAfterCapture())
+        after->RecordRect(changed);
+    painter.SetTextureDirty(1);
+    const Rect whole{0, 0, pixels.Width(), pixels.Height()};
+    painter.SetTextureDirtyRect(intersectRect(unionRect(painter.GetTextureDirtyRect(), changed), whole));
+    // Closing the program must ask before it drops the change.
+    if (reached && painter.GetHost())
+        painter.GetHost()->SetModified(1);
+    return changed;
 }
 
 } // namespace qm
@@ -330,6 +324,10 @@ bool SaturationDab(const uint8_t* tip, uint32_t* dest, const uint8_t* mask, int 
         float h = 0.0f, s = 0.0f, v = 0.0f;
         RgbToHsv(static_cast<float>(channel(p, 16)) / kFull, static_cast<float>(channel(p, 8)) / kFull,
                  static_cast<float>(channel(p, 0)) / kFull, h, s, v);
+        // A grey has no hue to strengthen: raised, it would turn red (the hue
+        // a grey reports).
+        if (s == 0.0f)
+            return;
         float s2 = std::clamp(s + step, 0.0f, 1.0f);
         if (u != kFull)
             s2 = s + (s2 - s) * static_cast<float>(u) / kFull;
@@ -384,6 +382,19 @@ bool SaturationStroke(CPixelBuffer& dest, const uint8_t* mask, CPaintBrush& brus
         return SaturationDab(tip, dest.Data(), mask, dest.Width(), dest.Height(), dab, g, increase);
     });
 }
+
+namespace {
+
+// The area segments reach half the tip and a margin beyond their line.
+qm::Rect paintAreaSegment(CPainterObject& painter, CPaintBrush& brush, qm::Point start, qm::Point end,
+                          const qm::SegmentWalk& walk)
+{
+    const CMaskBuffer& tip = tipOf(brush);
+    return qm::PaintPainterSegment(
+        painter, start, end, qm::Point{tip.m_width / 2 + kSegmentMargin, tip.m_height / 2 + kSegmentMargin}, walk);
+}
+
+} // namespace
 
 qm::Rect BlurSegment(CPainterObject& painter, CPaintBrush& brush, qm::Point start, qm::Point end, int first,
                      std::vector<qm::Point>& pending, const qm::BlurInputs& inputs)

@@ -55,6 +55,19 @@ Rect dabRectAt(int x, int y, int tipWidth, int tipHeight);
 void walkAreaStroke(Point start, Point end, int first, std::vector<Point>& pending, int spacing,
                     const std::function<void(Point at, bool firstDab)>& dab);
 
+// Walks a segment in the pixels (start and end in 0-based buffer
+// coordinates) under the selection mask bytes (null: open); true when a dab
+// reached an open pixel.
+using SegmentWalk = std::function<bool(CPixelBuffer& pixels, const uint8_t* mask, Point start, Point end)>;
+
+// The paint object's side of one segment of any paint stroke: start and end
+// (canvas-window client points) into buffer coordinates, the changed
+// rectangle (their bounds grown by margin) recorded into the registered undo
+// captures around the walk, flagged for the next texture upload, and the
+// picture's modified flag raised when pixels changed. Returns the changed
+// rectangle (0-based buffer coordinates).
+Rect PaintPainterSegment(CPainterObject& painter, Point start, Point end, Point margin, const SegmentWalk& walk);
+
 } // namespace qm
 
 // Per channel the average of a and b, rounded up.

@@ -3,7 +3,7 @@
 #include "render/brushes/paint_brush.h"
 #include "render/stamping/stroke_history.h"
 #include "scene/objects/painter_object.h"
-#include "scene/objects/pixel_capture.h"
+#include "tools/paint_drag.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -125,14 +125,9 @@ Rect BrushStroke::Step(Point point, bool shift, PressurePair pressure)
     if (m_lineMode) {
         // The line follows the cursor: the last one goes back to what lay
         // under it, and a fresh line runs from the stroke's start.
-        Rect restored;
-        if (PixelCapture* before = m_target.GetBeforeCapture())
-            restored = before->RestorePixels();
+        const Rect restored = RestoreBeforeLine(m_target);
         m_pending.clear();
-        changed = paint(m_start, point, 1, PressurePair{});
-        const Rect whole{0, 0, m_target.GetPixels().Width(), m_target.GetPixels().Height()};
-        m_target.SetTextureDirtyRect(intersectRect(unionRect(m_target.GetTextureDirtyRect(), restored), whole));
-        changed = unionRect(changed, restored);
+        changed = unionRect(paint(m_start, point, 1, PressurePair{}), restored);
     } else {
         changed = paint(m_last, point, m_first, pressure);
     }

@@ -1,6 +1,5 @@
 #include "tools/brush_tool.h"
 
-#include "geometry/scene_form.h"
 #include "platform/data_folder.h"
 #include "scene/objects/painter_object.h"
 #include "scene/objects/pixel_capture.h"
@@ -8,21 +7,13 @@
 #include "scene/scene.h"
 #include "scene/scene_ids.h"
 #include "tools/brush_stroke.h"
+#include "tools/paint_drag.h"
+#include "tools/paint_tool.h"
 #include "tools/palette_table.h"
 #include "tools/tool_context.h"
 #include "tools/tool_drag.h"
 #include "tools/tool_ids.h"
 #include "ui/color/palette_material.h"
-
-#include <cmath>
-#include <memory>
-
-namespace {
-
-// The brush-tip outline is drawn in the colour of plain feedback lines.
-constexpr uint32_t kBrushCursorColorRef = 0x00000000;
-
-} // namespace
 
 CBrushTool::CBrushTool(const qm::SubToolRow& row, qm::ToolContext& context) : CNamedTool(row), m_context(context)
 {
@@ -54,6 +45,19 @@ qm::ToolPanel* CBrushTool::ShowOptionPanel()
     return qm::ShowToolOptionPanel(*this, m_context);
 }
 
+void CBrushTool::ApplyOptions(CGraphObject* selected)
+{
+    (void)selected;
+    auto* options = dynamic_cast<qm::BrushToolOptions*>(GetOptionPanel());
+    if (!options)
+        return;
+    m_brush = options->Refresh();
+    m_brush.PrepareStamp();
+    qm::RedrawCanvas(m_context);
+    m_protectTransparent = options->GetNotDrawOnTransparent();
+    m_lineMode = options->GetLineFlag();
+}
+
 int CBrushTool::SetCursor(qm::DragWindow& window, qm::Point point)
 {
     (void)point;
@@ -63,35 +67,13 @@ int CBrushTool::SetCursor(qm::DragWindow& window, qm::Point point)
 
 int CBrushTool::OnMouseMove(qm::DragWindow& window, qm::Point point)
 {
-    CScene& scene = m_context.Scene();
-    const float zoom = GetSceneForm()->GetZoom();
-    qm::DragFeedback outline;
-    outline.colorRef = kBrushCursorColorRef;
-    for (const std::vector<CPointF>& strip : m_brush.GetTipOutlineStrips(point.x, point.y, zoom)) {
-        std::vector<qm::Point> line;
-        line.reserve(strip.size() + 1);
-        for (const CPointF& p : strip)
-            line.push_back(qm::Point{static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))});
-        if (!line.empty())
-            line.push_back(line.front());
-        outline.polylines.push_back(std::move(line));
-    }
-    window.showFeedback(outline);
-    scene.m_brushCursorShown = 1;
-    scene.m_brushCursorX = point.x;
-    scene.m_brushCursorY = point.y;
+    qm::ShowBrushOutline(m_context, window, m_brush, point);
     return 1;
 }
 
 qm::TabletInput* CBrushTool::tablet() const
 {
     return m_tablet ? m_tablet : m_context.Scene().GetTabletInput();
-}
-
-void CBrushTool::redrawCanvas()
-{
-    if (qm::CanvasWindow* canvas = m_context.Scene().GetCanvasWnd())
-        canvas->Redraw();
 }
 
 void CBrushTool::takePaletteMaterial()
@@ -122,21 +104,15 @@ int CBrushTool::runStroke(const qm::CanvasInput& input, Device device)
         m_context.ShowStatusText(qm::kNoPainterToPaintMessage);
         return 0;
     }
-    // After-state first: the before-state goes (and starts the undo step)
-    // first when the stroke is over.
-    std::unique_ptr<qm::PixelCapture> after;
-    std::unique_ptr<qm::PixelCapture> before;
-    if (qm::ObjectHost* host = target->GetHost()) {
-        after = host->BeginPixelCapture(*target, 0, m_lineMode, 0);
-        before = host->BeginPixelCapture(*target, 1, m_lineMode, 0);
-    }
+    // Leaving the scope commits the stroke as one undo step.
+    qm::PaintCaptures captures(*target, m_lineMode);
     target->GetSelectionMask();
     // Every stroke paints with the colour chosen last, without an option
     // panel in between.
     takePaletteMaterial();
     if (!m_brush.GetStampImage()) {
         m_brush.PrepareStamp();
-        redrawCanvas();
+        qm::RedrawCanvas(m_context);
     }
 
     qm::BrushStroke stroke(*target, m_brush, input.pt, m_protectTransparent, m_lineMode);
@@ -150,7 +126,7 @@ int CBrushTool::runStroke(const qm::CanvasInput& input, Device device)
         pressure.StartFadeIn();
         m_brush.m_pressureActive = 1;
     }
-    redrawCanvas();
+    qm::RedrawCanvas(m_context);
 
     {
         qm::ToolDrag drag(m_context);
@@ -173,7 +149,7 @@ int CBrushTool::runStroke(const qm::CanvasInput& input, Device device)
                 break;
             }
             stroke.Step(in.pt, in.shift(), pressure.Pair());
-            redrawCanvas();
+            qm::RedrawCanvas(m_context);
             if (device == Device::Mouse) {
                 pressure.Fade(m_brush.m_startIncrease, m_brush.m_endDecrease);
                 continue;
@@ -191,7 +167,7 @@ int CBrushTool::runStroke(const qm::CanvasInput& input, Device device)
         if (stroke.IsFirstSegment()) {
             // A click without a move: one dab at full pressure.
             stroke.Finish();
-            redrawCanvas();
+            qm::RedrawCanvas(m_context);
         }
     }
 
@@ -199,11 +175,7 @@ int CBrushTool::runStroke(const qm::CanvasInput& input, Device device)
     if (device == Device::Mouse) {
         target->SetTextureDirty(1);
         scene.NotifyViews(nullptr, qm::kNotifyObjects);
-        redrawCanvas();
+        qm::RedrawCanvas(m_context);
     }
-    // Leaving the scope ends the history (the stroke) and commits the two
-    // captures as one undo step, the before-state first.
-    before.reset();
-    after.reset();
     return 1;
 }

@@ -13,6 +13,18 @@ namespace qm {
 class TabletInput;
 class ToolContext;
 struct SubToolRow;
+
+// What the brush tool reads back from its option panel (the panel's wx side
+// implements it): the panel's brush and its two check boxes.
+class BrushToolOptions
+{
+public:
+    virtual ~BrushToolOptions() = default;
+    // Moves the controls into the panel's fields and returns its brush.
+    virtual const CPaintBrush& Refresh() = 0;
+    virtual int GetLineFlag() const = 0;
+    virtual int GetNotDrawOnTransparent() const = 0;
+};
 } // namespace qm
 
 class CBrushTool : public CNamedTool
@@ -35,9 +47,12 @@ public:
     // stroke ends at a button event or when no packet comes in time.
     int OnPenDown(const qm::CanvasInput& input) override;
     void OnPenAltDown(const qm::CanvasInput& input) override { (void)input; }
+    // The panel shows the tool's brush and its two flags.
     qm::ToolPanel* ShowOptionPanel() override;
-    // The panel's values come back with the option panel; nothing to read yet.
-    void ApplyOptions(CGraphObject* selected) override { (void)selected; }
+    // Takes the panel's brush whole (stamp prepared again, the canvas
+    // redrawn: the pointer's outline follows) and its two flags. Nothing
+    // without a panel.
+    void ApplyOptions(CGraphObject* selected) override;
     // The cross over the canvas.
     int SetCursor(qm::DragWindow& window, qm::Point point) override;
     // The outline of the brush tip follows the pointer.
@@ -58,7 +73,6 @@ private:
         Pen,
     };
     int runStroke(const qm::CanvasInput& input, Device device);
-    void redrawCanvas();
     // The brush takes the current fill style of the "Color And Texture"
     // window (when it differs, the stamp is made again).
     void takePaletteMaterial();

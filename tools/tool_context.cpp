@@ -28,6 +28,13 @@ void ToolContext::ShowStatusText(const std::string& text) const
         m_statusText(text);
 }
 
+std::optional<uint32_t> ToolContext::ScreenColorAt(Point client) const
+{
+    if (!m_screenColor)
+        return std::nullopt;
+    return m_screenColor(client);
+}
+
 ToolPanel* ShowToolOptionPanel(CTool& tool, ToolContext& context)
 {
     tool.DeleteOptionPanel();

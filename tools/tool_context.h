@@ -10,8 +10,10 @@
 #include "platform/profile.h"
 #include "tools/tool_registry.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CScene;
@@ -96,6 +98,13 @@ public:
 
     ToolSessionGate& SessionGate() { return m_gate; }
 
+    // The colour shown on the screen (0x00RRGGBB) at a canvas-window client
+    // point, for the colour picker; none where the screen cannot be read
+    // or no reader is set.
+    using ScreenColorReader = std::function<std::optional<uint32_t>(Point client)>;
+    std::optional<uint32_t> ScreenColorAt(Point client) const;
+    void SetScreenColorReader(ScreenColorReader reader) { m_screenColor = std::move(reader); }
+
     // The tool classes the palette builds: every class of this build
     // (RegisterBuiltTools) unless changed before CreateTools.
     ToolRegistry& Registry() { return m_registry; }
@@ -108,6 +117,7 @@ private:
     std::shared_ptr<Profile> m_profile;
     std::string m_dataDir;
     std::function<void(const std::string&)> m_statusText;
+    ScreenColorReader m_screenColor;
     ToolSessionGate m_gate;
     ToolRegistry m_registry;
 };

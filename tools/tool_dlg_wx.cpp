@@ -104,7 +104,7 @@ bool CToolDlg::Create(wxWindow* parent, CScene& scene, qm::ToolContext& context)
     layoutOptionPage();
     const wxSize page = m_optionPage->GetClientSize();
     m_optionsHost = std::make_unique<qm::WxToolOptionsHost>(m_optionPage, wxRect(0, 0, page.x, page.y));
-    qm::RegisterBuiltToolPanels(*m_optionsHost);
+    qm::RegisterBuiltToolPanels(*m_optionsHost, tools());
 
     m_buttons = qm::WxToolButtons(this);
     context.SetButtons(&m_buttons);

@@ -5,9 +5,11 @@ namespace qm {
 ToolDrag::ToolDrag(ToolContext& context, ToolDragOptions options)
     : m_context(context), m_options(options), m_running(context.SessionGate())
 {
-    if (DragWindow* canvas = context.Canvas())
+    if (DragWindow* canvas = context.Canvas()) {
         m_session = canvas->startMouseSession(options.other);
-    else
+        if (options.tickMs > 0)
+            m_session->setTickInterval(options.tickMs);
+    } else
         m_end = ToolDragEnd::NoWindow;
 }
 

@@ -47,6 +47,9 @@ struct ToolDragOptions
     // Loops that do not hold the mouse for the whole drag keep going after
     // a right press.
     bool endOnRightDown = true;
+    // Loops that work while the button is held still get a Tick event
+    // every tickMs milliseconds (0: none).
+    int tickMs = 0;
 };
 
 class ToolDrag

@@ -69,4 +69,18 @@ constexpr const char* kNoPainterToPaintMessage = "There is not selected painter 
 // How long a pen stroke waits for the pen's next packet before it ends.
 constexpr int kPenPacketWaitMs = 100;
 
+// --- The shape tools ------------------------------------------------------------
+// The settings file's section and keys of the line widths of new curves.
+constexpr const char* kProfileSectionPaint = "Paint";
+constexpr const char* kProfileKeyFreehandWidth = "Freehand";
+constexpr const char* kProfileKeyArblineWidth = "Arbline";
+constexpr const char* kProfileKeyCurveWidth = "Curve";
+// A new curve drawn node by node is this wide until the settings say otherwise.
+constexpr int kDefaultCurveWidth = 2;
+// The text tool fits the font to the dragged box while this is set.
+constexpr const char* kProfileSectionTextTool = "Text Tool";
+constexpr const char* kProfileKeyTextAreaLimit = "Recaclulate Font Size";
+// The status bar while a new shape is refreshed.
+constexpr const char* kCreateObjectsStatus = "Create objects!";
+
 } // namespace qm

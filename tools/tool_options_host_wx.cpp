@@ -21,17 +21,26 @@ bool WxToolPanel::IsShown() const
     return m_window && m_window->IsShown();
 }
 
+void WxToolOptionsHost::RegisterPanel(int toolId, PanelMaker maker)
+{
+    RegisterPanelHandle(toolId,
+                        [maker = std::move(maker)](wxWindow* page, CTool& tool) -> std::unique_ptr<WxToolPanel> {
+                            wxWindow* panel = maker(page, tool);
+                            return panel ? std::make_unique<WxToolPanel>(panel) : nullptr;
+                        });
+}
+
 std::unique_ptr<ToolPanel> WxToolOptionsHost::CreatePanel(CTool& tool)
 {
     auto it = m_makers.find(tool.GetId());
     if (it == m_makers.end() || !m_page)
         return nullptr;
-    wxWindow* panel = it->second(m_page, tool);
-    if (!panel)
+    std::unique_ptr<WxToolPanel> panel = it->second(m_page, tool);
+    if (!panel || !panel->Window())
         return nullptr;
-    panel->SetSize(m_place);
-    panel->Show();
-    return std::make_unique<WxToolPanel>(panel);
+    panel->Window()->SetSize(m_place);
+    panel->Window()->Show();
+    return panel;
 }
 
 } // namespace qm

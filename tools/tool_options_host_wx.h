@@ -35,12 +35,16 @@ class WxToolOptionsHost : public ToolOptionsHost
 public:
     // Makes the panel of a tool as a child of the page, its settings copied in.
     using PanelMaker = std::function<wxWindow*(wxWindow* page, CTool& tool)>;
+    // The same for a panel whose tool reads it back through an interface of
+    // its own: the maker returns the panel in a WxToolPanel that implements it.
+    using HandleMaker = std::function<std::unique_ptr<WxToolPanel>(wxWindow* page, CTool& tool)>;
 
     // page must outlive the panels; place is the panel's rectangle in the
     // page's client coordinates.
     WxToolOptionsHost(wxWindow* page, const wxRect& place) : m_page(page), m_place(place) {}
 
-    void RegisterPanel(int toolId, PanelMaker maker) { m_makers[toolId] = std::move(maker); }
+    void RegisterPanel(int toolId, PanelMaker maker);
+    void RegisterPanelHandle(int toolId, HandleMaker maker) { m_makers[toolId] = std::move(maker); }
     // The page changed size: panels made from now on take the new place.
     void SetPlace(const wxRect& place) { m_place = place; }
     std::unique_ptr<ToolPanel> CreatePanel(CTool& tool) override;
@@ -48,7 +52,7 @@ public:
 private:
     wxWindow* m_page;
     wxRect m_place;
-    std::map<int, PanelMaker> m_makers;
+    std::map<int, HandleMaker> m_makers;
 };
 
 } // namespace qm

@@ -2,8 +2,11 @@
 // The one place where tools' option panels join the "Tool Option" page:
 // each panel's code adds its maker here, under its tool's id, when it lands.
 
+class CToolManager;
+
 namespace qm {
 class WxToolOptionsHost;
 
-void RegisterBuiltToolPanels(WxToolOptionsHost& host);
+// The panels send their changes to the tool manager.
+void RegisterBuiltToolPanels(WxToolOptionsHost& host, CToolManager& tools);
 } // namespace qm

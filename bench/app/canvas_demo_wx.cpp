@@ -9,18 +9,27 @@
 //   qm_canvas_demo                 the window, for xdotool and screenshots
 //   qm_canvas_demo --paint         the same with a white paint object in
 //                                  the middle, selected, and the brush
-//                                  tool current: drag on it to paint, in
-//                                  the colour picked in the "Color And
-//                                  Texture" window beside it
+//                                  tool current: drag on it to paint;
+//                                  keys 1 to 7 make the brush, erase,
+//                                  blur, light, clone, saturation tool or
+//                                  the colour picker current; the brush
+//                                  paints in the colour picked in the
+//                                  "Color And Texture" window beside it
+//   qm_canvas_demo --tool <id>     the same with the tool of that palette
+//                                  id current (511 rectangle, 517 ellipse,
+//                                  336 star, 311 curve, 318 / 321 free
+//                                  hand, 319 text): drag on the canvas
 //   qm_canvas_demo --bench [n]     a 4000 x 3000 picture with n (50)
 //                                  decorated objects, panned frame by
 //                                  frame; prints the frame times
+#include "app/app_hooks.h"
 #include "app/canvas_wnd.h"
 #include "app/color_window_pane.h"
 #include "app/main_frame.h"
 #include "app/main_status_bar.h"
 #include "bench/support/demo_look.h"
 #include "geometry/scene_form.h"
+#include "platform/screen_color_wx.h"
 #include "render/decorations/decoration.h"
 #include "render/decorations/decoration_set.h"
 #include "render/gl/gl_renderer.h"
@@ -30,6 +39,7 @@
 #include "scene/objects/star_object.h"
 #include "scene/scene.h"
 #include "scene/undo/command_manager.h"
+#include "tools/named_tool.h"
 #include "tools/tool_context.h"
 #include "tools/tool_ids.h"
 #include "ui/color/color_and_texture_dlg_wx.h"
@@ -45,6 +55,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -86,6 +97,11 @@ public:
         m_bench = argc > 1 && std::strcmp(argv[1].c_str(), "--bench") == 0;
         m_paint = argc > 1 && std::strcmp(argv[1].c_str(), "--paint") == 0;
         m_count = argc > 2 ? std::max(1, std::atoi(argv[2].c_str())) : 50;
+        if (argc > 2 && std::strcmp(argv[1].c_str(), "--tool") == 0)
+            m_toolId = std::atoi(argv[2].c_str());
+        // The program's hooks: image fills (the clone tool's texture) read
+        // their files as in the program.
+        qm::installAppHooks(qm::programHooks());
         GetCommandManager();
         m_docs = std::make_unique<wxDocManager>(0, false);
         m_frame = new CMainFrame(m_docs.get(), nullptr);
@@ -122,7 +138,15 @@ public:
                 addPaintObject(*scene);
         }
         if (m_paint)
-            makeBrushCurrent(*scene);
+            makeToolCurrent(*scene, qm::kToolBrush);
+        else if (m_toolId)
+            makeToolCurrent(*scene, m_toolId);
+        if (m_toolId) {
+            // New objects take the current look: the demos' own.
+            CGraphObject look;
+            qm::bench::DecorateDemoObject(look, 0xFF60A0E0u, 0xFF203040u);
+            SetCurrentDecoration(look.GetDecorationSet());
+        }
         m_frame->Show();
         // The brush paints in the colour chosen in the "Color And Texture"
         // window, shown beside the canvas.
@@ -154,6 +178,8 @@ private:
     void onKey(wxKeyEvent& event)
     {
         CScene* scene = GetScene();
+        if (m_paint && !event.ControlDown() && pickPaintTool(*scene, event.GetKeyCode()))
+            return;
         if (!event.ControlDown()) {
             event.Skip();
             return;
@@ -191,14 +217,40 @@ private:
         scene.AddObject(std::move(painter));
     }
 
-    // The tools as the program builds them, with the brush current.
-    void makeBrushCurrent(CScene& scene)
+    // The tools as the program builds them, with the tool of the id current
+    // (a sub-tool becomes its group's current one first).
+    void makeToolCurrent(CScene& scene, int id)
     {
         m_tools = std::make_unique<qm::ToolContext>(scene);
         m_tools->SetCanvas(&m_canvas->GetDragWindow());
+        m_tools->SetStatusTextSink([](const std::string& text) { GetStatusProgress()->SetStatusText(text); });
+        m_tools->SetScreenColorReader(
+            [canvas = m_canvas](qm::Point client) { return qm::readScreenColor(canvas, client); });
         CToolManager& tools = scene.GetToolManager();
         tools.CreateTools(*m_tools);
-        tools.SetCurrentIndex(tools.FindTool(qm::kToolBrush));
+        const int code = tools.FindTool(id);
+        if (code >= qm::kSubToolCodeBase) {
+            const int entry = code / qm::kSubToolCodeBase - 1;
+            tools.GetTool(entry)->SelectSubTool(code % qm::kSubToolCodeBase);
+            tools.SetCurrentIndex(entry);
+        } else {
+            tools.SetCurrentIndex(code);
+        }
+    }
+
+    // Keys 1 to 7: the paint tools by number, named in the status bar.
+    static bool pickPaintTool(CScene& scene, int key)
+    {
+        static const int kIds[] = {qm::kToolBrush, qm::kToolErease,     qm::kToolBlur,  qm::kToolLight,
+                                   qm::kToolClone, qm::kToolSaturation, qm::kToolAbsorb};
+        const int n = key - '1';
+        if (n < 0 || n >= static_cast<int>(std::size(kIds)))
+            return false;
+        CToolManager& tools = scene.GetToolManager();
+        tools.SelectTool(tools.FindTool(kIds[n]));
+        if (const auto* named = dynamic_cast<const CNamedTool*>(tools.GetToolById(kIds[n])))
+            GetStatusProgress()->SetStatusText(named->m_displayName);
+        return true;
     }
 
     void runBench()
@@ -232,6 +284,7 @@ private:
 
     bool m_bench = false;
     bool m_paint = false;
+    int m_toolId = 0;
     int m_count = 50;
     std::unique_ptr<qm::ToolContext> m_tools;
     std::unique_ptr<wxDocManager> m_docs;

@@ -40,26 +40,26 @@ void CStarObject::SetParameters(float ratio, int edgeCount, float roundness, flo
     }
 }
 
-void CStarObject::BuildGeometry()
+void BuildStarPath(CPathFrame& path, const CPointF& centre, float outer, float inner, int edgeCount, float roundness,
+                   float direction)
 {
-    const int n = m_edgeCount;
+    const int n = edgeCount;
     CPathNodeArray nodes;
     // A star needs at least one point; fewer leaves an empty outline rather
     // than dividing by zero.
     if (n >= 1) {
         const float step = qm::kStarPi / static_cast<float>(n);
-        const float inner = std::cos(step) * m_ratio * m_size;
         nodes.SetSize(2 * n);
         for (int i = 0; i < 2 * n; ++i) {
-            const float r = (i % 2 == 0) ? inner : m_size;
+            const float r = (i % 2 == 0) ? inner : outer;
             const float angle =
-                qm::kStarPi * (static_cast<float>(i) / static_cast<float>(n) + m_direction / kHalfTurnDegrees + 0.5f);
+                qm::kStarPi * (static_cast<float>(i) / static_cast<float>(n) + direction / kHalfTurnDegrees + 0.5f);
             const float c = std::cos(angle);
             const float s = std::sin(angle);
             CPathNode& node = nodes[i];
-            node.m_anchor = CPointF(c * r, s * r);
-            if (m_roundness != 0.0f) {
-                const float h = r * step * m_roundness;
+            node.m_anchor = centre + CPointF(c * r, s * r);
+            if (roundness != 0.0f) {
+                const float h = r * step * roundness;
                 node.m_inControl = node.m_anchor + CPointF(h * s, -h * c);
                 node.m_outControl = node.m_anchor + CPointF(-h * s, h * c);
             } else {
@@ -70,9 +70,16 @@ void CStarObject::BuildGeometry()
             node.m_selected = 0;
         }
     }
-    CPathFrame path;
     path.SetNodes(nodes);
     path.SetClosed(1);
+}
+
+void CStarObject::BuildGeometry()
+{
+    CPathFrame path;
+    const float inner =
+        m_edgeCount >= 1 ? std::cos(qm::kStarPi / static_cast<float>(m_edgeCount)) * m_ratio * m_size : 0.0f;
+    BuildStarPath(path, CPointF(0.0f, 0.0f), m_size, inner, m_edgeCount, m_roundness, m_direction);
     m_outline = std::make_unique<CCompoundShape>();
     m_outline->AddPath(path, path.IsClosed());
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class CPathFrame;
+
 namespace qm {
 // pi as the star geometry takes it (single precision).
 constexpr float kStarPi = 3.1415925f;
@@ -44,3 +46,11 @@ public:
     // Stored and loaded with the record; nothing else reads it.
     CPointF m_referencePoint{0.0f, 0.0f};
 };
+
+// path := the closed ring of 2 x edgeCount corner nodes around centre,
+// inner radius on even nodes and outer on odd ones, node i at the angle
+// pi x (i / n + direction / 180 + 0.5); with a roundness each node's
+// handles lie along the ring's tangent, radius x pi / n x roundness long.
+// Fewer than one edge leaves the path empty.
+void BuildStarPath(CPathFrame& path, const CPointF& centre, float outer, float inner, int edgeCount, float roundness,
+                   float direction);

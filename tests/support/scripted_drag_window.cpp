@@ -28,6 +28,8 @@ public:
         m_over = true;
     }
     void cancel() override { m_over = true; }
+    // Ticks come from the script; the interval is only noted.
+    void setTickInterval(int intervalMs) override { m_window.tickInterval = intervalMs; }
 
 private:
     ScriptedDragWindow& m_window;

@@ -50,6 +50,8 @@ public:
     int sessionsStarted = 0;
     std::vector<OtherInput> sessionModes;
     bool captured = false;
+    // The tick interval the last session was given (0: none).
+    int tickInterval = 0;
     int foreignCaptureReleases = 0;
     std::vector<Message> messages;
     std::vector<Point> warps;

@@ -51,6 +51,8 @@ const char* kindName(MouseEventKind kind)
         return "KeyDown";
     case MouseEventKind::KeyUp:
         return "KeyUp";
+    case MouseEventKind::Tick:
+        return "Tick";
     }
     return "?";
 }

@@ -257,6 +257,10 @@ TEST(AreaStroke, SaturationDabTable)
         {0, 255, rgb(200, 160, 160), rgb(200, 200, 200)}, // s 0.2 - 0.25: grey
         {1, 128, rgb(200, 160, 160), rgb(200, 134, 134)}, // s 0.2 + 0.25*128/255
         {1, 0, rgb(200, 160, 160), rgb(200, 160, 160)},   // protected
+        // Greys have no hue: white, grey and black stay as they are.
+        {1, 255, rgb(255, 255, 255), rgb(255, 255, 255)},
+        {1, 255, rgb(90, 90, 90), rgb(90, 90, 90)},
+        {1, 255, rgb(0, 0, 0), rgb(0, 0, 0)},
     };
     for (const Case& c : cases) {
         uint32_t px = c.in;

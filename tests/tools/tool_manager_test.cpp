@@ -177,22 +177,23 @@ TEST(ToolManager, UnbuiltToolsAreFoundButNeverCurrent)
     // One built tool and one built sub-tool of a group whose first is not.
     ToolHarness k;
     Log log;
-    qm::test::RegisterRecordingTools(k, log, {"CArrowTool", "CElipseTool"});
+    qm::test::RegisterRecordingTools(k, log, {"CArrowTool", "CExtractObjectTool"});
     k.createTools();
     CToolManager& n = k.tools();
     EXPECT_EQ(n.GetCurrentIndex(), 6);
     log.clear();
+    const int maskGroup = n.FindTool(qm::kToolObjectMask) / qm::kSubToolCodeBase - 1;
     EXPECT_EQ(n.SelectTool(n.FindTool(qm::kToolFill)), -1);
-    EXPECT_EQ(n.SelectTool(0), -1) << "the rectangle group's current sub-tool is not built";
-    EXPECT_EQ(n.SelectTool(n.FindTool(qm::kToolStar)), -1);
+    EXPECT_EQ(n.SelectTool(maskGroup), -1) << "the mask group's current sub-tool is not built";
+    EXPECT_EQ(n.SelectTool(n.FindTool(qm::kToolObjectMask)), -1);
     EXPECT_TRUE(log.empty());
-    EXPECT_EQ(n.SelectTool(n.FindTool(qm::kToolElipse)), 6);
-    EXPECT_EQ(n.GetCurrentIndex(), 0);
-    EXPECT_EQ(log, (Log{"Activate 517", "Deactivate 315", "Activate 517"}));
+    EXPECT_EQ(n.SelectTool(n.FindTool(qm::kToolExtractObject)), 6);
+    EXPECT_EQ(n.GetCurrentIndex(), maskGroup);
+    EXPECT_EQ(log, (Log{"Activate 328", "Deactivate 315", "Activate 328"}));
     // Codes that name nothing change nothing.
     for (int code : {-1, 18, 999, 1003, 19000})
         EXPECT_EQ(n.SelectTool(code), -1) << code;
-    EXPECT_EQ(n.GetCurrentIndex(), 0);
+    EXPECT_EQ(n.GetCurrentIndex(), maskGroup);
 }
 
 TEST(ToolManager, CurrentToolSurvivesARestart)
@@ -222,6 +223,8 @@ TEST(ToolGroup, ButtonsFollowTheCurrentSubTool)
     h.context().SetDataDir("/data/");
     Log log;
     qm::test::RegisterRecordingTools(h, log, {"CArrowTool", "CLightTool", "CCloneTool"});
+    // A sub-tool this build does not have: its place stays pending.
+    h.context().Registry().Register("CSaturationTool", [](qm::ToolContext&) { return std::unique_ptr<CTool>(); });
     h.createTools();
     // Every place gets its button, built or not; groups carry the sub-tool
     // indicator.

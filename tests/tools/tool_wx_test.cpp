@@ -78,12 +78,12 @@ TEST(ToolButtonsWx, GroupButtonsShowTheSubToolAndItsMenu)
     h.context().SetButtons(&buttons);
     h.context().SetDataDir(QM_INSTALL_DATA_DIR);
     Log log;
-    qm::test::RegisterRecordingTools(h, log, {"CArrowTool", "CCurveTool", "CFreeHandLineTool"});
+    qm::test::RegisterRecordingTools(h, log, {"CArrowTool", "CTextTool", "CTextArrangeTool"});
     h.createTools();
     for (const qm::PaletteRow& row : qm::PaletteRows())
         EXPECT_TRUE(palette.button(row.id)->HasFace()) << row.icon;
 
-    // Choosing the free-hand line in the curve group's menu: the menu shows
+    // Choosing the text-arrange tool in the text group's menu: the menu shows
     // the current entry checked and unbuilt ones greyed, the button turns
     // pressed, the command reaches the palette.
     std::vector<int> commands;
@@ -96,23 +96,23 @@ TEST(ToolButtonsWx, GroupButtonsShowTheSubToolAndItsMenu)
         enabled2 = menu.FindEntry(40002)->IsEnabled();
         return 40001;
     });
-    CTool* curve = h.tools().GetTool(1);
-    EXPECT_EQ(curve->ShowSubToolMenu(), 1);
+    CTool* text = h.tools().GetTool(2);
+    EXPECT_EQ(text->ShowSubToolMenu(), 1);
     EXPECT_TRUE(checked0);
     EXPECT_FALSE(checked1);
     EXPECT_FALSE(enabled2);
-    EXPECT_EQ(palette.button(qm::kCurveToolGroupId)->GetCheck(), 1);
+    EXPECT_EQ(palette.button(qm::kTextToolGroupId)->GetCheck(), 1);
     ASSERT_EQ(commands, (std::vector<int>{40001}));
 
     // The palette turns the command into the sub-tool's code.
-    const int code = qm::SubToolCodeForCommand(1, commands[0]);
-    EXPECT_EQ(code, 2001);
+    const int code = qm::SubToolCodeForCommand(2, commands[0]);
+    EXPECT_EQ(code, 3001);
     h.tools().SelectTool(code);
-    EXPECT_EQ(h.tools().GetCurrentIndex(), 1);
-    CBmpBtnClass* button = palette.button(qm::kCurveToolGroupId);
-    EXPECT_EQ(button->GetLabel(), "Draw Free hand line");
+    EXPECT_EQ(h.tools().GetCurrentIndex(), 2);
+    CBmpBtnClass* button = palette.button(qm::kTextToolGroupId);
+    EXPECT_EQ(button->GetLabel(), "Modify Text Arrange");
     ASSERT_NE(button->GetToolTip(), nullptr);
-    EXPECT_EQ(button->GetToolTip()->GetTip(), "Draw Free hand line");
+    EXPECT_EQ(button->GetToolTip()->GetTip(), "Modify Text Arrange");
     EXPECT_EQ(qm::SubToolCodeForCommand(1, 40011), -1);
     EXPECT_EQ(qm::SubToolCodeForCommand(1, 39999), -1);
 }

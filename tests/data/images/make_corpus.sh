@@ -90,6 +90,10 @@ $IM "$work/base.ppm" -monochrome psd_bitmap_im.psd && im_ref psd_bitmap_im.psd
 # ---- PNG (ImageMagick): the picture the scene's image import test opens
 $IM "$work/alpha.png" -depth 8 PNG32:png_alpha_im.png && im_ref png_alpha_im.png
 
+# ---- JPEG and GIF (ImageMagick): the pictures the image open commands' tests open
+$IM "$work/smooth.ppm" -quality 92 jpeg_im.jpg && im_ref jpeg_im.jpg
+$IM "$work/base.ppm" gif_im.gif && im_ref gif_im.gif
+
 # ---- JPEG (libjpeg-turbo's tools; Exif orientation by exiftool)
 cjpeg -quality 95 "$work/smooth.ppm" >jpeg_baseline.jpg && pnm_ref jpeg_baseline.jpg djpeg
 cjpeg -quality 95 -progressive "$work/smooth.ppm" >jpeg_progressive.jpeg && pnm_ref jpeg_progressive.jpeg djpeg

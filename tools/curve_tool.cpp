@@ -1,0 +1,128 @@
+#include "tools/curve_tool.h"
+
+#include "geometry/interaction/path_tracker.h"
+#include "geometry/shapes/compound_shape.h"
+#include "scene/objects/curver_object.h"
+#include "scene/objects/edit_frame.h"
+#include "scene/objects/object_ids.h"
+#include "scene/scene.h"
+#include "tools/path_edit.h"
+#include "tools/shape_tool_support.h"
+#include "tools/tool_context.h"
+#include "tools/tool_ids.h"
+
+CCurveTool::CCurveTool(const qm::SubToolRow& row, qm::ToolContext& context) : CNamedTool(row), m_context(context)
+{
+    m_lineWidth =
+        context.GetProfile().GetInt(qm::kProfileSectionPaint, qm::kProfileKeyCurveWidth, qm::kDefaultCurveWidth);
+}
+
+CCurveTool::~CCurveTool()
+{
+    m_context.GetProfile().WriteInt(qm::kProfileSectionPaint, qm::kProfileKeyCurveWidth, m_lineWidth);
+}
+
+CCurverObject* CCurveTool::selectedCurve() const
+{
+    CGraphObject* selected = m_context.Scene().GetSelectedObject();
+    if (!selected || selected->GetKindName() != qm::kKindCurver)
+        return nullptr;
+    return dynamic_cast<CCurverObject*>(selected);
+}
+
+void CCurveTool::applyModeToSelected()
+{
+    if (CCurverObject* curve = selectedCurve())
+        curve->GetEditFrame().m_curveTracker.SetEditMode(m_editMode);
+}
+
+void CCurveTool::Activate()
+{
+    ShowOptionPanel();
+    if (m_editMode != qm::kEditAddNodes)
+        applyModeToSelected();
+    qm::RedrawCanvas(m_context.Scene());
+}
+
+qm::ToolPanel* CCurveTool::ShowOptionPanel()
+{
+    CGraphObject* selected = m_context.Scene().GetSelectedObject();
+    if (selected && selected->m_outline && !selected->m_outline->GetSubPaths().IsEmpty())
+        m_closed = selected->m_outline->GetSubPaths()[0]->m_closed;
+    return qm::ShowToolOptionPanel(*this, m_context);
+}
+
+void CCurveTool::ApplyOptions(CGraphObject* selected)
+{
+    (void)selected;
+    m_context.Scene().RefreshEditFrames();
+    if (m_editMode != qm::kEditAddNodes)
+        applyModeToSelected();
+    qm::RedrawCanvas(m_context.Scene());
+}
+
+void CCurveTool::SetEditMode(int mode)
+{
+    m_editMode = mode;
+    if (mode != qm::kEditAddNodes) {
+        if (!selectedCurve())
+            return;
+        applyModeToSelected();
+    }
+    qm::RedrawCanvas(m_context.Scene());
+}
+
+int CCurveTool::SetCursor(qm::DragWindow& window, qm::Point point)
+{
+    CCurverObject* curve = selectedCurve();
+    if (!curve)
+        return 0;
+    return qm::PathEditCursor(window, curve->GetEditFrame().m_curveTracker, m_editMode, point, true);
+}
+
+int CCurveTool::OnLButtonDown(const qm::CanvasInput& input)
+{
+    CCurverObject* curve = selectedCurve();
+    // Nothing to edit: a press always starts a new curve.
+    if (!curve && m_editMode != qm::kEditAddNodes)
+        m_editMode = qm::kEditAddNodes;
+    const int result = curve && m_editMode != qm::kEditAddNodes ? editCurve(*curve, input) : drawNewCurve(input);
+    qm::RedrawCanvas(m_context.Scene());
+    return result;
+}
+
+int CCurveTool::editCurve(CCurverObject& curve, const qm::CanvasInput& input)
+{
+    CObjectEditFrame& frame = curve.GetEditFrame();
+    frame.SyncCurverPath(0);
+    return qm::EditPathInPlace(m_context, curve, frame.m_curveTracker, m_editMode, m_closed, input.pt,
+                               [&frame] { frame.ApplyCurverPath(); });
+}
+
+int CCurveTool::drawNewCurve(const qm::CanvasInput& input)
+{
+    qm::DragWindow* canvas = m_context.Canvas();
+    if (!canvas)
+        return 0;
+    CPathTracker path;
+    path.SetEditMode(qm::kEditAddNodes);
+    path.SetClosed(1);
+    {
+        qm::LivePathWindow live(*canvas, path);
+        qm::ToolSessionGate::Scope running(m_context.SessionGate());
+        path.OnLButtonDown(live, input.pt);
+    }
+    // A press ended at once (a double click) puts one node: no curve to see.
+    if (path.GetNodeCount() < 2)
+        return 0;
+    path.SetClosed(m_closed);
+    CScene& scene = m_context.Scene();
+    scene.ClearSelection();
+    qm::WindowPathToCanvas(path);
+    auto curve = std::make_unique<CCurverObject>(path, m_lineWidth, qm::ToolBrushOf(m_context));
+    if (!curve->Refresh())
+        return 0;
+    curve->CenterOrigin();
+    qm::AddCreatedObject(m_context, std::move(curve));
+    return 1;
+}

@@ -1,0 +1,94 @@
+#include "tools/paint_drag.h"
+
+#include "scene/objects/object_host.h"
+#include "scene/objects/painter_object.h"
+#include "scene/objects/pixel_capture.h"
+#include "tools/tool_drag.h"
+
+namespace qm {
+
+PaintCaptures::PaintCaptures(CPainterObject& target, int lineMode)
+{
+    if (ObjectHost* host = target.GetHost()) {
+        m_after = host->BeginPixelCapture(target, 0, lineMode, 0);
+        m_before = host->BeginPixelCapture(target, 1, lineMode, 0);
+    }
+}
+
+PaintCaptures::~PaintCaptures()
+{
+    m_before.reset();
+    m_after.reset();
+}
+
+Rect RestoreBeforeLine(CPainterObject& target)
+{
+    Rect restored;
+    if (PixelCapture* before = target.GetBeforeCapture())
+        restored = before->RestorePixels();
+    const Rect whole{0, 0, target.GetPixels().Width(), target.GetPixels().Height()};
+    target.SetTextureDirtyRect(intersectRect(unionRect(target.GetTextureDirtyRect(), restored), whole));
+    return restored;
+}
+
+AreaStroke::AreaStroke(CPainterObject& target, Point start, int lineMode, Segment segment)
+    : m_target(target), m_lineMode(lineMode), m_segment(std::move(segment)), m_start(start), m_last(start)
+{}
+
+Rect AreaStroke::Step(Point point)
+{
+    Rect changed;
+    if (m_lineMode) {
+        // The line follows the pointer: the last one goes back to what lay
+        // under it and a fresh one runs from the start, spaced afresh.
+        const Rect restored = RestoreBeforeLine(m_target);
+        m_pending.clear();
+        changed = unionRect(m_segment(m_start, point, 1, m_pending), restored);
+    } else {
+        changed = m_segment(m_last, point, m_first, m_pending);
+    }
+    m_last = point;
+    m_first = 0;
+    return changed;
+}
+
+Rect AreaStroke::Finish(Point point)
+{
+    if (!m_first)
+        return Rect{};
+    m_first = 0;
+    return m_segment(m_last, point, 1, m_pending);
+}
+
+void RunAreaMouseDrag(ToolContext& context, AreaStroke& stroke, AreaDragRule rule, const std::function<void()>& redraw)
+{
+    const bool everyMove = rule == AreaDragRule::EveryMove;
+    Point lastEvent = stroke.LastPoint();
+    {
+        ToolDrag drag(context);
+        ToolDragEvent ev;
+        while (drag.Next(ev)) {
+            const CanvasInput& in = ev.input;
+            lastEvent = in.pt;
+            if (ev.kind == MouseEventKind::LeftUp)
+                break;
+            if (everyMove && (ev.kind == MouseEventKind::LeftDown || ev.kind == MouseEventKind::RightDown ||
+                              ev.kind == MouseEventKind::RightUp))
+                break;
+            if (ev.kind != MouseEventKind::Move)
+                continue;
+            if (in.leftButton() && in.pt != stroke.LastPoint()) {
+                stroke.Step(in.pt);
+                redraw();
+            }
+            if (everyMove)
+                stroke.EndFirstSegment();
+        }
+    }
+    if (stroke.IsFirstSegment()) {
+        stroke.Finish(everyMove ? stroke.LastPoint() : lastEvent);
+        redraw();
+    }
+}
+
+} // namespace qm

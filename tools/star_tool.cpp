@@ -1,0 +1,116 @@
+#include "tools/star_tool.h"
+
+#include "geometry/interaction/path_frame.h"
+#include "scene/objects/star_object.h"
+#include "scene/scene.h"
+#include "tools/shape_tool_support.h"
+#include "tools/tool_context.h"
+
+#include <cmath>
+
+namespace {
+
+// The first drag must span an outer radius this large to go on to the second.
+constexpr float kMinStarRadiusForSecondDrag = 2.0f;
+// And this large to make a star.
+constexpr float kMinStarRadius = 3.0f;
+constexpr float kDegreesPerRadian = 57.295784f;
+
+CPointF toPointF(qm::Point p)
+{
+    return CPointF(static_cast<float>(p.x), static_cast<float>(p.y));
+}
+
+float distance(const CPointF& a, const CPointF& b)
+{
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+} // namespace
+
+CStarTool::CStarTool(const qm::SubToolRow& row, qm::ToolContext& context) : CNamedTool(row), m_context(context) {}
+
+qm::ToolPanel* CStarTool::ShowOptionPanel()
+{
+    return qm::ShowToolOptionPanel(*this, m_context);
+}
+
+int CStarTool::SetCursor(qm::DragWindow& window, qm::Point point)
+{
+    (void)point;
+    window.setCursor(qm::DragCursor::Cross);
+    return 1;
+}
+
+float CStarTool::trackStar(qm::Point press, CPathFrame& path)
+{
+    qm::DragWindow* canvas = m_context.Canvas();
+    if (!canvas)
+        return 0.0f;
+    qm::ToolSessionGate::Scope running(m_context.SessionGate());
+    auto session = canvas->startMouseSession(qm::OtherInput::Swallow);
+    const float n = static_cast<float>(m_edgeCount);
+    const float cosStep = std::cos(qm::kStarPi / n);
+    int phase = 1;
+    float outer = 0.0f;
+    CPointF corner = toPointF(press);
+    qm::MouseEvent ev;
+    while (session->next(ev)) {
+        if (ev.kind == qm::MouseEventKind::LeftUp) {
+            if (phase == 2 || outer < kMinStarRadiusForSecondDrag)
+                break;
+            // The second drag waits for its press; moves without the
+            // button change nothing meanwhile.
+            phase = 2;
+            continue;
+        }
+        // The right button gives up the second drag with the star as it is.
+        if (ev.kind == qm::MouseEventKind::RightDown)
+            break;
+        if (ev.kind != qm::MouseEventKind::Move || !ev.leftButton() || ev.pt == press)
+            continue;
+        const CPointF p = toPointF(ev.pt);
+        if (phase == 1)
+            corner = p;
+        m_centre =
+            CPointF((static_cast<float>(press.x) + corner.x) * 0.5f, (static_cast<float>(press.y) + corner.y) * 0.5f);
+        outer = distance(corner, m_centre);
+        const float toPointer = distance(p, m_centre);
+        const float inner = phase == 1 ? outer * cosStep * m_ratio : toPointer;
+        if (toPointer > 0.0f) {
+            const float a = std::acos((p.x - m_centre.x) / toPointer);
+            m_direction = (p.y - m_centre.y < 0.0f ? 2.0f * qm::kStarPi - a : a) * kDegreesPerRadian;
+        }
+        BuildStarPath(path, m_centre, outer, inner, m_edgeCount, m_roundness, m_direction);
+        canvas->showFeedback(qm::PathFeedback(path));
+        if (phase == 2 && outer * cosStep != 0.0f)
+            m_ratio = inner / (outer * cosStep);
+    }
+    session.reset();
+    canvas->clearFeedback();
+    return outer;
+}
+
+int CStarTool::OnLButtonDown(const qm::CanvasInput& input)
+{
+    CPathFrame path;
+    path.SetClosed(1);
+    const float outer = trackStar(input.pt, path);
+    if (outer < kMinStarRadius) {
+        qm::ClickSelect(m_context, input);
+        return 1;
+    }
+    qm::WindowPathToCanvas(path);
+    m_context.Scene().ClearSelection();
+    auto star = std::make_unique<CStarObject>(path, qm::ToolBrushOf(m_context));
+    star->SetSize(outer / qm::CanvasZoom());
+    if (!star->Refresh())
+        return 0;
+    star->CenterOrigin();
+    // Without rebuilding: the dragged outline is the star's shape.
+    star->SetParameters(m_ratio, m_edgeCount, m_roundness, m_direction, 0);
+    qm::AddCreatedObject(m_context, std::move(star));
+    return 1;
+}

@@ -127,7 +127,7 @@ TEST(ColorAndTextureModel, MaterialFileRoundTripsAndRefusesShortFiles)
     const std::string file = GetDataDir() + "Material.dat";
     std::vector<uint8_t> bytes = qm::test::readFileBytes(file);
     ASSERT_GT(bytes.size(), 8u);
-    bytes.resize(bytes.size() - 6);
+    bytes.erase(bytes.end() - 6, bytes.end());
     qm::test::writeFileBytes(file, bytes);
     qm::ColorAndTextureModel fresh;
     EXPECT_EQ(fresh.Load(), 0);

@@ -8,6 +8,7 @@
 #include "tools/tool_context.h"
 #include "tools/tool_drag.h"
 #include "tools/tool_ids.h"
+#include "ui/color/palette_material.h"
 
 namespace {
 
@@ -51,12 +52,15 @@ void CAbsorbTool::SetColor(uint32_t argb)
     m_color = argb;
     CToolManager& tools = m_context.Scene().GetToolManager();
     if (m_toBrush) {
-        // The brush tool paints with it from its next dab on.
+        // The brush tool paints with it from its next dab on. The colour
+        // window takes it too: the brush reads the window's colour at every
+        // stroke and would otherwise paint the old colour again.
+        CMaterial flat;
+        flat.m_kind = kMaterialColor;
+        flat.m_color = argb;
+        SetPaletteMaterial(flat);
         if (CTool* brushTool = tools.GetToolById(qm::kToolBrush)) {
             if (CPaintBrush* brush = brushTool->GetBrush()) {
-                CMaterial flat;
-                flat.m_kind = kMaterialColor;
-                flat.m_color = argb;
                 brush->m_material = flat;
                 brush->PrepareStamp();
                 qm::RedrawCanvas(m_context);

@@ -152,7 +152,8 @@ CCloneTool::CCloneTool(const qm::SubToolRow& row, qm::ToolContext& context)
         m_cloneMaterial.SetImagePath(context.DataDir() + qm::kCloneDefaultTexture);
         m_cloneMaterial.ImagePart()->m_adjustment.tilingMode = qm::kTileRepeat;
     }
-    BuildTexture();
+    // The texture is laid out at the first stroke (or when the options
+    // change): building the tools reads no picture file.
 }
 
 CCloneTool::~CCloneTool()

@@ -11,6 +11,7 @@
 #include "scene/scene_services.h"
 #include "tests/support/palette_host_stub.h"
 #include "tests/support/tool_harness.h"
+#include "tools/absorb_tool.h"
 #include "tools/brush_stroke.h"
 #include "tools/tool_ids.h"
 
@@ -193,6 +194,15 @@ TEST(BrushTool, EachStrokePaintsInThePalettesCurrentColour)
     s.tool->OnLButtonDown(ToolHarness::press({30, 9}));
     EXPECT_EQ(s.pixels()[9 * kSide + 30], 0xFF0000FFu);
     EXPECT_EQ(s.pixels()[9 * kSide + 12], 0xFF20A040u);
+    // A colour taken with the colour picker becomes the window's colour,
+    // so the next stroke keeps it.
+    auto* picker = dynamic_cast<CAbsorbTool*>(s.h.tools().GetToolById(qm::kToolAbsorb));
+    ASSERT_NE(picker, nullptr);
+    picker->SetColor(0xFF112233u);
+    EXPECT_EQ(palette.material.m_color, 0xFF112233u);
+    s.h.canvas().leftUp({48, 9});
+    s.tool->OnLButtonDown(ToolHarness::press({48, 9}));
+    EXPECT_EQ(s.pixels()[9 * kSide + 48], 0xFF112233u);
 }
 
 TEST(BrushTool, MovesThatGoNowhereOrWithoutTheButtonPaintNothing)

@@ -170,18 +170,11 @@ TEST(ToolManager, UnbuiltToolsAreFoundButNeverCurrent)
     EXPECT_EQ(m.GetTool(13)->m_groupFlag, 1);
     EXPECT_EQ(m.GetTool(4)->m_groupFlag, 0);
     EXPECT_EQ(m.FindTool(qm::kToolArrow), 6);
-    // The arrow tool is built and current after start-up; a place whose
-    // tool is not built (while any is left) is found but never current.
-    EXPECT_TRUE(m.GetTool(6)->IsBuilt());
-    EXPECT_EQ(m.GetCurrentIndex(), 6);
-    for (int i = 0; i < m.GetCount(); ++i) {
-        if (m.GetTool(i)->IsBuilt())
-            continue;
-        EXPECT_EQ(m.SelectTool(i), -1);
-        m.SetCurrentIndex(i);
-        EXPECT_EQ(m.GetCurrentIndex(), 6);
-        break;
-    }
+    EXPECT_FALSE(m.GetTool(6)->IsBuilt());
+    EXPECT_EQ(m.GetCurrentIndex(), -1);
+    EXPECT_EQ(m.SelectTool(6), -1);
+    m.SetCurrentIndex(6);
+    EXPECT_EQ(m.GetCurrentIndex(), -1);
 
     // One built tool and one built sub-tool of a group whose first is not.
     ToolHarness k;

@@ -10,6 +10,7 @@
 #include "scene/scene_services.h"
 #include "tools/brush_stroke.h"
 #include "tools/rubber_band.h"
+#include "tools/shape_tool_support.h"
 #include "tools/tool_context.h"
 #include "tools/tool_drag.h"
 
@@ -121,12 +122,6 @@ int CArrowTool::SetCursor(qm::DragWindow& window, qm::Point point)
     return 1;
 }
 
-void CArrowTool::redrawCanvas()
-{
-    if (qm::CanvasWindow* canvas = m_context.Scene().GetCanvasWnd())
-        canvas->Redraw();
-}
-
 int CArrowTool::OnLButtonDown(const qm::CanvasInput& input)
 {
     CScene& scene = m_context.Scene();
@@ -150,7 +145,7 @@ int CArrowTool::OnLButtonDown(const qm::CanvasInput& input)
         }
         dragFrame(*object, hit, input.pt);
     }
-    redrawCanvas();
+    qm::RedrawCanvas(scene);
     return 1;
 }
 
@@ -200,7 +195,7 @@ void CArrowTool::dragFrame(CGraphObject& object, const qm::HitRecord& hit, qm::P
                     scene.GetObjectAt(index)->GetEditFrame().DragMove(last, p);
                 moved = true;
             }
-            redrawCanvas();
+            qm::RedrawCanvas(scene);
             scene.ShowObjectGeometry(&object);
             last = p;
         }

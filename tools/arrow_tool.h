@@ -28,7 +28,6 @@ public:
 private:
     void selectInBand(qm::Point start);
     void dragFrame(CGraphObject& object, const qm::HitRecord& hit, qm::Point start);
-    void redrawCanvas();
 
     qm::ToolContext& m_context;
 };

@@ -7,6 +7,7 @@
 #include "scene/scene_ids.h"
 #include "scene/scene_services.h"
 #include "tools/rubber_band.h"
+#include "tools/shape_tool_support.h"
 #include "tools/tool_context.h"
 
 #include <algorithm>
@@ -48,8 +49,7 @@ int CPaintObjectTool::OnLButtonDown(const qm::CanvasInput& input)
     if (qm::SceneHistory* history = scene.GetHistory())
         history->RecordInsertObject(scene, *added);
     scene.NotifyViews(nullptr, qm::kNotifyObjects);
-    if (qm::CanvasWindow* canvas = scene.GetCanvasWnd())
-        canvas->Redraw();
+    qm::RedrawCanvas(scene);
     return 1;
 }
 
@@ -67,8 +67,7 @@ void CPaintObjectTool::selectAt(const qm::CanvasInput& input)
         }
         scene.NotifyViews(nullptr, qm::kNotifyObjects);
     }
-    if (qm::CanvasWindow* canvas = scene.GetCanvasWnd())
-        canvas->Redraw();
+    qm::RedrawCanvas(scene);
 }
 
 namespace qm {

@@ -6,12 +6,12 @@
 #include "scene/painter_commands.h"
 #include "scene/scene.h"
 #include "scene/scene_ids.h"
+#include "tools/paint_drag.h"
 #include "tools/selection_area_tools.h"
 #include "tools/tool_context.h"
 #include "tools/tool_ids.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 
@@ -98,14 +98,9 @@ int CFillTool::OnLButtonDown(const qm::CanvasInput& input)
     CPainterObject* painter = AcquireForPaint(scene, input.pt);
     if (!painter)
         return 0;
-    // After-capture first: the before-capture goes (and opens the undo
-    // step) first when the fill is done.
-    std::unique_ptr<qm::PixelCapture> after;
-    std::unique_ptr<qm::PixelCapture> before;
-    if (qm::ObjectHost* host = painter->GetHost()) {
-        after = host->BeginPixelCapture(*painter, 0, kReplace, 0);
-        before = host->BeginPixelCapture(*painter, 1, kReplace, 0);
-    }
+    // Leaving the scope closes the captures and commits the fill as one
+    // undo step.
+    qm::PaintCaptures captures(*painter, kReplace);
     const bool everythingSelected = painter->UpdateSelectionMask() < 0;
     FloodFillPainter(*painter, input.pt, m_fillColor, m_tolerance, everythingSelected);
     // A click beside the pixels changes nothing but still redraws and
@@ -113,7 +108,5 @@ int CFillTool::OnLButtonDown(const qm::CanvasInput& input)
     painter->Invalidate(1);
     qm::RedrawSceneCanvas(scene);
     scene.NotifyViews(nullptr, qm::kNotifyObjects);
-    before.reset();
-    after.reset();
     return 1;
 }

@@ -4,6 +4,7 @@
 #include "platform/data_folder.h"
 #include "scene/scene.h"
 #include "tools/palette_table.h"
+#include "tools/selection_area_tools.h"
 #include "tools/tool_context.h"
 
 #include <cmath>
@@ -84,8 +85,7 @@ int PaintTool::OnMouseMove(DragWindow& window, Point point)
 
 void RedrawCanvas(const ToolContext& context)
 {
-    if (CanvasWindow* canvas = context.Scene().GetCanvasWnd())
-        canvas->Redraw();
+    RedrawSceneCanvas(context.Scene());
 }
 
 } // namespace qm

@@ -26,8 +26,7 @@ void DestroyColorWindow(CMainFrame& frame, CColorAndTextureDlg*& window)
     if (!window)
         return;
     frame.Commands().unbind(kCmdViewColorAndTexture);
-    // Saved here, while the window still has its place on the screen.
-    window->SaveSettings();
+    // Destroy saves the window's place and material before it goes.
     window->Destroy();
     window = nullptr;
 }

@@ -69,7 +69,6 @@ bool CCropFrame::LoadImage(const std::string& path, int maxWidth, int maxHeight)
         qm::scaleImageArea(pixels.Data(), pixels.Width(), pixels.Height(), m_preview.Data(), m_previewWidth,
                            m_previewHeight);
     }
-    SyncPreviewRect();
     return true;
 }
 
@@ -89,8 +88,7 @@ void CCropFrame::SetImageSize(int width, int height, int maxWidth, int maxHeight
         m_previewWidth = std::max(1, static_cast<int>(static_cast<float>(width) * m_scale));
         m_previewHeight = std::max(1, static_cast<int>(static_cast<float>(height) * m_scale));
     }
-    m_previewRect = qm::Rect{m_previewRect.left, m_previewRect.top, m_previewRect.left + m_previewWidth,
-                             m_previewRect.top + m_previewHeight};
+    SetPreviewOrigin(m_previewRect.left, m_previewRect.top);
     SyncPreviewRect();
 }
 

@@ -54,7 +54,6 @@ int CElipseTool::OnLButtonDown(const qm::CanvasInput& input)
         return 1;
     }
     const qm::Rect box = qm::WindowRectToCanvas(band);
-    m_context.Scene().ClearSelection();
     auto object = std::make_unique<CElipseObject>();
     object->m_startAngle = m_startAngle;
     object->m_endAngle = m_endAngle;

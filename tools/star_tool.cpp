@@ -1,5 +1,6 @@
 #include "tools/star_tool.h"
 
+#include "geometry/angles.h"
 #include "geometry/interaction/path_frame.h"
 #include "scene/objects/star_object.h"
 #include "scene/scene.h"
@@ -14,7 +15,6 @@ namespace {
 constexpr float kMinStarRadiusForSecondDrag = 2.0f;
 // And this large to make a star.
 constexpr float kMinStarRadius = 3.0f;
-constexpr float kDegreesPerRadian = 57.295784f;
 
 CPointF toPointF(qm::Point p)
 {
@@ -81,7 +81,7 @@ float CStarTool::trackStar(qm::Point press, CPathFrame& path)
         const float inner = phase == 1 ? outer * cosStep * m_ratio : toPointer;
         if (toPointer > 0.0f) {
             const float a = std::acos((p.x - m_centre.x) / toPointer);
-            m_direction = (p.y - m_centre.y < 0.0f ? 2.0f * qm::kStarPi - a : a) * kDegreesPerRadian;
+            m_direction = (p.y - m_centre.y < 0.0f ? 2.0f * qm::kStarPi - a : a) * qm::kRadToDeg;
         }
         BuildStarPath(path, m_centre, outer, inner, m_edgeCount, m_roundness, m_direction);
         canvas->showFeedback(qm::PathFeedback(path));

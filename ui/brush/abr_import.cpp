@@ -1,14 +1,17 @@
 #include "ui/brush/abr_import.h"
 
 #include "platform/data_folder.h"
+#include "platform/file_bytes.h"
 #include "platform/image/ximage.h"
 #include "platform/image_path.h"
 #include "render/brushes/paint_brush.h"
+#include "ui/brush/brush_library.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sstream>
 
 namespace qm {
 
@@ -81,6 +84,103 @@ CPaintBrush MakeImportedBrush(const AbrTip& tip, const std::string& tipPath)
     brush.m_spacing = kImportedBrushSpacing;
     brush.m_size = std::min(brush.m_size, kImportedBrushMaxSize);
     return brush;
+}
+
+} // namespace qm
+
+namespace qm {
+
+namespace {
+
+// Built with a stream: GCC 12 warns falsely on "literal" + string chains.
+void writeDamage(std::ostringstream& out, const AbrImportReport& r)
+{
+    out << " The file is damaged at ";
+    if (r.damagedRecord >= 0)
+        out << "brush record " << r.damagedRecord + 1;
+    else
+        out << "its header";
+    out << " (byte " << r.damagedOffset << "): " << r.damage << ".";
+}
+
+} // namespace
+
+std::string AbrImportReport::Message() const
+{
+    std::ostringstream out;
+    const char* kept = " The Photoshop brushes are as they were.";
+    const std::string file = "\"" + fileName + "\"";
+    if (!opened) {
+        out << file << " could not be read." << kept;
+    } else if (!versionKnown && !damaged) {
+        out << file << " is not a Photoshop brush file of version 1, 2 or 6 (version " << version;
+        if (version == 6)
+            out << ", sub-version " << subVersion;
+        out << ")." << kept;
+    } else if (noTipFolder) {
+        out << "No folder for the brush pictures of " << file << " could be made under \"BrushTexture\"." << kept;
+    } else if (imported == 0) {
+        out << "No brush was imported from " << file << ".";
+        if (damaged)
+            writeDamage(out, *this);
+        else if (tipsRead == 0)
+            out << " It holds no sampled brush.";
+        out << kept;
+    } else {
+        out << imported << (imported == 1 ? " brush" : " brushes") << " imported from " << file << ".";
+        if (tipsNotWritten > 0)
+            out << " " << tipsNotWritten << " brush pictures could not be written and were left out.";
+        if (damaged) {
+            writeDamage(out, *this);
+            out << " Nothing after it was imported.";
+        }
+    }
+    return out.str();
+}
+
+AbrImportReport ImportAbrIntoLibrary(BrushLibrary& library, const std::string& path,
+                                     const std::function<void(const CPaintBrush&)>& added)
+{
+    AbrImportReport report;
+    report.fileName = fileNameOfPath(path);
+    std::vector<uint8_t> bytes;
+    if (!loadFileBytes(path, bytes))
+        return report;
+    report.opened = true;
+    AbrContents contents = ReadAbr(bytes);
+    bytes = {};
+    report.version = contents.version;
+    report.subVersion = contents.subVersion;
+    report.versionKnown = contents.versionKnown;
+    report.tipsRead = static_cast<int>(contents.tips.size());
+    report.damaged = contents.damaged;
+    report.damagedRecord = contents.damagedRecord;
+    report.damagedOffset = contents.damagedOffset;
+    report.damage = contents.damage;
+    if (contents.tips.empty())
+        return report;
+    const std::string folder = PhotoshopTipFolder(path);
+    if (folder.empty()) {
+        report.noTipFolder = true;
+        return report;
+    }
+
+    library.StartNewSet(kBrushSetPhotoshop);
+    for (AbrTip& tip : contents.tips) {
+        const std::string tipPath = TipFilePath(folder, tip.number);
+        if (!WriteTipGif(tip, tipPath)) {
+            ++report.tipsNotWritten;
+            continue;
+        }
+        const CPaintBrush brush = MakeImportedBrush(tip, tipPath);
+        tip.grey = {};
+        library.Append(brush);
+        ++report.imported;
+        if (added)
+            added(brush);
+    }
+    library.SaveCurrentSet();
+    return report;
 }
 
 } // namespace qm

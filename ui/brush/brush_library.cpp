@@ -3,7 +3,6 @@
 #include "platform/data_folder.h"
 #include "platform/image_path.h"
 
-#include <utility>
 
 namespace qm {
 
@@ -85,9 +84,11 @@ bool BrushLibrary::Remove(int index)
     return true;
 }
 
-void BrushLibrary::ReplaceAll(CBrushSet brushes)
+void BrushLibrary::StartNewSet(const std::string& setName)
 {
-    m_brushes = std::move(brushes);
+    SaveCurrentSet();
+    m_setName = setName;
+    m_brushes.clear();
     changed();
 }
 

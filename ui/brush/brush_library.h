@@ -64,8 +64,9 @@ public:
     // Only while more than kMinBrushesKept are held.
     bool CanRemove() const { return Count() > kMinBrushesKept; }
     bool Remove(int index);
-    // The set becomes these brushes (an import into the current set).
-    void ReplaceAll(CBrushSet brushes);
+    // Saves the current set and makes the named set current and empty: an
+    // import then fills it, replacing what its file held.
+    void StartNewSet(const std::string& setName);
 
 private:
     void changed() { m_unreadableFile = false; }

@@ -22,6 +22,8 @@ struct AbrTipSpec
     bool computed = false;
     // Unused bytes at the end of the record, inside its length.
     int slack = 0;
+    // The tip's bytes (width x height); empty: tipPixels' pattern.
+    std::vector<uint8_t> pixels;
 };
 
 // Where the parts of one record start in the file.
@@ -94,7 +96,7 @@ public:
         be32(t.width);
         be16(8);
         u8(t.runLength ? 1 : 0);
-        const std::vector<uint8_t> pixels = tipPixels(t.width, t.height, t.seed);
+        const std::vector<uint8_t> pixels = t.pixels.empty() ? tipPixels(t.width, t.height, t.seed) : t.pixels;
         if (!t.runLength) {
             raw(pixels);
             return;

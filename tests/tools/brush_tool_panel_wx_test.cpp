@@ -8,6 +8,7 @@
 #include "tools/option_panel_ids.h"
 #include "tools/tool_dlg_wx.h"
 #include "tools/tool_ids.h"
+#include "ui/controls/brush_draw_ctrl_wx.h"
 #include "ui/controls/control_events_wx.h"
 #include "ui/controls/control_ids.h"
 #include "ui/controls/slider_ctrl_edit_wx.h"

@@ -13,6 +13,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 void CBrushEditDlg::SetBrush(const CPaintBrush& brush)
 {
     m_brush = brush;
@@ -35,13 +37,10 @@ bool CBrushEditDlg::Create(wxWindow* parent)
                           wxDEFAULT_DIALOG_STYLE))
         return false;
     SetBackgroundColour(qm::ControlFaceColour());
-    const wxSize client = ConvertDialogToPixels(wxSize(qm::kBrushEditWidthDu, qm::kBrushEditHeightDu));
-    SetClientSize(client);
 
-    // The tabs over the left 232 units, the pages on them; the preview and
-    // the buttons at the right.
-    m_tabs = new wxNotebook(this, qm::kBrushEditTabsId, wxPoint(4, 4),
-                            wxSize(ConvertDialogToPixels(wxSize(qm::kBrushPageWidthDu, 0)).x + 8, client.y - 8));
+    // The tabs at the left, as large as the largest page needs; the
+    // preview and the buttons at the right.
+    m_tabs = new wxNotebook(this, qm::kBrushEditTabsId, wxPoint(4, 4));
     m_base = new CBrushBasePage(&m_brush, this);
     m_material = new CBrushMaterialPage(&m_brush, this);
     m_shape = new CBrushShapePage(&m_brush, this);
@@ -51,17 +50,29 @@ bool CBrushEditDlg::Create(wxWindow* parent)
     m_shape->Create(m_tabs);
     m_pressure->Create(m_tabs);
     CBrushPage* pages[] = {m_base, m_material, m_shape, m_pressure};
+    // Each page's own size, before the notebook sizes them all alike.
+    wxSize pageSize;
+    for (CBrushPage* page : pages)
+        pageSize.IncTo(page->GetClientSize());
     for (size_t i = 0; i < 4; ++i)
         m_tabs->AddPage(pages[i], qm::kBrushEditTabTexts[i], i == 0);
+    const wxRect tabs(wxPoint(4, 4), m_tabs->CalcSizeFromPage(pageSize));
+    m_tabs->SetSize(tabs);
+    const wxSize least = ConvertDialogToPixels(wxSize(qm::kBrushEditWidthDu, qm::kBrushEditHeightDu));
+    const int right = tabs.GetRight() + 12;
+    const int width = std::max(least.x - ConvertDialogToPixels(wxSize(qm::kBrushPageWidthDu, 0)).x - 20, 64);
+    wxSize client(right + width + 6, tabs.GetBottom() + 5);
+    client.IncTo(least);
 
-    const int right = m_tabs->GetRect().GetRight() + 8;
-    const int width = client.x - right - 6;
     m_preview = new CBrushDrawCtrl;
     m_preview->Create(this, qm::kBrushEditPreviewId, wxRect(right, 24, width, width), 0);
     m_preview->SetBrush(m_brush);
     auto* ok = new wxButton(this, wxID_OK, qm::kBrushEditOkText, wxPoint(right, 24 + width + 12), wxSize(width, -1));
     new wxButton(this, wxID_CANCEL, qm::kBrushEditCancelText, wxPoint(right, ok->GetRect().GetBottom() + 6),
                  wxSize(width, -1));
+    // Sized once every child exists (a lone child would be stretched over
+    // the whole dialog).
+    SetClientSize(client);
     ok->SetDefault();
 
     // Every change a page makes, and a slider bar or swatch of the dialog's

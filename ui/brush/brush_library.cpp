@@ -2,6 +2,7 @@
 
 #include "platform/data_folder.h"
 #include "platform/image_path.h"
+#include "platform/version_record.h"
 
 
 namespace qm {
@@ -26,6 +27,8 @@ bool BrushLibrary::LoadCurrentSet()
     const std::string path = SetPath(m_setName);
     if (!pathExists(path))
         return true;
+    // Data-folder files keep one record format, whatever project is open.
+    const ScopedFormatVersion format(kDataFileFormatVersion);
     if (LoadBrushList(m_brushes, path))
         return true;
     m_brushes.clear();
@@ -37,6 +40,7 @@ bool BrushLibrary::SaveCurrentSet()
 {
     if (m_unreadableFile)
         return true;
+    const ScopedFormatVersion format(kDataFileFormatVersion);
     return SaveBrushList(m_brushes, SetPath(m_setName)) != 0;
 }
 

@@ -152,6 +152,17 @@ int CBrushListCtrl::HitTest(const wxPoint& point) const
     return index < GetCount() && point.x < m_cell.x ? index : -1;
 }
 
+void CBrushListCtrl::ShowItem(int index)
+{
+    if (index < 0 || index >= GetCount())
+        return;
+    const int top = index * m_cell.y;
+    if (top < m_scroll)
+        scrollTo(top);
+    else if (top + m_cell.y > m_scroll + GetPageSize())
+        scrollTo(top + m_cell.y - GetPageSize());
+}
+
 void CBrushListCtrl::PaintControl(wxDC& dc, const wxSize& size)
 {
     const int areaBottom = size.y;

@@ -44,6 +44,8 @@ public:
     void RemoveAll();
     // The picture under a client point, or -1.
     int HitTest(const wxPoint& point) const;
+    // Scrolls the least that shows the picture whole.
+    void ShowItem(int index);
 
     int GetScrollPosition() const { return m_scroll; }
     // Bottom of the last picture (0 when empty).

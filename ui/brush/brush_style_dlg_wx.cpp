@@ -21,8 +21,9 @@
 
 namespace {
 
-// The window's first size (the list fills it).
+// The window's first size (the list fills it) and place from the parent.
 const wxSize kFirstClientSize(190, 360);
+const wxPoint kFirstOffset(232, 64);
 // The list's style: tooltips.
 constexpr long kListStyle = 0x5;
 // "ABR(*.ABR)|*.ABR||", matching the extension in the usual spellings
@@ -84,8 +85,9 @@ bool CBrushStyleDlg::Create(wxWindow* parent, qm::Profile* profile)
     LoadCurrentSet();
 
     // Where the last run left it, at the size it has; a place on no
-    // display any more is not taken.
-    const wxPoint now = GetScreenPosition();
+    // display any more is not taken. The first time: beside the tool
+    // palette, under the menu bar.
+    const wxPoint now = parent ? parent->GetScreenPosition() + kFirstOffset : GetScreenPosition();
     const wxPoint stored(m_profile->GetInt(qm::kBrushStyleCaption, qm::kBrushStyleLeftKey, now.x),
                          m_profile->GetInt(qm::kBrushStyleCaption, qm::kBrushStyleTopKey, now.y));
     if (wxDisplay::GetFromPoint(stored) != wxNOT_FOUND)
@@ -154,6 +156,7 @@ void CBrushStyleDlg::rebuildThumbnails()
     for (const CPaintBrush& brush : m_library.Brushes())
         appendThumbnail(brush);
     m_list->SetSelection(selection);
+    m_list->ShowItem(m_list->GetSelection());
 }
 
 void CBrushStyleDlg::LoadCurrentSet()
@@ -166,6 +169,7 @@ void CBrushStyleDlg::showLoadedSet(bool readable)
     m_list->RemoveAll();
     rebuildThumbnails();
     m_list->SetSelection(0);
+    m_list->ShowItem(0);
     if (!readable)
         tell("The brush set \"" + m_library.CurrentSetName() +
              "\" could not be read; it shows no brush and its file is kept as it is.");

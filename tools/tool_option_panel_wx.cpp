@@ -89,7 +89,7 @@ void CToolOptionPanel::OnBrushChooser()
     const bool ok = m_editor ? m_editor(this, edited) : qm::EditBrushModal(this, edited);
     if (!ok)
         return;
-    m_brush = edited;
+    m_brush.CopyShapeSettings(edited);
     if (!KeepsEditorStyle())
         m_brush.m_style = kBrushStylePaint;
     UpdatePreview();

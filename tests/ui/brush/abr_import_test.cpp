@@ -5,6 +5,7 @@
 
 #include "platform/data_folder.h"
 #include "platform/image/ximage.h"
+#include "platform/version_record.h"
 #include "tests/support/abr_fixture.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/temp_dir.h"
@@ -32,6 +33,7 @@ struct ImportFixture
             set.emplace_back();
             set.back().m_name = "Default " + std::to_string(i);
         }
+        const qm::ScopedFormatVersion format(qm::kDataFileFormatVersion);
         SaveBrushList(set, qm::BrushLibrary::SetPath(kBrushSetDefault));
         library.LoadCurrentSet();
     }
@@ -99,6 +101,7 @@ TEST(AbrImport, Version1TipsBecomeGreyGifsAndNamedBrushes)
     EXPECT_EQ(f.library.Brushes()[1].m_size, 128.0f);
 
     // The Photoshop set is on disk; the default set kept its brushes.
+    const qm::ScopedFormatVersion format(qm::kDataFileFormatVersion);
     CBrushSet saved;
     ASSERT_EQ(LoadBrushList(saved, qm::BrushLibrary::SetPath(kBrushSetPhotoshop)), 1);
     EXPECT_EQ(saved.GetSize(), 2);

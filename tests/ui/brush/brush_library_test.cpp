@@ -2,6 +2,7 @@
 // Replace keeps the name, an unreadable set file is not written over.
 #include "ui/brush/brush_library.h"
 
+#include "platform/version_record.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/temp_dir.h"
 #include "ui/brush/brush_page_rules.h"
@@ -86,6 +87,7 @@ TEST(BrushLibrary, AnUnreadableSetFileIsKeptUntilTheSetIsChanged)
     f.library.SwitchTo(kBrushSetDefault);
     f.fill(1); // the user's own change is saved
     f.library.SaveCurrentSet();
+    const qm::ScopedFormatVersion format(qm::kDataFileFormatVersion);
     CBrushSet read;
     EXPECT_EQ(LoadBrushList(read, path), 1);
     EXPECT_EQ(read.GetSize(), 1);

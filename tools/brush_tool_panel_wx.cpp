@@ -38,17 +38,6 @@ const SliderRow kSliders[] = {
     {qm::kIdBrushSpacing, qm::kBrushSpacingText, qm::kBrushSpacingRange},
 };
 
-void exchangeCheck(qm::DataExchange& dx, int id, int32_t& value)
-{
-    auto* box = dynamic_cast<wxCheckBox*>(dx.dialog->FindWindow(id));
-    if (!box)
-        return;
-    if (dx.saving)
-        value = box->GetValue() ? 1 : 0;
-    else
-        box->SetValue(value != 0);
-}
-
 // The panel as the brush tool reads it back.
 class BrushToolPanelHandle : public qm::WxToolPanel, public qm::BrushToolOptions
 {
@@ -122,8 +111,8 @@ void CBrushToolPanel::DoDataExchange(qm::DataExchange& dx)
         m_brush.m_aspect = qm::FractionOfPercent(aspect);
     DDX_SliderFloat(dx, qm::kIdBrushAngle, m_brush.m_angle);
     DDX_SliderFloat(dx, qm::kIdBrushSpacing, m_brush.m_spacing);
-    exchangeCheck(dx, qm::kIdLineCheck, m_lineFlag);
-    exchangeCheck(dx, qm::kIdNotDrawOnTransparent, m_notDrawOnTransparent);
+    DDX_CheckBox(dx, qm::kIdLineCheck, m_lineFlag);
+    DDX_CheckBox(dx, qm::kIdNotDrawOnTransparent, m_notDrawOnTransparent);
 }
 
 void CBrushToolPanel::ChooseColour(uint32_t argb)

@@ -23,7 +23,7 @@ struct AbrTipSpec
     // Unused bytes at the end of the record, inside its length.
     int slack = 0;
     // The tip's bytes (width x height); empty: tipPixels' pattern.
-    std::vector<uint8_t> pixels;
+    std::vector<uint8_t> pixels = {};
 };
 
 // Where the parts of one record start in the file.

@@ -38,17 +38,6 @@ void exchangePercent(qm::DataExchange& dx, int id, float& fraction)
     fraction = qm::FractionOfPercent(percent);
 }
 
-void exchangeCheck(qm::DataExchange& dx, int id, int32_t& value)
-{
-    auto* box = dynamic_cast<wxCheckBox*>(dx.dialog->FindWindow(id));
-    if (!box)
-        return;
-    if (dx.saving)
-        value = box->GetValue() ? 1 : 0;
-    else
-        box->SetValue(value != 0);
-}
-
 void exchangeChoice(qm::DataExchange& dx, int id, int32_t& value)
 {
     auto* choice = dynamic_cast<wxChoice*>(dx.dialog->FindWindow(id));
@@ -196,7 +185,7 @@ bool CBrushBasePage::Create(wxWindow* parent)
 void CBrushBasePage::DoDataExchange(qm::DataExchange& dx)
 {
     exchangeChoice(dx, qm::kIdBrushStyle, m_brush->m_style);
-    exchangeCheck(dx, qm::kIdTrackDirection, m_brush->m_trackDirection);
+    DDX_CheckBox(dx, qm::kIdTrackDirection, m_brush->m_trackDirection);
     DDX_SliderFloat(dx, qm::kIdEditWidth, m_brush->m_size);
     exchangePercent(dx, qm::kIdEditAspect, m_brush->m_aspect);
     DDX_SliderFloat(dx, qm::kIdEditAngle, m_brush->m_angle);
@@ -256,7 +245,7 @@ void CBrushShapePage::DoDataExchange(qm::DataExchange& dx)
     int degree = qm::WholePercent(m_brush->m_shapeTexture.m_contrast);
     DDX_CSliderCtrlBarInt(dx, qm::kIdShapeTextureDegree, degree);
     m_brush->m_shapeTexture.m_contrast = qm::FractionOfPercent(degree);
-    exchangeCheck(dx, qm::kIdShapeTextureScale, m_brush->m_shapeTextureScale);
+    DDX_CheckBox(dx, qm::kIdShapeTextureScale, m_brush->m_shapeTextureScale);
 }
 
 void CBrushShapePage::Reload()
@@ -349,7 +338,7 @@ void CBrushMaterialPage::DoDataExchange(qm::DataExchange& dx)
     exchangePath(dx, qm::kIdToneSwatch, m_brush->m_tone.m_path);
     DDX_SliderFloat(dx, qm::kIdToneDegree, m_brush->m_tone.m_contrast);
     DDX_SliderFloat(dx, qm::kIdToneScale, m_brush->m_tone.m_scale);
-    exchangeCheck(dx, qm::kIdToneReverse, m_brush->m_tone.m_enabled);
+    DDX_CheckBox(dx, qm::kIdToneReverse, m_brush->m_tone.m_enabled);
     showSwatchPreviews();
 }
 

@@ -4,6 +4,7 @@
 // switching to a set of 100 such brushes (goal < 1 s). No peer library:
 // the figures print after the table as "<case>: median ... (goal ...)".
 #include "bench/support/bench_data_folder.h"
+#include "bench/support/wx_bench_app.h"
 #include "platform/profile.h"
 #include "render/images/image_file_reader.h"
 #include "tests/support/abr_fixture.h"
@@ -15,12 +16,10 @@
 
 #include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -28,20 +27,6 @@ namespace {
 constexpr int kTips = 100;
 // 447 x 447 raw grey bytes a tip: 100 of them make a 20 MB file.
 constexpr int kTipSide = 447;
-
-bool initWx()
-{
-    static bool ok = [] {
-        setenv("GDK_BACKEND", "x11", 0);
-        setenv("NO_AT_BRIDGE", "1", 1);
-        wxApp::SetInstance(new wxApp);
-        static int argc = 1;
-        static char name[] = "qm_ui_brush_bench";
-        static char* argv[] = {name, nullptr};
-        return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
-    }();
-    return ok;
-}
 
 struct Times
 {
@@ -107,7 +92,7 @@ double secondsOf(const std::function<void()>& run)
 
 void BM_ImportAbr100Tips20MB(benchmark::State& state)
 {
-    if (!initWx()) {
+    if (!qm::bench::initBenchWx("qm_ui_brush_bench")) {
         state.SkipWithError("no display");
         return;
     }
@@ -120,7 +105,7 @@ BENCHMARK(BM_ImportAbr100Tips20MB)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 void BM_SwitchTo100BrushSet(benchmark::State& state)
 {
-    if (!initWx()) {
+    if (!qm::bench::initBenchWx("qm_ui_brush_bench")) {
         state.SkipWithError("no display");
         return;
     }

@@ -13,6 +13,7 @@
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
+#include <wx/evtloop.h>
 #include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
@@ -26,9 +27,9 @@ const wxSize kFirstClientSize(190, 360);
 const wxPoint kFirstOffset(232, 64);
 // The list's style: tooltips.
 constexpr long kListStyle = 0x5;
-// "ABR(*.ABR)|*.ABR||", matching the extension in the usual spellings
-// (GTK's filters tell letter case apart).
-constexpr const char* kAbrWildcard = "ABR(*.ABR)|*.ABR;*.abr;*.Abr";
+// "ABR(*.ABR)|*.ABR||", matching the extension in any letter case (GTK's
+// filters tell case apart, but take bracket classes).
+constexpr const char* kAbrWildcard = "ABR(*.ABR)|*.[Aa][Bb][Rr]";
 
 qm::BrushStyleServices defaultServices()
 {
@@ -322,8 +323,9 @@ void CBrushStyleDlg::ImportFile(const std::string& path)
             }
             appendThumbnail(brush);
             m_list->Update();
-            if (wxTheApp)
-                wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
+            // Paint and size events only: input stays queued.
+            if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+                loop->YieldFor(wxEVT_CATEGORY_UI);
         });
     }
     m_importing = false;

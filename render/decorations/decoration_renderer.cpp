@@ -232,38 +232,48 @@ private:
         const float reach = static_cast<float>(layer.softness / 2) + edge.m_width;
         std::unique_ptr<CMaskBuffer> outer = m_pool.take();
         m_warped.RenderMask(*outer, m_edgeFlag, reach + m_inset, m_offset.x, m_offset.y);
-        std::unique_ptr<CMaskBuffer> inner = m_pool.take();
-        if (m_inset - reach >= 0.0f) {
-            m_warped.RenderMask(*inner, m_edgeFlag, m_inset - reach, m_offset.x, m_offset.y);
-        } else {
-            inner->CopyDataFrom(m_baseMask);
-            PooledMask stroke(m_pool);
-            m_warped.RenderStrokeMask(*stroke, &m_edgeFlag, reach - m_inset, m_offset.x, m_offset.y);
-            (*stroke).Intersect(*inner);
-            inner->Subtract(*stroke);
-        }
         switch (edge.m_edgeType) {
-        case kEdgeInner:
+        case kEdgeInner: {
+            PooledMask inner(m_pool);
+            renderInner(*inner, reach);
             mask.CopyDataFrom(outerMask());
             mask.Subtract(*inner);
             break;
+        }
         case kEdgeOuter:
             mask.CopyDataFrom(*outer);
             mask.Subtract(outerMask());
             break;
-        case kEdgeBorder:
+        case kEdgeBorder: {
+            PooledMask inner(m_pool);
+            renderInner(*inner, reach);
             mask.CopyDataFrom(*outer);
             mask.Subtract(*inner);
             break;
+        }
         default:
             mask.CopyDataFrom(*outer);
             break;
         }
         m_pool.give(std::move(m_outerOwned));
-        m_pool.give(std::move(m_innerOwned));
         m_outerOwned = std::move(outer);
-        m_innerOwned = std::move(inner);
         m_inset += step;
+    }
+
+    // The shape shrunk by reach less the inset so far (only inner and border
+    // edges take it away: on a large text it costs as much as the rest of
+    // the edge together).
+    void renderInner(CMaskBuffer& inner, float reach)
+    {
+        if (m_inset - reach >= 0.0f) {
+            m_warped.RenderMask(inner, m_edgeFlag, m_inset - reach, m_offset.x, m_offset.y);
+            return;
+        }
+        inner.CopyDataFrom(m_baseMask);
+        PooledMask stroke(m_pool);
+        m_warped.RenderStrokeMask(*stroke, &m_edgeFlag, reach - m_inset, m_offset.x, m_offset.y);
+        (*stroke).Intersect(inner);
+        inner.Subtract(*stroke);
     }
 
     void maskStage(CShadowDecoration& shadow, Layer& layer, int)
@@ -456,7 +466,7 @@ private:
     // bands have reached.
     CPointF m_offset{0.0f, 0.0f};
     float m_inset = 0.0f;
-    std::unique_ptr<CMaskBuffer> m_outerOwned, m_innerOwned, m_frontOwned;
+    std::unique_ptr<CMaskBuffer> m_outerOwned, m_frontOwned;
     bool m_clipByFrame = false;
 };
 

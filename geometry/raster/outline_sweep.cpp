@@ -413,14 +413,6 @@ void Sweep::permute(const std::vector<uint32_t>& order)
     m_active.swap(m_scratch);
 }
 
-const std::vector<ScanEdge>& Sweep::activeList()
-{
-    m_list.resize(m_active.size());
-    for (size_t i = 0; i < m_list.size(); ++i)
-        m_list[i] = m_active.get(i);
-    return m_list;
-}
-
 // The new edges in front of the active list, sorted stably: the same as
 // sorting the old list (which edges that crossed leave slightly out of order)
 // and the new edges each on their own, then merging them with the new edges

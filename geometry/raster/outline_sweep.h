@@ -299,6 +299,22 @@ struct EdgeView
     std::vector<int32_t>* released;
 };
 
+// The edges the orientation test looks at, as columns in list order.
+struct OrientationColumns
+{
+    const float* x;
+    const float* slope;
+    const int32_t* direction;
+    const int32_t* tag;
+    size_t count;
+};
+struct OrientationScratch
+{
+    std::vector<uint32_t> open, order, last;
+};
+// CheckOrientation on columns (see outline_polygon.h).
+int checkOrientation(COutlinePolygon& polygon, const OrientationColumns& row, OrientationScratch& scratch);
+
 class Sweep
 {
 public:
@@ -336,7 +352,6 @@ private:
     void pairByDirection(const uint32_t* index, const int32_t* direction, size_t n, std::vector<uint32_t>& out,
                          std::vector<uint32_t>& lone);
     void permute(const std::vector<uint32_t>& order);
-    const std::vector<ScanEdge>& activeList();
     EdgeView view()
     {
         return {m_active.x.data(),        m_active.slope.data(), m_active.size(),       m_pairs,
@@ -393,8 +408,7 @@ private:
     std::vector<uint32_t> m_plain;
     std::vector<uint32_t> m_tagged;
     std::vector<uint32_t> m_lone;
-    // The active list as records, for the orientation test.
-    std::vector<ScanEdge> m_list;
+    OrientationScratch m_orientationScratch;
     // The active list holds this many pairs; edges after them span nothing.
     size_t m_pairs = 0;
     // The list is sorted and paired off neighbour by neighbour.
@@ -458,7 +472,11 @@ template <typename Sink> void Sweep::run(Sink& sink)
             sink.skipTo(y, m_setup.scanRows, view());
             break;
         }
-        if (m_setup.check && m_flags[static_cast<size_t>(y)] && !CheckOrientation(m_poly, activeList()) &&
+        if (m_setup.check && m_flags[static_cast<size_t>(y)] &&
+            !checkOrientation(m_poly,
+                              {m_active.x.data(), m_active.slope.data(), m_active.direction.data(),
+                               m_active.tag.data(), m_active.size()},
+                              m_orientationScratch) &&
             y < m_setup.rows - 1)
             m_flags[static_cast<size_t>(y) + 1] = 1;
 

@@ -1,6 +1,7 @@
 #include "geometry/matrix3.h"
 #include "geometry/raster/mask_buffer.h"
 #include "geometry/raster/outline_polygon.h"
+#include "geometry/raster/outline_sweep.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <list>
@@ -675,6 +677,65 @@ TEST(OutlineFill, NormalizeOrientationGivesOutersAndHolesOppositeDirections)
     EXPECT_EQ(leftmostDir(square, 75), leftmostDir(outer, 512));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(poly.GetContour(i).orientation, poly.GetOrientation());
+}
+
+// The sweep's orientation test on columns decides as the plain one on the
+// whole row does: rows of random edges with ties in x and slope, edges of
+// one contour running the same way, tags outside the polygon, contours
+// decided before, and rows with many undecided edges (the whole row sorted).
+TEST(OutlineFill, OrientationTestOnColumnsMatchesThePlainOne)
+{
+    std::mt19937 rng(64);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int iter = 0; iter < 3000; ++iter) {
+        const int contours = pick(1, 40);
+        COutlinePolygon plain, fast;
+        for (int c = 0; c < contours; ++c) {
+            const float x = static_cast<float>(c * 40);
+            const std::vector<CPointF> shape = rect(x, 0, x + static_cast<float>(pick(4, 30)), 30);
+            for (COutlinePolygon* p : {&plain, &fast})
+                p->AddContour(polygonContour(shape));
+        }
+        const int decidedBefore = pick(0, 2) == 0 ? pick(1, 2) : 0;
+        for (COutlinePolygon* p : {&plain, &fast}) {
+            p->SetOrientationField(decidedBefore);
+            for (int c = 0; c < contours; ++c)
+                p->GetContour(c).orientation = decidedBefore != 0 && c % 3 == 0 ? decidedBefore : 0;
+        }
+        const int n = 2 * pick(0, iter % 4 == 0 ? 30 : 8) + (pick(0, 20) == 0 ? 1 : 0);
+        std::vector<ScanEdge> row;
+        for (int i = 0; i < n; ++i) {
+            ScanEdge e{};
+            e.x = static_cast<float>(pick(0, iter % 2 == 0 ? 12 : 400)) / 2.0f;
+            e.slope = static_cast<float>(pick(-2, 2));
+            e.direction = pick(0, 1);
+            e.tag = pick(0, 30) == 0 ? (pick(0, 1) ? -1 : contours + 2) : pick(0, contours - 1);
+            e.endRow = 100;
+            row.push_back(e);
+        }
+        std::vector<float> x, slope;
+        std::vector<int32_t> direction, tag;
+        for (const ScanEdge& e : row) {
+            x.push_back(e.x);
+            slope.push_back(e.slope);
+            direction.push_back(e.direction);
+            tag.push_back(e.tag);
+        }
+        qm::scan::OrientationScratch scratch;
+        const int a = CheckOrientation(plain, row);
+        const int b = qm::scan::checkOrientation(
+            fast, {x.data(), slope.data(), direction.data(), tag.data(), row.size()}, scratch);
+        ASSERT_EQ(a, b) << "iteration " << iter;
+        ASSERT_EQ(plain.GetOrientation(), fast.GetOrientation()) << "iteration " << iter;
+        ASSERT_EQ(plain.GetDecidedCount(), fast.GetDecidedCount()) << "iteration " << iter;
+        for (int c = 0; c < contours; ++c) {
+            const OutlineContour& pc = plain.GetContour(c);
+            const OutlineContour& fc = fast.GetContour(c);
+            ASSERT_EQ(pc.orientation, fc.orientation) << "iteration " << iter << " contour " << c;
+            ASSERT_EQ(std::memcmp(pc.data.get(), fc.data.get(), static_cast<size_t>(pc.data->size)), 0)
+                << "iteration " << iter << " contour " << c;
+        }
+    }
 }
 
 // ---- The fast fill against the plain one ----------------------------------------

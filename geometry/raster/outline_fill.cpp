@@ -552,7 +552,7 @@ void COutlinePolygon::FillMask(CMaskBuffer& mask, int mode, float softness, floa
     setup.softness = std::max(qm::truncToInt(scaled), 0);
     setBevel(setup, depth, lightAngle);
     setup.check = wantsCheck(setup, checkOrientation, m_decided);
-    fillCoverage(*this, setup, bytes, w);
+    fillCoverage(*this, setup, bytes, w, m_fillThreads);
     if (mode == 2)
         Sharpen3x3(bytes, w, h);
 }

@@ -363,6 +363,9 @@ public:
     int GetContourCount() const { return static_cast<int>(m_contours.size()); }
     OutlineContour& GetContour(int i) { return m_contours[static_cast<size_t>(i)]; }
     const OutlineContour& GetContour(int i) const { return m_contours[static_cast<size_t>(i)]; }
+    // FillMask may split a soft fill over this many threads (same bytes).
+    void SetFillThreads(int threads) { m_fillThreads = std::max(threads, 1); }
+    int GetFillThreads() const { return m_fillThreads; }
     int GetDecidedCount() const { return m_decided; }
     void SetDecidedCount(int n) { m_decided = n; }
     void SetOrientationField(int value) { m_orientation = value; }
@@ -380,6 +383,7 @@ private:
     int32_t m_decided = 0;
     std::vector<std::vector<OutlineSegment>> m_segments;
     bool m_hasSegments = false;
+    int m_fillThreads = 1;
 };
 
 // Edge generation and the orientation test of the fills.

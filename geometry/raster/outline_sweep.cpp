@@ -76,11 +76,11 @@ void Sweep::bucket()
         const OutlineContour& c = m_poly.GetContour(j);
         const int64_t start = int64_t{c.top} - s + std::min(b, 0) - 1;
         const int64_t end = int64_t{c.bottom} + s + std::max(b, 0) + 1;
-        if (start >= m_setup.scanRows || end <= 0)
+        if (start >= m_setup.scanRows || end <= m_setup.firstRow)
             continue;
-        // A contour above the first row enters at row 0; its edges are
-        // advanced there as if the rows above had been scanned.
-        m_starts.push_back({static_cast<int>(std::max<int64_t>(start, 0)), j,
+        // A contour above the first row enters there; its edges are
+        // advanced as if the rows above had been scanned.
+        m_starts.push_back({static_cast<int>(std::max<int64_t>(start, m_setup.firstRow)), j,
                             static_cast<int>(std::min<int64_t>(end, std::numeric_limits<int>::max()))});
     }
     std::stable_sort(m_starts.begin(), m_starts.end(), [](const Start& a, const Start& b) {
@@ -513,6 +513,8 @@ void Sweep::rebuildPaired(int y)
         }
     }
     m_pairs = total / 2;
+    if (strict && m_row > m_setup.firstRow && m_settledFrom == std::numeric_limits<int>::max())
+        m_settledFrom = m_row;
     // Neighbours of alternating direction (the usual case) pair off in order.
     int same = 0;
     for (size_t k = 0; k + 1 < total; k += 2)

@@ -89,6 +89,9 @@ struct SweepSetup
 {
     int rows = 0;     // rows of the edge tables (the fill's height in sub-rows)
     int scanRows = 0; // rows actually scanned
+    // The first row scanned: contours above it come in there as if the rows
+    // above had been scanned (a band of a fill split over threads).
+    int firstRow = 0;
     int softness = 0;
     bool soft = false;
     // Extrusion along the light vector; its swept parts pair by tag.
@@ -321,6 +324,9 @@ public:
     Sweep(COutlinePolygon& poly, const SweepSetup& setup) : m_poly(poly), m_setup(setup) {}
 
     template <typename Sink> void run(Sink& sink);
+    // The first row after the first one on which the list was formed anew
+    // with no two edges alike (INT_MAX when none).
+    int settledFrom() const { return m_settledFrom; }
 
 private:
     void bucket();
@@ -420,6 +426,8 @@ private:
     // The entries stand in x order as the last rebuild left them (else
     // m_bySorted holds that order).
     bool m_byX = true;
+    int m_row = 0;
+    int m_settledFrom = std::numeric_limits<int>::max();
     // Identifiers of the swept parts, unique within the fill.
     int m_pairCounter = 0;
     // The smallest end row among the active edges.
@@ -441,7 +449,8 @@ template <typename Sink> void Sweep::run(Sink& sink)
     size_t si = 0;
     bool resort = true;
     bool ending = false;
-    for (int y = 0; y < m_setup.scanRows;) {
+    for (int y = m_setup.firstRow; y < m_setup.scanRows;) {
+        m_row = y;
         while (si < m_starts.size() && m_starts[si].row == y) {
             activate(m_starts[si].contour, m_starts[si].endRow, y);
             ++si;

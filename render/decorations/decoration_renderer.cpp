@@ -11,6 +11,7 @@
 #include "geometry/raster/pixel_buffer.h"
 #include "geometry/raster/segment_cell_grid.h"
 #include "geometry/shapes/compound_shape.h"
+#include "platform/parallel_rows.h"
 #include "render/decorations/decoration_raster.h"
 #include "render/material/decoration_texture.h"
 #include "render/material/material_fill.h"
@@ -557,6 +558,8 @@ std::unique_ptr<CPixelBuffer> CStyledShape::RenderDecorations(const qm::RenderCo
     if (bounds.isEmpty())
         return rendered;
     FillWithMaterial(m_decorations->GetMaterial(), *rendered, 0, nullptr, nullptr);
+    // Large masks are filled in bands on the cores (the same bytes).
+    warped->SetMaskThreads(qm::rowThreadCount(static_cast<long>(bounds.width()) * bounds.height()));
 
     FillModeRender render(*this, ctx, bounds, *warped, readSetTextures(*m_decorations));
     std::vector<CDecoration*> order;

@@ -1211,3 +1211,43 @@ TEST(OutlineFill, ContoursCrossingTheTopKeepTheirBytes)
         EXPECT_EQ(hash, expected[iter]) << "iteration " << iter;
     }
 }
+
+// A soft fill split into bands over threads gives the bytes of one sweep:
+// random polygons of many contours (overlapping, crossing band edges and the
+// mask's top), rows of curved contours with holes, every mode, each split
+// from two to more bands than pixel rows.
+TEST(OutlineFill, SoftFillInBandsGivesTheBytesOfOneSweep)
+{
+    std::mt19937 rng(1);
+    const float softnesses[] = {0.4f, 1.0f, 2.7f, 6.0f};
+    for (int iter = 0; iter < 80; ++iter) {
+        const int w = 30 + static_cast<int>(rng() % 90), h = 24 + static_cast<int>(rng() % 50);
+        const float softness = softnesses[rng() % 4];
+        const int mode = static_cast<int>(rng() % 3);
+        std::unique_ptr<COutlinePolygon> poly;
+        if (iter % 2 == 0) {
+            poly = randomPolygon(rng, w, h, static_cast<int>(16 * (softness + 2)), 40);
+        } else {
+            poly = std::make_unique<COutlinePolygon>();
+            const float cell = std::uniform_real_distribution<float>(60, 160)(rng);
+            const float r = cell * 0.6f;
+            // Some rows start above the mask.
+            for (float cy = -r; cy < 16.0f * static_cast<float>(h) + r; cy += cell * 0.9f)
+                for (float cx = r; cx < 16.0f * static_cast<float>(w); cx += cell) {
+                    poly->AddContour(wobblyLoop(rng, cx, cy, r, r * 1.2f, false));
+                    if (rng() % 2)
+                        poly->AddContour(wobblyLoop(rng, cx, cy, r * 0.4f, r * 0.4f, true));
+                }
+        }
+        SCOPED_TRACE(::testing::Message() << "iteration " << iter << " softness " << softness << " mode " << mode);
+        CMaskBuffer one, banded;
+        one.Allocate(w, h, 0);
+        banded.Allocate(w, h, 0);
+        auto a = poly->Clone();
+        a->FillMask(one, mode, softness, 0, 0, 0);
+        auto b = poly->Clone();
+        b->SetFillThreads(2 + static_cast<int>(rng() % 40));
+        b->FillMask(banded, mode, softness, 0, 0, 0);
+        ASSERT_EQ(bytesOf(one), bytesOf(banded));
+    }
+}

@@ -129,7 +129,7 @@ void Sweep::activate(int contour, int endRow, int y)
     lc.endRow = endRow;
     lc.edges = std::move(table.edges);
     const int last = std::clamp(endRow, y, m_setup.rows);
-    lc.endLink = m_endsAt[static_cast<size_t>(last)];
+    lc.endLink = m_endRows.contains(last) ? m_endsAt[static_cast<size_t>(last)] : -1;
     m_endsAt[static_cast<size_t>(last)] = static_cast<int32_t>(index);
     m_endRows.insert(last);
     m_nextDrop = std::min(m_nextDrop, last);
@@ -169,7 +169,7 @@ void Sweep::waitForStart(uint32_t index, int row)
 {
     if (row >= m_setup.rows)
         return;
-    m_live[index].startLink = m_startsAt[static_cast<size_t>(row)];
+    m_live[index].startLink = m_startRows.contains(row) ? m_startsAt[static_cast<size_t>(row)] : -1;
     m_startsAt[static_cast<size_t>(row)] = static_cast<int32_t>(index);
     m_startRows.insert(row);
     m_liveStart = std::min(m_liveStart, row);
@@ -182,12 +182,10 @@ void Sweep::dropEnded(int y)
         return;
     const int to = std::min(y, m_setup.rows);
     for (int row = m_endRows.next(m_dropped); row <= to; row = m_endRows.next(row + 1)) {
-        int32_t& head = m_endsAt[static_cast<size_t>(row)];
-        for (int32_t i = head; i >= 0; i = m_live[static_cast<size_t>(i)].endLink) {
+        for (int32_t i = m_endsAt[static_cast<size_t>(row)]; i >= 0; i = m_live[static_cast<size_t>(i)].endLink) {
             std::vector<ScanEdge>().swap(m_live[static_cast<size_t>(i)].edges);
             --m_liveCount;
         }
-        head = -1;
         m_endRows.erase(row);
     }
     m_dropped = to + 1;
@@ -247,10 +245,9 @@ bool Sweep::takeNewEdges(int y)
         return false;
     m_fresh.clear();
     m_due.clear();
-    int32_t& head = m_startsAt[static_cast<size_t>(y)];
+    const int32_t head = m_startRows.contains(y) ? m_startsAt[static_cast<size_t>(y)] : -1;
     for (int32_t i = head; i >= 0; i = m_live[static_cast<size_t>(i)].startLink)
         m_due.push_back(static_cast<uint32_t>(i));
-    head = -1;
     m_startRows.erase(y);
     // In the order the contours came in.
     std::sort(m_due.begin(), m_due.end());

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -111,6 +112,7 @@ public:
     void reset(int rows) { m_words.assign(static_cast<size_t>(rows) / 64 + 1, 0); }
     void insert(int row) { m_words[static_cast<size_t>(row) >> 6] |= uint64_t{1} << (row & 63); }
     void erase(int row) { m_words[static_cast<size_t>(row) >> 6] &= ~(uint64_t{1} << (row & 63)); }
+    bool contains(int row) const { return (m_words[static_cast<size_t>(row) >> 6] >> (row & 63)) & 1; }
     // The first row from row on, or INT_MAX.
     int next(int row) const
     {
@@ -379,7 +381,9 @@ private:
     // starts there, and of those that end there (linked through the
     // contours).
     std::vector<LiveContour> m_live;
-    std::vector<int32_t> m_startsAt, m_endsAt;
+    // Entries are only read for rows in m_startRows / m_endRows, so they
+    // are never cleared (a fill over many rows need not touch them all).
+    std::unique_ptr<int32_t[]> m_startsAt, m_endsAt;
     RowSet m_startRows, m_endRows;
     size_t m_liveCount = 0;
     // Rows before m_dropped have given back their ended contours; the next
@@ -439,10 +443,10 @@ private:
 template <typename Sink> void Sweep::run(Sink& sink)
 {
     bucket();
-    m_startsAt.assign(static_cast<size_t>(std::max(m_setup.rows, 0)) + 1, -1);
+    m_startsAt.reset(new int32_t[static_cast<size_t>(std::max(m_setup.rows, 0)) + 1]);
     m_startRows.reset(std::max(m_setup.rows, 0) + 1);
     m_endRows.reset(std::max(m_setup.rows, 0) + 1);
-    m_endsAt.assign(static_cast<size_t>(std::max(m_setup.rows, 0)) + 1, -1);
+    m_endsAt.reset(new int32_t[static_cast<size_t>(std::max(m_setup.rows, 0)) + 1]);
     if (m_setup.check)
         m_flags.assign(static_cast<size_t>(std::max(m_setup.rows, 0)), 0);
     const int contours = m_poly.GetContourCount();

@@ -1,9 +1,10 @@
 // The brush library window's two slow paths, on a display (xvfb-run):
 // importing a generated Photoshop brush file of 100 sampled tips (about
-// 20 MB) with the thumbnails drawn as the brushes come (goal < 5 s), and
-// switching to a set of 100 such brushes (goal < 1 s). No peer library:
-// the figures print after the table as "<case>: median ... (goal ...)".
+// 20 MB) with the thumbnails drawn as the brushes come (goal < 5000 ms), and
+// switching to a set of 100 such brushes (goal < 1000 ms). No peer library:
+// the medians print after the table as time lines (milliseconds).
 #include "bench/support/bench_data_folder.h"
+#include "bench/support/bench_ratio.h"
 #include "bench/support/wx_bench_app.h"
 #include "platform/profile.h"
 #include "render/images/image_file_reader.h"
@@ -17,9 +18,6 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <fstream>
 
 namespace {
@@ -27,23 +25,6 @@ namespace {
 constexpr int kTips = 100;
 // 447 x 447 raw grey bytes a tip: 100 of them make a 20 MB file.
 constexpr int kTipSide = 447;
-
-struct Times
-{
-    const char* name;
-    double goal;
-    std::vector<double> seconds;
-    ~Times()
-    {
-        if (seconds.empty())
-            return;
-        std::sort(seconds.begin(), seconds.end());
-        std::printf("%s: median %.3f s over %zu runs (goal %.0f s)\n", name, seconds[seconds.size() / 2],
-                    seconds.size(), goal);
-    }
-};
-Times g_import{"brush.import100x20MB", 5.0, {}};
-Times g_switch{"brush.switch100", 1.0, {}};
 
 // A program folder of the run's own, the image reader, a main window and
 // the "Brush Style" window over it, shown.
@@ -83,13 +64,6 @@ struct Library
     }
 };
 
-double secondsOf(const std::function<void()>& run)
-{
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_ImportAbr100Tips20MB(benchmark::State& state)
 {
     if (!qm::bench::initBenchWx("qm_ui_brush_bench")) {
@@ -98,10 +72,11 @@ void BM_ImportAbr100Tips20MB(benchmark::State& state)
     }
     Library lib;
     for (auto _ : state)
-        g_import.seconds.push_back(secondsOf([&] { lib.window->ImportFile(lib.abrPath); }));
+        lib.window->ImportFile(lib.abrPath);
     state.counters["brushes"] = lib.window->GetList()->GetCount();
 }
-BENCHMARK(BM_ImportAbr100Tips20MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ImportAbr100Tips20MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+QM_BENCH_TIME("brush.import100x20MB_ms", "BM_ImportAbr100Tips20MB");
 
 void BM_SwitchTo100BrushSet(benchmark::State& state)
 {
@@ -115,10 +90,11 @@ void BM_SwitchTo100BrushSet(benchmark::State& state)
         state.PauseTiming();
         lib.window->RunCommand(qm::kCmdBrushSetDefault);
         state.ResumeTiming();
-        g_switch.seconds.push_back(secondsOf([&] { lib.window->RunCommand(qm::kCmdBrushSetPhotoshop); }));
+        lib.window->RunCommand(qm::kCmdBrushSetPhotoshop);
     }
     state.counters["brushes"] = lib.window->GetList()->GetCount();
 }
-BENCHMARK(BM_SwitchTo100BrushSet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_SwitchTo100BrushSet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+QM_BENCH_TIME("brush.switch100_ms", "BM_SwitchTo100BrushSet");
 
 } // namespace

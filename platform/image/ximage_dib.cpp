@@ -2,11 +2,13 @@
 // through the bitmap core the program's own BMP reader shares
 // (platform/image/bmp_format.h). Palette pictures stay indexed in the kit.
 
+#include "platform/heap_policy.h"
 #include "platform/image/bmp_format.h"
 #include "platform/image/ximage_codecs.h"
 #include "platform/image_limits.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace qm::kit {
@@ -134,7 +136,6 @@ bool encodeBmp(const CxImage& image, std::vector<uint8_t>& out)
     const uint64_t fileSize = offset + stride * static_cast<uint64_t>(h);
     if (fileSize > 0xFFFFFFFFull)
         return false;
-    out.reserve(static_cast<size_t>(fileSize));
     putU8(out, 'B');
     putU8(out, 'M');
     putU32(out, static_cast<uint32_t>(fileSize));
@@ -158,17 +159,18 @@ bool encodeBmp(const CxImage& image, std::vector<uint8_t>& out)
         putU8(out, c.rgbRed);
         putU8(out, 0);
     }
-    std::vector<uint8_t> bgra(bpp == 32 ? static_cast<size_t>(w) * 4 : 0);
-    for (int y = 0; y < h; ++y) {
-        const size_t rowStart = out.size();
+    const size_t headerBytes = out.size();
+    const size_t rowBytes = static_cast<size_t>(stride);
+    const size_t kept = std::min<size_t>(rowBytes, image.GetEffWidth());
+    resizeForWriting(out, headerBytes + rowBytes * static_cast<size_t>(h));
+    uint8_t* row = out.data() + headerBytes;
+    for (int y = 0; y < h; ++y, row += rowBytes) {
         if (bpp == 32) {
-            rowToBgra(image, y, bgra.data());
-            out.insert(out.end(), bgra.begin(), bgra.end());
-        } else {
-            const uint8_t* row = image.GetBits(y);
-            out.insert(out.end(), row, row + std::min<size_t>(stride, image.GetEffWidth()));
+            rowToBgra(image, y, row);
+            continue;
         }
-        out.resize(rowStart + static_cast<size_t>(stride), 0);
+        std::memcpy(row, image.GetBits(y), kept);
+        std::memset(row + kept, 0, rowBytes - kept);
     }
     return true;
 }

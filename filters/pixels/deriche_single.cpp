@@ -62,9 +62,27 @@ Coefficients singleCoefficients(const DericheCoefficients& c)
     return s;
 }
 
+QM_INLINE V16f toFloats(V16b bytes)
+{
+    return __builtin_convertvector(__builtin_convertvector(bytes, V16i), V16f);
+}
+
+// Clamped to 0..255 and truncated, as AddClampRows does.
+QM_INLINE V16b toBytes(V16f sum)
+{
+    const V16f zero = splat(0.0f), top = splat(255.0f);
+    V16f v = sum < zero ? zero : sum;
+    v = v > top ? top : v;
+    V16b bytes = __builtin_convertvector(__builtin_convertvector(v, V16i), V16b);
+    // Narrowed in a register, then stored: narrowing straight to memory is a
+    // slow instruction on some processors.
+    asm("" : "+x"(bytes));
+    return bytes;
+}
+
 // The pixel of four neighbouring lines: one 16-byte load where the lines
 // are neighbouring columns.
-template <bool Contiguous> QM_INLINE V16f loadFour(const uint8_t* p, ptrdiff_t lineStep)
+template <bool Contiguous> QM_INLINE V16b loadFour(const uint8_t* p, ptrdiff_t lineStep)
 {
     V16b bytes;
     if constexpr (Contiguous) {
@@ -77,19 +95,11 @@ template <bool Contiguous> QM_INLINE V16f loadFour(const uint8_t* p, ptrdiff_t l
             std::memcpy(&w[j], p + j * lineStep, 4);
         bytes = reinterpret_cast<V16b>(V4u{w[0], w[1], w[2], w[3]});
     }
-    return __builtin_convertvector(__builtin_convertvector(bytes, V16i), V16f);
+    return bytes;
 }
 
-// Clamped to 0..255 and truncated, as AddClampRows does.
-template <bool Contiguous> QM_INLINE void storeFour(uint8_t* p, ptrdiff_t lineStep, V16f sum)
+template <bool Contiguous> QM_INLINE void storeFour(uint8_t* p, ptrdiff_t lineStep, V16b bytes)
 {
-    const V16f zero = splat(0.0f), top = splat(255.0f);
-    V16f v = sum < zero ? zero : sum;
-    v = v > top ? top : v;
-    V16b bytes = __builtin_convertvector(__builtin_convertvector(v, V16i), V16b);
-    // Narrowed in a register, then stored: narrowing straight to memory is a
-    // slow instruction on some processors.
-    asm("" : "+x"(bytes));
     if constexpr (Contiguous) {
         std::memcpy(p, &bytes, sizeof bytes);
     } else {
@@ -99,6 +109,36 @@ template <bool Contiguous> QM_INLINE void storeFour(uint8_t* p, ptrdiff_t lineSt
             std::memcpy(p + j * lineStep, &w, 4);
         }
     }
+}
+
+// Four words of four rows turned over: row j's word t becomes word j of
+// vector t, and back (the turn is its own inverse).
+QM_INLINE void turn(V4u (&v)[4])
+{
+    const V4u lo01 = __builtin_shufflevector(v[0], v[1], 0, 4, 1, 5);
+    const V4u hi01 = __builtin_shufflevector(v[0], v[1], 2, 6, 3, 7);
+    const V4u lo23 = __builtin_shufflevector(v[2], v[3], 0, 4, 1, 5);
+    const V4u hi23 = __builtin_shufflevector(v[2], v[3], 2, 6, 3, 7);
+    v[0] = __builtin_shufflevector(lo01, lo23, 0, 1, 4, 5);
+    v[1] = __builtin_shufflevector(lo01, lo23, 2, 3, 6, 7);
+    v[2] = __builtin_shufflevector(hi01, hi23, 0, 1, 4, 5);
+    v[3] = __builtin_shufflevector(hi01, hi23, 2, 3, 6, 7);
+}
+
+// Four steps of four rows at once: 16 bytes (four pixels) from each row,
+// turned so that block[t] holds step t of the four rows.
+QM_INLINE void loadTurned(const uint8_t* p, ptrdiff_t lineStep, V4u (&block)[4])
+{
+    for (int j = 0; j < kLinesPerVector; ++j)
+        std::memcpy(&block[j], p + j * lineStep, sizeof block[j]);
+    turn(block);
+}
+
+QM_INLINE void storeTurned(uint8_t* p, ptrdiff_t lineStep, V4u (&block)[4])
+{
+    turn(block);
+    for (int j = 0; j < kLinesPerVector; ++j)
+        std::memcpy(p + j * lineStep, &block[j], sizeof block[j]);
 }
 
 QM_INLINE int ringSlot(int k)
@@ -131,20 +171,39 @@ QM_INLINE void blurGroup(const LineLayout& at, int n, const Coefficients& c, V16
     constexpr int kVectors = Contiguous ? kColumnVectors : kRowVectors;
     const V16f zero = splat(0.0f);
     V16f initial[kVectors];
-    auto src = [&](int k) -> V16f* { return ring + ringSlot(k) * kVectors; };
-    auto lineOf = [](auto* base, int g, ptrdiff_t lineStep) { return base + g * kLinesPerVector * lineStep; };
+    auto src = [&](int k) QM_LAMBDA_INLINE -> V16f* { return ring + ringSlot(k) * kVectors; };
+    auto lineOf = [](auto* base, int g, ptrdiff_t lineStep) QM_LAMBDA_INLINE { return base + g * kLinesPerVector * lineStep; };
+    // Rows are read and written four steps at a time in turned blocks; the
+    // steps past the last whole block one at a time.
+    const int whole = Contiguous ? 0 : n / 4 * 4;
+    V4u block[kVectors][4];
+    auto readStep = [&](int k, int g) QM_LAMBDA_INLINE -> V16f {
+        if (k < whole)
+            return toFloats(reinterpret_cast<V16b>(block[g][k & 3]));
+        return toFloats(loadFour<Contiguous>(lineOf(at.src + k * at.srcPixel, g, at.srcLine), at.srcLine));
+    };
+    auto writeStep = [&](int m, int g, V16f sum) QM_LAMBDA_INLINE {
+        if (m < whole) {
+            block[g][m & 3] = reinterpret_cast<V4u>(toBytes(sum));
+            return;
+        }
+        storeFour<Contiguous>(lineOf(at.dst + m * at.dstPixel, g, at.dstLine), at.dstLine, toBytes(sum));
+    };
     for (int g = 0; g < kVectors; ++g)
-        initial[g] = loadFour<Contiguous>(lineOf(at.src, g, at.srcLine), at.srcLine);
+        initial[g] = toFloats(loadFour<Contiguous>(lineOf(at.src, g, at.srcLine), at.srcLine));
     for (int k = 0; k < n; ++k) {
         const uint8_t* from = at.src + k * at.srcPixel;
         if (k + kPrefetchSteps < n)
             prefetchAhead<Contiguous, false>(from + kPrefetchSteps * at.srcPixel, at.srcLine, k);
+        if (k < whole && (k & 3) == 0)
+            for (int g = 0; g < kVectors; ++g)
+                loadTurned(lineOf(from, g, at.srcLine), at.srcLine, block[g]);
         V16f* vk = causal + static_cast<size_t>(k) * kVectors;
         V16f* s0 = src(k);
         if (k >= kOrder) {
             const V16f *s1 = src(k - 1), *s2 = src(k - 2), *s3 = src(k - 3);
             for (int g = 0; g < kVectors; ++g) {
-                const V16f s = loadFour<Contiguous>(lineOf(from, g, at.srcLine), at.srcLine);
+                const V16f s = readStep(k, g);
                 s0[g] = s;
                 V16f acc = c.np[0] * s + c.np[1] * s1[g];
                 acc = acc + c.np[2] * s2[g];
@@ -156,7 +215,7 @@ QM_INLINE void blurGroup(const LineLayout& at, int n, const Coefficients& c, V16
             }
         } else {
             for (int g = 0; g < kVectors; ++g) {
-                s0[g] = loadFour<Contiguous>(lineOf(from, g, at.srcLine), at.srcLine);
+                s0[g] = readStep(k, g);
                 V16f acc = zero;
                 for (int i = 0; i <= k; ++i)
                     acc = acc + c.np[i] * src(k - i)[g] - c.dp[i] * (i == 0 ? zero : vk[g - i * kVectors]);
@@ -166,19 +225,21 @@ QM_INLINE void blurGroup(const LineLayout& at, int n, const Coefficients& c, V16
             }
         }
     }
-    // Anticausal, back to front; each source pixel is read again just before
-    // its place is written, so the lines may be written in place.
+    // Anticausal, back to front; each source pixel is read again before its
+    // place is written, so the lines may be written in place.
     V16f* sums = ring + kRing * kVectors;
-    auto anti = [&](int m) -> V16f* { return sums + ringSlot(m) * kVectors; };
+    auto anti = [&](int m) QM_LAMBDA_INLINE -> V16f* { return sums + ringSlot(m) * kVectors; };
     const uint8_t* last = at.src + (n - 1) * at.srcPixel;
     for (int g = 0; g < kVectors; ++g)
-        initial[g] = loadFour<Contiguous>(lineOf(last, g, at.srcLine), at.srcLine);
+        initial[g] = toFloats(loadFour<Contiguous>(lineOf(last, g, at.srcLine), at.srcLine));
     for (int m = n - 1; m >= 0; --m) {
         const int k = n - 1 - m;
-        const uint8_t* from = at.src + m * at.srcPixel;
         uint8_t* to = at.dst + m * at.dstPixel;
         if (m >= kPrefetchSteps)
             prefetchAhead<Contiguous, true>(to - kPrefetchSteps * at.dstPixel, at.dstLine, k);
+        if (m < whole && (m & 3) == 3)
+            for (int g = 0; g < kVectors; ++g)
+                loadTurned(lineOf(at.src + (m - 3) * at.srcPixel, g, at.srcLine), at.srcLine, block[g]);
         const V16f* vm = causal + static_cast<size_t>(m) * kVectors;
         V16f* s0 = src(m);
         V16f* a0 = anti(m);
@@ -186,7 +247,7 @@ QM_INLINE void blurGroup(const LineLayout& at, int n, const Coefficients& c, V16
             const V16f *s1 = src(m + 1), *s2 = src(m + 2), *s3 = src(m + 3), *s4 = src(m + 4);
             const V16f *a1 = anti(m + 1), *a2 = anti(m + 2), *a3 = anti(m + 3), *a4 = anti(m + 4);
             for (int g = 0; g < kVectors; ++g) {
-                s0[g] = loadFour<Contiguous>(lineOf(from, g, at.srcLine), at.srcLine);
+                s0[g] = readStep(m, g);
                 V16f acc = c.nm[1] * s1[g] + c.nm[2] * s2[g];
                 acc = acc + c.nm[3] * s3[g];
                 acc = acc + c.nm[4] * s4[g];
@@ -195,20 +256,23 @@ QM_INLINE void blurGroup(const LineLayout& at, int n, const Coefficients& c, V16
                 acc = acc - c.dm[2] * a2[g];
                 acc = acc - c.dm[1] * a1[g];
                 a0[g] = acc;
-                storeFour<Contiguous>(lineOf(to, g, at.dstLine), at.dstLine, vm[g] + acc);
+                writeStep(m, g, vm[g] + acc);
             }
         } else {
             for (int g = 0; g < kVectors; ++g) {
-                s0[g] = loadFour<Contiguous>(lineOf(from, g, at.srcLine), at.srcLine);
+                s0[g] = readStep(m, g);
                 V16f acc = zero;
                 for (int i = 0; i <= k; ++i)
                     acc = acc + c.nm[i] * src(m + i)[g] - c.dm[i] * (i == 0 ? zero : anti(m + i)[g]);
                 for (int e = k + 1; e <= kOrder; ++e)
                     acc = acc + c.edgeM[e] * initial[g];
                 a0[g] = acc;
-                storeFour<Contiguous>(lineOf(to, g, at.dstLine), at.dstLine, vm[g] + acc);
+                writeStep(m, g, vm[g] + acc);
             }
         }
+        if (m < whole && (m & 3) == 0)
+            for (int g = 0; g < kVectors; ++g)
+                storeTurned(lineOf(to, g, at.dstLine), at.dstLine, block[g]);
     }
 }
 

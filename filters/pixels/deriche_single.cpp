@@ -23,11 +23,8 @@ using V16i = int32_t __attribute__((vector_size(64)));
 using V16b = uint8_t __attribute__((vector_size(16)));
 using V4u = uint32_t __attribute__((vector_size(16)));
 constexpr int kLinesPerVector = 4;
-// Vectors a group: neighbouring columns fill a whole cache line of each row
-// with four; rows take two, which keeps the causal sums of a 4000-pixel row
-// in a 1 MB level 2 cache beside the rows themselves.
-constexpr int kColumnVectors = qm::kSingleGroupLines / kLinesPerVector;
-constexpr int kRowVectors = kColumnVectors / 2;
+// Vectors a group: neighbouring columns fill a whole cache line of each row.
+constexpr int kVectors = qm::kSingleGroupLines / kLinesPerVector;
 // Slots of the rings that hold the last source values and anticausal sums.
 constexpr int kRing = 8;
 // Steps ahead that a group's pixels are asked for (see blurGroup).
@@ -157,7 +154,7 @@ template <bool Contiguous, bool ForWriting> QM_INLINE void prefetchAhead(const u
         __builtin_prefetch(p, hint);
         __builtin_prefetch(p + 4 * qm::kSingleGroupLines - 1, hint);
     } else if ((step & 15) == 0) {
-        for (int line = 0; line < kRowVectors * kLinesPerVector; ++line)
+        for (int line = 0; line < qm::kSingleGroupLines; ++line)
             __builtin_prefetch(p + line * lineStep, hint);
     }
 }
@@ -168,7 +165,6 @@ template <bool Contiguous, bool ForWriting> QM_INLINE void prefetchAhead(const u
 template <bool Contiguous>
 QM_INLINE void blurGroup(const LineLayout& at, int n, const Coefficients& c, V16f* causal, V16f* ring)
 {
-    constexpr int kVectors = Contiguous ? kColumnVectors : kRowVectors;
     const V16f zero = splat(0.0f);
     V16f initial[kVectors];
     auto src = [&](int k) QM_LAMBDA_INLINE -> V16f* { return ring + ringSlot(k) * kVectors; };
@@ -281,11 +277,10 @@ QM_SIMD_CLONES_WIDE void blurGroups(const LineLayout& layout, int n, int first, 
 {
     const Coefficients c = singleCoefficients(coefficients);
     // Every slot is written before it is read.
-    const auto causal = std::make_unique_for_overwrite<Slot[]>(static_cast<size_t>(n) * kColumnVectors);
-    const auto rings = std::make_unique_for_overwrite<Slot[]>(2 * kRing * kColumnVectors);
+    const auto causal = std::make_unique_for_overwrite<Slot[]>(static_cast<size_t>(n) * kVectors);
+    const auto rings = std::make_unique_for_overwrite<Slot[]>(2 * kRing * kVectors);
     const bool contiguous = layout.srcLine == 4 && layout.dstLine == 4;
-    const int step = contiguous ? kColumnVectors * kLinesPerVector : kRowVectors * kLinesPerVector;
-    for (int line = first; line < last; line += step) {
+    for (int line = first; line < last; line += qm::kSingleGroupLines) {
         const LineLayout at{layout.src + line * layout.srcLine, layout.srcLine, layout.srcPixel,
                             layout.dst + line * layout.dstLine, layout.dstLine, layout.dstPixel};
         if (contiguous)

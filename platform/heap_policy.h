@@ -20,17 +20,17 @@ void keepLargeBlocksInHeap();
 // alone. Only a hint: the system may ignore it.
 void adviseLargePages(void* p, size_t bytes);
 
-// Resizes a buffer that is about to be written whole (a decoded picture, an
-// encoded file). A buffer that must grow gets its new block advised for large
-// pages before anything touches it. New elements are value-initialised, as
-// with resize.
+// Sizes a buffer that the caller then writes whole (a decoded picture, an
+// encoded file), so its old contents do not matter. A buffer that must grow
+// gets a new block, advised for large pages before anything touches it, and
+// starts as zeros; one that need not grow keeps its bytes (zeros past its old
+// size) and is not written twice.
 template <class T> void resizeForWriting(std::vector<T>& buffer, size_t count)
 {
     if (count > buffer.capacity()) {
         std::vector<T> grown;
         grown.reserve(count);
         adviseLargePages(grown.data(), count * sizeof(T));
-        grown.assign(buffer.begin(), buffer.end());
         buffer.swap(grown);
     }
     buffer.resize(count);

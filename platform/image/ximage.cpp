@@ -804,7 +804,11 @@ bool CxImage::Decode(const uint8_t* data, size_t size, int type)
 
 bool CxImage::Encode(std::vector<uint8_t>& out, int type)
 {
-    out.clear();
+    // The TGA and BMP writers size the file first and write every byte of
+    // it: a vector that holds a file of that size already (the same picture
+    // saved again) is written over without being cleared first.
+    if (type != qm::kImageFormatTga && type != qm::kImageFormatBmp)
+        out.clear();
     if (!IsValid()) {
         m_lastError = "empty image";
         return false;

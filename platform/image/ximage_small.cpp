@@ -578,21 +578,23 @@ bool encodeTga(const CxImage& image, std::vector<uint8_t>& out)
         return false;
     const bool alpha = image.AlphaIsValid();
     const int bytes = alpha ? 4 : 3;
-    putU8(out, 0);
-    putU8(out, 0);
-    putU8(out, 2);
-    putU16(out, 0);
-    putU16(out, 0);
-    putU8(out, 0);
-    putU16(out, 0);
-    putU16(out, 0);
-    putU16(out, static_cast<unsigned>(w));
-    putU16(out, static_cast<unsigned>(h));
-    putU8(out, static_cast<unsigned>(bytes * 8));
-    putU8(out, alpha ? 8u : 0u); // bottom-up rows, like the kit's
+    std::vector<uint8_t> head;
+    putU8(head, 0);
+    putU8(head, 0);
+    putU8(head, 2);
+    putU16(head, 0);
+    putU16(head, 0);
+    putU8(head, 0);
+    putU16(head, 0);
+    putU16(head, 0);
+    putU16(head, static_cast<unsigned>(w));
+    putU16(head, static_cast<unsigned>(h));
+    putU8(head, static_cast<unsigned>(bytes * 8));
+    putU8(head, alpha ? 8u : 0u); // bottom-up rows, like the kit's
     const size_t rowBytes = static_cast<size_t>(w) * static_cast<size_t>(bytes);
-    const size_t headerBytes = out.size();
+    const size_t headerBytes = head.size();
     resizeForWriting(out, headerBytes + rowBytes * static_cast<size_t>(h));
+    std::memcpy(out.data(), head.data(), headerBytes);
     uint8_t* row = out.data() + headerBytes;
     for (int y = 0; y < h; ++y, row += rowBytes) {
         if (alpha)

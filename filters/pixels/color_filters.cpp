@@ -221,10 +221,6 @@ QM_AVX2_INLINE __m256d pick(__m256d a, __m256d b, __m256d mask)
     return _mm256_blendv_pd(a, b, mask);
 }
 
-QM_AVX2_INLINE __m256d sectorChannel4(__m128i takesV, __m128i takesM, int first, __m256d v, __m256d m, __m256d p)
-{
-    return pick(pick(p, m, bitSet4(takesM, first)), v, bitSet4(takesV, first));
-}
 
 // Four pixels from int32 lanes of blue, green, red and alpha, each clamped to
 // 0..255 by the saturating packs.
@@ -283,6 +279,12 @@ QM_AVX2_INLINE void saturationHueSteps(const __m128i (&pixels)[N], __m128i (&out
     __m256d x[N];
     for (int i = 0; i < N; ++i)
         x[i] = _mm256_div_pd(hv[i], sixty);
+    // Per sector, where blue, green, red and alpha of a pixel lie among its
+    // bytes V (0), m (4), p (8) and alpha (12); sectors 6 and 7 as 0. Pixel
+    // j's own bytes lie j further on.
+    const __m256i sectorOrders = _mm256_setr_epi32(0x0C000408, 0x0C040008, 0x0C080004, 0x0C080400, 0x0C040800,
+                                                   0x0C000804, 0x0C000408, 0x0C000408);
+    const __m128i laneBases = _mm_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
     for (int i = 0; i < N; ++i) {
         const __m256d flat = _mm256_cmp_pd(sv[i], zero, _CMP_EQ_OQ);
         const __m128i sector = _mm256_cvttpd_epi32(x[i]);
@@ -290,21 +292,22 @@ QM_AVX2_INLINE void saturationHueSteps(const __m128i (&pixels)[N], __m128i (&out
         const __m256d p = _mm256_mul_pd(v[i], _mm256_sub_pd(one, sv[i]));
         const __m256d fraction = pick(_mm256_sub_pd(one, f), f, bitSet4(sector, 0));
         const __m256d m = _mm256_mul_pd(v[i], _mm256_sub_pd(one, _mm256_mul_pd(sv[i], fraction)));
-        const __m128i takesV = _mm_srlv_epi32(_mm_set1_epi32(kSectorsTakingV), sector);
-        const __m128i takesM = _mm_srlv_epi32(_mm_set1_epi32(kSectorsTakingM), sector);
-        __m128i red = hsvInts4(sectorChannel4(takesV, takesM, 0, v[i], m, p));
-        __m128i green = hsvInts4(sectorChannel4(takesV, takesM, 8, v[i], m, p));
-        __m128i blue = hsvInts4(sectorChannel4(takesV, takesM, 16, v[i], m, p));
+        // V, m and p of the four pixels as bytes (clamped by the saturating
+        // packs), then each pixel's blue, green and red picked from its own
+        // three by one byte shuffle whose order the sector names.
+        const __m128i bytes = _mm_packus_epi16(_mm_packus_epi32(hsvInts4(v[i]), hsvInts4(m)),
+                                               _mm_packus_epi32(hsvInts4(p), _mm_srli_epi32(pixels[i], 24)));
+        const __m128i order = _mm256_castsi256_si128(
+            _mm256_permutevar8x32_epi32(sectorOrders, _mm256_zextsi128_si256(sector)));
+        out[i] = _mm_shuffle_epi8(bytes, _mm_add_epi8(order, laneBases));
         if (_mm256_movemask_pd(flat) != 0) {
             // Grey keeps trunc(V x 255) in all three.
             const __m128i greyByte = _mm256_cvttpd_epi32(_mm256_mul_pd(v[i], _mm256_set1_pd(255.0)));
             const __m128i flatLanes = _mm256_cvtpd_epi32(_mm256_and_pd(flat, one));
             const __m128i isFlat = _mm_cmpeq_epi32(flatLanes, _mm_set1_epi32(1));
-            red = _mm_blendv_epi8(red, greyByte, isFlat);
-            green = _mm_blendv_epi8(green, greyByte, isFlat);
-            blue = _mm_blendv_epi8(blue, greyByte, isFlat);
+            out[i] = _mm_blendv_epi8(out[i], packPixels4(greyByte, greyByte, greyByte, _mm_srli_epi32(pixels[i], 24)),
+                                     isFlat);
         }
-        out[i] = packPixels4(blue, green, red, _mm_srli_epi32(pixels[i], 24));
     }
 }
 

@@ -21,7 +21,8 @@ struct LibraryFixture
     {
         for (int i = 0; i < count; ++i) {
             CPaintBrush b;
-            b.m_name = "b" + std::to_string(i);
+            b.m_name = std::to_string(i);
+            b.m_name.insert(0, "b"); // GCC 12 warns falsely (-Wrestrict) on "b" + std::string
             b.m_size = static_cast<float>(10 + i);
             library.Append(b);
         }

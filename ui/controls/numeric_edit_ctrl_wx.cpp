@@ -245,10 +245,17 @@ void CNumericEditCtrl::OnLeftDown(wxMouseEvent& event)
 {
     if (!IsEnabled())
         return;
-    if (!HasFocus())
+    // The click that brings the focus in selects the whole number, so that
+    // what is typed next replaces it (typing after a caret placed in "256"
+    // made 256800); a click in a box that has the focus places the caret.
+    const bool focusComesIn = !HasFocus();
+    if (focusComesIn)
         SetFocus();
     qm::LineEdit& nav = m_model.editForNavigation();
-    nav.moveCaret(positionAt(event.GetX()), event.ShiftDown());
+    if (focusComesIn)
+        nav.selectAll();
+    else
+        nav.moveCaret(positionAt(event.GetX()), event.ShiftDown());
     m_model.dragPress(event.GetY());
     SetCursor(wxCursor(wxCURSOR_SIZENS));
     changed();

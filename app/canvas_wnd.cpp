@@ -274,11 +274,25 @@ void CCanvasWnd::endFeedbackFrame()
         renderer->FinishAndSwap();
 }
 
+void CCanvasWnd::keepFeedback(const qm::DragFeedback& feedback)
+{
+    m_feedback = feedback;
+}
+
 void CCanvasWnd::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
-    if (ensureAttached())
-        GetScene()->RenderToWindow(this);
+    if (!ensureAttached())
+        return;
+    // A drag's feedback is part of every frame until the drag clears it.
+    if (!m_feedback.empty()) {
+        if (beginFeedbackFrame()) {
+            qm::DrawFeedbackGl(m_feedback);
+            endFeedbackFrame();
+        }
+        return;
+    }
+    GetScene()->RenderToWindow(this);
 }
 
 void CCanvasWnd::OnSize(wxSizeEvent& event)

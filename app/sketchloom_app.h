@@ -66,6 +66,8 @@ private:
     // File New's "Project Setup" for the new picture.
     void setUpNewPicture();
     void restoreViewTransform();
+    // The last run's zoom and pan were taken at start-up.
+    bool m_viewRestored = false;
     void createTools();
     void deleteTools();
     void registerFileType();

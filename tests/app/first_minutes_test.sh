@@ -99,9 +99,10 @@ if timeout 5 bash -c "until xdotool search --onlyvisible --name '^Project Setup$
     pass "Ctrl+N with the focus in the brush panel opens File > New"
 else
     fail "Ctrl+N with the focus in the brush panel did nothing"
-    xdotool mousemove --sync $(at 18 12) click 1
-    sleep 0.7
-    xdotool key n
+    # The rest of the checks go on from the canvas, where the keys work.
+    xdotool mousemove --sync $((canvasX + 10)) $((canvasY + 10)) click 1
+    sleep 0.5
+    xdotool key ctrl+n
     timeout 5 bash -c "until xdotool search --onlyvisible --name '^Project Setup$' >/dev/null 2>&1; do sleep 0.2; done" ||
         { echo "first_minutes_test: File > New never offered Project Setup" >&2; exit 1; }
 fi

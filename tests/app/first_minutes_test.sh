@@ -31,15 +31,8 @@ fail() {
 }
 pass() { echo "first_minutes_test: ok: $*"; }
 
-app=$work/app
-mkdir -p "$app/Data" "$work/home" "$work/run"
-chmod 700 "$work/run"
-cp "$exe" "$app/"
-folder=$(dirname "$exe")
-find "$folder/Data" -maxdepth 1 -type f \( -iname '*.tga' -o -iname '*.gif' -o -iname '*.png' \) \
-    -exec cp -t "$app/Data/" {} +
-cp "$folder/register-file-type" "$app/"
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/home/.local/share NO_AT_BRIDGE=1
+source "$(dirname "${BASH_SOURCE[0]}")/program_folder.sh"
+make_program_folder "$exe" "$work"
 
 "$app/quillmarrow" 2>>"$work/stderr" &
 pid=$!

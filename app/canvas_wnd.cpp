@@ -284,8 +284,10 @@ void CCanvasWnd::OnPaint(wxPaintEvent&)
     wxPaintDC dc(this);
     if (!ensureAttached())
         return;
-    // A drag's feedback is part of every frame until the drag clears it.
-    if (!m_feedback.empty()) {
+    // A drag's feedback (the drag holds the mouse) is part of every frame
+    // until the drag clears it. Feedback shown without a drag (the brush
+    // outline under the pointer) is the overlays' to draw again.
+    if (!m_feedback.empty() && HasCapture()) {
         if (beginFeedbackFrame()) {
             qm::DrawFeedbackGl(m_feedback);
             endFeedbackFrame();

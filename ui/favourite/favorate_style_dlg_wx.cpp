@@ -1,6 +1,7 @@
 #include "ui/favourite/favorate_style_dlg_wx.h"
 
 #include "geometry/raster/pixel_buffer.h"
+#include "platform/command_ids_wx.h"
 #include "platform/error_report.h"
 #include "scene/scene.h"
 #include "ui/brush/brush_list_ctrl_wx.h"
@@ -139,9 +140,9 @@ void CFavorateStyleDlg::ApplySelected()
 void CFavorateStyleDlg::OnGridEdit(qm::ControlNotifyEvent&)
 {
     wxMenu menu;
-    menu.Append(qm::kFavouriteAdd, qm::kFavouriteAddText);
-    menu.Append(qm::kFavouriteRemove, qm::kFavouriteRemoveText);
-    menu.Append(qm::kFavouriteReplace, qm::kFavouriteReplaceText);
+    menu.Append(qm::toolkitMenuId(qm::kFavouriteAdd), qm::kFavouriteAddText);
+    menu.Append(qm::toolkitMenuId(qm::kFavouriteRemove), qm::kFavouriteRemoveText);
+    menu.Append(qm::toolkitMenuId(qm::kFavouriteReplace), qm::kFavouriteReplaceText);
     PopupMenu(&menu, ScreenToClient(wxGetMousePosition()));
 }
 
@@ -152,7 +153,7 @@ void CFavorateStyleDlg::OnGridApply(qm::ControlNotifyEvent&)
 
 void CFavorateStyleDlg::OnMenu(wxCommandEvent& event)
 {
-    switch (event.GetId()) {
+    switch (qm::programCommandId(event.GetId())) {
     case qm::kFavouriteAdd:
         AddStyle();
         break;

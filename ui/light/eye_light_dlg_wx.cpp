@@ -73,7 +73,7 @@ void CEyeLightDlg::buildControls()
 {
     auto du = [this](int x, int y) { return ConvertDialogToPixels(wxPoint(x, y)); };
     auto size = [this](int w, int h) { return ConvertDialogToPixels(wxSize(w, h)); };
-    new wxStaticText(this, wxID_ANY, qm::kEyeLightPositionLabel, du(kMarginDu, kMarginDu));
+    new wxStaticText(this, wxID_ANY, wxControl::EscapeMnemonics(qm::kEyeLightPositionLabel), du(kMarginDu, kMarginDu));
     m_position = new CLightCtrl;
     m_position->Create(this, qm::kIdLightPosition,
                        wxRect(du(kMarginDu, kPositionTopDu),

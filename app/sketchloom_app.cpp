@@ -16,6 +16,7 @@
 #include "app/setup_dlg.h"
 #include "app/sketchloom_doc.h"
 #include "app/splash_dlg.h"
+#include "app/style_editors_pane.h"
 #include "app/tool_palette_pane.h"
 #include "geometry/scene_form.h"
 #include "platform/data_folder.h"
@@ -405,6 +406,8 @@ bool CSketchloomApp::OnInit()
     restoreViewTransform();
     // 18. The "Brush Style" window, hidden.
     m_brushStyle = qm::CreateBrushStyleWindow(*m_mainFrame);
+    // The Eye & Light and shadow-cast dialogs, one each for the program.
+    qm::CreateStyleEditors(*m_mainFrame, m_toolDlg.get(), m_canvasWnd);
 
     // 19. A file named on the command line.
     if (!m_commandLineFile.empty())
@@ -447,6 +450,7 @@ void CSketchloomApp::DeleteToolWindows()
     // Called by the main window's tear-down while it stands (and again at
     // exit, when nothing is left).
     m_filterCommands.reset();
+    qm::DestroyStyleEditors();
     if (m_toolContext) {
         if (m_mainFrame)
             m_mainFrame->SetToolSessionGate(nullptr);

@@ -1,7 +1,6 @@
 #include "ui/favourite/favourite_thumbnail.h"
 
 #include "geometry/raster/pixel_buffer.h"
-#include "render/gl/gl_renderer.h"
 #include "render/material/material.h"
 #include "scene/objects/object_views.h"
 #include "scene/objects/text_object.h"
@@ -46,7 +45,8 @@ int RenderStyleThumbnail(SceneGlSide* gl, const CDecorationSet& style, uint32_t 
     const int side = kFavouriteThumbnailSide;
     out = CPixelBuffer(Rect{0, 0, side, side});
     out.Fill(0);
-    if (!gl || !gl->Renderer().IsCreated())
+    // Without a context the composition below clears the picture and says 0.
+    if (!gl)
         return 0;
 
     // The style's own fill is replaced by the button face for the picture

@@ -8,6 +8,8 @@
 #include "ui/light/shadow_cast_dlg_wx.h"
 
 #include "platform/window_disabler_wx.h"
+#include "tests/support/scripted_drag_window.h"
+#include "tests/ui/controls/control_test_support.h"
 #include "ui/color/color_icon_ctrl_wx.h"
 #include "ui/controls/control_classes_wx.h"
 #include "ui/controls/control_events_wx.h"
@@ -136,13 +138,24 @@ TEST(EyeLightDlgWx, RunTurnsOffTheThreeWindowsPreviewsAnUntickAndGivesTheValuesB
         EXPECT_EQ(p.in<CSliderCtrlBar>(p.eyeLight, qm::kIdEyeZ)->GetPos(), 300);
         EXPECT_EQ(p.in<CSliderCtrlBar>(p.eyeLight, qm::kIdLightZ[0])->GetPos(), 40);
         EXPECT_EQ(p.in<CColorIconCtrl>(p.eyeLight, qm::kIdLightColor[1])->GetMaterial().m_color, 0xFF7F7F7Fu);
+        // Light 1's handle dragged 30 pixels right; a check box then gives
+        // the control the lights again without undoing the drag.
+        CLightCtrl* position = p.eyeLight->GetPositionCtrl();
+        qm::test::ScriptedDragWindow drag;
+        position->SetServices(qm::ControlServices{nullptr, &drag});
+        const qm::Point l1 = position->GetHandle(1);
+        drag.move({l1.x + 30, l1.y}).leftUp({l1.x + 30, l1.y});
+        qm::test::PressLeft(position, wxPoint(l1.x, l1.y));
+        settle();
+        EXPECT_EQ(p.previews, 1); // the released handle
         // Unticking "Light 3" posts one preview; a second change while it
         // waits adds none.
         clickCheck(p.in<wxCheckBox>(p.eyeLight, qm::kIdLightOn[2]), false);
         clickCheck(p.in<wxCheckBox>(p.eyeLight, qm::kIdLightOn[1]), true);
         EXPECT_TRUE(p.eyeLight->Preview().IsPending());
         settle();
-        EXPECT_EQ(p.previews, 1);
+        EXPECT_EQ(p.previews, 2);
+        EXPECT_EQ(position->GetHandle(1), (qm::Point{l1.x + 30, l1.y}));
         CLight now[kLightCount];
         CVector3 eye;
         p.eyeLight->GetLights(now, eye);
@@ -164,8 +177,9 @@ TEST(EyeLightDlgWx, RunTurnsOffTheThreeWindowsPreviewsAnUntickAndGivesTheValuesB
     EXPECT_FLOAT_EQ(out[0].m_vector.z, 40.0f);
     EXPECT_FLOAT_EQ(eye.z, 300.0f);
     EXPECT_FLOAT_EQ(out[1].m_intensityGreen, 127.0f / 255.0f);
-    // The handles were not moved: positions come back on the control's grid.
-    EXPECT_NEAR(out[0].m_vector.x, -5.0f, 0.1f);
+    // Light 1 where it was dragged; the others on the control's grid.
+    EXPECT_GT(out[0].m_vector.x, -5.0f + 1.0f);
+    EXPECT_NEAR(out[1].m_vector.x, 0.0f, 0.1f);
     EXPECT_NEAR(eye.y, -2.0f, 0.15f);
 }
 

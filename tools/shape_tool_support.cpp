@@ -26,12 +26,6 @@ Point roundPoint(const CPointF& p)
 
 } // namespace
 
-void RedrawCanvas(CScene& scene)
-{
-    if (CanvasWindow* canvas = scene.GetCanvasWnd())
-        canvas->Redraw();
-}
-
 void ClickSelect(ToolContext& context, const CanvasInput& press)
 {
     CScene& scene = context.Scene();
@@ -46,24 +40,7 @@ void ClickSelect(ToolContext& context, const CanvasInput& press)
         object->SetSelected(1);
         scene.NotifyViews(nullptr, kNotifyObjects);
     }
-    RedrawCanvas(scene);
-}
-
-void WindowPathToCanvas(CPathFrame& path)
-{
-    CMatrix3 inverse;
-    GetSceneForm()->GetInverseViewMatrix(inverse);
-    path.Transform(inverse);
-}
-
-Rect WindowRectToCanvas(const Rect& r)
-{
-    return GetSceneForm()->ScreenRectToCanvas(r);
-}
-
-float CanvasZoom()
-{
-    return GetSceneForm()->GetZoom();
+    context.Redraw();
 }
 
 const CPaintBrush& ToolBrushOf(ToolContext& context)
@@ -106,14 +83,9 @@ DragFeedback PathFeedback(const CPathFrame& path)
 CGraphObject* AddCreatedObject(ToolContext& context, std::unique_ptr<CGraphObject> object)
 {
     CScene& scene = context.Scene();
-    CGraphObject* raw = object.get();
-    scene.ClearSelection();
-    raw->SetSelected(1);
-    scene.AddObject(std::move(object));
-    if (SceneHistory* history = scene.GetHistory())
-        history->RecordInsertObject(scene, *raw);
+    CGraphObject* raw = scene.AddObjectAsStep(std::move(object));
     raw->SetFrame(scene.GetCurrentFrame(), 1);
-    RedrawCanvas(scene);
+    context.Redraw();
     scene.NotifyViews(nullptr, kNotifyObjects);
     return raw;
 }

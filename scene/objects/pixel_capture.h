@@ -17,6 +17,7 @@
 
 #include "geometry/raster/pixel_buffer.h"
 #include "platform/int_geometry.h"
+#include "scene/undo/undo_step.h"
 
 #include <cstdint>
 #include <deque>
@@ -85,5 +86,19 @@ protected:
     int32_t m_keepFirst = 0;
     bool m_discarded = false;
 };
+
+// The capture modes of a pixel step's mode.
+struct PixelCaptureFlags
+{
+    int replace = 0;
+    int keepFirst = 0;
+};
+PixelCaptureFlags CaptureFlagsOf(PixelStepMode mode);
+
+// A pixel step whose two captures only save (nothing is recorded).
+UndoStep PlainPixelStep(CPainterObject& painter, PixelStepMode mode);
+// The paint object's pixel step through its host, which records undo where
+// the picture keeps a history; a plain one without a host. UndoStep::Pixels.
+UndoStep OpenPixelStep(CPainterObject& painter, PixelStepMode mode);
 
 } // namespace qm

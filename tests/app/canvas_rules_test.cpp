@@ -1,7 +1,9 @@
 // The canvas window's decisions without a window: the double click's tool
-// choice, the object menu's states and the view size.
+// choice, where a pen press goes, the object menu's states and the view size.
 #include "app/app_ids.h"
 #include "app/canvas_rules.h"
+#include "platform/tablet_input.h"
+#include "tools/tool_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +61,43 @@ TEST(CanvasRules, DoubleClickChoosesTheToolForTheKind)
     qm::DoubleClickState none;
     none.entryId = 315;
     EXPECT_FALSE(qm::ChooseDoubleClickTool(none).handled) << "nothing selected";
+}
+
+TEST(CanvasRules, APenPressGoesToTheToolItsEndOrButtonNames)
+{
+    using qm::PenButton;
+    using qm::PenDevice;
+    constexpr int pen = qm::kTabletCursorPen;
+    constexpr int eraser = qm::kTabletCursorEraser;
+    constexpr int barrel = qm::kTabletBarrelButtons;
+    struct Case
+    {
+        const char* name;
+        PenButton button;
+        int cursor;
+        int buttons;
+        qm::PenRoute route;
+    };
+    const Case cases[] = {
+        {"tip", PenButton::Left, pen, 0, {true, PenDevice::PenTip, 0, false, false}},
+        {"eraser end", PenButton::Left, eraser, 0, {true, PenDevice::Eraser, qm::kToolErease, true, true}},
+        {"eraser end with the barrel held", PenButton::Left, eraser, barrel,
+         {true, PenDevice::Eraser, qm::kToolErease, true, true}},
+        {"barrel button", PenButton::Left, pen, barrel, {true, PenDevice::BarrelButton, qm::kToolPan, true, false}},
+        {"middle press of the barrel", PenButton::Middle, eraser, barrel,
+         {true, PenDevice::BarrelButton, qm::kToolPan, true, false}},
+        {"middle press without the barrel", PenButton::Middle, pen, 0, {}},
+    };
+    for (const Case& c : cases) {
+        const qm::PenRoute r = qm::RoutePenPress(c.button, c.cursor, c.buttons);
+        EXPECT_EQ(r.handled, c.route.handled) << c.name;
+        if (!r.handled)
+            continue;
+        EXPECT_EQ(r.device, c.route.device) << c.name;
+        EXPECT_EQ(r.toolId, c.route.toolId) << c.name;
+        EXPECT_EQ(r.alternate, c.route.alternate) << c.name;
+        EXPECT_EQ(r.setCursor, c.route.setCursor) << c.name;
+    }
 }
 
 TEST(CanvasRules, ObjectMenuItemsAndTheirStates)

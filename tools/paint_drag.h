@@ -1,6 +1,6 @@
 #pragma once
-// What the paint tools' drags share: the two undo captures one stroke holds
-// (one undo step when they go), the line-mode restore, and the stroke state
+// What the paint tools' drags share: the pixel step's mode of a stroke (one
+// undo step per stroke), the line-mode restore, and the stroke state
 // of the tools that walk segments over the pixels already there (blur,
 // light, clone, saturation, erase) with the mouse loop that feeds it.
 
@@ -8,14 +8,12 @@
 #include "scene/undo/undo_step.h"
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 class CPainterObject;
 
 namespace qm {
 
-class PixelCapture;
 class ToolContext;
 
 // The pixel step of a stroke (UndoStep::Pixels): a line-mode stroke puts

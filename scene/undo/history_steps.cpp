@@ -114,7 +114,9 @@ private:
     CGraphObject* m_object;
 };
 
-class SelectionAreaStep : public SnapshotStep
+// A step of a record that snapshots a part of the scene as a whole (the
+// selection area, the project settings).
+template <class Record> class WholeSnapshotStep : public SnapshotStep
 {
 public:
     using SnapshotStep::SnapshotStep;
@@ -122,21 +124,7 @@ public:
 private:
     std::unique_ptr<CUndoCommand> snapshot() override
     {
-        auto record = std::make_unique<CSelectionAreaCommand>();
-        record->Capture(m_scene);
-        return record;
-    }
-};
-
-class ProjectSettingsStep : public SnapshotStep
-{
-public:
-    using SnapshotStep::SnapshotStep;
-
-private:
-    std::unique_ptr<CUndoCommand> snapshot() override
-    {
-        auto record = std::make_unique<CProjectSettingsCommand>();
+        auto record = std::make_unique<Record>();
         record->Capture(m_scene);
         return record;
     }
@@ -209,12 +197,12 @@ std::unique_ptr<OpenUndoStep> OpenObjectStateStep(CComandmanger& manager, CScene
 
 std::unique_ptr<OpenUndoStep> OpenSelectionAreaStep(CComandmanger& manager, CScene& scene)
 {
-    return begun(std::make_unique<SelectionAreaStep>(manager, scene));
+    return begun(std::make_unique<WholeSnapshotStep<CSelectionAreaCommand>>(manager, scene));
 }
 
 std::unique_ptr<OpenUndoStep> OpenProjectSettingsStep(CComandmanger& manager, CScene& scene)
 {
-    return begun(std::make_unique<ProjectSettingsStep>(manager, scene));
+    return begun(std::make_unique<WholeSnapshotStep<CProjectSettingsCommand>>(manager, scene));
 }
 
 std::unique_ptr<OpenUndoStep> OpenPixelsStep(CComandmanger& manager, CScene& scene, CPainterObject& painter,

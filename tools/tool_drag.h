@@ -28,13 +28,14 @@
 //         ...
 //     }
 //
-// Every tool drag runs through this loop. The one other vehicle is the path
-// tracker's (geometry/interaction/path_tracker.h): its node, handle and
-// frame loops run on a DragWindow's mouse session directly, because the
+// Every tool drag runs through this loop. The one other vehicle is the
+// path tracker's in geometry/interaction (with the rubber rectangle and the
+// ellipse band of the same layer): its node, handle and frame loops run on
+// a DragWindow's mouse session directly, because the
 // tracker sits below the tools and serves the object model too (curve and
 // text paths edited through an object's edit frame), where no tool context
-// exists. A tool that hands the canvas to the tracker wraps it in a
-// ToolCanvasWindow and holds the session gate for the tracker's loop
+// exists. A tool that hands the canvas to those loops holds the session
+// gate for them and, for a path, wraps the canvas in a ToolCanvasWindow
 // (tools/path_edit.cpp).
 
 #include "platform/mouse_session.h"

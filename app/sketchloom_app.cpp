@@ -2,6 +2,7 @@
 
 #include "app/app_hooks.h"
 #include "app/app_ids.h"
+#include "app/brush_style_pane.h"
 #include "app/canvas_wnd.h"
 #include "app/color_window_pane.h"
 #include "app/document_commands.h"
@@ -229,6 +230,8 @@ void CSketchloomApp::bindCommands()
         qm::BindObjectListToggle(frame, *m_objectList);
     if (m_colorWindow)
         qm::BindColorWindowToggle(frame, *m_colorWindow);
+    if (m_brushStyle)
+        qm::BindBrushStyleToggle(frame, *m_brushStyle);
 }
 
 void CSketchloomApp::bindImageFileCommands()
@@ -275,7 +278,7 @@ void CSketchloomApp::restoreViewTransform()
     const float canvasWidth = static_cast<float>(kDefaultCanvasSide);
     const float canvasHeight = static_cast<float>(kDefaultCanvasSide);
     const CPointF centre(static_cast<float>(client.x / 2), static_cast<float>(client.y / 2));
-    GetSceneForm()->Load(centre - CPointF(canvasWidth * 0.5f, canvasHeight * 0.5f));
+    m_viewRestored = GetSceneForm()->Load(centre - CPointF(canvasWidth * 0.5f, canvasHeight * 0.5f));
 }
 
 void CSketchloomApp::createTools()
@@ -285,7 +288,7 @@ void CSketchloomApp::createTools()
     m_toolContext = std::make_unique<qm::ToolContext>(*GetScene(), *GetSceneForm());
     m_toolContext->SetCanvas(&m_canvasWnd->GetDragWindow());
     // The paint tools paint in the "Color And Texture" window's material.
-    m_toolContext->SetMaterialAccess(GetPaletteMaterial, SetPaletteMaterial);
+    m_toolContext->SetMaterialAccess(ReadPaletteMaterial, SetPaletteMaterial);
     m_toolContext->SetViewport(m_canvasWnd);
     m_toolContext->SetProfile(std::make_shared<qm::WxProfile>());
     m_toolContext->SetStatusTextSink([](const std::string& text) { GetStatusProgress()->SetStatusText(text); });
@@ -421,11 +424,12 @@ bool CSketchloomApp::OnInit()
         if (m_canvasWnd)
             m_canvasWnd->Redraw();
     });
-    // The menu commands, now that every window they work on exists.
-    bindCommands();
     // 17. The canvas view: the stored zoom and pan, or the canvas centred.
     restoreViewTransform();
-    // 18. The "Brush Style" window.
+    // 18. The "Brush Style" window, hidden.
+    m_brushStyle = qm::CreateBrushStyleWindow(*m_mainFrame);
+    // The menu commands, now that every window they work on exists.
+    bindCommands();
 
     // 19. A file named on the command line.
     if (!m_commandLineFile.empty())
@@ -439,6 +443,15 @@ bool CSketchloomApp::OnInit()
     m_mainFrame->Show();
     m_mainFrame->Update();
     m_mainFrame->SetFocus();
+    // The canvas window has its size only now: without a stored view (a
+    // first start) or with a picture opened from the command line, the
+    // picture is shown whole, centred, once the layout has settled.
+    if (!m_viewRestored || !m_commandLineFile.empty()) {
+        CallAfter([this] {
+            if (m_canvasWnd)
+                m_canvasWnd->ShowWholeCanvas();
+        });
+    }
     if (CSplashDlg* splash = GetSplash())
         splash->Raise();
     // 24. The favourite-style thumbnails.
@@ -466,6 +479,8 @@ void CSketchloomApp::DeleteToolWindows()
     }
     if (m_mainFrame)
         qm::DestroyObjectListPane(*m_mainFrame, m_objectList);
+    if (m_mainFrame)
+        qm::DestroyBrushStyleWindow(*m_mainFrame, m_brushStyle);
     if (m_mainFrame)
         qm::DestroyColorWindow(*m_mainFrame, m_colorWindow);
     m_editCommands.reset();

@@ -6,6 +6,9 @@
 #include "geometry/matrix3.h"
 #include "geometry/scene_form.h"
 #include "render/brushes/paint_brush.h"
+#include "render/decorations/decoration.h"
+#include "render/decorations/decoration_set.h"
+#include "render/material/material.h"
 #include "scene/scene.h"
 #include "scene/scene_ids.h"
 #include "scene/tool.h"
@@ -80,10 +83,30 @@ DragFeedback PathFeedback(const CPathFrame& path)
     return feedback;
 }
 
+void FillWithCurrentStyle(const ToolContext& context, CGraphObject& object)
+{
+    CMaterial fill;
+    if (!context.ReadMaterial(fill))
+        return;
+    CDecorationSet& set = object.GetDecorationSet();
+    bool changed = false;
+    for (int i = 0; i < set.GetCount(); ++i) {
+        CDecoration* decoration = set.GetAt(i);
+        if (decoration && decoration->GetKind() == kDecorationFace) {
+            decoration->m_material = fill;
+            changed = true;
+        }
+    }
+    if (changed)
+        object.Invalidate(1);
+}
+
 CGraphObject* AddCreatedObject(ToolContext& context, std::unique_ptr<CGraphObject> object)
 {
     CScene& scene = context.Scene();
-    CGraphObject* raw = scene.AddObjectAsStep(std::move(object));
+    CGraphObject* raw = object.get();
+    FillWithCurrentStyle(context, *raw);
+    scene.AddObjectAsStep(std::move(object));
     raw->SetFrame(scene.GetCurrentFrame(), 1);
     context.Redraw();
     scene.NotifyViews(nullptr, kNotifyObjects);

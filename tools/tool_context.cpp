@@ -39,10 +39,9 @@ void ToolContext::WindowPathToCanvas(CPathFrame& path) const
     path.Transform(inverse);
 }
 
-void ToolContext::ReadMaterial(CMaterial& out) const
+bool ToolContext::ReadMaterial(CMaterial& out) const
 {
-    if (m_readMaterial)
-        m_readMaterial(out);
+    return m_readMaterial && m_readMaterial(out);
 }
 
 void ToolContext::WriteMaterial(const CMaterial& material) const

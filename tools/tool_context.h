@@ -99,11 +99,12 @@ public:
 
     // --- the current fill style -------------------------------------------------------
     // The "Color And Texture" window's material, which the paint tools paint
-    // with and the colour picker sets. Without access installed, reads leave
-    // the material as it is and writes go nowhere.
-    using MaterialReader = std::function<void(CMaterial&)>;
+    // with, new shapes are filled with and the colour picker sets. A read
+    // tells whether there was one (no window, or no access installed: false,
+    // and the material stays as it is); writes go nowhere without one.
+    using MaterialReader = std::function<bool(CMaterial&)>;
     using MaterialWriter = std::function<void(const CMaterial&)>;
-    void ReadMaterial(CMaterial& out) const;
+    bool ReadMaterial(CMaterial& out) const;
     void WriteMaterial(const CMaterial& material) const;
     void SetMaterialAccess(MaterialReader read, MaterialWriter write)
     {

@@ -226,7 +226,7 @@ private:
     void makeToolCurrent(CScene& scene, int id)
     {
         m_tools = std::make_unique<qm::ToolContext>(scene, *GetSceneForm());
-        m_tools->SetMaterialAccess(GetPaletteMaterial, SetPaletteMaterial);
+        m_tools->SetMaterialAccess(ReadPaletteMaterial, SetPaletteMaterial);
         m_tools->SetCanvas(&m_canvas->GetDragWindow());
         m_tools->SetStatusTextSink([](const std::string& text) { GetStatusProgress()->SetStatusText(text); });
         m_tools->SetScreenColorReader(

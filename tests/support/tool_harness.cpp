@@ -85,7 +85,7 @@ ToolHarness::ToolHarness(const std::string& settingsPath)
     m_context->SetCanvas(&m_canvas);
     // The program's current material, as the application wires it (a test
     // stands in for the colour window with PaletteHostStub).
-    m_context->SetMaterialAccess(GetPaletteMaterial, SetPaletteMaterial);
+    m_context->SetMaterialAccess(ReadPaletteMaterial, SetPaletteMaterial);
     m_context->SetProfile(OpenFileProfile(m_settingsPath));
     m_context->SetStatusTextSink([this](const std::string& text) { statusTexts.push_back(text); });
 }

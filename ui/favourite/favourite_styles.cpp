@@ -7,6 +7,7 @@
 #include "scene/objects/graph_object.h"
 #include "scene/scene.h"
 #include "scene/scene_ids.h"
+#include "scene/undo/undo_step.h"
 #include "ui/favourite/favourite_ids.h"
 
 #include <array>
@@ -125,13 +126,11 @@ bool ApplyFavouriteStyle(CScene& scene, const CDecorationSet& set)
     CGraphObject* object = StyleTarget(scene);
     if (!object)
         return false;
-    SceneHistory* history = scene.GetHistory();
-    if (history)
-        history->RecordObjectState(scene, *object, 0);
-    object->SetDecorationSet(set);
-    object->Invalidate(1);
-    if (history)
-        history->RecordObjectState(scene, *object, 1);
+    {
+        UndoStep step = UndoStep::ObjectState(scene, *object);
+        object->SetDecorationSet(set);
+        object->Invalidate(1);
+    }
     if (CanvasWindow* canvas = scene.GetCanvasWnd())
         canvas->Redraw();
     scene.NotifyViews(nullptr, kNotifyObjects);

@@ -17,6 +17,7 @@
 #include "app/setup_dlg.h"
 #include "app/sketchloom_doc.h"
 #include "app/splash_dlg.h"
+#include "app/style_editors_pane.h"
 #include "app/tool_palette_pane.h"
 #include "geometry/scene_form.h"
 #include "platform/data_folder.h"
@@ -428,6 +429,8 @@ bool CSketchloomApp::OnInit()
     restoreViewTransform();
     // 18. The "Brush Style" window, hidden.
     m_brushStyle = qm::CreateBrushStyleWindow(*m_mainFrame);
+    // The Eye & Light and shadow-cast dialogs, one each for the program.
+    qm::CreateStyleEditors(*m_mainFrame, m_toolDlg.get(), m_canvasWnd);
     // The menu commands, now that every window they work on exists.
     bindCommands();
 
@@ -472,6 +475,7 @@ void CSketchloomApp::DeleteToolWindows()
     // Called by the main window's tear-down while it stands (and again at
     // exit, when nothing is left).
     m_filterCommands.reset();
+    qm::DestroyStyleEditors();
     if (m_toolContext) {
         if (m_mainFrame)
             m_mainFrame->SetToolSessionGate(nullptr);

@@ -59,7 +59,13 @@ void CBrushListCtrl::layout()
 
 int CBrushListCtrl::GetScrollMaximum() const
 {
-    return GetCount() * m_cell.y;
+    return (GetCount() + m_columns - 1) / m_columns * m_cell.y;
+}
+
+void CBrushListCtrl::SetColumnCount(int columns)
+{
+    m_columns = std::max(1, columns);
+    updateScrollRange();
 }
 
 int CBrushListCtrl::GetPageSize() const
@@ -148,15 +154,18 @@ int CBrushListCtrl::HitTest(const wxPoint& point) const
     const int y = point.y + m_scroll;
     if (y < 0)
         return -1;
-    const int index = y / std::max(1, m_cell.y);
-    return index < GetCount() && point.x < m_cell.x ? index : -1;
+    const int column = point.x / std::max(1, m_cell.x);
+    if (column >= m_columns)
+        return -1;
+    const int index = y / std::max(1, m_cell.y) * m_columns + column;
+    return index < GetCount() ? index : -1;
 }
 
 void CBrushListCtrl::ShowItem(int index)
 {
     if (index < 0 || index >= GetCount())
         return;
-    const int top = index * m_cell.y;
+    const int top = index / m_columns * m_cell.y;
     if (top < m_scroll)
         scrollTo(top);
     else if (top + m_cell.y > m_scroll + GetPageSize())
@@ -167,13 +176,14 @@ void CBrushListCtrl::PaintControl(wxDC& dc, const wxSize& size)
 {
     const int areaBottom = size.y;
     for (int i = 0; i < GetCount(); ++i) {
-        const int top = i * m_cell.y - m_scroll;
+        const int top = i / m_columns * m_cell.y - m_scroll;
         if (top + m_cell.y <= 0 || top >= areaBottom)
             continue;
-        const qm::Rect cell{0, top, m_cell.x, top + m_cell.y};
+        const int left = i % m_columns * m_cell.x;
+        const qm::Rect cell{left, top, left + m_cell.x, top + m_cell.y};
         const wxBitmap& picture = m_images[static_cast<size_t>(i)];
         if (picture.IsOk())
-            dc.DrawBitmap(picture, 0, top, false);
+            dc.DrawBitmap(picture, left, top, true);
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
         dc.SetPen(wxPen(kCellFrame));
         dc.DrawRectangle(cell.left, cell.top, cell.width(), cell.height());

@@ -8,7 +8,8 @@
 //
 // It follows the thumbnail grid's rules ("ImageListCtrl": selection limits,
 // appending scrolls to the end, removal moves the selection back from the
-// end) for the one column the brush library uses.
+// end): one column for the brush library, rows of several (left to right,
+// then down) for the favourite styles.
 
 #include "ui/controls/custom_control_wx.h"
 
@@ -29,6 +30,9 @@ public:
     // Thumbnail size in pixels; the pictures are dropped.
     void SetCellSize(const wxSize& size);
     wxSize GetCellSize() const { return m_cell; }
+    // Pictures per row (1 at first; at least 1).
+    void SetColumnCount(int columns);
+    int GetColumnCount() const { return m_columns; }
     int GetCount() const { return static_cast<int>(m_images.size()); }
 
     int GetSelection() const { return m_selection; }
@@ -48,7 +52,7 @@ public:
     void ShowItem(int index);
 
     int GetScrollPosition() const { return m_scroll; }
-    // Bottom of the last picture (0 when empty).
+    // Bottom of the last row (0 when empty).
     int GetScrollMaximum() const;
     // Height of the thumbnail area.
     int GetPageSize() const;
@@ -69,6 +73,7 @@ private:
 
     std::vector<wxBitmap> m_images;
     wxSize m_cell{23, 23};
+    int m_columns = 1;
     int m_selection = -1;
     int m_scroll = 0;
     wxScrollBar* m_bar = nullptr;

@@ -5,6 +5,8 @@
 #include "ui/controls/control_ids.h"
 #include "ui/controls/curver_ctrl_wx.h"
 #include "ui/controls/edit_ctrl_wx.h"
+#include "ui/controls/histogram_ctrl_wx.h"
+#include "ui/controls/light_ctrl_wx.h"
 #include "ui/controls/slider_ctrl_bar_wx.h"
 #include "ui/controls/slider_ctrl_edit_wx.h"
 
@@ -70,6 +72,14 @@ wxWindow* createSlider(wxWindow* parent, int id, const wxRect& rect, long style,
     return makeWindow(c, c->Create(parent, id, rect, style, text));
 }
 
+// The point controls and the histogram: (parent, id, rectangle, style).
+template <class T>
+wxWindow* createPlain(wxWindow* parent, int id, const wxRect& rect, long style, const wxString&)
+{
+    auto* c = new T;
+    return makeWindow(c, c->Create(parent, id, rect, style));
+}
+
 } // namespace
 
 bool RegisterControlClass(const std::string& name, ControlFactory factory)
@@ -113,8 +123,11 @@ bool RegisterControlClasses()
         {qm::kClassEdit, qm::createEdit},
         {qm::kClassBrushDraw, qm::createBrushDraw},
         {qm::kClassTLCurver, qm::createSlider<CTLCurverCtrl>},
+        {qm::kClassLight, qm::createPlain<CLightCtrl>},
         {qm::kClassSliderCtrlBar, qm::createSlider<CSliderCtrlBar>},
+        {qm::kClassShadowEye, qm::createPlain<CShadowEyeCtrl>},
         {qm::kClassSliderCtrlEdit, qm::createSlider<CSliderCtrlEdit>},
+        {qm::kClassHistogram, qm::createPlain<CHistogramCtrl>},
     };
     bool result = false;
     for (const auto& [name, factory] : classes)

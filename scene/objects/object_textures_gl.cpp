@@ -72,6 +72,15 @@ int GlObjectTextures::upload(const CStyledShape& shape, const CPixelBuffer& pixe
     return m_textures.upload(shape, pixels, mipmap);
 }
 
+bool GlObjectTextures::imageRect(const CStyledShape& shape, Rect& rect) const
+{
+    const CGLTexture* texture = m_textures.texture(shape);
+    if (!texture)
+        return false;
+    texture->GetImageRect(rect);
+    return true;
+}
+
 void GlObjectTextures::draw(const CStyledShape& shape, const float modelView[16], int alpha, bool scissor)
 {
     CGLTexture* texture = m_textures.texture(shape);

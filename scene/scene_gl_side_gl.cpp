@@ -56,6 +56,7 @@ public:
     }
     void Present() override { m_renderer.FinishAndSwap(); }
     void InvalidateComposition() override { m_renderState.composition.Invalidate(); }
+    Rect LastComposedArea() const override { return m_renderState.composition.LastRedrawn(); }
 
 private:
     SceneRenderState m_renderState;

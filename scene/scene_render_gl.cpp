@@ -68,14 +68,13 @@ void composePass(CScene& scene, CPixelBuffer* buffer, uint32_t clearArgb, int fl
     } while (tiles.EndTile());
 }
 
-// The blending and texture state every object composes with.
+// The blending and texture state every object composes with (each
+// texture sets its own wrapping as it is drawn).
 void prepareComposeState()
 {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
     glEnable(GL_TEXTURE_2D);
 }
 

@@ -269,6 +269,13 @@ void CGLTexture::DrawTiled(int alpha, const CMatrix3* transform)
         const qm::Rect& tile = m_tileRects[i];
         const qm::Size ts = m_tileTextureSizes[i];
         glBindTexture(GL_TEXTURE_2D, m_tileNames[i]);
+        // Wrapping is each texture's own: set on every tile, so that an
+        // object's filtered edges never depend on which texture happened to
+        // be bound when the frame set its state up. The quad ends where the
+        // pixels do: its edge texels reach to it, neither fading into a
+        // border nor taking the opposite edge's colour.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         setFilters(m_mipmap);
         CTexturedQuad quad;
         quad.m_rect = qm::Rect{tile.left + m_imageRect.left, tile.top + m_imageRect.top, tile.right + m_imageRect.left,

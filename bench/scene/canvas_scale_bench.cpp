@@ -36,9 +36,7 @@
 
 #include <GL/gl.h>
 
-#include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -222,24 +220,6 @@ void BM_MoveOneRedraw(benchmark::State& state)
     const std::vector<int> one{p.scene.GetObjectCount() / 2};
     p.frame();
     float d = 3.0f;
-    if (std::getenv("QM_PROBE")) {
-        using C = std::chrono::steady_clock;
-        for (int k = 0; k < 5; ++k) {
-            const auto t0 = C::now();
-            const uint64_t r0 = p.scene.GetObjectViews().renderCount();
-            p.move(one, d, d);
-            const auto t1 = C::now();
-            p.scene.Render(nullptr, 1, 0);
-            const auto t2 = C::now();
-            p.scene.DrawOverlays(&p.canvas, nullptr);
-            const auto t3 = C::now();
-            glFinish();
-            const auto t4 = C::now();
-            auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
-            std::printf("move %.2f render %.2f overlays %.2f finish %.2f renders %d\n", ms(t0, t1), ms(t1, t2), ms(t2, t3), ms(t3, t4), int(p.scene.GetObjectViews().renderCount() - r0));
-            d = -d;
-        }
-    }
     for (auto _ : state) {
         p.move(one, d, d);
         p.frame();

@@ -90,7 +90,10 @@ void GlObjectTextures::draw(const CStyledShape& shape, const float modelView[16]
     glLoadMatrixf(modelView);
     if (scissor)
         glEnable(GL_SCISSOR_TEST);
-    texture->DrawTiled(alpha, nullptr);
+    // An object's filtered edges must not depend on which texture a frame
+    // or an earlier perspective draw left clamped: its tiles wrap as GL's
+    // default, the way the stored reference pictures were drawn.
+    texture->DrawTiled(alpha, nullptr, true);
     glLoadIdentity();
     if (scissor)
         glDisable(GL_SCISSOR_TEST);

@@ -25,11 +25,10 @@
 #include "platform/data_folder.h"
 #include "platform/heap_policy.h"
 #include "render/brushes/paint_brush.h"
-#include "scene/objects/object_host.h"
 #include "scene/objects/painter_object.h"
-#include "scene/objects/pixel_capture.h"
 #include "scene/scene.h"
 #include "scene/undo/command_manager.h"
+#include "scene/undo/undo_step.h"
 #include "tools/brush_stroke.h"
 
 #include <benchmark/benchmark.h>
@@ -117,15 +116,13 @@ struct Picture
     // arrow keys nudge the selection.
     void move(const std::vector<int>& indices, float dx, float dy)
     {
-        qm::SceneHistory* history = scene.GetHistory();
-        history->RecordTransforms(scene, indices, 0);
+        qm::UndoStep step = qm::UndoStep::Transforms(scene, indices);
         for (int index : indices) {
             CGraphObject* object = scene.GetObjectAt(index);
             object->GetTransform()->m_position += CPointF(dx, dy);
             object->PrepareEditFrame();
         }
         scene.SetModified(1);
-        history->RecordTransforms(scene, indices, 1);
     }
 
     std::string folder;
@@ -234,12 +231,10 @@ void BM_BrushStroke64Redraw(benchmark::State& state)
     if (!needGl(state, p))
         return;
     CPaintBrush brush = qm::bench::hardRoundBrush(24.0f, 25.0f);
-    qm::ObjectHost* host = p.painter->GetHost();
     p.frame();
     for (auto _ : state) {
         {
-            std::unique_ptr<qm::PixelCapture> after = host->BeginPixelCapture(*p.painter, 0, 0, 0);
-            std::unique_ptr<qm::PixelCapture> before = host->BeginPixelCapture(*p.painter, 1, 0, 0);
+            qm::UndoStep step = qm::UndoStep::Pixels(*p.painter, qm::PixelStepMode::Strokes);
             // Client points across the shown picture, about 15 pixels apart.
             qm::BrushStroke stroke(*p.painter, brush, qm::Point{100, 500}, 0, 0);
             for (int i = 1; i <= kStrokeEvents; ++i) {

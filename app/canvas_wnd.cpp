@@ -120,6 +120,12 @@ wxEND_EVENT_TABLE()
                  wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS | wxHSCROLL | wxVSCROLL, qm::kCanvasWindowName)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // GTK's overlay scroll bars fade in and out over the picture, and every
+    // step of that animation exposes the window: a zoomed canvas under a
+    // still pointer painted itself several times a second. Classic bars
+    // beside the picture expose nothing while nothing changes.
+    if (GtkWidget* widget = GetHandle(); widget && GTK_IS_SCROLLED_WINDOW(widget))
+        gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(widget), FALSE);
     m_dragWindow = std::make_unique<CanvasDragWindow>(this);
     m_sceneView.m_placement.m_name = qm::kCanvasWindowName;
     m_sceneView.SetRefreshCallback([this] { Redraw(); });
@@ -217,9 +223,9 @@ unsigned CCanvasWnd::ReleaseGl()
 
 void CCanvasWnd::GetViewSize(int& width, int& height) const
 {
-    // GTK lays the scroll bars over the GL window, which keeps its whole
-    // size: the view covers all of it (the bars hide its right and bottom
-    // edges), else the picture would sit lower than the scroll sync puts it.
+    // The GL window's own size: the client area beside the scroll bars
+    // (GTK would lay overlay bars over it, the window keeping its whole
+    // size), else the picture would sit lower than the scroll sync puts it.
     if (GdkWindow* drawing = GTKGetDrawingWindow()) {
         width = gdk_window_get_width(drawing);
         height = gdk_window_get_height(drawing);

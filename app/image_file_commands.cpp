@@ -17,14 +17,9 @@ namespace qm {
 
 std::string storedFolder(const char* blobName)
 {
-    std::vector<uint8_t> bytes;
-    if (ReadDataBlob(blobName, bytes) && !bytes.empty()) {
-        // Text up to its terminating zero, at most the blob's length.
-        const auto* text = reinterpret_cast<const char*>(bytes.data());
-        const std::string folder(text, strnlen(text, bytes.size()));
-        if (!folder.empty())
-            return folder;
-    }
+    const std::string folder = ReadTextBlob(blobName);
+    if (!folder.empty())
+        return folder;
     std::string home = homeFolder();
     if (!home.empty() && home.back() != '/')
         home += '/';
@@ -33,9 +28,7 @@ std::string storedFolder(const char* blobName)
 
 void storeFolderOf(const char* blobName, const std::string& path)
 {
-    const std::string folder = folderOfPath(path);
-    // Kept as text with its terminating zero.
-    WriteDataBlob(blobName, folder.c_str(), static_cast<int>(folder.size() + 1));
+    WriteTextBlob(blobName, folderOfPath(path));
 }
 
 bool openImageFile(CScene& scene, ImageFileCommandHost& host, ImageOpenMode mode)

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -277,6 +278,20 @@ int WriteDataBlob(const std::string& name, const void* bytes, int length)
         return 0;
     }
     return 1;
+}
+
+std::string ReadTextBlob(const std::string& name)
+{
+    std::vector<uint8_t> bytes;
+    if (!ReadDataBlob(name, bytes) || bytes.empty())
+        return {};
+    const auto* text = reinterpret_cast<const char*>(bytes.data());
+    return std::string(text, strnlen(text, bytes.size()));
+}
+
+int WriteTextBlob(const std::string& name, const std::string& text)
+{
+    return WriteDataBlob(name, text.c_str(), static_cast<int>(text.size() + 1));
 }
 
 int LoadDataObject(const std::string& name, const std::function<void(qm::Archive&)>& serialize)

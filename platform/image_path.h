@@ -14,6 +14,7 @@ inline constexpr const char* kMaskFolder = "Mask/";
 inline constexpr const char* kBrushTextureFolder = "BrushTexture/";
 inline constexpr const char* kPatternFolder = "Pattern/";
 inline constexpr const char* kImageFolder = "Image/";
+inline constexpr const char* kWipeFolder = "Wipe/";
 
 // Data object holding the user's extra image folders (a counted list of
 // strings), set in the system setup dialog. The name is spelt as the files
@@ -37,6 +38,9 @@ constexpr int kImageTypePsd = 11;
 
 // The text after the last '/' or '\' (the whole path when it has neither).
 std::string fileNameOfPath(const std::string& path);
+// The folder of a path, up to and including its last '/' ("" for a bare
+// name).
+std::string folderOfPath(const std::string& path);
 // True when the path names a file or folder that exists.
 bool pathExists(const std::string& path);
 

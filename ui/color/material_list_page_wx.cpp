@@ -69,7 +69,9 @@ void CMaterialListPage::RebuildThumbnails()
         if (deferred)
             m_pending.push_back(m_list->GetImageCount() - 1);
     }
+    // A whole list opens at its first favourites.
     m_list->SetSelection(-1);
+    m_list->Scroll(qm::ImageListModel::ScrollAction::Top);
     scheduleThumbnails();
 }
 

@@ -146,6 +146,12 @@ void CImageListCtrl::RemoveAll()
     Sink().Notify(NTF_LIST_SELCHANGE);
 }
 
+void CImageListCtrl::Scroll(qm::ImageListModel::ScrollAction action, int thumbPos)
+{
+    m_model.Scroll(action, thumbPos);
+    changed();
+}
+
 int CImageListCtrl::HitTest(const wxPoint& p) const
 {
     if (!GetAreaRect().Contains(p))
@@ -197,6 +203,10 @@ void CImageListCtrl::runDrag(const CMaterial& material)
     qm::WxDropHost desktop(this);
     qm::DropHost& host = m_dropHost ? *m_dropHost : desktop;
     m_lastDrag = qm::DragMaterial(*session, host, material);
+    session.reset();
+    // The session took the double click that the press began.
+    if (m_lastDrag == qm::DragOutcome::DoubleClick)
+        Sink().Notify(NTF_LIST_APPLY);
 }
 
 void CImageListCtrl::OnDoubleClick(wxMouseEvent& /*event*/)
@@ -240,6 +250,7 @@ void CImageListCtrl::OnScroll(wxScrollEvent& event)
     else
         m_model.Scroll(Action::Thumb, event.GetPosition());
     changed();
+    event.Skip(false);
 }
 
 wxString CImageListCtrl::GetTip() const

@@ -55,6 +55,8 @@ public:
     void ReplaceImage(int index, const wxBitmap& bitmap);
     void RemoveImage(int index);
     void RemoveAll();
+    // Scrolls as the bar's actions do (Top after filling a whole list).
+    void Scroll(qm::ImageListModel::ScrollAction action, int thumbPos = 0);
     int GetImageCount() const { return m_model.Count(); }
     // The thumbnail under a client point, or -1.
     int HitTest(const wxPoint& p) const;

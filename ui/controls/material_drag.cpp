@@ -49,6 +49,8 @@ public:
         return DragOutcome::Dropped;
     }
 
+    bool moved() const { return m_moved; }
+
     DragOutcome end(DragOutcome outcome)
     {
         if (m_moved)
@@ -80,6 +82,11 @@ DragOutcome DragMaterial(MouseSession& session, DropHost& host, const CMaterial&
         case MouseEventKind::RightDown:
             session.end();
             return drag.end(DragOutcome::Cancelled);
+        case MouseEventKind::LeftDoubleClick:
+            if (drag.moved())
+                break;
+            session.end();
+            return DragOutcome::DoubleClick;
         default:
             break;
         }

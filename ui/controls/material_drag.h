@@ -9,7 +9,9 @@
 // - releasing the left button after a move drops the material on the
 //   program window under the pointer (wParam 0), unless the pointer is
 //   over the grid itself; a release without a move drops nothing;
-// - the right button cancels; losing the capture ends the drag.
+// - the right button cancels; losing the capture ends the drag;
+// - a double click before any move ends it too: the press was the second
+//   of a double click, which the grid applies.
 //
 // Over the grid, one of its children, no window or a window of another
 // program the material cursor shows and nothing is asked, so a cursor that
@@ -75,6 +77,8 @@ enum class DragOutcome
 {
     // Released before any move.
     NoMove,
+    // The second press of a double click, before any move.
+    DoubleClick,
     // Released over the grid, or where no program window lies.
     NotDropped,
     Dropped,

@@ -52,8 +52,8 @@ TEST(ControlClasses, RegisteredOnceInTheLibraryOrder)
     const std::vector<std::string> first = qm::RegisteredControlClasses();
     EXPECT_TRUE(RegisterControlClasses());
     EXPECT_EQ(qm::RegisteredControlClasses(), first);
-    EXPECT_EQ(first, (std::vector<std::string>{"BmpBtnClass", "CSliderBarCtrl", "EditCtrl", "CSliderCtrlBar",
-                                               "CSliderCtrlEdit"}));
+    EXPECT_EQ(first, (std::vector<std::string>{"BmpBtnClass", "CSliderBarCtrl", "EditCtrl", "ImageListCtrl",
+                                               "CSliderCtrlBar", "CSliderCtrlEdit"}));
     // A name taken by another factory is refused.
     EXPECT_FALSE(qm::RegisterControlClass("EditCtrl", makeNothing));
     EXPECT_FALSE(qm::IsControlClassRegistered("NoSuchCtrl"));
@@ -73,6 +73,7 @@ TEST(ControlClasses, ControlsMadeByClassNameAreReachableFromTheDialog)
                           {"CSliderCtrlEdit", 0x5, "Size|P"},
                           {"CSliderCtrlBar", 0x5, ""},
                           {"CSliderBarCtrl", 0x4, ""},
+                          {"ImageListCtrl", 0x5, ""},
                           {"BmpBtnClass", 0x204, "Tool"}};
     int id = 900;
     for (const Case& c : cases) {

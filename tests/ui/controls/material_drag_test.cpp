@@ -105,6 +105,11 @@ TEST(MaterialDrag, DropsOnlyOnAProgramWindowAfterAMove)
         {"right button cancels", [](ScriptedDragWindow& s) { s.move({150, 5}).rightDown({150, 5}).leftUp({150, 5}); },
          DragOutcome::Cancelled, {"refuses?"}, true},
         {"capture lost", [](ScriptedDragWindow& s) { s.move({150, 5}); }, DragOutcome::Lost, {"refuses?"}, true},
+        {"the press began a double click", [](ScriptedDragWindow& s) { s.doubleClick({40, 5}).leftUp({40, 5}); },
+         DragOutcome::DoubleClick, {}, false},
+        {"a double click after a move is no double click",
+         [](ScriptedDragWindow& s) { s.move({150, 5}).doubleClick({150, 5}).leftUp({150, 5}); }, DragOutcome::Dropped,
+         {"refuses?", "refuses!"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -91,6 +91,8 @@ void FavouriteList::Serialize(Archive& ar)
 
 int FavouriteList::Load(const std::string& name)
 {
+    // The list becomes what the file holds.
+    m_items.clear();
     bool read = false;
     const int loaded = LoadDataObject(name, [this, &read](Archive& ar) {
         read = true;

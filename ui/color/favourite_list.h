@@ -38,8 +38,9 @@ public:
     // cut short keeps the records read whole before it. Both throw.
     void Serialize(Archive& ar);
     // "Data/<name>.dat", read and written under this build's record format.
-    // Load: 1 when read whole; 0 when the file is missing, or damaged (said
-    // to the user, with what was kept).
+    // Load: the list becomes the file's favourites; 1 when read whole, 0
+    // when the file is missing (no favourites) or damaged (the records read
+    // whole before the damage, said to the user).
     int Load(const std::string& name);
     int Save(const std::string& name);
 

@@ -14,14 +14,32 @@
 #include "ui/controls/control_paint_wx.h"
 
 #include <wx/dcmemory.h>
+#include <wx/display.h>
 #include <wx/tooltip.h>
 #include <wx/weakref.h>
+
+#include <algorithm>
 
 namespace {
 
 bool fileExists(const std::string& path)
 {
     return !path.empty() && qm::pathExists(path);
+}
+
+// The live editors stand beside the swatch, so that its preview shows while
+// they run: at its right when there is room on its display, else at its left.
+void placeBeside(wxDialog& dialog, const wxWindow& swatch)
+{
+    const wxRect s = swatch.GetScreenRect();
+    const wxSize size = dialog.GetSize();
+    const int display = wxDisplay::GetFromWindow(&swatch);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    int x = s.GetRight() + 8;
+    if (x + size.x > area.GetRight())
+        x = std::max(area.GetLeft(), s.GetLeft() - 8 - size.x);
+    const int y = std::clamp(s.GetTop(), area.GetTop(), std::max(area.GetTop(), area.GetBottom() - size.y));
+    dialog.Move(x, y);
 }
 
 } // namespace
@@ -326,6 +344,7 @@ void CColorIconCtrl::EditTextureEffect()
         CTextureEffectDlg dialog(this);
         dialog.SetOwner(this);
         dialog.SetEffect(saved);
+        placeBeside(dialog, *this);
         result = dialog.ShowModal();
         chosen = dialog.GetEffect();
     }
@@ -343,6 +362,7 @@ void CColorIconCtrl::EditImageAttributes()
 {
     CImageAttributeDlg dialog(this);
     dialog.SetSwatch(this);
+    placeBeside(dialog, *this);
     dialog.ShowModal();
 }
 

@@ -20,8 +20,8 @@ namespace {
 constexpr int kMargin = 6;
 constexpr int kPageWidth = 254;
 constexpr int kPreviewSide = 96;
-constexpr int kBrowseWidth = 30;
-constexpr int kEditHeight = 24;
+constexpr int kBrowseWidth = 40;
+constexpr int kEditHeight = 28;
 constexpr int kFavouritesTop = kMargin + kPreviewSide + 8;
 constexpr int kFavouritesHeight = 200;
 

@@ -34,6 +34,8 @@ const char* const kShapeNames[] = {"Random", "Square", "Hexagonal", "Octagonal",
 
 EffectPageBase::EffectPageBase(wxWindow* parent, int id) : wxPanel(parent, id)
 {
+    // The sliders paint on the face colour: so does the page around them.
+    SetBackgroundColour(ControlFaceColour());
     // A committed value of any control runs the one change handler.
     Bind(CommandNotifyEvent(CCN_END), [this](wxCommandEvent&) { OnParamChanged(); });
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnParamChanged(); });

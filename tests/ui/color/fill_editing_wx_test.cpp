@@ -18,6 +18,7 @@
 #include "tests/support/scripted_drag_window.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/controls/control_test_support.h"
+#include "ui/color/color_bar_ctrl_wx.h"
 #include "ui/color/color_icon_ctrl_wx.h"
 #include "ui/color/color_ids.h"
 #include "ui/color/color_page_wx.h"
@@ -28,6 +29,7 @@
 #include "ui/color/texture_effect_dlg_wx.h"
 #include "ui/color/vary_color_page_wx.h"
 #include "ui/controls/bmp_btn_class_wx.h"
+#include "ui/controls/control_classes_wx.h"
 #include "ui/controls/control_ids.h"
 #include "ui/controls/image_list_ctrl_wx.h"
 #include "ui/controls/slider_ctrl_edit_wx.h"
@@ -441,4 +443,41 @@ TEST_F(FillEditing, FavouritesDragOntoSwatchesThatTakeTheirKind)
     EXPECT_EQ(drag(*gradients, last, gradients->StopSwatch()), qm::DragOutcome::Dropped);
     EXPECT_EQ(gradients->StopSwatch()->GetMaterial().m_kind, kMaterialColor);
     EXPECT_EQ(gradients->StopSwatch()->GetMaterial().m_color, stop);
+}
+
+TEST_F(FillEditing, ColourPageRunsModallyBelowItsParent)
+{
+    uint32_t colour = 0xFF336699;
+    wxPoint placed;
+    whenModal<wxDialog>([&](wxDialog& d) {
+        placed = d.GetPosition();
+        auto* page = dynamic_cast<CColorPage*>(d.FindWindow(qm::kColorPageId));
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page->IsPopup());
+        EXPECT_EQ(page->GetColor(), 0xFF336699u);
+        page->SetColor(0x80FF0000);
+        d.EndModal(wxID_CANCEL);
+    });
+    EXPECT_EQ(CColorPage::DoModal(m_host.frame(), colour), wxID_CANCEL);
+    EXPECT_EQ(colour, 0x80FF0000u);
+    const wxRect parent = m_host.frame()->GetScreenRect();
+    EXPECT_EQ(placed, wxPoint(parent.GetLeft(), parent.GetBottom() + 1));
+    EXPECT_TRUE(m_host.frame()->IsEnabled());
+}
+
+TEST_F(FillEditing, EveryBuiltControlClassTakesItsPlaceInTheLibraryOrder)
+{
+    // The colour classes first, then the library's own: the order is the
+    // library's all the same.
+    qm::RegisterColorControlClasses();
+    RegisterControlClasses();
+    EXPECT_EQ(qm::RegisteredControlClasses(),
+              (std::vector<std::string>{"BmpBtnClass", "ColorIconCtrl", "ColorPalCtrl", "ColorBarCtrl",
+                                        "CSliderBarCtrl", "VaryColorBar", "EditCtrl", "ImageListCtrl",
+                                        "CSliderCtrlBar", "CSliderCtrlEdit"}));
+    for (const char* name : {"ColorIconCtrl", "VaryColorBar", "ImageListCtrl"}) {
+        wxWindow* w = qm::CreateControlByClass(name, m_host.panel(), 900, wxRect(5, 5, 120, 60), 0);
+        EXPECT_NE(w, nullptr) << name;
+        delete w;
+    }
 }

@@ -66,6 +66,11 @@ bool CImageTexturePage::Create(wxWindow* parent, int id)
                                 wxPoint(kPageWidth - kMargin - kBrowseWidth, kMargin + kEditHeight * 2 + 6),
                                 wxSize(kBrowseWidth, kEditHeight));
     browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Browse(); });
+    // Enter and Esc never close the page (nor the window around it).
+    Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& e) {
+        if (e.GetKeyCode() != WXK_RETURN && e.GetKeyCode() != WXK_ESCAPE && e.GetKeyCode() != WXK_NUMPAD_ENTER)
+            e.Skip();
+    });
     CreateList(wxRect(kMargin, kFavouritesTop, kPageWidth - 2 * kMargin, kFavouritesHeight), qm::kImageListStyleTips);
 
     m_path = ReadTextBlob(qm::kImageTexturePathBlob);

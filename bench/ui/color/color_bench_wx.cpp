@@ -6,9 +6,10 @@
 // - the "Color And Texture" window made with 150 colour, 30 gradient and
 //   20 image favourites (pictures of 2 to 12 MP), and the time until the
 //   image thumbnails, drawn while the window is idle, are all there.
-// No peer library builds these windows: the lines report times, not
-// ratios. Needs a display (xvfb-run) for the window.
+// No peer library builds these windows: the `ratio` lines report our
+// median times in milliseconds. Needs a display (xvfb-run) for the window.
 #include "bench/support/bench_data_folder.h"
+#include "bench/support/bench_ratio.h"
 #include "bench/support/photo_pixels.h"
 #include "geometry/raster/pixel_buffer.h"
 #include "platform/error_report.h"
@@ -99,6 +100,10 @@ BENCHMARK(BM_SwatchPreviewImage)
     ->ArgNames({"MP", "cached"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+QM_BENCH_TIME("swatch_preview40x20.image2mp.cached_ms", "BM_SwatchPreviewImage/MP:2/cached:1");
+QM_BENCH_TIME("swatch_preview40x20.image12mp.cached_ms", "BM_SwatchPreviewImage/MP:12/cached:1");
+QM_BENCH_TIME("swatch_preview40x20.image2mp.file_ms", "BM_SwatchPreviewImage/MP:2/cached:0");
+QM_BENCH_TIME("swatch_preview40x20.image12mp.file_ms", "BM_SwatchPreviewImage/MP:12/cached:0");
 
 void BM_EffectPreview500(benchmark::State& state)
 {
@@ -114,6 +119,12 @@ void BM_EffectPreview500(benchmark::State& state)
     }
 }
 BENCHMARK(BM_EffectPreview500)->DenseRange(1, 6)->Unit(benchmark::kMillisecond)->UseRealTime();
+QM_BENCH_TIME("effect_preview500x500.cellular_ms", "BM_EffectPreview500/1");
+QM_BENCH_TIME("effect_preview500x500.marble_ms", "BM_EffectPreview500/2");
+QM_BENCH_TIME("effect_preview500x500.metal_ms", "BM_EffectPreview500/3");
+QM_BENCH_TIME("effect_preview500x500.scaratch_ms", "BM_EffectPreview500/4");
+QM_BENCH_TIME("effect_preview500x500.stone_ms", "BM_EffectPreview500/5");
+QM_BENCH_TIME("effect_preview500x500.wood_ms", "BM_EffectPreview500/6");
 
 // wx with a GUI application object, made once for the program.
 bool initWx()
@@ -187,6 +198,7 @@ void BM_ColorWindowCreation(benchmark::State& state)
     qm::SetErrorSink({});
 }
 BENCHMARK(BM_ColorWindowCreation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+QM_BENCH_TIME("color_window.create_150_30_20_ms", "BM_ColorWindowCreation");
 
 } // namespace
 

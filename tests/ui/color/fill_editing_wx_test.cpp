@@ -481,3 +481,67 @@ TEST_F(FillEditing, EveryBuiltControlClassTakesItsPlaceInTheLibraryOrder)
         delete w;
     }
 }
+
+namespace {
+
+// The program's reader, counting the image fills it reads.
+class CountingReader : public qm::ImageReader
+{
+public:
+    CountingReader() { qm::setImageReader(this); }
+    ~CountingReader() override { qm::setImageReader(nullptr); }
+    Result readTexture(const std::string& path, const std::vector<std::string>& folders,
+                       qm::LoadedImage& out) override
+    {
+        return m_files.readTexture(path, folders, out);
+    }
+    Result readFillImage(const std::string& path, qm::LoadedImage& out) override
+    {
+        ++fillReads;
+        return m_files.readFillImage(path, out);
+    }
+    int fillReads = 0;
+
+private:
+    qm::ImageFileReader m_files;
+};
+
+} // namespace
+
+TEST_F(FillEditing, SwatchRendersItsPreviewWhenItChangesNotWhenItPaints)
+{
+    CountingReader reader;
+    CColorIconCtrl* s = swatch(qm::kSwatchStyleImage);
+    s->SetImageFile(picture("p.png", 0xFF00FF00));
+    EXPECT_EQ(reader.fillReads, 1);
+    for (int i = 0; i < 3; ++i) {
+        s->Refresh();
+        s->Update();
+        ControlHost::settle();
+    }
+    (void)s->GetTipText();
+    EXPECT_EQ(reader.fillReads, 1);
+    EXPECT_EQ(s->Preview()[0], 0xFF00FF00u);
+    // A new size is a change.
+    s->SetSize(wxSize(30, 30));
+    EXPECT_EQ(reader.fillReads, 2);
+    EXPECT_EQ(s->Preview().size(), 900u);
+}
+
+TEST_F(FillEditing, ThePopupNeverWritesOverTheWindowsColourFavourites)
+{
+    CColorAndTextureDlg& w = window();
+    w.Show();
+    auto* stop = swatch(qm::kSwatchStyleColor | qm::kSwatchStylePopupPicker);
+    qm::test::PressLeft(stop, wxPoint(5, 5));
+    ASSERT_NE(w.FindColorPicker(), nullptr);
+    // A favourite added in the window after the popup read the list...
+    w.GetColorPage()->SetColor(0xFF0A0B0C);
+    w.GetColorPage()->AddCurrent();
+    // ... is still in "Color.dat" when the popup, the window's child, goes
+    // after the window has saved.
+    restart();
+    qm::FavouriteList stored;
+    ASSERT_EQ(stored.Load(qm::kColorFavouritesFile), 1);
+    EXPECT_GE(stored.IndexOfColor(0xFF0A0B0C), 0);
+}

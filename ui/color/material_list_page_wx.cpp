@@ -38,7 +38,8 @@ wxWindow* CMaterialListPage::NotifyTarget() const
 
 void CMaterialListPage::LoadList(int columns)
 {
-    m_favourites.Load(m_fileName);
+    if (!m_fileName.empty())
+        m_favourites.Load(m_fileName);
     if (!m_list)
         return;
     const wxSize client = m_list->GetClientSize();

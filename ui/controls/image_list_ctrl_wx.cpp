@@ -23,7 +23,7 @@ CImageListCtrl::~CImageListCtrl() = default;
 bool CImageListCtrl::Create(wxWindow* parent, int id, const wxRect& rect, long style)
 {
     const bool noEdit = (style & qm::kImageListStyleNoEditButton) != 0;
-    if (!CreateControl(parent, id, rect, style, wxString(), noEdit ? wxBORDER_SIMPLE : 0))
+    if (!CreateControl(parent, id, rect, style))
         return false;
     m_scroll = new wxScrollBar(this, qm::kImageListScrollId, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
     m_edit = new CBmpBtnClass;
@@ -164,7 +164,7 @@ wxRect CImageListCtrl::GetCellRect(int index) const
     return qm::WxFromRect(m_model.CellRect(index));
 }
 
-void CImageListCtrl::PaintControl(wxDC& dc, const wxSize& /*size*/)
+void CImageListCtrl::PaintControl(wxDC& dc, const wxSize& size)
 {
     const wxRect area = GetAreaRect();
     dc.SetClippingRegion(area);
@@ -182,6 +182,9 @@ void CImageListCtrl::PaintControl(wxDC& dc, const wxSize& /*size*/)
         qm::DrawEdge(dc, inner, i != m_model.Selection());
     }
     dc.DestroyClippingRegion();
+    // Without the edit button the grid has a frame of its own.
+    if (HasControlStyle(qm::kImageListStyleNoEditButton))
+        qm::Draw3dRect(dc, qm::Rect{0, 0, size.x, size.y}, *wxBLACK, *wxBLACK);
 }
 
 void CImageListCtrl::OnLeftDown(wxMouseEvent& event)

@@ -201,3 +201,14 @@ TEST(ImageListCtrl, DragsTheSourcesMaterialOverTheDropHost)
     EXPECT_EQ(target.drops, 1);
     g.grid->SetDropHost(nullptr);
 }
+
+TEST(ImageListCtrl, WithoutTheEditButtonTheBarReachesTheTop)
+{
+    ControlHost host;
+    auto* grid = new CImageListCtrl;
+    ASSERT_TRUE(grid->Create(host.panel(), 1180, wxRect(10, 10, 100, 89), qm::kImageListStyleNoEditButton));
+    EXPECT_FALSE(grid->GetEditButton()->IsShown());
+    EXPECT_EQ(grid->GetScrollBar()->GetRect(), wxRect(100 - qm::kImageListBarWidth, 0, qm::kImageListBarWidth, 89));
+    // No tooltips without style 0x1.
+    EXPECT_EQ(grid->GetTip(), "");
+}

@@ -180,7 +180,7 @@ TEST(SwatchModel, FileStylesFindTheirFilesWhereTheStyleSays)
 
     struct Case
     {
-        const char* path;
+        std::string path;
         long style;
         uint32_t topLeft; // the preview's pixel (0, 0): a dark cell when nothing shows
         uint32_t third;   // pixel (2, 0): a light cell when nothing shows
@@ -199,10 +199,10 @@ TEST(SwatchModel, FileStylesFindTheirFilesWhereTheStyleSays)
         // A plain image swatch looks in the image folders only.
         {"/gone/m.png", 0x4, qm::kCheckerDark, qm::kCheckerLight},
         // The kind bits of a colour swatch show no image at all.
-        {(dir.path() + "/Mask/m.png").c_str(), 0x8, qm::kCheckerDark, qm::kCheckerLight},
+        {dir.path() + "/Mask/m.png", 0x8, qm::kCheckerDark, qm::kCheckerLight},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.style));
+        SCOPED_TRACE(c.path + " " + std::to_string(c.style));
         const std::vector<uint32_t> preview = qm::RenderSwatchPreview(imageMaterial(c.path), c.style, false, 16, 16);
         EXPECT_EQ(preview[0], c.topLeft);
         EXPECT_EQ(preview[2], c.third);

@@ -15,6 +15,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr float kPercent = 100.0f;
@@ -53,6 +57,37 @@ AxisTaps buildAxisTaps(int n, int m)
     }
     taps.first.push_back(static_cast<int>(taps.index.size()));
     return taps;
+}
+
+// One source row into the target columns' four float channels (B, G, R, A
+// in memory order). Each channel adds weight x byte tap by tap, the same
+// two roundings on every path, so the SIMD form gives the scalar's floats.
+void scaleRowArea(const uint32_t* s, const AxisTaps& cols, float* out, int dstWidth)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (int i = 0; i < dstWidth; ++i) {
+        __m128 c = _mm_setzero_ps();
+        for (int k = cols.first[i]; k < cols.first[i + 1]; ++k) {
+            const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(s[cols.index[k]]));
+            const __m128i words = _mm_unpacklo_epi8(bytes, zero);
+            const __m128 v = _mm_cvtepi32_ps(_mm_unpacklo_epi16(words, zero));
+            c = _mm_add_ps(c, _mm_mul_ps(_mm_set1_ps(cols.weight[k]), v));
+        }
+        _mm_storeu_ps(out + i * 4, c);
+    }
+#else
+    for (int i = 0; i < dstWidth; ++i) {
+        float c[4] = {0, 0, 0, 0};
+        for (int k = cols.first[i]; k < cols.first[i + 1]; ++k) {
+            const uint32_t p = s[cols.index[k]];
+            const float w = cols.weight[k];
+            for (int ch = 0; ch < 4; ++ch)
+                c[ch] += w * static_cast<float>((p >> (8 * ch)) & 0xFF);
+        }
+        std::memcpy(out + i * 4, c, sizeof c);
+    }
+#endif
 }
 
 void copyRegion(const uint32_t* src, int srcWidth, int left, int top, int width, int height, uint32_t* dst)
@@ -145,20 +180,9 @@ void scaleImageArea(const uint32_t* src, int srcWidth, int srcHeight, uint32_t* 
     const AxisTaps rows = buildAxisTaps(srcHeight, dstHeight);
     // Columns first into floats, then rows.
     std::vector<float> across(static_cast<size_t>(dstWidth) * srcHeight * 4);
-    for (int y = 0; y < srcHeight; ++y) {
-        const uint32_t* s = src + static_cast<size_t>(y) * srcWidth;
-        float* out = across.data() + static_cast<size_t>(y) * dstWidth * 4;
-        for (int i = 0; i < dstWidth; ++i) {
-            float c[4] = {0, 0, 0, 0};
-            for (int k = cols.first[i]; k < cols.first[i + 1]; ++k) {
-                const uint32_t p = s[cols.index[k]];
-                const float w = cols.weight[k];
-                for (int ch = 0; ch < 4; ++ch)
-                    c[ch] += w * static_cast<float>((p >> (8 * ch)) & 0xFF);
-            }
-            std::memcpy(out + i * 4, c, sizeof c);
-        }
-    }
+    for (int y = 0; y < srcHeight; ++y)
+        scaleRowArea(src + static_cast<size_t>(y) * srcWidth, cols,
+                     across.data() + static_cast<size_t>(y) * dstWidth * 4, dstWidth);
     std::vector<float> sum(static_cast<size_t>(dstWidth) * 4);
     for (int j = 0; j < dstHeight; ++j) {
         std::fill(sum.begin(), sum.end(), 0.0f);

@@ -2,9 +2,9 @@
 
 #include "app/image_file_commands.h"
 #include "app/image_file_ids.h"
-#include "platform/profile_wx.h"
 #include "geometry/raster/dib_wx.h"
 #include "platform/image_path.h"
+#include "platform/profile_wx.h"
 #include "render/images/image_file.h"
 #include "render/material/material_fill.h"
 #include "scene/image_import.h"
@@ -12,8 +12,8 @@
 #include "ui/controls/control_ids.h"
 #include "ui/controls/edit_ctrl_wx.h"
 
-#include <gtk/gtk.h>
 #include <algorithm>
+#include <gtk/gtk.h>
 #include <wx/checkbox.h>
 #include <wx/dcbuffer.h>
 #include <wx/panel.h>

@@ -195,8 +195,8 @@ void CColorIconCtrl::OnMotion(wxMouseEvent& event)
 void CColorIconCtrl::renderPreview()
 {
     m_previewSize = GetClientSize();
-    m_preview = qm::RenderSwatchPreview(m_material, GetControlStyle(), m_cleared != 0, m_previewSize.x,
-                                        m_previewSize.y, m_texture);
+    m_preview = qm::RenderSwatchPreview(m_material, GetControlStyle(), m_cleared != 0, m_previewSize.x, m_previewSize.y,
+                                        m_texture);
 }
 
 void CColorIconCtrl::PaintControl(wxDC& dc, const wxSize& size)
@@ -290,8 +290,8 @@ void CColorIconCtrl::OnRightDown(wxMouseEvent& event)
             if (m_material.m_extraPart && qm::SwatchIsFileStyle(style)) {
                 // Only a file that is there (or a texture kind that the
                 // loader finds by name) can be switched off and on.
-                if (HasFile() || (style & (qm::kSwatchStyleGreyTexture | qm::kSwatchStyleBrushTexture |
-                                           qm::kSwatchStylePattern))) {
+                if (HasFile() ||
+                    (style & (qm::kSwatchStyleGreyTexture | qm::kSwatchStyleBrushTexture | qm::kSwatchStylePattern))) {
                     m_cleared = m_cleared ? 0 : 1;
                     changed();
                     NotifyParentOfMaterial();

@@ -71,8 +71,8 @@ bool CColorPage::Create(wxWindow* parent, int id, bool popup)
         m_edits[c]->SetFormat(3, 0);
         m_edits[c]->SetRange(0, 255);
     }
-    CImageListCtrl* list = CreateList(wxRect(kMargin, rowsBottom, kPageWidth - 2 * kMargin, kFavouritesHeight),
-                                      qm::kImageListStyleTips);
+    CImageListCtrl* list =
+        CreateList(wxRect(kMargin, rowsBottom, kPageWidth - 2 * kMargin, kFavouritesHeight), qm::kImageListStyleTips);
     list->SetTipSource([this](CImageListCtrl&, wxString& tip, int index) {
         const CMaterial* favourite = Favourites().At(index);
         tip = favourite ? wxString(qm::ColorFavouriteTip(favourite->m_color)) : wxString();

@@ -3,8 +3,8 @@
 #include "platform/archive.h"
 #include "platform/data_folder.h"
 #include "platform/error_report.h"
-#include "ui/color/color_ids.h"
 #include "platform/version_record.h"
+#include "ui/color/color_ids.h"
 
 namespace qm {
 

@@ -1,8 +1,8 @@
 #include "ui/color/favourite_thumbnail.h"
 
 #include "geometry/raster/pixel_buffer.h"
-#include "render/material/material.h"
 #include "platform/error_report.h"
+#include "render/material/material.h"
 #include "render/material/material_fill.h"
 #include "ui/color/color_ids.h"
 #include "ui/color/swatch_model.h"

@@ -41,7 +41,8 @@ CImageAttributeDlg::CImageAttributeDlg(wxWindow* parent)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxStaticText(this, wxID_ANY, qm::kImageFillStyleLabel), wxSizerFlags().CentreVertical().Border(wxRIGHT));
+    row->Add(new wxStaticText(this, wxID_ANY, qm::kImageFillStyleLabel),
+             wxSizerFlags().CentreVertical().Border(wxRIGHT));
     m_fillStyle = new wxChoice(this, qm::kImageFillStyleListId);
     for (const char* name : qm::kImageFillStyleNames)
         m_fillStyle->Append(name);

@@ -102,9 +102,9 @@ void CMaterialListPage::drawNextThumbnail()
     const int index = m_pending.front();
     m_pending.pop_front();
     if (const CMaterial* material = m_favourites.At(index))
-        m_list->ReplaceImage(index, qm::OpaqueBitmapFromPixels(
-                                        qm::RenderFavouriteThumbnail(*material, m_thumbWidth, m_thumbHeight),
-                                        m_thumbWidth, m_thumbHeight));
+        m_list->ReplaceImage(
+            index, qm::OpaqueBitmapFromPixels(qm::RenderFavouriteThumbnail(*material, m_thumbWidth, m_thumbHeight),
+                                              m_thumbWidth, m_thumbHeight));
     scheduleThumbnails();
 }
 

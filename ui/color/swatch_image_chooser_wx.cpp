@@ -31,8 +31,8 @@ bool ChooseSwatchImage(CColorIconCtrl* swatch, bool folderFlag)
     if (parent)
         parent->TransferDataFromWindow();
     const char* blob = folderFlag ? qm::kMaskFilePathBlob : qm::kImageFilePathBlob;
-    const qm::SwatchImageDialog dialog = qm::SwatchImageDialogFor(swatch->GetControlStyle(), folderFlag,
-                                                                  ReadTextBlob(blob), GetAppDir(), systemSpeaksChinese());
+    const qm::SwatchImageDialog dialog = qm::SwatchImageDialogFor(
+        swatch->GetControlStyle(), folderFlag, ReadTextBlob(blob), GetAppDir(), systemSpeaksChinese());
     const std::optional<qm::ImageFileChoice> choice = chooser->ChooseImageFiles(dialog.request, parent);
     if (!choice)
         return false;

@@ -148,8 +148,7 @@ std::string SwatchImageFile(const std::string& path, long style)
     if (path.empty())
         return {};
     if (style & kSwatchStyleBrushTexture) {
-        const std::string named =
-            path.find_first_of("/\\") == std::string::npos ? GetAppDir() + "/" + path : path;
+        const std::string named = path.find_first_of("/\\") == std::string::npos ? GetAppDir() + "/" + path : path;
         const std::string found = ResolvePathInFolder(named, kBrushTextureFolder);
         return found.empty() ? ResolvePathInFolder(named, kMaterialFolder) : found;
     }
@@ -168,13 +167,12 @@ namespace {
 
 // A grey texture or pattern file as the texture loader reads it, repeated
 // over the pixels from the top left; false when it cannot be read.
-bool fillWithGreyTexture(const std::string& file, long style, const SwatchTextureParams& texture,
-                         CPixelBuffer& pixels)
+bool fillWithGreyTexture(const std::string& file, long style, const SwatchTextureParams& texture, CPixelBuffer& pixels)
 {
     const bool pattern = (style & kSwatchStylePattern) != 0;
     const std::unique_ptr<CMaskBuffer> grey =
-        LoadDecorationTexture(file, texture.degree, pattern ? kTextureKindPattern : kTextureKindMaterial,
-                              texture.scale, pattern && texture.invertOff == 0 ? 1 : 0);
+        LoadDecorationTexture(file, texture.degree, pattern ? kTextureKindPattern : kTextureKindMaterial, texture.scale,
+                              pattern && texture.invertOff == 0 ? 1 : 0);
     if (!grey || grey->m_width <= 0 || grey->m_height <= 0)
         return false;
     std::vector<uint32_t> tile(static_cast<size_t>(grey->m_width) * grey->m_height);

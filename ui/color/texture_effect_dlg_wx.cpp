@@ -16,7 +16,8 @@ CTextureEffectDlg::CTextureEffectDlg(wxWindow* parent)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxStaticText(this, wxID_ANY, qm::kTextureEffectLabel), wxSizerFlags().CentreVertical().Border(wxRIGHT));
+    row->Add(new wxStaticText(this, wxID_ANY, qm::kTextureEffectLabel),
+             wxSizerFlags().CentreVertical().Border(wxRIGHT));
     m_list = new wxChoice(this, qm::kTextureEffectListId);
     row->Add(m_list, wxSizerFlags(1));
     top->Add(row, wxSizerFlags().Expand().Border());

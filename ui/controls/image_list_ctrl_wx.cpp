@@ -40,9 +40,9 @@ bool CImageListCtrl::Create(wxWindow* parent, int id, const wxRect& rect, long s
     Bind(wxEVT_RIGHT_DOWN, &CImageListCtrl::OnRightDown, this);
     Bind(wxEVT_MOUSEWHEEL, &CImageListCtrl::OnWheel, this);
     Bind(wxEVT_MOTION, &CImageListCtrl::OnMotion, this);
-    for (const auto& type : {wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN,
-                             wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK,
-                             wxEVT_SCROLL_THUMBRELEASE})
+    for (const auto& type :
+         {wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP,
+          wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE})
         m_scroll->Bind(type, &CImageListCtrl::OnScroll, this);
     // The edit button's click reaches its parent, this grid.
     Bind(qm::NotifyEvent(NTF_BUTTON_CLICK), [this](qm::ControlNotifyEvent& event) {

@@ -18,8 +18,8 @@ namespace {
 
 // The arrow at the hot spot: 'X' black, '.' white, others see-through.
 constexpr std::array<const char*, 13> kArrow = {
-    "X",         "XX",        "X.X",       "X..X",      "X...X",    "X....X",   "X.....X",
-    "X......X",  "X....XXXX", "X..X.X",    "XX X..X",   "X   X.X",  "     XX",
+    "X",        "XX",        "X.X",    "X..X",    "X...X",   "X....X",  "X.....X",
+    "X......X", "X....XXXX", "X..X.X", "XX X..X", "X   X.X", "     XX",
 };
 
 constexpr uint32_t kBlack = 0xFF000000;
@@ -149,8 +149,8 @@ void WxDropHost::setCursor(DropCursor cursor, const CMaterial& material)
             CPixelBuffer pixels(Rect{0, 0, kDropCursorSide, kDropCursorSide});
             pixels.Fill(0);
             FillPixelsWithMaterial(copy, pixels);
-            m_materialCursor = cursorFromPixels(MaterialCursorPixels(
-                std::vector<uint32_t>(pixels.Data(), pixels.Data() + pixels.PixelCount())));
+            m_materialCursor = cursorFromPixels(
+                MaterialCursorPixels(std::vector<uint32_t>(pixels.Data(), pixels.Data() + pixels.PixelCount())));
         }
         m_grid->SetCursor(m_materialCursor);
         wxSetCursor(m_materialCursor);

@@ -10,6 +10,7 @@
 // median times in milliseconds. Needs a display (xvfb-run) for the window.
 #include "bench/support/bench_data_folder.h"
 #include "bench/support/bench_ratio.h"
+#include "bench/support/bench_wx_app.h"
 #include "bench/support/photo_pixels.h"
 #include "geometry/raster/pixel_buffer.h"
 #include "platform/error_report.h"
@@ -126,21 +127,6 @@ QM_BENCH_TIME("effect_preview500x500.scaratch_ms", "BM_EffectPreview500/4");
 QM_BENCH_TIME("effect_preview500x500.stone_ms", "BM_EffectPreview500/5");
 QM_BENCH_TIME("effect_preview500x500.wood_ms", "BM_EffectPreview500/6");
 
-// wx with a GUI application object, made once for the program.
-bool initWx()
-{
-    static bool ok = [] {
-        setenv("GDK_BACKEND", "x11", 0);
-        setenv("NO_AT_BRIDGE", "1", 1);
-        wxApp::SetInstance(new wxApp);
-        static int argc = 1;
-        static char name[] = "qm_ui_color_bench";
-        static char* argv[] = {name, nullptr};
-        return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
-    }();
-    return ok;
-}
-
 // The favourites files of the window, in the run's own data folder.
 void writeFavourites()
 {
@@ -169,7 +155,7 @@ void writeFavourites()
 
 void BM_ColorWindowCreation(benchmark::State& state)
 {
-    if (!initWx()) {
+    if (!qm::bench::initBenchWx()) {
         state.SkipWithError("no display");
         return;
     }
@@ -201,5 +187,3 @@ BENCHMARK(BM_ColorWindowCreation)->Unit(benchmark::kMillisecond)->UseRealTime()-
 QM_BENCH_TIME("color_window.create_150_30_20_ms", "BM_ColorWindowCreation");
 
 } // namespace
-
-

@@ -226,21 +226,20 @@ private:
             CMaterial m;
             m.m_color = c;
             m_favourites.push_back(m);
-            grid->InsertImage(-1, qm::OpaqueBitmapFromPixels(qm::RenderFavouriteThumbnail(m, cell.x, cell.y), cell.x,
-                                                             cell.y),
-                              false);
+            grid->InsertImage(
+                -1, qm::OpaqueBitmapFromPixels(qm::RenderFavouriteThumbnail(m, cell.x, cell.y), cell.x, cell.y), false);
         }
         grid->Scroll(qm::ImageListModel::ScrollAction::Top);
         grid->SetDragSource([this](CImageListCtrl& g) -> const CMaterial* {
             const int i = g.GetSelection();
             return i >= 0 && i < static_cast<int>(m_favourites.size()) ? &m_favourites[static_cast<size_t>(i)]
-                                                                        : nullptr;
+                                                                       : nullptr;
         });
         for (int code : {NTF_LIST_SELCHANGE, NTF_LIST_APPLY, NTF_LIST_EDIT})
             m_panel->Bind(qm::NotifyEvent(code), [this, grid](qm::ControlNotifyEvent& e) {
-                static const std::map<int, const char*> names = {
-                    {NTF_LIST_SELCHANGE, "NTF_LIST_SELCHANGE"}, {NTF_LIST_APPLY, "NTF_LIST_APPLY"},
-                    {NTF_LIST_EDIT, "NTF_LIST_EDIT"}};
+                static const std::map<int, const char*> names = {{NTF_LIST_SELCHANGE, "NTF_LIST_SELCHANGE"},
+                                                                 {NTF_LIST_APPLY, "NTF_LIST_APPLY"},
+                                                                 {NTF_LIST_EDIT, "NTF_LIST_EDIT"}};
                 show(wxString::Format("%s: selection %d", names.at(e.GetCode()), grid->GetSelection()));
             });
 

@@ -326,12 +326,14 @@ TEST(MaterialFill, ScaleImageAreaGivesTheExactAreaMeans)
                     for (const auto& [row, rw] : taps(c.sh, c.dh, j)) {
                         float across = 0;
                         for (const auto& [col, cw] : taps(c.sw, c.dw, i))
-                            across += cw * static_cast<float>((src[static_cast<size_t>(row) * c.sw + col] >> (8 * ch)) & 0xFF);
+                            across += cw * static_cast<float>((src[static_cast<size_t>(row) * c.sw + col] >> (8 * ch)) &
+                                                              0xFF);
                         sum += rw * across;
                     }
                     expected |= static_cast<uint32_t>(std::clamp(static_cast<int>(sum + 0.5f), 0, 255)) << (8 * ch);
                 }
-                ASSERT_EQ(dst[static_cast<size_t>(j) * c.dw + i], expected) << c.sw << "x" << c.sh << " " << i << "," << j;
+                ASSERT_EQ(dst[static_cast<size_t>(j) * c.dw + i], expected)
+                    << c.sw << "x" << c.sh << " " << i << "," << j;
             }
     }
 }

@@ -8,6 +8,7 @@
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_drag_window.h"
 #include "tests/support/temp_dir.h"
+#include "tests/ui/color/color_window_fixture.h"
 #include "tests/ui/controls/control_test_support.h"
 #include "ui/color/color_bar_ctrl_wx.h"
 #include "ui/color/color_icon_ctrl_wx.h"
@@ -36,26 +37,9 @@ using qm::test::ScriptedDragWindow;
 
 namespace {
 
-// Each test runs in a program folder of its own: the window reads and
-// writes "Material.dat", "Color.dat" and its blobs there.
-class ColorWindowWx : public ::testing::Test
+class ColorWindowWx : public qm::test::ColorWindowFixture
 {
 protected:
-    ~ColorWindowWx() override
-    {
-        if (m_window)
-            m_window->Destroy();
-        wxYield();
-    }
-
-    CColorAndTextureDlg& window()
-    {
-        if (!m_window) {
-            m_window = new CColorAndTextureDlg;
-            EXPECT_TRUE(m_window->Create(m_host.frame()));
-        }
-        return *m_window;
-    }
     CColorPage& page() { return *window().GetColorPage(); }
 
     // A click (or a double click) on favourite `index` of a page's grid.
@@ -89,11 +73,9 @@ protected:
         qm::test::PressLeft(control, from);
         control->SetServices(qm::ControlServices{});
     }
-
-    qm::test::TempDir m_dir;
-    qm::test::AppDirScope m_appDir{m_dir.path()};
-    ControlHost m_host{wxSize(500, 400)};
-    CColorAndTextureDlg* m_window = nullptr;
+};
+ControlHost m_host{wxSize(500, 400)};
+CColorAndTextureDlg* m_window = nullptr;
 };
 
 uint32_t paletteColor()

@@ -138,8 +138,8 @@ TEST(FavouriteThumbnail, LaysTheFavouriteOverTheCheckerboard)
     CMaterial halfRed;
     halfRed.m_color = 0x80FF0000;
     const std::vector<uint32_t> pixels = qm::RenderFavouriteThumbnail(halfRed, 16, 16);
-    EXPECT_EQ(pixels[0], 0xFF810202u);  // over a dark cell
-    EXPECT_EQ(pixels[2], 0xFFFC7D7Du);  // over a light cell
+    EXPECT_EQ(pixels[0], 0xFF810202u); // over a dark cell
+    EXPECT_EQ(pixels[2], 0xFFFC7D7Du); // over a light cell
     // A gradient or image favourite without its part, and the effect of a
     // colour favourite, show nothing of their own.
     CMaterial bare;

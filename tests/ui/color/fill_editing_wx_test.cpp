@@ -17,6 +17,7 @@
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_drag_window.h"
 #include "tests/support/temp_dir.h"
+#include "tests/ui/color/color_window_fixture.h"
 #include "tests/ui/controls/control_test_support.h"
 #include "ui/color/color_bar_ctrl_wx.h"
 #include "ui/color/color_icon_ctrl_wx.h"
@@ -119,32 +120,11 @@ void releaseSlider(CSliderCtrlEdit* slider, float value)
     slider->GetParent()->GetEventHandler()->ProcessEvent(end);
 }
 
-class FillEditing : public ::testing::Test
+class FillEditing : public qm::test::ColorWindowFixture
 {
 protected:
     FillEditing() { qm::SetTextureEffectPageFactory(&qm::CreateTextureEffectPage); }
-    ~FillEditing() override
-    {
-        if (m_window)
-            m_window->Destroy();
-        wxYield();
-    }
 
-    CColorAndTextureDlg& window()
-    {
-        if (!m_window) {
-            m_window = new CColorAndTextureDlg;
-            EXPECT_TRUE(m_window->Create(m_host.frame()));
-        }
-        return *m_window;
-    }
-    void restart()
-    {
-        window().SaveSettings();
-        m_window->Destroy();
-        m_window = nullptr;
-        wxYield();
-    }
     // A picture file in the temporary folder.
     std::string picture(const std::string& name, uint32_t argb, int width = 8, int height = 8)
     {
@@ -163,12 +143,8 @@ protected:
         return s;
     }
 
-    qm::test::TempDir m_dir;
-    qm::test::AppDirScope m_appDir{m_dir.path()};
     qm::test::ImageReaderScope m_reader;
     ScriptedChooser m_chooser;
-    ControlHost m_host{wxSize(500, 400)};
-    CColorAndTextureDlg* m_window = nullptr;
 };
 
 } // namespace
@@ -471,10 +447,10 @@ TEST_F(FillEditing, EveryBuiltControlClassTakesItsPlaceInTheLibraryOrder)
     // library's all the same.
     qm::RegisterColorControlClasses();
     RegisterControlClasses();
-    EXPECT_EQ(qm::RegisteredControlClasses(),
-              (std::vector<std::string>{"BmpBtnClass", "ColorIconCtrl", "ColorPalCtrl", "ColorBarCtrl",
-                                        "CSliderBarCtrl", "VaryColorBar", "EditCtrl", "ImageListCtrl",
-                                        "CSliderCtrlBar", "CSliderCtrlEdit"}));
+    EXPECT_EQ(
+        qm::RegisteredControlClasses(),
+        (std::vector<std::string>{"BmpBtnClass", "ColorIconCtrl", "ColorPalCtrl", "ColorBarCtrl", "CSliderBarCtrl",
+                                  "VaryColorBar", "EditCtrl", "ImageListCtrl", "CSliderCtrlBar", "CSliderCtrlEdit"}));
     for (const char* name : {"ColorIconCtrl", "VaryColorBar", "ImageListCtrl"}) {
         wxWindow* w = qm::CreateControlByClass(name, m_host.panel(), 900, wxRect(5, 5, 120, 60), 0);
         EXPECT_NE(w, nullptr) << name;
@@ -490,8 +466,7 @@ class CountingReader : public qm::ImageReader
 public:
     CountingReader() { qm::setImageReader(this); }
     ~CountingReader() override { qm::setImageReader(nullptr); }
-    Result readTexture(const std::string& path, const std::vector<std::string>& folders,
-                       qm::LoadedImage& out) override
+    Result readTexture(const std::string& path, const std::vector<std::string>& folders, qm::LoadedImage& out) override
     {
         return m_files.readTexture(path, folders, out);
     }

@@ -69,12 +69,9 @@ TEST(ControlClasses, ControlsMadeByClassNameAreReachableFromTheDialog)
         long style;
         const char* text;
     };
-    const Case cases[] = {{"EditCtrl", 0x500, ""},
-                          {"CSliderCtrlEdit", 0x5, "Size|P"},
-                          {"CSliderCtrlBar", 0x5, ""},
-                          {"CSliderBarCtrl", 0x4, ""},
-                          {"ImageListCtrl", 0x5, ""},
-                          {"BmpBtnClass", 0x204, "Tool"}};
+    const Case cases[] = {{"EditCtrl", 0x500, ""},     {"CSliderCtrlEdit", 0x5, "Size|P"},
+                          {"CSliderCtrlBar", 0x5, ""}, {"CSliderBarCtrl", 0x4, ""},
+                          {"ImageListCtrl", 0x5, ""},  {"BmpBtnClass", 0x204, "Tool"}};
     int id = 900;
     for (const Case& c : cases) {
         wxWindow* w = qm::CreateControlByClass(c.name, host.panel(), id, wxRect(10, 10, 160, 34), c.style, c.text);

@@ -31,11 +31,9 @@ TEST(ImageListModel, ScrollRangeFollowsTheRowsAndTheArea)
         bool enabled;
     };
     const Case cases[] = {
-        {7, 3, 23, 89, 69, false}, // three rows fit the area: the bar is off
-        {7, 3, 23, 50, 69, true},
-        {6, 3, 23, 46, 46, false}, // a page as tall as the maximum is off too
-        {0, 3, 23, 10, 0, false},
-        {1, 1, 30, 29, 30, true},
+        {7, 3, 23, 89, 69, false},                            // three rows fit the area: the bar is off
+        {7, 3, 23, 50, 69, true},  {6, 3, 23, 46, 46, false}, // a page as tall as the maximum is off too
+        {0, 3, 23, 10, 0, false},  {1, 1, 30, 29, 30, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
@@ -66,9 +64,9 @@ TEST(ImageListModel, AppendingScrollsToTheEndAndScrollingStaysInRange)
         int expected;
     };
     const Step steps[] = {
-        {Action::LineUp, 0, 0},   {Action::LineDown, 0, 1},  {Action::PageDown, 0, 51},
-        {Action::PageDown, 0, 65}, {Action::PageUp, 0, 15},   {Action::Bottom, 0, 65},
-        {Action::Thumb, 30, 30},  {Action::Thumb, 999, 65},  {Action::Thumb, -5, 0},
+        {Action::LineUp, 0, 0},    {Action::LineDown, 0, 1}, {Action::PageDown, 0, 51},
+        {Action::PageDown, 0, 65}, {Action::PageUp, 0, 15},  {Action::Bottom, 0, 65},
+        {Action::Thumb, 30, 30},   {Action::Thumb, 999, 65}, {Action::Thumb, -5, 0},
     };
     for (const Step& s : steps) {
         m.Scroll(s.action, s.thumb);
@@ -93,8 +91,8 @@ TEST(ImageListModel, HitTestFollowsTheScrollPosition)
         int hit;
     };
     const Case cases[] = {
-        {0, {5, 5}, 0},  {0, {45, 25}, 5}, {0, {65, 5}, -1}, // right of the columns
-        {20, {5, 5}, 3}, {20, {25, 25}, 7}, {20, {45, 25}, -1}, // past the last thumbnail
+        {0, {5, 5}, 0},   {0, {45, 25}, 5},  {0, {65, 5}, -1},   // right of the columns
+        {20, {5, 5}, 3},  {20, {25, 25}, 7}, {20, {45, 25}, -1}, // past the last thumbnail
         {0, {-1, 5}, -1},
     };
     for (const Case& c : cases) {

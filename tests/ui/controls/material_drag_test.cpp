@@ -65,14 +65,15 @@ TEST(MaterialDrag, AsksEachWindowOnceAndShowsItsAnswer)
     FakeDesktop desk;
     desk.windows = {{"accepts", 1}, {"refuses", 2}, {"zero", 0}, {"odd", 7}};
     ScriptedDragWindow script;
-    script.move({50, 5})    // still over the grid
-        .move({150, 5})     // accepts
-        .move({160, 5})     // the same window: not asked again
-        .move({250, 5})     // refuses
-        .move({350, 5})     // answers 0
-        .move({450, 5})     // an answer of its own: the cursor stays
-        .move({950, 5})     // another program
-        .move({150, 5})     // back: asked again
+    script
+        .move({50, 5})  // still over the grid
+        .move({150, 5}) // accepts
+        .move({160, 5}) // the same window: not asked again
+        .move({250, 5}) // refuses
+        .move({350, 5}) // answers 0
+        .move({450, 5}) // an answer of its own: the cursor stays
+        .move({950, 5}) // another program
+        .move({150, 5}) // back: asked again
         .leftUp({150, 5});
     auto session = script.startMouseSession(qm::OtherInput::Swallow);
     EXPECT_EQ(qm::DragMaterial(*session, desk, someMaterial()), DragOutcome::Dropped);
@@ -94,22 +95,62 @@ TEST(MaterialDrag, DropsOnlyOnAProgramWindowAfterAMove)
         bool cursorShown;
     };
     const Case cases[] = {
-        {"release without a move", [](ScriptedDragWindow& s) { s.leftUp({150, 5}); }, DragOutcome::NoMove, {}, false},
-        {"release back over the grid", [](ScriptedDragWindow& s) { s.move({150, 5}).move({40, 5}).leftUp({40, 5}); },
-         DragOutcome::NotDropped, {"refuses?"}, true},
+        {"release without a move",
+         [](ScriptedDragWindow& s) {
+             s.leftUp({150, 5});
+         },
+         DragOutcome::NoMove,
+         {},
+         false},
+        {"release back over the grid",
+         [](ScriptedDragWindow& s) {
+             s.move({150, 5}).move({40, 5}).leftUp({40, 5});
+         },
+         DragOutcome::NotDropped,
+         {"refuses?"},
+         true},
         {"release over a refusing window: dropped all the same (it checks again)",
-         [](ScriptedDragWindow& s) { s.move({150, 5}).leftUp({150, 5}); }, DragOutcome::Dropped,
-         {"refuses?", "refuses!"}, true},
-        {"release over another program", [](ScriptedDragWindow& s) { s.move({500, 5}).leftUp({500, 5}); },
-         DragOutcome::NotDropped, {}, true},
-        {"right button cancels", [](ScriptedDragWindow& s) { s.move({150, 5}).rightDown({150, 5}).leftUp({150, 5}); },
-         DragOutcome::Cancelled, {"refuses?"}, true},
-        {"capture lost", [](ScriptedDragWindow& s) { s.move({150, 5}); }, DragOutcome::Lost, {"refuses?"}, true},
-        {"the press began a double click", [](ScriptedDragWindow& s) { s.doubleClick({40, 5}).leftUp({40, 5}); },
-         DragOutcome::DoubleClick, {}, false},
+         [](ScriptedDragWindow& s) {
+             s.move({150, 5}).leftUp({150, 5});
+         },
+         DragOutcome::Dropped,
+         {"refuses?", "refuses!"},
+         true},
+        {"release over another program",
+         [](ScriptedDragWindow& s) {
+             s.move({500, 5}).leftUp({500, 5});
+         },
+         DragOutcome::NotDropped,
+         {},
+         true},
+        {"right button cancels",
+         [](ScriptedDragWindow& s) {
+             s.move({150, 5}).rightDown({150, 5}).leftUp({150, 5});
+         },
+         DragOutcome::Cancelled,
+         {"refuses?"},
+         true},
+        {"capture lost",
+         [](ScriptedDragWindow& s) {
+             s.move({150, 5});
+         },
+         DragOutcome::Lost,
+         {"refuses?"},
+         true},
+        {"the press began a double click",
+         [](ScriptedDragWindow& s) {
+             s.doubleClick({40, 5}).leftUp({40, 5});
+         },
+         DragOutcome::DoubleClick,
+         {},
+         false},
         {"a double click after a move is no double click",
-         [](ScriptedDragWindow& s) { s.move({150, 5}).doubleClick({150, 5}).leftUp({150, 5}); }, DragOutcome::Dropped,
-         {"refuses?", "refuses!"}, true},
+         [](ScriptedDragWindow& s) {
+             s.move({150, 5}).doubleClick({150, 5}).leftUp({150, 5});
+         },
+         DragOutcome::Dropped,
+         {"refuses?", "refuses!"},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

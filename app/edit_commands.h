@@ -13,8 +13,6 @@
 // window's command router. Pure: the tests run the table on a scene
 // without a window.
 
-#include "platform/image_path.h"
-
 #include <span>
 #include <string>
 

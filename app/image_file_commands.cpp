@@ -15,22 +15,6 @@
 
 namespace qm {
 
-std::string storedFolder(const char* blobName)
-{
-    const std::string folder = ReadTextBlob(blobName);
-    if (!folder.empty())
-        return folder;
-    std::string home = homeFolder();
-    if (!home.empty() && home.back() != '/')
-        home += '/';
-    return home;
-}
-
-void storeFolderOf(const char* blobName, const std::string& path)
-{
-    WriteTextBlob(blobName, folderOfPath(path));
-}
-
 bool openImageFile(CScene& scene, ImageFileCommandHost& host, ImageOpenMode mode)
 {
     const std::optional<ImageOpenChoice> choice = host.chooseImageToOpen(storedFolder(kImageOpenFolderBlob));

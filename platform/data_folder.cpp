@@ -203,6 +203,28 @@ std::string settingsFilePath(const std::string& name)
     return folder + name;
 }
 
+std::string folderOfPath(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string storedFolder(const char* blobName)
+{
+    const std::string folder = ReadTextBlob(blobName);
+    if (!folder.empty())
+        return folder;
+    std::string home = homeFolder();
+    if (!home.empty() && home.back() != '/')
+        home += '/';
+    return home;
+}
+
+void storeFolderOf(const char* blobName, const std::string& path)
+{
+    WriteTextBlob(blobName, folderOfPath(path));
+}
+
 bool folderIsWritable(const std::string& folder)
 {
     std::error_code ec;

@@ -69,12 +69,6 @@ std::string fileNameOfPath(const std::string& path)
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-std::string folderOfPath(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 bool pathExists(const std::string& path)
 {
     struct stat st = {};

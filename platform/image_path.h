@@ -38,9 +38,6 @@ constexpr int kImageTypePsd = 11;
 
 // The text after the last '/' or '\' (the whole path when it has neither).
 std::string fileNameOfPath(const std::string& path);
-// The folder of a path, up to and including its last '/' ("" for a bare
-// name).
-std::string folderOfPath(const std::string& path);
 // True when the path names a file or folder that exists.
 bool pathExists(const std::string& path);
 

@@ -1,5 +1,6 @@
 #include "ui/color/image_file_choice.h"
 
+#include "platform/data_folder.h"
 #include "platform/image_path.h"
 #include "ui/color/color_ids.h"
 

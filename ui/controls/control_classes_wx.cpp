@@ -1,7 +1,9 @@
 #include "ui/controls/control_classes_wx.h"
 
 #include "ui/controls/bmp_btn_class_wx.h"
+#include "ui/controls/brush_draw_ctrl_wx.h"
 #include "ui/controls/control_ids.h"
+#include "ui/controls/curver_ctrl_wx.h"
 #include "ui/controls/edit_ctrl_wx.h"
 #include "ui/controls/image_list_ctrl_wx.h"
 #include "ui/controls/slider_ctrl_bar_wx.h"
@@ -69,7 +71,13 @@ wxWindow* createImageList(wxWindow* parent, int id, const wxRect& rect, long sty
     return makeWindow(c, c->Create(parent, id, rect, style));
 }
 
-// The sliders are made as (parent, id, rectangle, style, text).
+wxWindow* createBrushDraw(wxWindow* parent, int id, const wxRect& rect, long style, const wxString&)
+{
+    auto* c = new CBrushDrawCtrl;
+    return makeWindow(c, c->Create(parent, id, rect, style));
+}
+
+// The sliders and curve editors are made as (parent, id, rectangle, style, text).
 template <class T>
 wxWindow* createSlider(wxWindow* parent, int id, const wxRect& rect, long style, const wxString& text)
 {
@@ -122,8 +130,11 @@ bool RegisterControlClasses()
     static const std::pair<const char*, qm::ControlFactory> classes[] = {
         {qm::kClassBmpBtn, qm::createBmpBtn},
         {qm::kClassSliderBarCtrl, qm::createSlider<CSliderBarCtrl>},
+        {qm::kClassCurver, qm::createSlider<CCurverCtrl>},
         {qm::kClassEdit, qm::createEdit},
+        {qm::kClassBrushDraw, qm::createBrushDraw},
         {qm::kClassImageList, qm::createImageList},
+        {qm::kClassTLCurver, qm::createSlider<CTLCurverCtrl>},
         {qm::kClassSliderCtrlBar, qm::createSlider<CSliderCtrlBar>},
         {qm::kClassSliderCtrlEdit, qm::createSlider<CSliderCtrlEdit>},
     };

@@ -10,8 +10,8 @@
 // median times in milliseconds. Needs a display (xvfb-run) for the window.
 #include "bench/support/bench_data_folder.h"
 #include "bench/support/bench_ratio.h"
-#include "bench/support/bench_wx_app.h"
 #include "bench/support/photo_pixels.h"
+#include "bench/support/wx_bench_app.h"
 #include "geometry/raster/pixel_buffer.h"
 #include "platform/error_report.h"
 #include "platform/file_watcher.h"
@@ -155,7 +155,7 @@ void writeFavourites()
 
 void BM_ColorWindowCreation(benchmark::State& state)
 {
-    if (!qm::bench::initBenchWx()) {
+    if (!qm::bench::initBenchWx("qm_ui_color_bench")) {
         state.SkipWithError("no display");
         return;
     }

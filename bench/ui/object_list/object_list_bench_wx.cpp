@@ -3,7 +3,7 @@
 // lays out, measures and paints into a memory bitmap of its client size
 // (what a repaint copies to the window). Thumbnails are cached per object,
 // so only the changed one is rebuilt. Needs a display (xvfb-run).
-#include "bench/support/bench_wx_app.h"
+#include "bench/support/wx_bench_app.h"
 #include "bench/ui/object_list/demo_scene.h"
 #include "scene/scene.h"
 #include "ui/object_list/object_list_dlg_wx.h"
@@ -14,9 +14,7 @@
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -55,7 +53,7 @@ struct ListFixture
 
 void BM_TreeRepaintAfterAttributeChange(benchmark::State& state)
 {
-    if (!qm::bench::initBenchWx()) {
+    if (!qm::bench::initBenchWx("qm_ui_object_list_bench")) {
         state.SkipWithError("no display");
         return;
     }

@@ -1,7 +1,6 @@
 #pragma once
-// wx with a GUI application object for a benchmark program that measures
-// windows: made on the first call (the X11 back-end, no accessibility
-// bus), kept for the program. False without a display.
+// wx with a GUI application object, made once for a benchmark program that
+// draws windows (it needs a display: xvfb-run). False without a display.
 
 #include <wx/app.h>
 #include <wx/init.h>
@@ -10,15 +9,14 @@
 
 namespace qm::bench {
 
-inline bool initBenchWx()
+inline bool initBenchWx(const char* programName)
 {
-    static bool ok = [] {
+    static bool ok = [programName] {
         setenv("GDK_BACKEND", "x11", 0);
         setenv("NO_AT_BRIDGE", "1", 1);
         wxApp::SetInstance(new wxApp);
         static int argc = 1;
-        static char name[] = "qm_bench";
-        static char* argv[] = {name, nullptr};
+        static char* argv[] = {const_cast<char*>(programName), nullptr};
         return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
     }();
     return ok;

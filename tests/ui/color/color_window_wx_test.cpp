@@ -74,9 +74,6 @@ protected:
         control->SetServices(qm::ControlServices{});
     }
 };
-ControlHost m_host{wxSize(500, 400)};
-CColorAndTextureDlg* m_window = nullptr;
-};
 
 uint32_t paletteColor()
 {

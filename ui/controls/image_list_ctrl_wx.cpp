@@ -152,6 +152,12 @@ void CImageListCtrl::Scroll(qm::ImageListModel::ScrollAction action, int thumbPo
     changed();
 }
 
+void CImageListCtrl::ShowItem(int index)
+{
+    m_model.ShowItem(index);
+    changed();
+}
+
 int CImageListCtrl::HitTest(const wxPoint& p) const
 {
     if (!GetAreaRect().Contains(p))

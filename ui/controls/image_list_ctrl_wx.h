@@ -43,6 +43,7 @@ public:
     void SetColumns(int columns);
     // The pictures are dropped: the owner inserts them again at that size.
     void SetCellSize(int width, int height);
+    wxSize GetCellSize() const { return wxSize(m_model.CellWidth(), m_model.CellHeight()); }
     int GetSelection() const { return m_model.Selection(); }
     // Limited to the list; no notification.
     void SetSelection(int index);
@@ -58,6 +59,8 @@ public:
     // Scrolls as the bar's actions do (Top after filling a whole list).
     void Scroll(qm::ImageListModel::ScrollAction action, int thumbPos = 0);
     int GetImageCount() const { return m_model.Count(); }
+    // Scrolls the least that shows thumbnail i whole.
+    void ShowItem(int index);
     // The thumbnail under a client point, or -1.
     int HitTest(const wxPoint& p) const;
     // Thumbnail i in client pixels (moved by the scroll position).

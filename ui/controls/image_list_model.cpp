@@ -140,4 +140,15 @@ void ImageListModel::Wheel(int delta)
     scrollTo(m_scrollPos + (delta > 0 ? -m_cellHeight : m_cellHeight));
 }
 
+void ImageListModel::ShowItem(int index)
+{
+    if (index < 0 || index >= m_count)
+        return;
+    const int top = (index / m_columns) * m_cellHeight;
+    if (top < m_scrollPos)
+        scrollTo(top);
+    else if (top + m_cellHeight > m_scrollPos + ScrollPage())
+        scrollTo(top + m_cellHeight - ScrollPage());
+}
+
 } // namespace qm

@@ -79,6 +79,9 @@ public:
     // One cell height per wheel message, up for a positive delta, limited
     // the same way.
     void Wheel(int delta);
+    // Scrolls the least that shows thumbnail i's row whole (nothing for an
+    // index outside the list).
+    void ShowItem(int index);
 
 private:
     void scrollTo(int pos);

@@ -450,7 +450,8 @@ TEST_F(FillEditing, EveryBuiltControlClassTakesItsPlaceInTheLibraryOrder)
     EXPECT_EQ(
         qm::RegisteredControlClasses(),
         (std::vector<std::string>{"BmpBtnClass", "ColorIconCtrl", "ColorPalCtrl", "ColorBarCtrl", "CSliderBarCtrl",
-                                  "VaryColorBar", "EditCtrl", "ImageListCtrl", "CSliderCtrlBar", "CSliderCtrlEdit"}));
+                                  "CurverCtrl", "VaryColorBar", "EditCtrl", "BrushDrawCtrl", "ImageListCtrl",
+                                  "TLCurverCtrl", "CSliderCtrlBar", "CSliderCtrlEdit"}));
     for (const char* name : {"ColorIconCtrl", "VaryColorBar", "ImageListCtrl"}) {
         wxWindow* w = qm::CreateControlByClass(name, m_host.panel(), 900, wxRect(5, 5, 120, 60), 0);
         EXPECT_NE(w, nullptr) << name;

@@ -147,3 +147,26 @@ TEST(ImageListModel, SelectionThroughInsertsRemovalsAndLimits)
     m.RemoveAll();
     EXPECT_EQ(m.Selection(), -1);
 }
+
+TEST(ImageListModel, ShowItemScrollsTheLeastThatShowsTheRow)
+{
+    // 10 thumbnails in 2 columns of 20: 5 rows, maximum 100, page 50.
+    ImageListModel m = grid(10, 2, 20, 50);
+    struct Case
+    {
+        int from, item, expected;
+    };
+    const Case cases[] = {
+        {0, 1, 0},   // row 0 already shown
+        {0, 5, 10},  // row 2 ends at 60: its bottom meets the page's
+        {0, 9, 50},  // the last row: as far as the range goes
+        {50, 2, 20}, // row 1 above the view: its top at the view's
+        {30, 4, 30}, // row 2 (40..60) inside 30..80: no move
+        {30, -1, 30}, {30, 10, 30}, // outside the list: nothing
+    };
+    for (const Case& c : cases) {
+        m.Scroll(Action::Thumb, c.from);
+        m.ShowItem(c.item);
+        EXPECT_EQ(m.ScrollPos(), c.expected) << c.from << " " << c.item;
+    }
+}

@@ -119,8 +119,11 @@ void flipAndAdjust(uint32_t* pixels, int width, int height, const qm::ImageAdjus
 // Returns false when the fill must end without the texture effect.
 bool fillWithImage(const CImagePart& part, CPixelBuffer& target, int smooth)
 {
+    // Scaling and cutting read the picture where the reader keeps it; only
+    // tiling, which flips and adjusts the picture itself, takes a copy.
     qm::LoadedImage loaded;
-    switch (qm::imageReader().readFillImage(part.m_path, loaded)) {
+    qm::ImageView view;
+    switch (qm::imageReader().viewFillImage(part.m_path, loaded, view)) {
     case qm::ImageReader::Result::NotFound:
         target.Fill(0);
         return true;
@@ -129,19 +132,20 @@ bool fillWithImage(const CImagePart& part, CPixelBuffer& target, int smooth)
     case qm::ImageReader::Result::Loaded:
         break;
     }
-    std::vector<uint32_t>& image = loaded.pixels;
-    const int32_t iw = loaded.width;
-    const int32_t ih = loaded.height;
+    const int32_t iw = view.width;
+    const int32_t ih = view.height;
 
     const qm::SourceRegion& r = part.m_source;
     if (r.right - r.left < 1 || r.bottom - r.top < 1) {
         const int mode = part.m_adjustment.tilingMode;
         if (mode == 0) {
-            scaleInto(image.data(), iw, ih, target, smooth);
+            scaleInto(view.pixels, iw, ih, target, smooth);
             flipAndAdjust(target.Data(), target.Width(), target.Height(), part.m_adjustment);
         } else {
-            flipAndAdjust(image.data(), iw, ih, part.m_adjustment);
-            BuildTileIndexMaps(mode, image.data(), iw, ih, target);
+            if (view.pixels != loaded.pixels.data())
+                loaded.pixels.assign(view.pixels, view.pixels + static_cast<size_t>(iw) * ih);
+            flipAndAdjust(loaded.pixels.data(), iw, ih, part.m_adjustment);
+            BuildTileIndexMaps(mode, loaded.pixels.data(), iw, ih, target);
         }
         return true;
     }
@@ -155,7 +159,7 @@ bool fillWithImage(const CImagePart& part, CPixelBuffer& target, int smooth)
         return true;
     }
     std::vector<uint32_t> region(static_cast<size_t>(right - left) * (bottom - top));
-    copyRegion(image.data(), iw, left, top, right - left, bottom - top, region.data());
+    copyRegion(view.pixels, iw, left, top, right - left, bottom - top, region.data());
     scaleInto(region.data(), right - left, bottom - top, target, smooth);
     return true;
 }

@@ -2,11 +2,13 @@
 
 #include "geometry/raster/mask_buffer.h"
 #include "geometry/raster/pixel_buffer.h"
+#include "platform/file_watcher.h"
 #include "render/effects/texture_effect.h"
 #include "render/effects/texture_effect_registry.h"
 #include "render/images/dib_pixels.h"
 #include "render/images/image_file.h"
 #include "render/images/image_read_report.h"
+#include "render/images/picture_cache.h"
 #include "render/material/material.h"
 #include "tests/support/image_reader_scope.h"
 #include "tests/support/temp_dir.h"
@@ -245,6 +247,49 @@ TEST(MaterialFill, SourceRegionIsScaledWithoutFlipOrTiling)
     FillWithMaterial(m, small, 0, nullptr, nullptr);
     EXPECT_EQ(small.Data()[0], src[25 * 30 + 25]);
     EXPECT_EQ(small.Data()[24], src[29 * 30 + 29]);
+}
+
+TEST(MaterialFill, ACachedPictureFillsAsAReadOneAndStaysAsItWas)
+{
+    // The fill reads a cached picture where the cache keeps it: flips and
+    // colour changes of tiling must fall on a copy, never on the cache.
+    qm::test::ImageReaderScope images;
+    TempDir dir;
+    const std::string path = writeImage(dir, "e.tga", 6, 4);
+    struct Case
+    {
+        const char* name;
+        int mode;
+        qm::SourceRegion region;
+    };
+    const Case cases[] = {{"stretch", 0, {}}, {"tiles", 2, {}}, {"mirrored tiles", 5, {}}, {"region", 0, {1, 1, 4, 3}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMaterial m = imageMaterial(path, c.mode);
+        m.ImagePart()->m_source = c.region;
+        m.ImagePart()->m_adjustment.verticalFlip = 1;
+        m.ImagePart()->m_adjustment.horizontalFlip = 1;
+        m.ImagePart()->m_adjustment.brightness = 30.0f;
+        StopFileWatcher(); // nothing kept: every fill reads the file
+        GetPictureCache().clear();
+        CPixelBuffer read = target(9, 7);
+        FillWithMaterial(m, read, 0, nullptr, nullptr);
+
+        EnableFileWatch();
+        for (int run = 0; run < 3; ++run) { // the first keeps the picture, the others view it
+            CPixelBuffer t = target(9, 7);
+            FillWithMaterial(m, t, 0, nullptr, nullptr);
+            ASSERT_EQ(std::vector<uint32_t>(t.Data(), t.Data() + t.PixelCount()),
+                      std::vector<uint32_t>(read.Data(), read.Data() + read.PixelCount()))
+                << run;
+        }
+        int32_t w = 0, h = 0;
+        const uint32_t* cached = GetPictureCache().ViewAndWatch(path, w, h);
+        ASSERT_NE(cached, nullptr);
+        EXPECT_EQ(std::vector<uint32_t>(cached, cached + size_t(w) * h), sourcePixels(6, 4));
+        StopFileWatcher();
+        GetPictureCache().clear();
+    }
 }
 
 TEST(MaterialFill, UnreadableImageIsReportedOnceUntilItChanges)

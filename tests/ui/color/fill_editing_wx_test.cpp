@@ -228,7 +228,8 @@ TEST_F(FillEditing, ADamagedFavouritesFileStillOpensTheWindow)
     ASSERT_EQ(list.Save(qm::kImageFavouritesFile), 1);
     const std::string file = GetDataDir() + qm::kImageFavouritesFile + ".dat";
     std::vector<uint8_t> bytes = qm::test::readFileBytes(file);
-    bytes.resize(bytes.size() - 3); // the second record cut short
+    ASSERT_GT(bytes.size(), 3u);
+    bytes.erase(bytes.end() - 3, bytes.end()); // the second record cut short
     qm::test::writeFileBytes(file, bytes);
     qm::test::CapturedReports reports;
     CColorAndTextureDlg& w = window();

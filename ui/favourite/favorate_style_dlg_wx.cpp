@@ -4,7 +4,7 @@
 #include "platform/command_ids_wx.h"
 #include "platform/error_report.h"
 #include "scene/scene.h"
-#include "ui/brush/brush_list_ctrl_wx.h"
+#include "ui/controls/image_list_ctrl_wx.h"
 #include "ui/controls/control_events_wx.h"
 #include "ui/controls/control_ids.h"
 #include "ui/controls/control_paint_wx.h"
@@ -55,12 +55,10 @@ bool CFavorateStyleDlg::Create(wxWindow* parent, CScene* scene, const std::strin
     SetBackgroundColour(face);
     // A damaged library still opens (with what was read whole).
     m_read = m_styles.Load(m_path);
-    m_grid = new CBrushListCtrl;
+    m_grid = new CImageListCtrl;
     m_grid->Create(this, qm::kFavouriteGridId, wxRect(wxPoint(0, 0), GetClientSize()), 0);
-    m_grid->SetCellSize(wxSize(qm::kFavouriteThumbnailSide, qm::kFavouriteThumbnailSide));
-    m_grid->SetColumnCount(qm::kFavouriteColumns);
-    m_grid->Bind(qm::NotifyEvent(NTF_LIST_EDIT), &CFavorateStyleDlg::OnGridEdit, this);
-    m_grid->Bind(qm::NotifyEvent(NTF_LIST_APPLY), &CFavorateStyleDlg::OnGridApply, this);
+    m_grid->SetCellSize(qm::kFavouriteThumbnailSide, qm::kFavouriteThumbnailSide);
+    m_grid->SetColumns(qm::kFavouriteColumns);
     m_grid->SetNotifyOwner(this);
     Bind(qm::NotifyEvent(NTF_LIST_EDIT), &CFavorateStyleDlg::OnGridEdit, this);
     Bind(qm::NotifyEvent(NTF_LIST_APPLY), &CFavorateStyleDlg::OnGridApply, this);
@@ -93,7 +91,7 @@ void CFavorateStyleDlg::RebuildThumbnails()
 
 int CFavorateStyleDlg::GetSelection() const
 {
-    return m_grid && m_grid->GetCount() > 0 ? m_grid->GetSelection() : -1;
+    return m_grid && m_grid->GetImageCount() > 0 ? m_grid->GetSelection() : -1;
 }
 
 void CFavorateStyleDlg::AddStyle()

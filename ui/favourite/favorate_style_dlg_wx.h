@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <string>
 
-class CBrushListCtrl;
+class CImageListCtrl;
 class CScene;
 
 namespace qm {
@@ -51,7 +51,7 @@ public:
 
     const qm::FavouriteStyles& Styles() const { return m_styles; }
     qm::FavouriteRead ReadResult() const { return m_read; }
-    CBrushListCtrl* GetGrid() const { return m_grid; }
+    CImageListCtrl* GetGrid() const { return m_grid; }
 
 private:
     wxBitmap thumbnail(const CDecorationSet& style) const;
@@ -65,5 +65,5 @@ private:
     qm::FavouriteStyles m_styles;
     qm::FavouriteRead m_read = qm::FavouriteRead::Missing;
     uint32_t m_faceArgb = 0xFFD4D0C8u;
-    CBrushListCtrl* m_grid = nullptr;
+    CImageListCtrl* m_grid = nullptr;
 };

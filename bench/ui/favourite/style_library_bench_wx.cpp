@@ -12,7 +12,7 @@
 #include "geometry/raster/pixel_buffer.h"
 #include "platform/data_folder.h"
 #include "scene/objects/star_object.h"
-#include "ui/brush/brush_list_ctrl_wx.h"
+#include "ui/controls/image_list_ctrl_wx.h"
 #include "ui/controls/histogram_ctrl_wx.h"
 #include "ui/favourite/favorate_style_dlg_wx.h"
 #include "ui/favourite/favourite_ids.h"
@@ -85,7 +85,7 @@ void BM_Favourite50AtStartUp(benchmark::State& state)
     wxTheApp->Yield();
     for (auto _ : state)
         library->RebuildThumbnails();
-    state.counters["thumbnails"] = library->GetGrid()->GetCount();
+    state.counters["thumbnails"] = library->GetGrid()->GetImageCount();
     frame->Destroy();
     wxTheApp->Yield();
 }

@@ -5,7 +5,7 @@
 
 #include "render/decorations/decoration.h"
 #include "scene/objects/star_object.h"
-#include "ui/brush/brush_list_ctrl_wx.h"
+#include "ui/controls/image_list_ctrl_wx.h"
 #include "ui/favourite/favourite_ids.h"
 
 #include "tests/support/scene_fixture.h"
@@ -69,13 +69,13 @@ TEST(FavorateStyleDlgWx, ReadAtCreationWrittenWhenItGoesAndTheMenuRules)
         object->SetSelected(1);
         for (int i = 0; i < 3; ++i)
             w.library->AddStyle();
-        EXPECT_EQ(w.library->GetGrid()->GetCount(), 3);
+        EXPECT_EQ(w.library->GetGrid()->GetImageCount(), 3);
         w.library->RemoveStyle();
         EXPECT_EQ(w.library->Styles().Count(), 2);
         // Two left: refused, the grid keeps both too.
         w.library->RemoveStyle();
         EXPECT_EQ(w.library->Styles().Count(), 2);
-        EXPECT_EQ(w.library->GetGrid()->GetCount(), 2);
+        EXPECT_EQ(w.library->GetGrid()->GetImageCount(), 2);
         w.close();
     }
     {
@@ -83,9 +83,9 @@ TEST(FavorateStyleDlgWx, ReadAtCreationWrittenWhenItGoesAndTheMenuRules)
         EXPECT_EQ(w.library->ReadResult(), qm::FavouriteRead::Complete);
         EXPECT_EQ(w.library->Styles().Count(), 2);
         // No thumbnails before the start-up pass.
-        EXPECT_EQ(w.library->GetGrid()->GetCount(), 0);
+        EXPECT_EQ(w.library->GetGrid()->GetImageCount(), 0);
         w.library->RebuildThumbnails();
-        EXPECT_EQ(w.library->GetGrid()->GetCount(), 2);
+        EXPECT_EQ(w.library->GetGrid()->GetImageCount(), 2);
         EXPECT_EQ(w.library->GetSelection(), 0);
         w.close();
     }

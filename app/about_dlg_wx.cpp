@@ -5,6 +5,7 @@
 #include "render/images/dib_helpers_wx.h"
 
 #include <wx/button.h>
+#include <wx/image.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -13,6 +14,16 @@ namespace {
 
 // Room between the icon, the texts and the button (pixels).
 constexpr int kAboutMargin = 12;
+// The program's icon is shown this large.
+constexpr int kAboutIconSide = 64;
+
+wxBitmap aboutIcon()
+{
+    const wxBitmap icon = LoadImageFileBitmap(GetDataDir() + qm::kAppIconFileName);
+    if (!icon.IsOk() || (icon.GetWidth() <= kAboutIconSide && icon.GetHeight() <= kAboutIconSide))
+        return icon;
+    return wxBitmap(icon.ConvertToImage().Rescale(kAboutIconSide, kAboutIconSide, wxIMAGE_QUALITY_HIGH));
+}
 
 } // namespace
 
@@ -21,7 +32,7 @@ CAboutDlg::CAboutDlg(wxWindow* parent)
                wxDEFAULT_DIALOG_STYLE)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    const wxBitmap icon = LoadImageFileBitmap(GetDataDir() + qm::kAppIconFileName);
+    const wxBitmap icon = aboutIcon();
     if (icon.IsOk())
         row->Add(new wxStaticBitmap(this, wxID_ANY, icon), 0, wxALL | wxALIGN_TOP, kAboutMargin);
     auto* texts = new wxBoxSizer(wxVERTICAL);

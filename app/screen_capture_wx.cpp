@@ -28,11 +28,19 @@ void WxCaptureWindows::HideForCapture()
 
 void WxCaptureWindows::ShowAfterCapture()
 {
-    for (const wxWeakRef<wxWindow>& window : m_hidden)
-        if (window)
+    // The main window comes to the front with the keyboard, the tool
+    // windows over it.
+    bool first = true;
+    for (const wxWeakRef<wxWindow>& window : m_hidden) {
+        if (window) {
             window->Show();
-    if (!m_hidden.empty() && m_hidden.front())
-        m_hidden.front()->Raise();
+            if (first)
+                window->Raise();
+            else
+                RaiseWithoutFocus(window.get());
+        }
+        first = false;
+    }
     m_hidden.clear();
 }
 

@@ -2,7 +2,8 @@
 // The program's windows during a screen capture: every top-level window of
 // the program that shows (the main window, "Color And Texture", floating
 // tool windows, the help) is hidden until the X server has taken it off the
-// screen, and shown again afterwards with the main window in front.
+// screen, and shown again afterwards in front of other programs, the tool
+// windows over the main window.
 
 #include "app/screen_capture.h"
 

@@ -35,7 +35,7 @@ ScreenPick PickOnScreen(DragWindow& overlay)
                 pressed = true;
                 start = ev.pt;
             } else if (ev.kind == MouseEventKind::Move && pressed) {
-                overlay.showFeedback(RubberRectFeedback(Rect{start.x, start.y, ev.pt.x, ev.pt.y}, kRubberBandColor));
+                overlay.showFeedback(RubberRectFeedback(Rect{start.x, start.y, ev.pt.x, ev.pt.y}, kPickBandColor));
             } else if (ev.kind == MouseEventKind::LeftUp && pressed) {
                 if (isClick(start, ev.pt)) {
                     pick.kind = ScreenPickKind::Window;

@@ -8,6 +8,7 @@
 #include "platform/int_geometry.h"
 #include "platform/mouse_session.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace qm {
@@ -34,6 +35,8 @@ struct ScreenPick
 constexpr int kPickClickSlop = 3;
 // wx's key code of Escape, as mouse sessions report keys.
 constexpr int kPickCancelKey = 27;
+// The band is drawn red (0x00BBGGRR): it must show over any desktop.
+constexpr uint32_t kPickBandColor = 0x000000FF;
 
 // Runs the pick on the overlay: the band follows the pointer from the left
 // press as feedback; the left release ends the pick. Escape, a right press

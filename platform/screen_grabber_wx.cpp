@@ -261,4 +261,11 @@ bool WaitUntilViewable(wxWindow* window, int timeoutMs)
         timeoutMs);
 }
 
+void RaiseWithoutFocus(wxWindow* window)
+{
+    GtkWidget* widget = window ? window->GetHandle() : nullptr;
+    if (GdkWindow* gdk = widget ? gtk_widget_get_window(widget) : nullptr)
+        gdk_window_raise(gdk);
+}
+
 } // namespace qm

@@ -29,5 +29,8 @@ std::unique_ptr<ScreenGrabber> MakeX11ScreenGrabber();
 bool WaitUntilUnmapped(const std::vector<wxWindow*>& windows, int timeoutMs, int settleMs);
 // Waits until the window is viewable, at most timeoutMs.
 bool WaitUntilViewable(wxWindow* window, int timeoutMs);
+// Puts a shown top-level window above the others without giving it the
+// keyboard (wx's Raise also focuses it).
+void RaiseWithoutFocus(wxWindow* window);
 
 } // namespace qm

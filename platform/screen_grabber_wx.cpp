@@ -87,25 +87,40 @@ void convertImage(XImage* image, ScreenShot& shot)
     }
 }
 
+// A window's place in the tree: its root, its parent and its children
+// (bottom-most first). False when the server does not know the window.
+struct TreeNode
+{
+    Window root = 0;
+    Window parent = 0;
+    std::vector<Window> children;
+};
+
+bool queryTree(Display* display, Window window, TreeNode& node)
+{
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &node.root, &node.parent, &children, &count))
+        return false;
+    node.children.assign(children, children + count);
+    if (children)
+        XFree(children);
+    return true;
+}
+
 // The mapped top-level windows, top-most first.
 std::vector<Rect> topLevelWindows(Display* display, Window root)
 {
     std::vector<Rect> out;
-    Window rootReturn = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count))
+    TreeNode node;
+    if (!queryTree(display, root, node))
         return out;
-    // XQueryTree lists the children bottom-most first.
-    for (unsigned i = count; i-- > 0;) {
+    for (auto it = node.children.rbegin(); it != node.children.rend(); ++it) {
         XWindowAttributes a;
-        if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable || a.c_class != InputOutput)
+        if (!XGetWindowAttributes(display, *it, &a) || a.map_state != IsViewable || a.c_class != InputOutput)
             continue;
         out.push_back(Rect{a.x, a.y, a.x + a.width + 2 * a.border_width, a.y + a.height + 2 * a.border_width});
     }
-    if (children)
-        XFree(children);
     return out;
 }
 
@@ -161,17 +176,12 @@ Window frameOf(Display* display, Window window)
 {
     Window current = window;
     for (;;) {
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(display, current, &root, &parent, &children, &count))
+        TreeNode node;
+        if (!queryTree(display, current, node))
             return window;
-        if (children)
-            XFree(children);
-        if (!parent || parent == root)
+        if (!node.parent || node.parent == node.root)
             return current;
-        current = parent;
+        current = node.parent;
     }
 }
 

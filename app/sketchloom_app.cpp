@@ -343,6 +343,8 @@ bool CSketchloomApp::OnInit()
 
     // 2. The display test: a warning at most, the display mode stays.
     checkDisplay();
+    // 3 and 7 (the framework's 3D controls and COM) have nothing to set up
+    // under wx and GTK.
     // 4. The settings file "RZV.ini" beside the executable.
     openProfile();
     // 5. The custom control library registers its window classes, before any
@@ -437,6 +439,7 @@ bool CSketchloomApp::OnInit()
     GetScene()->NotifyViews(nullptr, qm::kNotifyObjects);
     // 21. The project file type, registered with the desktop.
     registerFileType();
+    // 22. The splash says start-up is done.
     SetSplashStatus(qm::kSplashInitOk);
 
     // 23. The main window is shown; the splash stays above it.

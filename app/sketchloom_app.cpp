@@ -2,12 +2,13 @@
 
 #include "app/app_hooks.h"
 #include "app/app_ids.h"
+#include "app/brush_style_pane.h"
 #include "app/canvas_wnd.h"
 #include "app/color_window_pane.h"
 #include "app/document_commands.h"
 #include "app/edit_commands_wx.h"
-#include "app/key_filter_wx.h"
 #include "app/image_file_commands_wx.h"
+#include "app/key_filter_wx.h"
 #include "app/main_status_bar.h"
 #include "app/object_list_pane.h"
 #include "app/paint_filter_commands.h"
@@ -249,7 +250,7 @@ void CSketchloomApp::restoreViewTransform()
     const float canvasWidth = static_cast<float>(kDefaultCanvasSide);
     const float canvasHeight = static_cast<float>(kDefaultCanvasSide);
     const CPointF centre(static_cast<float>(client.x / 2), static_cast<float>(client.y / 2));
-    GetSceneForm()->Load(centre - CPointF(canvasWidth * 0.5f, canvasHeight * 0.5f));
+    m_viewRestored = GetSceneForm()->Load(centre - CPointF(canvasWidth * 0.5f, canvasHeight * 0.5f));
 }
 
 void CSketchloomApp::createTools()
@@ -430,7 +431,8 @@ bool CSketchloomApp::OnInit()
     bindShellCommands();
     // 17. The canvas view: the stored zoom and pan, or the canvas centred.
     restoreViewTransform();
-    // 18. The "Brush Style" window.
+    // 18. The "Brush Style" window, hidden.
+    m_brushStyle = qm::CreateBrushStyleWindow(*m_mainFrame);
 
     // 19. A file named on the command line.
     if (!m_commandLineFile.empty())
@@ -446,6 +448,15 @@ bool CSketchloomApp::OnInit()
     m_mainFrame->Show();
     m_mainFrame->Update();
     m_mainFrame->SetFocus();
+    // The canvas window has its size only now: without a stored view (a
+    // first start) or with a picture opened from the command line, the
+    // picture is shown whole, centred, once the layout has settled.
+    if (!m_viewRestored || !m_commandLineFile.empty()) {
+        CallAfter([this] {
+            if (m_canvasWnd)
+                m_canvasWnd->ShowWholeCanvas();
+        });
+    }
     if (CSplashDlg* splash = GetSplash())
         splash->Raise();
     // 24. The favourite-style thumbnails come with the favourite-style
@@ -478,6 +489,8 @@ void CSketchloomApp::DeleteToolWindows()
     }
     if (m_mainFrame)
         qm::DestroyObjectListPane(*m_mainFrame, m_objectList);
+    if (m_mainFrame)
+        qm::DestroyBrushStyleWindow(*m_mainFrame, m_brushStyle);
     if (m_mainFrame)
         qm::DestroyColorWindow(*m_mainFrame, m_colorWindow);
     m_editCommands.reset();

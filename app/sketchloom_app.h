@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class CBrushStyleDlg;
 class CCanvasWnd;
 class CColorAndTextureDlg;
 class CObjectListDlg;
@@ -89,6 +90,8 @@ private:
     CObjectListDlg* m_objectList = nullptr;
     // The "Color And Texture" window: the current fill style.
     CColorAndTextureDlg* m_colorWindow = nullptr;
+    // The "Brush Style" window: the brush library.
+    CBrushStyleDlg* m_brushStyle = nullptr;
     // The function keys from any window, and the wheel's rules.
     std::unique_ptr<qm::KeyFilter> m_keyFilter;
     // View > "Scene" and the default layout, Help, About and Capture.
@@ -102,6 +105,8 @@ private:
     std::unique_ptr<qm::SizePresets> m_sizePresets;
     qm::DisplayCheck m_display;
     std::string m_commandLineFile;
+    // The last run's zoom and pan were taken at start-up.
+    bool m_viewRestored = false;
     // The window with the keyboard focus, given it back after each undo.
     qm::WxFocusKeeper m_focusKeeper;
 };

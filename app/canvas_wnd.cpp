@@ -466,10 +466,10 @@ void CCanvasWnd::OnLeftDown(wxMouseEvent& event)
 
 void CCanvasWnd::OnLeftUp(wxMouseEvent& event)
 {
-    // The brush cursor shows again once the button is up (a paint object
-    // being worked on is redrawn by its tool).
-    if (CScene* scene = attachedScene(this); scene && GetRenderer() && !qm::GetSelectedPainter(*scene) &&
-                                              scene->DrawBrushCursor(1))
+    // The brush outline shows only while the button is down: once it is up
+    // the next frame is drawn without it (a paint object being worked on is
+    // redrawn by its tool).
+    if (CScene* scene = attachedScene(this); scene && scene->m_brushCursorShown && !qm::GetSelectedPainter(*scene))
         Redraw();
     event.Skip();
 }

@@ -48,8 +48,7 @@ std::string HelpBookPath(const std::string& programFolder)
 
 HelpBook::HelpBook(std::string projectFile, MakeViewer makeViewer)
     : m_projectFile(std::move(projectFile)), m_makeViewer(std::move(makeViewer))
-{
-}
+{}
 
 HelpBook::~HelpBook() = default;
 

@@ -7,9 +7,7 @@
 
 namespace qm {
 
-WxCaptureWindows::WxCaptureWindows(Windows windows) : m_windows(std::move(windows))
-{
-}
+WxCaptureWindows::WxCaptureWindows(Windows windows) : m_windows(std::move(windows)) {}
 
 void WxCaptureWindows::HideForCapture()
 {

@@ -15,9 +15,9 @@
 namespace qm {
 namespace {
 
-constexpr int kBoundCommands[] = {kCmdViewScene,      kCmdRestoreDefaultLayout, kCmdHelpFile,      kCmdVisitHomepage,
-                                  kCmdSupport,        kCmdAbout,                kCmdCaptureDesktop, kCmdCaptureWindow,
-                                  kCmdCaptureRegion};
+constexpr int kBoundCommands[] = {
+    kCmdViewScene, kCmdRestoreDefaultLayout, kCmdHelpFile,      kCmdVisitHomepage, kCmdSupport,
+    kCmdAbout,     kCmdCaptureDesktop,       kCmdCaptureWindow, kCmdCaptureRegion};
 
 // The program's own parts for what the context leaves empty.
 ShellCommandsContext withDefaults(ShellCommandsContext c)

@@ -15,9 +15,9 @@ ScreenShot CropScreenShot(const ScreenShot& shot, const Rect& r)
     out.height = part.height();
     out.pixels.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height));
     for (int y = 0; y < out.height; ++y) {
-        const auto from = shot.pixels.begin() +
-                          static_cast<std::ptrdiff_t>(static_cast<size_t>(part.top + y) * static_cast<size_t>(shot.width) +
-                                                      static_cast<size_t>(part.left));
+        const auto from = shot.pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(part.top + y) *
+                                                                                static_cast<size_t>(shot.width) +
+                                                                            static_cast<size_t>(part.left));
         std::copy(from, from + out.width, out.pixels.begin() + static_cast<std::ptrdiff_t>(y) * out.width);
     }
     return out;

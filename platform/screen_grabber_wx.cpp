@@ -74,8 +74,8 @@ void convertImage(XImage* image, ScreenShot& shot)
     for (int y = 0; y < shot.height; ++y) {
         uint32_t* out = shot.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(shot.width);
         if (plain) {
-            const auto* in = reinterpret_cast<const uint32_t*>(image->data + static_cast<size_t>(y) *
-                                                                                  static_cast<size_t>(image->bytes_per_line));
+            const auto* in = reinterpret_cast<const uint32_t*>(
+                image->data + static_cast<size_t>(y) * static_cast<size_t>(image->bytes_per_line));
             for (int x = 0; x < shot.width; ++x)
                 out[x] = in[x] | 0xFF000000u;
             continue;

@@ -139,13 +139,19 @@ TEST(ScreenCapture, WindowAndRegionPicksTakeTheirPartOfTheScreen)
         Rect taken;
     };
     const Case cases[] = {
-        {"click on the red window over the blue", qm::CaptureKind::Window, {ScreenPickKind::Window, {12, 10}, {}},
+        {"click on the red window over the blue",
+         qm::CaptureKind::Window,
+         {ScreenPickKind::Window, {12, 10}, {}},
          Rect{10, 8, 30, 20}},
-        {"click on the blue window beside the red", qm::CaptureKind::Window, {ScreenPickKind::Window, {40, 30}, {}},
+        {"click on the blue window beside the red",
+         qm::CaptureKind::Window,
+         {ScreenPickKind::Window, {40, 30}, {}},
          Rect{5, 5, 50, 40}},
         {"click on the bare screen", qm::CaptureKind::Window, {ScreenPickKind::Window, {60, 45}, {}}, Rect{}},
         {"region", qm::CaptureKind::Region, {ScreenPickKind::Region, {}, Rect{8, 6, 20, 16}}, Rect{8, 6, 20, 16}},
-        {"region past the screen's edge", qm::CaptureKind::Region, {ScreenPickKind::Region, {}, Rect{50, 40, 90, 70}},
+        {"region past the screen's edge",
+         qm::CaptureKind::Region,
+         {ScreenPickKind::Region, {}, Rect{50, 40, 90, 70}},
          Rect{50, 40, 64, 48}},
         {"cancelled", qm::CaptureKind::Region, {}, Rect{}},
     };
@@ -205,8 +211,7 @@ TEST(ScreenCapture, ThePickerThrowingStillBringsTheWindowsBack)
     };
     CaptureFixture f;
     ThrowingPicker picker;
-    EXPECT_THROW(qm::CaptureScreen(qm::CaptureKind::Region, f.t.scene(), f.windows, f.grabber, picker),
-                 std::bad_alloc);
+    EXPECT_THROW(qm::CaptureScreen(qm::CaptureKind::Region, f.t.scene(), f.windows, f.grabber, picker), std::bad_alloc);
     EXPECT_EQ(f.windows.log, (std::vector<std::string>{"hide", "show"}));
 }
 
@@ -221,21 +226,45 @@ TEST(ScreenPick, ClickDragAndCancelOnTheOverlay)
     using W = qm::test::ScriptedDragWindow;
     const Case cases[] = {
         {"drag up and left comes back normalised",
-         [](W& w) { w.move({200, 150}, 0).leftDown({200, 150}).move({120, 90}).move({50, 40}).leftUp({50, 40}); },
+         [](W& w) {
+             w.move({200, 150}, 0).leftDown({200, 150}).move({120, 90}).move({50, 40}).leftUp({50, 40});
+         },
          {ScreenPickKind::Region, {}, Rect{50, 40, 200, 150}}},
         {"drag down and right",
-         [](W& w) { w.leftDown({10, 20}).move({30, 45}).leftUp({30, 45}); },
+         [](W& w) {
+             w.leftDown({10, 20}).move({30, 45}).leftUp({30, 45});
+         },
          {ScreenPickKind::Region, {}, Rect{10, 20, 30, 45}}},
         {"a shaky click is a click",
-         [](W& w) { w.leftDown({70, 80}).move({72, 79}).leftUp({73, 77}); },
+         [](W& w) {
+             w.leftDown({70, 80}).move({72, 79}).leftUp({73, 77});
+         },
          {ScreenPickKind::Window, {70, 80}, {}}},
-        {"escape before the press", [](W& w) { w.move({5, 5}, 0).keyDown(qm::kPickCancelKey); }, {}},
-        {"escape during the drag", [](W& w) { w.leftDown({10, 10}).move({90, 90}).keyDown(qm::kPickCancelKey); }, {}},
-        {"right click", [](W& w) { w.leftDown({10, 10}).move({90, 90}).rightDown({90, 90}); }, {}},
+        {"escape before the press",
+         [](W& w) {
+             w.move({5, 5}, 0).keyDown(qm::kPickCancelKey);
+         },
+         {}},
+        {"escape during the drag",
+         [](W& w) {
+             w.leftDown({10, 10}).move({90, 90}).keyDown(qm::kPickCancelKey);
+         },
+         {}},
+        {"right click",
+         [](W& w) {
+             w.leftDown({10, 10}).move({90, 90}).rightDown({90, 90});
+         },
+         {}},
         {"other keys do nothing",
-         [](W& w) { w.keyDown('A').leftDown({1, 2}).move({5, 9}).leftUp({5, 9}); },
+         [](W& w) {
+             w.keyDown('A').leftDown({1, 2}).move({5, 9}).leftUp({5, 9});
+         },
          {ScreenPickKind::Region, {}, Rect{1, 2, 5, 9}}},
-        {"a release without a press, then the capture lost", [](W& w) { w.leftUp({4, 4}); }, {}},
+        {"a release without a press, then the capture lost",
+         [](W& w) {
+             w.leftUp({4, 4});
+         },
+         {}},
     };
     for (const Case& c : cases) {
         qm::test::ScriptedDragWindow overlay;

@@ -97,9 +97,11 @@ struct FilterFixture
 TEST(KeyFilter, EachFunctionKeyRunsItsCommandAndEveryKeyReachesItsWindow)
 {
     const std::map<int, int> expected = {
-        {WXK_F2, qm::kCmdToggleTitleBar}, {WXK_F3, qm::kCmdViewBrushStyle},        {WXK_F4, qm::kCmdViewDecoration},
-        {WXK_F5, qm::kCmdViewObjectList}, {WXK_F6, qm::kCmdCaptureDesktop},        {WXK_F7, qm::kCmdCaptureWindow},
-        {WXK_F8, qm::kCmdCaptureRegion},  {WXK_F10, qm::kCmdConvertToPaintObject}, {WXK_F12, qm::kCmdNewEmptyPaintObject},
+        {WXK_F2, qm::kCmdToggleTitleBar},       {WXK_F3, qm::kCmdViewBrushStyle},
+        {WXK_F4, qm::kCmdViewDecoration},       {WXK_F5, qm::kCmdViewObjectList},
+        {WXK_F6, qm::kCmdCaptureDesktop},       {WXK_F7, qm::kCmdCaptureWindow},
+        {WXK_F8, qm::kCmdCaptureRegion},        {WXK_F10, qm::kCmdConvertToPaintObject},
+        {WXK_F12, qm::kCmdNewEmptyPaintObject},
     };
     FilterFixture f;
     std::vector<int> pressed;
@@ -112,8 +114,7 @@ TEST(KeyFilter, EachFunctionKeyRunsItsCommandAndEveryKeyReachesItsWindow)
         f.target.down(code);
         f.target.up(code);
         const auto it = expected.find(code);
-        EXPECT_EQ(f.ran, it == expected.end() ? std::vector<int>{} : std::vector<int>{it->second})
-            << "key " << code;
+        EXPECT_EQ(f.ran, it == expected.end() ? std::vector<int>{} : std::vector<int>{it->second}) << "key " << code;
     }
     // F1, F9 and F11 run nothing here; every key went on to the window.
     EXPECT_EQ(f.target.keysReached, pressed);
@@ -225,8 +226,8 @@ TEST(HelpBook, OpensItsPagesAndSaysWhenTheBookIsMissing)
     EXPECT_FALSE(help.Show("missing.html"));
     // The book is read once.
     EXPECT_EQ(viewers, 1);
-    EXPECT_EQ(log, (std::vector<std::string>{"book " + book, "page index.html", "page support.html",
-                                             "page missing.html"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"book " + book, "page index.html", "page support.html", "page missing.html"}));
     EXPECT_EQ(reports.messages.size(), 2u);
 }
 

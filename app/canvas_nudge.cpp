@@ -1,6 +1,7 @@
 #include "app/canvas_nudge.h"
 
 #include "scene/scene.h"
+#include "scene/undo/undo_step.h"
 
 namespace qm {
 
@@ -21,12 +22,10 @@ void NudgeSelectionArea(CScene& scene, float dx, float dy)
     CSelectionArea& area = scene.GetSelectionArea();
     // The marching ants pause while the area moves.
     area.SetHoverOutline(0);
-    SceneHistory* history = scene.GetHistory();
-    if (history)
-        history->RecordSelectionArea(scene, 0);
+    // Each press one undo step.
+    UndoStep step = UndoStep::SelectionArea(scene);
     area.Offset(CPointF(dx, dy));
-    if (history)
-        history->RecordSelectionArea(scene, 1);
+    step.End();
     // A selected paint object works through its own copy of the mask.
     scene.SelectionAreaChanged();
 }
@@ -34,9 +33,8 @@ void NudgeSelectionArea(CScene& scene, float dx, float dy)
 void NudgeSelectedObjects(CScene& scene, float dx, float dy)
 {
     const std::vector<int> indices = scene.SelectedIndices(false);
-    SceneHistory* history = scene.GetHistory();
-    if (history)
-        history->RecordTransforms(scene, indices, 0);
+    // Each press one undo step.
+    UndoStep step = UndoStep::Transforms(scene, indices);
     for (int index : indices) {
         CGraphObject* object = scene.GetObjectAt(index);
         CObjectTransform* transform = object->GetTransform();
@@ -47,8 +45,6 @@ void NudgeSelectedObjects(CScene& scene, float dx, float dy)
     scene.SetModified(1);
     // Where the object went, in the status bar.
     scene.ShowObjectGeometry(scene.GetSelectedObject());
-    if (history)
-        history->RecordTransforms(scene, indices, 1);
 }
 
 } // namespace qm

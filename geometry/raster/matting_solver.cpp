@@ -32,7 +32,7 @@ constexpr float kRatioWeight = 3.0f;
 constexpr float kSpreadWeight = 8000.0f;
 constexpr float kSpreadLumaWeight = 0.000125f;
 // The calling thread looks at the workers' progress this often.
-constexpr auto kProgressInterval = std::chrono::milliseconds(25);
+constexpr auto kProgressInterval = std::chrono::milliseconds(10);
 
 float red(uint32_t p) { return float((p >> 16) & 0xFFu); }
 float green(uint32_t p) { return float((p >> 8) & 0xFFu); }
@@ -96,6 +96,47 @@ template <class Plot> void walkLineClipped(Point a, Point b, int width, int heig
     }
 }
 
+// SampleColour for one kind of label block.
+template <bool kSetCounts>
+MattingColor sampleLabelled(const uint32_t* pixels, const uint8_t* labels, int width, const Rect& window,
+                            CPointF centre, float radius2)
+{
+    // e^(q / 2R2) = e^(dx^2 / 2R2) e^(dy^2 / 2R2): one exponential per
+    // column and per row of the window instead of one per pixel.
+    constexpr int kColumns = 64;
+    const float inv = 1.0f / (2.0f * radius2);
+    float columnWeight[kColumns];
+    const int columns = window.width();
+    const bool tabled = columns <= kColumns;
+    if (tabled)
+        for (int i = 0; i < columns; ++i) {
+            const float dx = float(window.left + i) - centre.x;
+            columnWeight[i] = std::exp(dx * dx * inv);
+        }
+    float sr = 0.0f, sg = 0.0f, sb = 0.0f, sw = 0.0f;
+    for (int y = window.top; y < window.bottom; ++y) {
+        const float dy = float(y) - centre.y;
+        const float rowWeight = std::exp(dy * dy * inv) * kInvSqrtTwoPi;
+        const size_t row = size_t(y) * size_t(width);
+        for (int x = window.left; x < window.right; ++x) {
+            if ((labels[row + size_t(x)] != 0) != kSetCounts)
+                continue;
+            const float dx = float(x) - centre.x;
+            if (dx * dx + dy * dy > radius2)
+                continue;
+            const float w = (tabled ? columnWeight[x - window.left] : std::exp(dx * dx * inv)) * rowWeight;
+            const uint32_t p = pixels[row + size_t(x)];
+            sr += red(p) * w;
+            sg += green(p) * w;
+            sb += blue(p) * w;
+            sw += w;
+        }
+    }
+    if (!(sw > 0.0f))
+        return MattingColor{0.0f, kMattingNoSampleGreen, 0.0f};
+    return MattingColor{sr / sw, sg / sw, sb / sw};
+}
+
 std::vector<CPointF> toFloat(const IntPolygon& polygon)
 {
     std::vector<CPointF> out;
@@ -133,21 +174,19 @@ class MattingJob
 public:
     MattingJob(const IntPolygon& inner, const IntPolygon& outer, const uint32_t* pixels, int width, int height,
                bool grid)
-        : m_pixels(pixels), m_width(width), m_height(height), m_inner(PolygonCoverage(inner, width, height)),
-          m_outer(PolygonCoverage(outer, width, height)), m_innerOutline(inner, grid), m_outerOutline(outer, grid),
-          m_opacity(size_t(width) * size_t(height), 0)
+        : m_pixels(pixels), m_width(width), m_height(height), m_inner(width, height), m_outer(width, height),
+          m_innerOutline(inner, grid), m_outerOutline(outer, grid), m_opacity(width, height)
     {
-        m_background.resize(m_outer.size());
-        for (size_t i = 0; i < m_outer.size(); ++i)
-            m_background[i] = m_outer[i] ? 0 : 1;
+        PolygonCoverage(inner, m_inner);
+        PolygonCoverage(outer, m_outer);
     }
 
     void Row(int y)
     {
         const size_t base = size_t(y) * size_t(m_width);
-        const uint8_t* inner = m_inner.data() + base;
-        const uint8_t* outer = m_outer.data() + base;
-        uint8_t* opacity = m_opacity.data() + base;
+        const uint8_t* inner = m_inner.Data() + base;
+        const uint8_t* outer = m_outer.Data() + base;
+        uint8_t* opacity = m_opacity.Data() + base;
         for (int x = 0; x < m_width; ++x) {
             if (inner[x])
                 opacity[x] = 255;
@@ -156,7 +195,7 @@ public:
         }
     }
 
-    const uint8_t* Opacity(int y) const { return m_opacity.data() + size_t(y) * size_t(m_width); }
+    const uint8_t* Opacity(int y) const { return m_opacity.Data() + size_t(y) * size_t(m_width); }
 
 private:
     int bandOpacity(int x, int y) const
@@ -172,25 +211,27 @@ private:
         if (wb.isEmpty())
             return 0;
         const MattingChroma background =
-            ChromaOf(SampleColour(m_pixels, m_background.data(), m_width, wb, nb, radius2));
+            ChromaOf(SampleColour(m_pixels, m_outer.Data(), MattingLabels::Clear, m_width, wb, nb, radius2));
 
         const CPointF nf = m_innerOutline.Nearest(p);
         const Rect wf = intersectRect(MattingWindow(nf), bounds);
         if (wf.isEmpty())
             return 255;
-        const MattingChroma foreground = ChromaOf(SampleColour(m_pixels, m_inner.data(), m_width, wf, nf, radius2));
+        const MattingChroma foreground =
+            ChromaOf(SampleColour(m_pixels, m_inner.Data(), MattingLabels::Set, m_width, wf, nf, radius2));
         return BandOpacity(pixel, background, foreground);
     }
 
     const uint32_t* m_pixels;
     int m_width;
     int m_height;
-    std::vector<uint8_t> m_inner;
-    std::vector<uint8_t> m_outer;
-    std::vector<uint8_t> m_background;
+    // Coverage: 255 where the outline covers the pixel. Outside the outer
+    // outline lies the background.
+    CMaskBuffer m_inner;
+    CMaskBuffer m_outer;
     Outline m_innerOutline;
     Outline m_outerOutline;
-    std::vector<uint8_t> m_opacity;
+    CMaskBuffer m_opacity;
 };
 
 // Rows on the calling thread, the progress asked before each.
@@ -278,44 +319,11 @@ Rect MattingWindow(CPointF n)
                 truncToInt(n.y + r + 0.5f)};
 }
 
-MattingColor SampleColour(const uint32_t* pixels, const uint8_t* labels, int width, const Rect& window, CPointF centre,
-                          float radius2)
+MattingColor SampleColour(const uint32_t* pixels, const uint8_t* labels, MattingLabels which, int width,
+                          const Rect& window, CPointF centre, float radius2)
 {
-    // e^(q / 2R2) = e^(dx^2 / 2R2) e^(dy^2 / 2R2): one exponential per
-    // column and per row of the window instead of one per pixel.
-    constexpr int kColumns = 64;
-    const float inv = 1.0f / (2.0f * radius2);
-    float columnWeight[kColumns];
-    const int columns = window.width();
-    const bool tabled = columns <= kColumns;
-    if (tabled)
-        for (int i = 0; i < columns; ++i) {
-            const float dx = float(window.left + i) - centre.x;
-            columnWeight[i] = std::exp(dx * dx * inv);
-        }
-    float sr = 0.0f, sg = 0.0f, sb = 0.0f, sw = 0.0f;
-    for (int y = window.top; y < window.bottom; ++y) {
-        const float dy = float(y) - centre.y;
-        const float rowWeight = std::exp(dy * dy * inv) * kInvSqrtTwoPi;
-        const size_t row = size_t(y) * size_t(width);
-        for (int x = window.left; x < window.right; ++x) {
-            if (!labels[row + size_t(x)])
-                continue;
-            const float dx = float(x) - centre.x;
-            if (dx * dx + dy * dy > radius2)
-                continue;
-            const float w =
-                (tabled ? columnWeight[x - window.left] : std::exp(dx * dx * inv)) * rowWeight;
-            const uint32_t p = pixels[row + size_t(x)];
-            sr += red(p) * w;
-            sg += green(p) * w;
-            sb += blue(p) * w;
-            sw += w;
-        }
-    }
-    if (!(sw > 0.0f))
-        return MattingColor{0.0f, kMattingNoSampleGreen, 0.0f};
-    return MattingColor{sr / sw, sg / sw, sb / sw};
+    return which == MattingLabels::Set ? sampleLabelled<true>(pixels, labels, width, window, centre, radius2)
+                                       : sampleLabelled<false>(pixels, labels, width, window, centre, radius2);
 }
 
 MattingColor Chromaticity(MattingColor c, float& luma)
@@ -371,19 +379,23 @@ int BandOpacity(const MattingChroma& pixel, const MattingChroma& background, con
     return static_cast<int>(a * 255.0f);
 }
 
-std::vector<uint8_t> PolygonCoverage(const IntPolygon& polygon, int width, int height)
+void PolygonCoverage(const IntPolygon& polygon, CMaskBuffer& mask)
 {
-    std::vector<uint8_t> out(size_t(std::max(width, 0)) * size_t(std::max(height, 0)), 0);
-    if (out.empty() || polygon.empty())
-        return out;
-    CMaskBuffer fill(width, height);
+    const int width = mask.m_width;
+    const int height = mask.m_height;
+    uint8_t* bytes = mask.Data();
+    if (!bytes || width <= 0 || height <= 0)
+        return;
+    const int32_t x = mask.m_x;
+    const int32_t y = mask.m_y;
+    mask.m_x = 0;
+    mask.m_y = 0;
     PolygonList list;
     list.push_back(std::make_unique<CPolygonNode>(toFloat(polygon)));
-    FillPolygonsIntoMask(list, fill);
-    const uint8_t* filled = fill.Data();
-    for (size_t i = 0; i < out.size(); ++i)
-        out[i] = filled[i] ? 1 : 0;
-    auto plot = [&](int x, int y) { out[size_t(y) * size_t(width) + size_t(x)] = 1; };
+    FillPolygonsIntoMask(list, mask);
+    mask.m_x = x;
+    mask.m_y = y;
+    auto plot = [&](int px, int py) { bytes[size_t(py) * size_t(width) + size_t(px)] = 255; };
     const size_t n = polygon.size();
     for (size_t i = 0; i < n; ++i) {
         const Point a = polygon[i == 0 ? n - 1 : i - 1];
@@ -392,7 +404,6 @@ std::vector<uint8_t> PolygonCoverage(const IntPolygon& polygon, int width, int h
         if (b.x >= 0 && b.y >= 0 && b.x < width && b.y < height)
             plot(b.x, b.y);
     }
-    return out;
 }
 
 void MultiplyAlphaByOpacity(uint32_t* pixels, const uint8_t* opacity, int count)

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+class CMaskBuffer;
 class CPixelBuffer;
 
 namespace qm {
@@ -60,13 +61,22 @@ struct MattingColor
 // (right and bottom exclusive), not clipped.
 Rect MattingWindow(CPointF n);
 
+// Which pixels a label block marks: those whose byte is not 0 (the inner
+// coverage marks the foreground), or those whose byte is 0 (the outer
+// coverage marks the background by what it leaves out).
+enum class MattingLabels
+{
+    Set,
+    Clear,
+};
+
 // The weighted colour of the labelled pixels of the window (already clipped
 // to the pixels) within sqrt(radius2) of the centre. A pixel at squared
 // distance q weighs e^(q / (2 radius2)) / sqrt(2 pi): the exponent is
 // positive, so the rim weighs more than the centre. Pure green when no pixel
-// counts. pixels and labels are width wide; a label counts when it is not 0.
-MattingColor SampleColour(const uint32_t* pixels, const uint8_t* labels, int width, const Rect& window, CPointF centre,
-                          float radius2);
+// counts. pixels and labels are width wide.
+MattingColor SampleColour(const uint32_t* pixels, const uint8_t* labels, MattingLabels which, int width,
+                          const Rect& window, CPointF centre, float radius2);
 
 // The colour divided by the sum of its channels (unless that sum is 0.001
 // or less), and its luma 0.114 red + 0.588 green + 0.298 blue of the divided
@@ -88,9 +98,10 @@ MattingChroma ChromaOf(MattingColor c);
 // are. Equal lumas (closer than 1e-6) leave only the colour estimate.
 int BandOpacity(const MattingChroma& pixel, const MattingChroma& background, const MattingChroma& foreground);
 
-// Which pixels a polygon covers: its even-odd fill and its outline drawn one
-// pixel wide, as 1 bytes in a width x height block (0 elsewhere).
-std::vector<uint8_t> PolygonCoverage(const IntPolygon& polygon, int width, int height);
+// Which pixels of the mask's width x height block (its placement is not
+// used) a polygon covers: its even-odd fill and its outline drawn one pixel
+// wide, as 255 (0 elsewhere).
+void PolygonCoverage(const IntPolygon& polygon, CMaskBuffer& mask);
 
 // alpha = alpha * opacity >> 8 for the count pixels (so 255 with 255 gives 254).
 void MultiplyAlphaByOpacity(uint32_t* pixels, const uint8_t* opacity, int count);

@@ -4,6 +4,7 @@
 // threads, the grid against the plain search).
 #include "geometry/raster/matting_solver.h"
 
+#include "geometry/raster/mask_buffer.h"
 #include "geometry/raster/pixel_buffer.h"
 #include "platform/work_progress.h"
 
@@ -80,15 +81,19 @@ TEST(MattingSolver, WindowWeightsAndChromaticityAreAsDefined)
     const uint8_t labels[4] = {1, 1, 0, 1};
     // The row is 4 wide; the centre is pixel 0; pixel 3 lies 3 away (q 9),
     // beyond a radius of 2.5.
-    qm::MattingColor c = qm::SampleColour(pixels, labels, 4, qm::Rect{0, 0, 4, 1}, CPointF(0, 0), 6.25f);
+    qm::MattingColor c =
+        qm::SampleColour(pixels, labels, qm::MattingLabels::Set, 4, qm::Rect{0, 0, 4, 1}, CPointF(0, 0), 6.25f);
     const float w0 = 1.0f;                      // e^0
     const float w1 = std::exp(1.0f / 12.5f);    // e^(1 / (2 * 6.25)): the rim weighs more
     EXPECT_NEAR(c.r, 100.0f * w0 / (w0 + w1), 1e-3f);
     EXPECT_NEAR(c.g, 200.0f * w1 / (w0 + w1), 1e-3f);
     EXPECT_NEAR(c.b, 0.0f, 1e-6f);
+    // The clear labels count instead: pixel 2 alone.
+    c = qm::SampleColour(pixels, labels, qm::MattingLabels::Clear, 4, qm::Rect{0, 0, 4, 1}, CPointF(0, 0), 6.25f);
+    EXPECT_NEAR(c.r, 255.0f, 1e-3f);
     // No labelled pixel in reach: pure green.
     const uint8_t none[4] = {0, 0, 0, 0};
-    c = qm::SampleColour(pixels, none, 4, qm::Rect{0, 0, 4, 1}, CPointF(0, 0), 100.0f);
+    c = qm::SampleColour(pixels, none, qm::MattingLabels::Set, 4, qm::Rect{0, 0, 4, 1}, CPointF(0, 0), 100.0f);
     EXPECT_EQ(c.r, 0.0f);
     EXPECT_EQ(c.g, 255.0f);
     EXPECT_EQ(c.b, 0.0f);
@@ -138,12 +143,14 @@ TEST(MattingSolver, CoverageHoldsTheFillAndTheBorderAndClipsFarOutlines)
 {
     // A triangle: its fill and every pixel its outline passes through.
     const qm::IntPolygon triangle = {{2, 2}, {12, 4}, {5, 11}};
-    const std::vector<uint8_t> cover = qm::PolygonCoverage(triangle, 16, 16);
+    CMaskBuffer mask(16, 16);
+    qm::PolygonCoverage(triangle, mask);
+    const uint8_t* cover = mask.Data();
     for (const qm::Point& p : triangle)
-        EXPECT_EQ(cover[p.y * 16 + p.x], 1);
-    EXPECT_EQ(cover[5 * 16 + 6], 1);  // inside
-    EXPECT_EQ(cover[0 * 16 + 0], 0);  // outside
-    EXPECT_EQ(cover[3 * 16 + 7], 1);  // on the edge from (2, 2) to (12, 4)
+        EXPECT_EQ(cover[p.y * 16 + p.x], 255);
+    EXPECT_EQ(cover[5 * 16 + 6], 255); // inside
+    EXPECT_EQ(cover[0 * 16 + 0], 0);   // outside
+    EXPECT_EQ(cover[3 * 16 + 7], 255); // on the edge from (2, 2) to (12, 4)
 
     // The same outline moved far up and left, seen through a block that
     // shows the part near its origin: the pixels are the same as those of
@@ -152,11 +159,13 @@ TEST(MattingSolver, CoverageHoldsTheFillAndTheBorderAndClipsFarOutlines)
     qm::IntPolygon moved;
     for (const qm::Point& p : big)
         moved.push_back({p.x - 1200, p.y - 900});
-    const std::vector<uint8_t> whole = qm::PolygonCoverage(big, 1500, 1500);
-    const std::vector<uint8_t> part = qm::PolygonCoverage(moved, 300, 300);
+    CMaskBuffer whole(1500, 1500);
+    CMaskBuffer part(300, 300);
+    qm::PolygonCoverage(big, whole);
+    qm::PolygonCoverage(moved, part);
     for (int y = 0; y < 300; ++y)
         for (int x = 0; x < 300; ++x)
-            ASSERT_EQ(part[y * 300 + x], whole[(y + 900) * 1500 + x + 1200]) << x << "," << y;
+            ASSERT_EQ(part.Data()[y * 300 + x], whole.Data()[(y + 900) * 1500 + x + 1200]) << x << "," << y;
 }
 
 TEST(MattingSolver, MattesADiscOutOfItsBackground)

@@ -35,6 +35,11 @@ std::optional<uint32_t> ToolContext::ScreenColorAt(Point client) const
     return m_screenColor(client);
 }
 
+std::unique_ptr<WorkProgress> ToolContext::BeginWorkProgress(const std::string& hint) const
+{
+    return m_workProgress ? m_workProgress(hint) : nullptr;
+}
+
 ToolPanel* ShowToolOptionPanel(CTool& tool, ToolContext& context)
 {
     tool.DeleteOptionPanel();

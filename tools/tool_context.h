@@ -8,6 +8,7 @@
 
 #include "platform/mouse_session.h"
 #include "platform/profile.h"
+#include "platform/work_progress.h"
 #include "tools/tool_registry.h"
 
 #include <cstdint>
@@ -111,6 +112,14 @@ public:
     std::optional<uint32_t> ScreenColorAt(Point client) const;
     void SetScreenColorReader(ScreenColorReader reader) { m_screenColor = std::move(reader); }
 
+    // Long work the user waits for (the extraction's matting): a modal
+    // progress showing the hint, which holds back every other input while
+    // it lives and answers whether the user asked to stop. Null until a
+    // maker is set (tests, batch use): the work then runs to its end.
+    using WorkProgressMaker = std::function<std::unique_ptr<WorkProgress>(const std::string& hint)>;
+    std::unique_ptr<WorkProgress> BeginWorkProgress(const std::string& hint) const;
+    void SetWorkProgressMaker(WorkProgressMaker maker) { m_workProgress = std::move(maker); }
+
     // The tool classes the palette builds: every class of this build
     // (RegisterBuiltTools) unless changed before CreateTools.
     ToolRegistry& Registry() { return m_registry; }
@@ -125,6 +134,7 @@ private:
     std::string m_dataDir;
     std::function<void(const std::string&)> m_statusText;
     ScreenColorReader m_screenColor;
+    WorkProgressMaker m_workProgress;
     ToolSessionGate m_gate;
     ToolRegistry m_registry;
 };

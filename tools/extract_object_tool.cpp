@@ -19,7 +19,6 @@
 
 #include <bit>
 #include <cmath>
-#include <thread>
 
 namespace qm {
 
@@ -62,7 +61,7 @@ MattingReport matteAsOneStep(ToolContext& context, CPainterObject& painter, cons
         ToolSessionGate::Scope running(context.SessionGate());
         const std::unique_ptr<WorkProgress> progress = context.BeginWorkProgress(kMattingStopHint);
         MattingOptions options;
-        options.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        options.threads = context.WorkerThreads();
         options.progress = progress.get();
         report = painter.RunMatting(inner, outer, options);
     }

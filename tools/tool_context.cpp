@@ -4,10 +4,14 @@
 #include "scene/tool.h"
 #include "tools/tool_ids.h"
 
+#include <algorithm>
+#include <thread>
+
 namespace qm {
 
 ToolContext::ToolContext(CScene& scene)
-    : m_scene(scene), m_profile(std::make_shared<MemoryProfile>()), m_dataDir(GetDataDir())
+    : m_scene(scene), m_profile(std::make_shared<MemoryProfile>()), m_dataDir(GetDataDir()),
+      m_workerThreads(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
 {
     RegisterBuiltTools(m_registry);
 }

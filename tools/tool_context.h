@@ -119,6 +119,10 @@ public:
     using WorkProgressMaker = std::function<std::unique_ptr<WorkProgress>(const std::string& hint)>;
     std::unique_ptr<WorkProgress> BeginWorkProgress(const std::string& hint) const;
     void SetWorkProgressMaker(WorkProgressMaker maker) { m_workProgress = std::move(maker); }
+    // How many threads long work may share out its parts to: one per core
+    // unless set (at least 1).
+    int WorkerThreads() const { return m_workerThreads; }
+    void SetWorkerThreads(int threads) { m_workerThreads = threads > 0 ? threads : 1; }
 
     // The tool classes the palette builds: every class of this build
     // (RegisterBuiltTools) unless changed before CreateTools.
@@ -135,6 +139,7 @@ private:
     std::function<void(const std::string&)> m_statusText;
     ScreenColorReader m_screenColor;
     WorkProgressMaker m_workProgress;
+    int m_workerThreads = 1;
     ToolSessionGate m_gate;
     ToolRegistry m_registry;
 };

@@ -8,11 +8,13 @@
 #include "geometry/bezier_flatten.h"
 #include "geometry/raster/matting_solver.h"
 #include "geometry/scene_form.h"
+#include "geometry/view/gl_overlay.h"
 #include "platform/data_folder.h"
 #include "platform/work_progress.h"
 #include "scene/objects/object_ids.h"
 #include "scene/objects/painter_object.h"
 #include "scene/scene.h"
+#include "tests/support/gl_recorder.h"
 #include "tests/support/tool_harness.h"
 #include "tools/tool_ids.h"
 
@@ -287,4 +289,48 @@ TEST(ExtractObjectTool, DecliningToConvertAnotherKindChangesNothing)
     ASSERT_TRUE(s.h.testScene().undo().Undo());
     ASSERT_TRUE(s.h.testScene().undo().Undo());
     EXPECT_EQ(s.h.testScene().bytes(), before);
+}
+
+TEST(ExtractObjectTool, TheEditFrameDrawsTheOutlinesAsMarchingAnts)
+{
+    ExtractSession s;
+    GetSceneForm()->SetPanOffset(CPointF(10.0f, 20.0f));
+    ASSERT_GE(s.h.tools().SelectTool(s.h.tools().FindTool(qm::kToolExtractObject)), -1);
+    CPainterObject* painter = s.addDisc();
+    painter->PrepareEditFrame();
+    for (auto [points, r] : {std::pair{&s.tool->m_innerPoints, 8.0f}, std::pair{&s.tool->m_outerPoints, 24.0f}})
+        for (const CPointF& p : {CPointF(-r, -r), CPointF(r, -r), CPointF(r, r), CPointF(-r, r)})
+            points->Add(p + CPointF(200.0f, 200.0f));
+    // The strips of the ants, by the window point they start at (a closed
+    // strip starts at the last point).
+    auto antsStartingAt = [](const qm::test::GlRecorder& gl, CPointF start) {
+        int count = 0;
+        for (const auto& p : gl.primitives())
+            count += p.mode == qm::kGlLineStrip && !p.vertices.empty() && p.vertices[0].x == start.x &&
+                     p.vertices[0].y == start.y;
+        return count;
+    };
+    const CPointF innerStart(192.0f + 10.0f, 208.0f + 20.0f);
+    const CPointF outerStart(176.0f + 10.0f, 224.0f + 20.0f);
+    {
+        // Drawing a new outline: both outlines, white and black dashes each,
+        // the phase one step on.
+        qm::test::GlRecorder gl;
+        s.h.scene().DrawEditFrames(qm::Rect{0, 0, 800, 600}, false);
+        EXPECT_EQ(antsStartingAt(gl, innerStart), 2);
+        EXPECT_EQ(antsStartingAt(gl, outerStart), 2);
+        EXPECT_EQ(gl.callsNamed("lineStipple").front().args[1], MarchingAntsPattern(1));
+        EXPECT_EQ(s.tool->m_dashPhase, 1);
+    }
+    {
+        // Editing the inner outline: only the outer one marches; the inner
+        // path is drawn with its nodes instead.
+        s.tool->m_penMode = qm::kEditSelectNodes;
+        s.tool->m_innerPath.SetNodes(circleNodes(200, 200, 8));
+        qm::test::GlRecorder gl;
+        s.h.scene().DrawEditFrames(qm::Rect{0, 0, 800, 600}, false);
+        EXPECT_EQ(antsStartingAt(gl, innerStart), 0);
+        EXPECT_EQ(antsStartingAt(gl, outerStart), 2);
+        EXPECT_EQ(s.tool->m_dashPhase, 1) << "the phase stands still while editing";
+    }
 }

@@ -49,6 +49,7 @@ WorkProgressDialog::WorkProgressDialog(wxWindow* parent, const std::string& hint
 WorkProgressDialog::~WorkProgressDialog()
 {
     GetStatusProgress()->SetPosShow(0);
+    GetStatusProgress()->SetStatusText(std::string());
     m_disabler.reset();
     m_dialog->Destroy();
 }

@@ -2,6 +2,7 @@
 
 #include "geometry/bezier_fit.h"
 #include "geometry/bezier_flatten.h"
+#include "geometry/geometry2d.h"
 #include "geometry/matrix3.h"
 #include "geometry/raster/matting_solver.h"
 #include "geometry/scene_form.h"
@@ -72,6 +73,32 @@ MattingReport matteAsOneStep(ToolContext& context, CPainterObject& painter, cons
     return report;
 }
 
+// The outline fitted to a stroke: a smooth stroke fits with one or two
+// cubics, fewer nodes than an outline needs to flatten, so its segments are
+// halved (the same curve) until there are enough.
+void fitOutline(const CPointFArray& points, CPathNodeArray& nodes)
+{
+    nodes.RemoveAll();
+    PointsToBezierPath(points, nodes, kOutlineFitError);
+    while (nodes.GetSize() >= 2 && nodes.GetSize() < kMinFlattenedNodes) {
+        CPathNodeArray halves;
+        halves.Add(nodes[0]);
+        for (int i = 0; i + 1 < nodes.GetSize(); ++i) {
+            const CPointF q[4] = {nodes[i].m_anchor, nodes[i].m_outControl, nodes[i + 1].m_inControl,
+                                  nodes[i + 1].m_anchor};
+            CPointF left[4], right[4];
+            BezierSplitLeft(q, left, 0.5f);
+            BezierSplitRight(q, right, 0.5f);
+            halves[halves.GetSize() - 1].m_outControl = left[1];
+            halves.Add(CPathNode{left[3], left[2], right[1], 1, 0});
+            CPathNode next = nodes[i + 1];
+            next.m_inControl = right[2];
+            halves.Add(next);
+        }
+        nodes = halves;
+    }
+}
+
 void drawAntsInWindow(const CPointFArray& canvasPoints, const CMatrix3& view, unsigned phase)
 {
     CPointFArray window;
@@ -133,7 +160,7 @@ CExtractObjectTool::CExtractObjectTool(const qm::SubToolRow& row, qm::ToolContex
     for (auto [points, path] : {std::pair{&m_innerPoints, &m_innerPath}, std::pair{&m_outerPoints, &m_outerPath}}) {
         if (!points->IsEmpty()) {
             CPathNodeArray nodes;
-            PointsToBezierPath(*points, nodes, qm::kOutlineFitError);
+            qm::fitOutline(*points, nodes);
             path->SetNodes(nodes);
         }
         path->SetClosed(1);
@@ -223,7 +250,7 @@ int CExtractObjectTool::drawOutline(const qm::CanvasInput& input)
         points.Add(toCanvas.Apply(CPointF(static_cast<float>(p.x), static_cast<float>(p.y))));
     // A stroke too short to fit leaves no outline, not the old one.
     CPathNodeArray nodes;
-    PointsToBezierPath(points, nodes, qm::kOutlineFitError);
+    qm::fitOutline(points, nodes);
     chosenPath().SetNodes(nodes);
     m_innerPath.SetClosed(1);
     m_outerPath.SetClosed(1);
@@ -302,13 +329,18 @@ CPainterObject* CExtractObjectTool::extractionTarget()
 
 void CExtractObjectTool::ExtractObject()
 {
-    CPainterObject* painter = extractionTarget();
-    if (!painter)
-        return;
     m_innerPoints.RemoveAll();
     FlattenOutline(m_innerPath.Nodes(), m_innerPoints);
     m_outerPoints.RemoveAll();
     FlattenOutline(m_outerPath.Nodes(), m_outerPoints);
+    // Without both outlines every pixel would count as background.
+    if (m_innerPoints.GetSize() < qm::kMinOutlinePoints || m_outerPoints.GetSize() < qm::kMinOutlinePoints) {
+        m_context.ShowStatusText(qm::kOutlinesMissingText);
+        return;
+    }
+    CPainterObject* painter = extractionTarget();
+    if (!painter)
+        return;
     qm::matteAsOneStep(m_context, *painter, m_innerPoints, m_outerPoints);
     CScene& scene = m_context.Scene();
     qm::RedrawCanvas(scene);

@@ -43,6 +43,10 @@ constexpr int kInnerOutline = 0;
 constexpr int kOuterOutline = 1;
 // The marching ants' phase runs 0 to 15.
 constexpr int kOutlineDashPhases = 16;
+// An outline of fewer points encloses nothing: the extraction waits for
+// both outlines and says so.
+constexpr int kMinOutlinePoints = 3;
+constexpr const char* kOutlinesMissingText = "Draw the inner and the outer outline first!";
 // An object of this kind is never extracted from.
 constexpr const char* kKindMovie = "Movie";
 
@@ -83,6 +87,7 @@ public:
     // "Begin Extract Object": the selected paint object (another kind is
     // offered for conversion first) matted between the outlines, one undo
     // step; a modal progress shows how far it got and stops it on Esc.
+    // Without both outlines nothing happens but a hint in the status bar.
     void ExtractObject();
     // The chosen outline loses its selected nodes (pen modes 1 to 3, while
     // it keeps 3 nodes or more).

@@ -181,20 +181,28 @@ TEST(ExtractObjectTool, ADragDrawsTheChosenOutlineOnTheCanvas)
     ASSERT_NE(s.tool, nullptr);
     GetSceneForm()->SetPanOffset(CPointF(10.0f, 20.0f));
     s.tool->m_outlineChoice = qm::kOuterOutline;
+    // A smooth circle of radius 45, which fits with two cubics.
     std::vector<Point> stroke;
-    for (int i = 1; i <= 40; ++i) {
-        const double a = 2.0 * M_PI * i / 40;
-        stroke.push_back({int(150 + 50 * std::cos(a)), int(150 + 50 * std::sin(a))});
+    for (int i = 1; i <= 48; ++i) {
+        const double a = 2.0 * M_PI * i / 48;
+        stroke.push_back({int(150 + 45 * std::cos(a)), int(150 + 45 * std::sin(a))});
     }
     for (const Point& p : stroke)
         s.h.canvas().move(p);
     s.h.canvas().leftUp(stroke.back());
-    const Point press{200, 150};
+    const Point press{195, 150};
     EXPECT_EQ(s.tool->OnLButtonDown(ToolHarness::press(press)), 1);
     // The window points moved onto the canvas (the pan taken off).
-    ASSERT_EQ(s.tool->m_outerPoints.GetSize(), 41);
-    EXPECT_EQ(s.tool->m_outerPoints[0], CPointF(190.0f, 130.0f));
-    EXPECT_GE(s.tool->m_outerPath.GetNodeCount(), 2);
+    ASSERT_EQ(s.tool->m_outerPoints.GetSize(), 49);
+    EXPECT_EQ(s.tool->m_outerPoints[0], CPointF(185.0f, 130.0f));
+    // Its two cubics are halved into four: enough nodes to flatten, and the
+    // outline stays on the stroke.
+    EXPECT_EQ(s.tool->m_outerPath.GetNodeCount(), 5);
+    CPointFArray flat;
+    FlattenOutline(s.tool->m_outerPath.Nodes(), flat);
+    ASSERT_GT(flat.GetSize(), 8);
+    for (int i = 0; i < flat.GetSize(); ++i)
+        EXPECT_NEAR(std::hypot(flat[i].x - 140.0f, flat[i].y - 130.0f), 45.0f, 2.0f) << i;
     EXPECT_TRUE(s.tool->m_innerPoints.IsEmpty());
     EXPECT_TRUE(s.h.canvas().current.polylines.empty()) << "the stroke's feedback is gone";
 
@@ -262,6 +270,19 @@ TEST(ExtractObjectTool, AStopMattesTheRowsDoneAndLeavesTheRest)
     EXPECT_NE(stopped, pixelsBefore);
     ASSERT_TRUE(s.h.testScene().undo().Undo());
     EXPECT_EQ(pixelsOf(*dynamic_cast<CPainterObject*>(s.h.scene().GetObjectAt(0))), pixelsBefore);
+}
+
+TEST(ExtractObjectTool, WithoutBothOutlinesNothingIsMatted)
+{
+    ExtractSession s;
+    s.h.context().SetStatusTextSink([&s](const std::string& t) { s.h.statusTexts.push_back(t); });
+    s.addDisc();
+    s.tool->m_outerPath.SetNodes(circleNodes(200, 200, 24));
+    const std::vector<uint8_t> before = s.h.testScene().bytes();
+    s.tool->ExtractObject();
+    EXPECT_EQ(s.h.testScene().bytes(), before);
+    EXPECT_FALSE(s.h.testScene().undo().CanUndo());
+    EXPECT_EQ(s.h.statusTexts, std::vector<std::string>{qm::kOutlinesMissingText});
 }
 
 TEST(ExtractObjectTool, DecliningToConvertAnotherKindChangesNothing)

@@ -6,6 +6,7 @@
 #include "scene/tool_manager.h"
 #include "tools/extract_object_tool.h"
 #include "tools/option_panel_ids.h"
+#include "tools/path_mode_grid_wx.h"
 #include "tools/tool_ids.h"
 #include "tools/tool_options_host_wx.h"
 #include "ui/controls/button_grid_ctrl_wx.h"
@@ -56,16 +57,8 @@ bool CExtractObjectPanel::Create(wxWindow* parent)
                       wxRB_GROUP);
     new wxRadioButton(this, qm::kIdOuterOutline, qm::kOuterOutlineText, wxPoint(kLeft + 84, 24));
 
-    const CButtonGridItem items[] = {
-        {"pen", qm::kIdPenNew, qm::kPenNewObjectTip, qm::kGridItemRadio, &m_penMode},
-        {"pen_Modify", qm::kIdPenModify, qm::kPenModifyTip, qm::kGridItemRadio, &m_penMode},
-        {"pen_Add", qm::kIdPenInsert, qm::kPenInsertTip, qm::kGridItemRadio, &m_penMode},
-        {"pen_Total", qm::kIdPenTotal, qm::kPenTotalTip, qm::kGridItemRadio, &m_penMode},
-        {"pen_Delete", qm::kIdPenDelete, qm::kPenDeleteTip, qm::kGridItemPush, nullptr},
-    };
-    m_grid = new CButtonGridCtrl;
-    m_grid->SetItems(items, static_cast<int>(std::size(items)), qm::kPathGridCell, qm::kPathGridColumns);
-    if (!m_grid->Create(this, qm::kIdPathGrid, wxRect(kLeft, kGridTop, 0, 0)))
+    m_grid = qm::CreatePathModeGrid(this, wxPoint(kLeft, kGridTop), &m_penMode, qm::kPenNewObjectTip, false);
+    if (!m_grid)
         return false;
 
     CPixelBuffer picture;
@@ -114,8 +107,7 @@ void CExtractObjectPanel::DoDataExchange(qm::DataExchange& dx)
         return;
     if (!dx.saving)
         m_grid->Refresh();
-    if (wxWindow* button = m_grid->FindWindow(qm::kIdPenDelete))
-        button->Enable(m_penMode > 0);
+    qm::EnablePathGridDelete(*m_grid, m_penMode > 0);
 }
 
 void CExtractObjectPanel::onChoice(wxCommandEvent& event)

@@ -13,10 +13,10 @@
 #include "scene/painter_commands.h"
 #include "scene/scene.h"
 #include "scene/scene_ids.h"
+#include "tools/free_hand_tool.h"
 #include "tools/path_edit.h"
 #include "tools/shape_tool_support.h"
 #include "tools/tool_context.h"
-#include "tools/tool_drag.h"
 
 #include <bit>
 #include <cmath>
@@ -140,16 +140,12 @@ int WriteOutlineBlob(const std::string& name, const CPointFArray& points)
 
 void FlattenOutline(const CPathNodeArray& nodes, CPointFArray& out)
 {
-    const int n = nodes.GetSize();
-    if (n < qm::kMinFlattenedNodes)
+    if (nodes.GetSize() < qm::kMinFlattenedNodes)
         return;
-    for (int i = 0; i + 1 < n; ++i) {
-        const CPointF q[4] = {nodes[i].m_anchor, nodes[i].m_outControl, nodes[i + 1].m_inControl,
-                              nodes[i + 1].m_anchor};
-        out.Add(q[0]);
-        FlattenBezier(q, out);
-    }
-    out.Add(nodes[n - 1].m_anchor);
+    // The open chain of segments, as a path flattens itself.
+    CPathFrame path;
+    path.SetNodes(nodes);
+    path.FlattenToPoints(out);
 }
 
 CExtractObjectTool::CExtractObjectTool(const qm::SubToolRow& row, qm::ToolContext& context)
@@ -229,20 +225,7 @@ int CExtractObjectTool::drawOutline(const qm::CanvasInput& input)
     CScene& scene = m_context.Scene();
     chosenPoints().RemoveAll();
     qm::RedrawCanvas(scene);
-    std::vector<qm::Point> samples{input.pt};
-    {
-        qm::ToolDrag drag(m_context, qm::ToolDragOptions{qm::OtherInput::Swallow, false});
-        qm::ToolDragEvent ev;
-        while (drag.Next(ev)) {
-            if (ev.kind != qm::MouseEventKind::Move || !ev.input.leftButton() || ev.input.pt == samples.back())
-                continue;
-            samples.push_back(ev.input.pt);
-            qm::DragFeedback line;
-            line.colorRef = qm::kOutlineStrokeColor;
-            line.polylines.push_back(samples);
-            drag.ShowFeedback(line);
-        }
-    }
+    const std::vector<qm::Point> samples = qm::TrackFreeHandStroke(m_context, input.pt, qm::kOutlineStrokeColor);
     CMatrix3 toCanvas;
     GetSceneForm()->GetInverseViewMatrix(toCanvas);
     CPointFArray& points = chosenPoints();

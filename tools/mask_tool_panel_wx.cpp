@@ -7,6 +7,7 @@
 #include "scene/tool_manager.h"
 #include "tools/object_mask_tool.h"
 #include "tools/option_panel_ids.h"
+#include "tools/path_mode_grid_wx.h"
 #include "tools/shape_tool_support.h"
 #include "tools/tool_context.h"
 #include "tools/tool_ids.h"
@@ -63,17 +64,8 @@ bool CMaskToolPanel::Create(wxWindow* parent)
     softness->SetFormat(3, 0);
     softness->SetStep(1);
 
-    const CButtonGridItem items[] = {
-        {"pen", qm::kIdPenNew, qm::kPenNewMaskTip, qm::kGridItemRadio, &m_penMode},
-        {"pen_Modify", qm::kIdPenModify, qm::kPenModifyTip, qm::kGridItemRadio, &m_penMode},
-        {"pen_Add", qm::kIdPenInsert, qm::kPenInsertTip, qm::kGridItemRadio, &m_penMode},
-        {"pen_Total", qm::kIdPenTotal, qm::kPenTotalTip, qm::kGridItemRadio, &m_penMode},
-        {"pen_Delete", qm::kIdPenDelete, qm::kPenDeleteTip, qm::kGridItemPush, nullptr},
-        {"pen_Delete_All", qm::kIdDeleteMask, qm::kDeleteMaskTip, qm::kGridItemPush, nullptr},
-    };
-    m_grid = new CButtonGridCtrl;
-    m_grid->SetItems(items, static_cast<int>(std::size(items)), qm::kPathGridCell, qm::kPathGridColumns);
-    if (!m_grid->Create(this, qm::kIdPathGrid, wxRect(kLeft, kGridTop, 0, 0)))
+    m_grid = qm::CreatePathModeGrid(this, wxPoint(kLeft, kGridTop), &m_penMode, qm::kPenNewMaskTip, true);
+    if (!m_grid)
         return false;
 
     Bind(wxEVT_BUTTON, &CMaskToolPanel::onGridCommand, this);
@@ -113,11 +105,8 @@ void CMaskToolPanel::DoDataExchange(qm::DataExchange& dx)
     if (!dx.saving)
         m_grid->Refresh();
     // "Delete Selected Control Points" only while deleting leaves a path.
-    if (CGraphObject* selected = m_tool.Context().Scene().GetSelectedObject()) {
-        const bool deletable = selected->GetEditFrame().m_outlineTracker.CanDeleteSelectedNodes() != 0;
-        if (wxWindow* button = m_grid->FindWindow(qm::kIdPenDelete))
-            button->Enable(deletable);
-    }
+    if (CGraphObject* selected = m_tool.Context().Scene().GetSelectedObject())
+        qm::EnablePathGridDelete(*m_grid, selected->GetEditFrame().m_outlineTracker.CanDeleteSelectedNodes() != 0);
 }
 
 void CMaskToolPanel::UpdateFromObject(CGraphObject* selected)

@@ -200,26 +200,29 @@ public:
 private:
     int bandOpacity(int x, int y) const
     {
-        const Rect bounds{0, 0, m_width, m_height};
         const CPointF p(static_cast<float>(x), static_cast<float>(y));
         const uint32_t c = m_pixels[size_t(y) * size_t(m_width) + size_t(x)];
         const MattingChroma pixel = ChromaOf(MattingColor{red(c), green(c), blue(c)});
-        const float radius2 = kMattingSampleRadius * kMattingSampleRadius;
-
-        const CPointF nb = m_outerOutline.Nearest(p);
-        const Rect wb = intersectRect(MattingWindow(nb), bounds);
-        if (wb.isEmpty())
+        const std::optional<MattingChroma> background = sideColour(m_outerOutline, m_outer, MattingLabels::Clear, p);
+        if (!background)
             return 0;
-        const MattingChroma background =
-            ChromaOf(SampleColour(m_pixels, m_outer.Data(), MattingLabels::Clear, m_width, wb, nb, radius2));
-
-        const CPointF nf = m_innerOutline.Nearest(p);
-        const Rect wf = intersectRect(MattingWindow(nf), bounds);
-        if (wf.isEmpty())
+        const std::optional<MattingChroma> foreground = sideColour(m_innerOutline, m_inner, MattingLabels::Set, p);
+        if (!foreground)
             return 255;
-        const MattingChroma foreground =
-            ChromaOf(SampleColour(m_pixels, m_inner.Data(), MattingLabels::Set, m_width, wf, nf, radius2));
-        return BandOpacity(pixel, background, foreground);
+        return BandOpacity(pixel, *background, *foreground);
+    }
+
+    // The colour sampled beside an outline, around its point nearest to p;
+    // none when that window misses the pixels.
+    std::optional<MattingChroma> sideColour(const Outline& outline, const CMaskBuffer& labels, MattingLabels which,
+                                            CPointF p) const
+    {
+        const CPointF n = outline.Nearest(p);
+        const Rect window = intersectRect(MattingWindow(n), Rect{0, 0, m_width, m_height});
+        if (window.isEmpty())
+            return std::nullopt;
+        const float radius2 = kMattingSampleRadius * kMattingSampleRadius;
+        return ChromaOf(SampleColour(m_pixels, labels.Data(), which, m_width, window, n, radius2));
     }
 
     const uint32_t* m_pixels;

@@ -99,6 +99,20 @@ void fitOutline(const CPointFArray& points, CPathNodeArray& nodes)
     }
 }
 
+// The canvas view: canvas to window pixels, and back.
+CMatrix3 canvasToWindow()
+{
+    CMatrix3 m;
+    GetSceneForm()->GetViewMatrix(m);
+    return m;
+}
+CMatrix3 windowToCanvas()
+{
+    CMatrix3 m;
+    GetSceneForm()->GetInverseViewMatrix(m);
+    return m;
+}
+
 void drawAntsInWindow(const CPointFArray& canvasPoints, const CMatrix3& view, unsigned phase)
 {
     CPointFArray window;
@@ -196,9 +210,7 @@ CPathTracker CExtractObjectTool::windowPath()
     path.CopyFrom(chosenPath());
     path.SetClosed(1);
     if (!m_editing) {
-        CMatrix3 view;
-        GetSceneForm()->GetViewMatrix(view);
-        path.Transform(view);
+        path.Transform(qm::canvasToWindow());
         path.UpdateBounds();
     }
     return path;
@@ -226,8 +238,7 @@ int CExtractObjectTool::drawOutline(const qm::CanvasInput& input)
     chosenPoints().RemoveAll();
     qm::RedrawCanvas(scene);
     const std::vector<qm::Point> samples = qm::TrackFreeHandStroke(m_context, input.pt, qm::kOutlineStrokeColor);
-    CMatrix3 toCanvas;
-    GetSceneForm()->GetInverseViewMatrix(toCanvas);
+    const CMatrix3 toCanvas = qm::windowToCanvas();
     CPointFArray& points = chosenPoints();
     for (const qm::Point& p : samples)
         points.Add(toCanvas.Apply(CPointF(static_cast<float>(p.x), static_cast<float>(p.y))));
@@ -248,9 +259,7 @@ int CExtractObjectTool::editOutline(const qm::CanvasInput& input)
         return 0;
     CPathTracker& path = chosenPath();
     path.SetClosed(1);
-    CMatrix3 view;
-    GetSceneForm()->GetViewMatrix(view);
-    path.Transform(view);
+    path.Transform(qm::canvasToWindow());
     path.UpdateBounds();
     // The transform frame is made around the path as the window shows it.
     path.SetEditMode(qm::kEditSelectNodes);
@@ -261,9 +270,7 @@ int CExtractObjectTool::editOutline(const qm::CanvasInput& input)
         qm::ToolSessionGate::Scope running(m_context.SessionGate());
         path.OnLButtonDownEdit(window, input.pt);
     }
-    CMatrix3 toCanvas;
-    GetSceneForm()->GetInverseViewMatrix(toCanvas);
-    path.Transform(toCanvas);
+    path.Transform(qm::windowToCanvas());
     path.UpdateBounds();
     m_editing = 0;
     chosenPoints().RemoveAll();
@@ -274,8 +281,7 @@ int CExtractObjectTool::editOutline(const qm::CanvasInput& input)
 
 void CExtractObjectTool::DrawFrameOutlines(const qm::Rect& client)
 {
-    CMatrix3 view;
-    GetSceneForm()->GetViewMatrix(view);
+    const CMatrix3 view = qm::canvasToWindow();
     if (m_penMode == qm::kEditAddNodes) {
         ++m_dashPhase;
         qm::drawAntsInWindow(m_innerPoints, view, static_cast<unsigned>(m_dashPhase));

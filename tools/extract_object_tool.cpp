@@ -212,6 +212,9 @@ CPathTracker CExtractObjectTool::windowPath()
     if (!m_editing) {
         path.Transform(qm::canvasToWindow());
         path.UpdateBounds();
+        // In the transform mode its frame is made around the window path.
+        path.SetEditMode(qm::kEditSelectNodes);
+        path.SetEditMode(m_penMode);
     }
     return path;
 }
@@ -222,8 +225,7 @@ int CExtractObjectTool::SetCursor(qm::DragWindow& window, qm::Point point)
         window.setCursor(qm::DragCursor::Cross);
         return 1;
     }
-    CPathTracker path = windowPath();
-    path.SetEditMode(m_penMode);
+    const CPathTracker path = windowPath();
     return qm::PathEditCursor(window, path, m_penMode, point, m_penMode == qm::kEditControls);
 }
 

@@ -116,7 +116,8 @@ private:
     }
     int drawOutline(const qm::CanvasInput& input);
     int editOutline(const qm::CanvasInput& input);
-    // The chosen editor's path in window pixels (a copy outside an edit loop).
+    // A copy of the chosen editor's path in window pixels, in the pen mode
+    // (during an edit loop the editor's path is in window pixels already).
     CPathTracker windowPath();
     // The selected paint object to extract from; null when there is none
     // or the user declined to convert the selected object.

@@ -92,6 +92,11 @@ void registerRatio(const std::string& caseName, const std::string& oursBenchmark
     pairs().push_back({caseName, oursBenchmark, peerBenchmark});
 }
 
+void registerTime(const std::string& caseName, const std::string& oursBenchmark)
+{
+    pairs().push_back({caseName, oursBenchmark, std::string()});
+}
+
 void registerFigure(const std::string& caseName, std::function<double()> figure)
 {
     figures().push_back({caseName, std::move(figure)});
@@ -109,7 +114,7 @@ int main(int argc, char** argv)
     std::cout << std::flush;
     for (const auto& pair : qm::bench::pairs()) {
         double ours = reporter.median(pair.ours);
-        double peer = reporter.median(pair.peer);
+        double peer = pair.peer.empty() ? 1.0 : reporter.median(pair.peer);
         if (ours > 0 && peer > 0)
             std::printf("ratio %s: %.2f\n", pair.caseName.c_str(), ours / peer);
     }

@@ -16,6 +16,10 @@ void registerRatio(const std::string& caseName, const std::string& oursBenchmark
 // is left out.
 void registerFigure(const std::string& caseName, std::function<double()> figure);
 
+// A time of ours with no peer: printed as `ratio <case>: <median time>` in
+// the benchmark's own unit (the case name says which).
+void registerTime(const std::string& caseName, const std::string& oursBenchmark);
+
 } // namespace qm::bench
 
 #define QM_BENCH_RATIO_CAT2(a, b) a##b
@@ -24,3 +28,5 @@ void registerFigure(const std::string& caseName, std::function<double()> figure)
     static const int QM_BENCH_RATIO_CAT(qmFigure_, __LINE__) = (qm::bench::registerFigure(caseName, figure), 0)
 #define QM_BENCH_RATIO(caseName, ours, peer)                                                                           \
     static const int QM_BENCH_RATIO_CAT(qmRatio_, __LINE__) = (qm::bench::registerRatio(caseName, ours, peer), 0)
+#define QM_BENCH_TIME(caseName, ours)                                                                                  \
+    static const int QM_BENCH_RATIO_CAT(qmTime_, __LINE__) = (qm::bench::registerTime(caseName, ours), 0)

@@ -11,6 +11,7 @@
 #include "geometry/raster/outline_coverage.h"
 
 #include "geometry/raster/scan_lanes.h"
+#include "platform/parallel_rows.h"
 
 #include <algorithm>
 #include <cstring>
@@ -365,6 +366,9 @@ QM_SIMD_CLONES void chunkEnds(const int32_t* ends, size_t pairs, int n, int32_t*
         chunkEnd(b, inLo, inHi, -1, diff, flags);
     }
 }
+
+// Pixel rows a band's sweep starts before its first row (see fillCoverage).
+constexpr int kBandLeadRows = 8;
 
 // Runs of sub-rows shorter than this go row by row.
 constexpr int kMinChunk = 4;
@@ -778,11 +782,26 @@ private:
     void flush(int row)
     {
         const int to = std::min(m_maxCol, m_width);
-        if (m_minCol < to)
-            m_row.write(m_bytes + static_cast<size_t>(row) * m_width, m_minCol, to, 0);
+        if (m_minCol < to) {
+            // Rows before the first kept one are counted and thrown away.
+            if (row < m_firstRow) {
+                m_discard.resize(static_cast<size_t>(m_width));
+                m_row.write(m_discard.data(), m_minCol, to, 0);
+            } else {
+                m_row.write(m_bytes + static_cast<size_t>(row) * m_width, m_minCol, to, 0);
+            }
+        }
         m_minCol = m_width;
         m_maxCol = 0;
     }
+
+public:
+    // Pixel rows before this one are not written.
+    void keepFrom(int row) { m_firstRow = row; }
+
+private:
+    int m_firstRow = 0;
+    std::vector<uint8_t> m_discard;
 
     uint8_t* m_bytes;
     int m_width;
@@ -804,10 +823,46 @@ void CoverageRow::write(uint8_t* out, int from, int to, int shift)
     writeCoverage(m_diff.data(), m_flags.data(), out, from, to, shift);
 }
 
-void fillCoverage(COutlinePolygon& polygon, const SweepSetup& setup, uint8_t* bytes, int width)
+void fillCoverage(COutlinePolygon& polygon, const SweepSetup& setup, uint8_t* bytes, int width, int threads)
 {
-    CoverageSink sink(bytes, width);
-    Sweep(polygon, setup).run(sink);
+    // Bands of whole pixel rows on threads. Pairs are only formed again on
+    // rows where edges come or go, so a sweep started anywhere else may pair
+    // edges that have crossed since differently: each band's sweep starts a
+    // few pixel rows early and counts them without writing, and its rows are
+    // kept only when before its first row it formed the list on a row where
+    // edges came or went and no two edges tied (the list is then the one the
+    // single sweep has there, and stays so). Otherwise the band's rows are
+    // put back and it starts earlier, at worst where the single sweep does.
+    // Only soft fills go in bands: the hard edge generator and the
+    // orientation test write to the polygon, the bevel numbers its parts per
+    // sweep.
+    const int pixelRows = (setup.scanRows - setup.firstRow + kSub - 1) / kSub;
+    if (threads <= 1 || !setup.soft || setup.bevel || setup.check || setup.firstRow % kSub != 0 || pixelRows < 2) {
+        CoverageSink sink(bytes, width);
+        Sweep(polygon, setup).run(sink);
+        return;
+    }
+    parallelRows(pixelRows, std::min(threads, pixelRows), [&](int begin, int end) {
+        const int first = setup.firstRow + begin * kSub;
+        SweepSetup band = setup;
+        band.scanRows = std::min(setup.firstRow + end * kSub, setup.scanRows);
+        uint8_t* const rows = bytes + static_cast<size_t>(first / kSub) * static_cast<size_t>(width);
+        const size_t count = static_cast<size_t>(end - begin) * static_cast<size_t>(width);
+        std::vector<uint8_t> before;
+        for (int lead = kBandLeadRows * kSub;; lead *= 4) {
+            band.firstRow = std::max(first - lead, setup.firstRow);
+            const bool exact = band.firstRow == setup.firstRow;
+            if (!exact && before.empty())
+                before.assign(rows, rows + count);
+            CoverageSink sink(bytes, width);
+            sink.keepFrom(first / kSub);
+            Sweep sweep(polygon, band);
+            sweep.run(sink);
+            if (exact || sweep.settledFrom() <= first)
+                return;
+            std::copy(before.begin(), before.end(), rows);
+        }
+    });
 }
 
 } // namespace qm::scan

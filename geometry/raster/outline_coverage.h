@@ -53,7 +53,7 @@ private:
 };
 
 // FillMask's coverage: the sweep set up as given, counted into bytes (width
-// bytes per row).
-void fillCoverage(COutlinePolygon& polygon, const SweepSetup& setup, uint8_t* bytes, int width);
+// bytes per row); a soft fill may go in bands over up to threads threads.
+void fillCoverage(COutlinePolygon& polygon, const SweepSetup& setup, uint8_t* bytes, int width, int threads = 1);
 
 } // namespace qm::scan

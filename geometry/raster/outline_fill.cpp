@@ -398,6 +398,108 @@ int CheckOrientation(COutlinePolygon& polygon, const std::vector<ScanEdge>& acti
     return 1;
 }
 
+namespace qm::scan {
+
+// The test sorts the edges by x, then slope, then place in the list (a
+// stable sort), and walks them summing the winding: the first edge of each
+// undecided contour decides it, unless the contour's last edge runs the
+// same way or an edge of the same x sits beside it (the row cannot tell;
+// nothing more is decided). Only the undecided contours' edges are sorted
+// here: an edge with no other edge of its x has the edges of smaller x
+// before it, so one pass over the row gives its winding; many such edges
+// sort the whole row instead.
+int checkOrientation(COutlinePolygon& polygon, const OrientationColumns& row, OrientationScratch& scratch)
+{
+    constexpr size_t kFewEdges = 16;
+    const size_t n = row.count;
+    if (n == 0)
+        return 1;
+    if (n % 2 != 0)
+        return 0;
+    const int contours = polygon.GetContourCount();
+    auto valid = [&](int32_t t) { return t >= 0 && t < contours; };
+    auto before = [&](uint32_t a, uint32_t b) {
+        return row.x[a] < row.x[b] ||
+               (row.x[a] == row.x[b] && (row.slope[a] < row.slope[b] || (row.slope[a] == row.slope[b] && a < b)));
+    };
+    std::vector<uint32_t>& open = scratch.open;
+    open.clear();
+    for (size_t i = 0; i < n; ++i)
+        if (valid(row.tag[i]) && polygon.GetContour(row.tag[i]).orientation == 0)
+            open.push_back(static_cast<uint32_t>(i));
+    if (open.empty())
+        return 1;
+    const bool few = open.size() <= kFewEdges;
+    std::vector<uint32_t>& order = scratch.order;
+    if (few) {
+        order.assign(open.begin(), open.end());
+    } else {
+        order.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            order[i] = static_cast<uint32_t>(i);
+    }
+    std::sort(order.begin(), order.end(), before);
+    // The last edge of each undecided contour in that order: a short list
+    // is searched from its end, a long one indexed by contour.
+    std::vector<uint32_t>& last = scratch.last;
+    if (!few) {
+        last.assign(static_cast<size_t>(contours), 0);
+        for (const uint32_t i : order)
+            if (valid(row.tag[i]))
+                last[static_cast<size_t>(row.tag[i])] = i;
+    }
+    auto lastOf = [&](size_t at) {
+        const int32_t t = row.tag[order[at]];
+        if (!few)
+            return last[static_cast<size_t>(t)];
+        size_t k = order.size();
+        while (row.tag[order[k - 1]] != t)
+            --k;
+        return order[k - 1];
+    };
+    int w = 0;
+    for (size_t k = 0; k < order.size(); ++k) {
+        const uint32_t i = order[k];
+        const int step = row.direction[i] == 1 ? -1 : 1;
+        if (!few)
+            w += step;
+        const int32_t t = row.tag[i];
+        if (!valid(t))
+            continue;
+        OutlineContour& c = polygon.GetContour(t);
+        if (c.orientation != 0)
+            continue;
+        if (row.direction[lastOf(k)] == row.direction[i])
+            return 0;
+        if (few) {
+            // The winding up to this edge, and whether another edge shares its x.
+            w = step;
+            bool shared = false;
+            const float xi = row.x[i];
+            for (size_t j = 0; j < n; ++j) {
+                if (row.x[j] < xi)
+                    w += row.direction[j] == 1 ? -1 : 1;
+                shared = shared || (row.x[j] == xi && j != i);
+            }
+            if (shared)
+                return 0;
+        } else if ((k > 0 && row.x[order[k - 1]] == row.x[i]) ||
+                   (k + 1 < order.size() && row.x[order[k + 1]] == row.x[i])) {
+            return 0;
+        }
+        const int wanted = ((w != 0 && row.direction[i] == 0) || (w == 0 && row.direction[i] == 1)) ? 2 : 1;
+        if (polygon.GetOrientation() == 0)
+            polygon.SetOrientationField(wanted);
+        else if (polygon.GetOrientation() != wanted)
+            polygon.ReverseContour(t);
+        c.orientation = polygon.GetOrientation();
+        polygon.SetDecidedCount(polygon.GetDecidedCount() + 1);
+    }
+    return 1;
+}
+
+} // namespace qm::scan
+
 void COutlinePolygon::NormalizeOrientation()
 {
     if (m_orientation != 0)
@@ -450,7 +552,7 @@ void COutlinePolygon::FillMask(CMaskBuffer& mask, int mode, float softness, floa
     setup.softness = std::max(qm::truncToInt(scaled), 0);
     setBevel(setup, depth, lightAngle);
     setup.check = wantsCheck(setup, checkOrientation, m_decided);
-    fillCoverage(*this, setup, bytes, w);
+    fillCoverage(*this, setup, bytes, w, m_fillThreads);
     if (mode == 2)
         Sharpen3x3(bytes, w, h);
 }

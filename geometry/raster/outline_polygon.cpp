@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace qm {
@@ -18,9 +19,15 @@ void ContourDataDeleter::operator()(OutlineContourData* p) const
 
 ContourDataPtr allocContourData(int32_t size)
 {
+    ContourDataPtr out = allocContourDataUnfilled(size);
+    std::memset(reinterpret_cast<uint8_t*>(out.get()) + sizeof size, 0, static_cast<size_t>(out->size) - sizeof size);
+    return out;
+}
+
+ContourDataPtr allocContourDataUnfilled(int32_t size)
+{
     size = std::max(size, kContourHeaderSize);
     void* raw = ::operator new(static_cast<size_t>(size));
-    std::memset(raw, 0, static_cast<size_t>(size));
     std::memcpy(raw, &size, sizeof size);
     return ContourDataPtr(static_cast<OutlineContourData*>(raw));
 }
@@ -137,6 +144,23 @@ template <typename F> void forEachBlockPoint(OutlineContourData* data, F&& f)
     }
 }
 
+// Calls f(x, y) for the start point and every record point of a block.
+template <typename F> void forEachBlockPoint(const OutlineContourData* data, F&& f)
+{
+    const auto* base = reinterpret_cast<const uint8_t*>(data);
+    auto visit = [&](const uint8_t* at) {
+        float xy[2];
+        std::memcpy(xy, at, sizeof xy);
+        f(xy[0], xy[1]);
+    };
+    visit(base + 4);
+    ContourRecordReader reader(data);
+    ContourRecord rec;
+    while (reader.next(rec))
+        for (int i = 0; i < rec.count; ++i)
+            visit(rec.points + static_cast<size_t>(i) * kContourPointSize);
+}
+
 } // namespace
 } // namespace qm
 
@@ -199,6 +223,19 @@ void COutlinePolygon::AddContour(qm::ContourDataPtr data)
     m_contours.push_back(std::move(c));
 }
 
+void COutlinePolygon::AddContour(qm::ContourDataPtr data, float x0, float y0, float x1, float y1)
+{
+    if (!data) {
+        AddContour(nullptr);
+        return;
+    }
+    OutlineContour c;
+    c.data = std::move(data);
+    setExtent(c, x0, y0, x1, y1);
+    c.middle = static_cast<int32_t>((int64_t{c.top} + c.bottom) / 2);
+    m_contours.push_back(std::move(c));
+}
+
 void COutlinePolygon::RemoveAllContours()
 {
     m_contours.clear();
@@ -218,16 +255,29 @@ void COutlinePolygon::measureContour(OutlineContour& c)
     c.top = qm::kEmptyBoundsLow;
     if (!c.data)
         return;
-    qm::forEachBlockPoint(c.data.get(), [&](float* xy) {
-        const int ry = qm::roundHalfAway(xy[1]);
-        const int rx = qm::roundHalfAway(xy[0]);
-        c.top = std::min(c.top, ry);
-        c.bottom = std::max(c.bottom, ry);
-        m_bounds.left = std::min(m_bounds.left, rx);
-        m_bounds.right = std::max(m_bounds.right, rx);
-        m_bounds.top = std::min(m_bounds.top, ry);
-        m_bounds.bottom = std::max(m_bounds.bottom, ry);
+    // Rounding keeps the order of values, so the extremes are rounded once
+    // they are known; a NaN rounds to 0 as 0 does.
+    const float inf = std::numeric_limits<float>::infinity();
+    float x0 = inf, x1 = -inf, y0 = inf, y1 = -inf;
+    qm::forEachBlockPoint(static_cast<const OutlineContourData*>(c.data.get()), [&](float x, float y) {
+        x = x == x ? x : 0.0f;
+        y = y == y ? y : 0.0f;
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
     });
+    setExtent(c, x0, y0, x1, y1);
+}
+
+void COutlinePolygon::setExtent(OutlineContour& c, float x0, float y0, float x1, float y1)
+{
+    c.top = qm::roundHalfAway(y0);
+    c.bottom = qm::roundHalfAway(y1);
+    m_bounds.left = std::min(m_bounds.left, qm::roundHalfAway(x0));
+    m_bounds.right = std::max(m_bounds.right, qm::roundHalfAway(x1));
+    m_bounds.top = std::min(m_bounds.top, c.top);
+    m_bounds.bottom = std::max(m_bounds.bottom, c.bottom);
 }
 
 template <typename F> void COutlinePolygon::mapPoints(F&& map)

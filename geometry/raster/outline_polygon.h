@@ -7,6 +7,7 @@
 #include "geometry/point_f.h"
 #include "platform/int_geometry.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -61,6 +62,8 @@ using ContourDataPtr = std::unique_ptr<OutlineContourData, ContourDataDeleter>;
 
 // A zeroed block of size bytes (at least the header) with its size field set.
 ContourDataPtr allocContourData(int32_t size);
+// The same with only the size field set, for a writer that fills every byte.
+ContourDataPtr allocContourDataUnfilled(int32_t size);
 ContourDataPtr copyContourData(const OutlineContourData& src);
 
 // One record of a block, read in place.
@@ -327,6 +330,10 @@ public:
     // Takes the block; the contour's rows come from its points, and the
     // bounds widen to them.
     void AddContour(qm::ContourDataPtr data);
+    // The same for a block whose points (start point included) are known to
+    // lie in x0 .. x1, y0 .. y1, each bound taken by some point.
+    void AddContour(qm::ContourDataPtr data, float x0, float y0, float x1, float y1);
+    void ReserveContours(int count) { m_contours.reserve(static_cast<size_t>(std::max(count, 0))); }
     void RemoveAllContours();
     void RecomputeExtents();
     void WarpTrapezoid(const CTrapezoidWarp& warp);
@@ -356,6 +363,9 @@ public:
     int GetContourCount() const { return static_cast<int>(m_contours.size()); }
     OutlineContour& GetContour(int i) { return m_contours[static_cast<size_t>(i)]; }
     const OutlineContour& GetContour(int i) const { return m_contours[static_cast<size_t>(i)]; }
+    // FillMask may split a soft fill over this many threads (same bytes).
+    void SetFillThreads(int threads) { m_fillThreads = std::max(threads, 1); }
+    int GetFillThreads() const { return m_fillThreads; }
     int GetDecidedCount() const { return m_decided; }
     void SetDecidedCount(int n) { m_decided = n; }
     void SetOrientationField(int value) { m_orientation = value; }
@@ -365,6 +375,7 @@ private:
     template <typename F> void mapPoints(F&& map);
     // Sets the contour's row range from its points and widens the bounds by them.
     void measureContour(OutlineContour& c);
+    void setExtent(OutlineContour& c, float x0, float y0, float x1, float y1);
 
     std::vector<OutlineContour> m_contours;
     qm::Rect m_bounds;
@@ -372,6 +383,7 @@ private:
     int32_t m_decided = 0;
     std::vector<std::vector<OutlineSegment>> m_segments;
     bool m_hasSegments = false;
+    int m_fillThreads = 1;
 };
 
 // Edge generation and the orientation test of the fills.

@@ -76,11 +76,11 @@ void Sweep::bucket()
         const OutlineContour& c = m_poly.GetContour(j);
         const int64_t start = int64_t{c.top} - s + std::min(b, 0) - 1;
         const int64_t end = int64_t{c.bottom} + s + std::max(b, 0) + 1;
-        if (start >= m_setup.scanRows || end <= 0)
+        if (start >= m_setup.scanRows || end <= m_setup.firstRow)
             continue;
-        // A contour above the first row enters at row 0; its edges are
-        // advanced there as if the rows above had been scanned.
-        m_starts.push_back({static_cast<int>(std::max<int64_t>(start, 0)), j,
+        // A contour above the first row enters there; its edges are
+        // advanced as if the rows above had been scanned.
+        m_starts.push_back({static_cast<int>(std::max<int64_t>(start, m_setup.firstRow)), j,
                             static_cast<int>(std::min<int64_t>(end, std::numeric_limits<int>::max()))});
     }
     std::stable_sort(m_starts.begin(), m_starts.end(), [](const Start& a, const Start& b) {
@@ -129,7 +129,7 @@ void Sweep::activate(int contour, int endRow, int y)
     lc.endRow = endRow;
     lc.edges = std::move(table.edges);
     const int last = std::clamp(endRow, y, m_setup.rows);
-    lc.endLink = m_endsAt[static_cast<size_t>(last)];
+    lc.endLink = m_endRows.contains(last) ? m_endsAt[static_cast<size_t>(last)] : -1;
     m_endsAt[static_cast<size_t>(last)] = static_cast<int32_t>(index);
     m_endRows.insert(last);
     m_nextDrop = std::min(m_nextDrop, last);
@@ -169,7 +169,7 @@ void Sweep::waitForStart(uint32_t index, int row)
 {
     if (row >= m_setup.rows)
         return;
-    m_live[index].startLink = m_startsAt[static_cast<size_t>(row)];
+    m_live[index].startLink = m_startRows.contains(row) ? m_startsAt[static_cast<size_t>(row)] : -1;
     m_startsAt[static_cast<size_t>(row)] = static_cast<int32_t>(index);
     m_startRows.insert(row);
     m_liveStart = std::min(m_liveStart, row);
@@ -182,12 +182,10 @@ void Sweep::dropEnded(int y)
         return;
     const int to = std::min(y, m_setup.rows);
     for (int row = m_endRows.next(m_dropped); row <= to; row = m_endRows.next(row + 1)) {
-        int32_t& head = m_endsAt[static_cast<size_t>(row)];
-        for (int32_t i = head; i >= 0; i = m_live[static_cast<size_t>(i)].endLink) {
+        for (int32_t i = m_endsAt[static_cast<size_t>(row)]; i >= 0; i = m_live[static_cast<size_t>(i)].endLink) {
             std::vector<ScanEdge>().swap(m_live[static_cast<size_t>(i)].edges);
             --m_liveCount;
         }
-        head = -1;
         m_endRows.erase(row);
     }
     m_dropped = to + 1;
@@ -247,10 +245,9 @@ bool Sweep::takeNewEdges(int y)
         return false;
     m_fresh.clear();
     m_due.clear();
-    int32_t& head = m_startsAt[static_cast<size_t>(y)];
+    const int32_t head = m_startRows.contains(y) ? m_startsAt[static_cast<size_t>(y)] : -1;
     for (int32_t i = head; i >= 0; i = m_live[static_cast<size_t>(i)].startLink)
         m_due.push_back(static_cast<uint32_t>(i));
-    head = -1;
     m_startRows.erase(y);
     // In the order the contours came in.
     std::sort(m_due.begin(), m_due.end());
@@ -413,14 +410,6 @@ void Sweep::permute(const std::vector<uint32_t>& order)
     m_active.swap(m_scratch);
 }
 
-const std::vector<ScanEdge>& Sweep::activeList()
-{
-    m_list.resize(m_active.size());
-    for (size_t i = 0; i < m_list.size(); ++i)
-        m_list[i] = m_active.get(i);
-    return m_list;
-}
-
 // The new edges in front of the active list, sorted stably: the same as
 // sorting the old list (which edges that crossed leave slightly out of order)
 // and the new edges each on their own, then merging them with the new edges
@@ -521,6 +510,8 @@ void Sweep::rebuildPaired(int y)
         }
     }
     m_pairs = total / 2;
+    if (strict && m_row > m_setup.firstRow && m_settledFrom == std::numeric_limits<int>::max())
+        m_settledFrom = m_row;
     // Neighbours of alternating direction (the usual case) pair off in order.
     int same = 0;
     for (size_t k = 0; k + 1 < total; k += 2)

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -89,6 +90,9 @@ struct SweepSetup
 {
     int rows = 0;     // rows of the edge tables (the fill's height in sub-rows)
     int scanRows = 0; // rows actually scanned
+    // The first row scanned: contours above it come in there as if the rows
+    // above had been scanned (a band of a fill split over threads).
+    int firstRow = 0;
     int softness = 0;
     bool soft = false;
     // Extrusion along the light vector; its swept parts pair by tag.
@@ -108,6 +112,7 @@ public:
     void reset(int rows) { m_words.assign(static_cast<size_t>(rows) / 64 + 1, 0); }
     void insert(int row) { m_words[static_cast<size_t>(row) >> 6] |= uint64_t{1} << (row & 63); }
     void erase(int row) { m_words[static_cast<size_t>(row) >> 6] &= ~(uint64_t{1} << (row & 63)); }
+    bool contains(int row) const { return (m_words[static_cast<size_t>(row) >> 6] >> (row & 63)) & 1; }
     // The first row from row on, or INT_MAX.
     int next(int row) const
     {
@@ -299,12 +304,31 @@ struct EdgeView
     std::vector<int32_t>* released;
 };
 
+// The edges the orientation test looks at, as columns in list order.
+struct OrientationColumns
+{
+    const float* x;
+    const float* slope;
+    const int32_t* direction;
+    const int32_t* tag;
+    size_t count;
+};
+struct OrientationScratch
+{
+    std::vector<uint32_t> open, order, last;
+};
+// CheckOrientation on columns (see outline_polygon.h).
+int checkOrientation(COutlinePolygon& polygon, const OrientationColumns& row, OrientationScratch& scratch);
+
 class Sweep
 {
 public:
     Sweep(COutlinePolygon& poly, const SweepSetup& setup) : m_poly(poly), m_setup(setup) {}
 
     template <typename Sink> void run(Sink& sink);
+    // The first row after the first one on which the list was formed anew
+    // with no two edges alike (INT_MAX when none).
+    int settledFrom() const { return m_settledFrom; }
 
 private:
     void bucket();
@@ -336,7 +360,6 @@ private:
     void pairByDirection(const uint32_t* index, const int32_t* direction, size_t n, std::vector<uint32_t>& out,
                          std::vector<uint32_t>& lone);
     void permute(const std::vector<uint32_t>& order);
-    const std::vector<ScanEdge>& activeList();
     EdgeView view()
     {
         return {m_active.x.data(),        m_active.slope.data(), m_active.size(),       m_pairs,
@@ -358,7 +381,9 @@ private:
     // starts there, and of those that end there (linked through the
     // contours).
     std::vector<LiveContour> m_live;
-    std::vector<int32_t> m_startsAt, m_endsAt;
+    // Entries are only read for rows in m_startRows / m_endRows, so they
+    // are never cleared (a fill over many rows need not touch them all).
+    std::unique_ptr<int32_t[]> m_startsAt, m_endsAt;
     RowSet m_startRows, m_endRows;
     size_t m_liveCount = 0;
     // Rows before m_dropped have given back their ended contours; the next
@@ -393,8 +418,7 @@ private:
     std::vector<uint32_t> m_plain;
     std::vector<uint32_t> m_tagged;
     std::vector<uint32_t> m_lone;
-    // The active list as records, for the orientation test.
-    std::vector<ScanEdge> m_list;
+    OrientationScratch m_orientationScratch;
     // The active list holds this many pairs; edges after them span nothing.
     size_t m_pairs = 0;
     // The list is sorted and paired off neighbour by neighbour.
@@ -406,6 +430,8 @@ private:
     // The entries stand in x order as the last rebuild left them (else
     // m_bySorted holds that order).
     bool m_byX = true;
+    int m_row = 0;
+    int m_settledFrom = std::numeric_limits<int>::max();
     // Identifiers of the swept parts, unique within the fill.
     int m_pairCounter = 0;
     // The smallest end row among the active edges.
@@ -417,17 +443,18 @@ private:
 template <typename Sink> void Sweep::run(Sink& sink)
 {
     bucket();
-    m_startsAt.assign(static_cast<size_t>(std::max(m_setup.rows, 0)) + 1, -1);
+    m_startsAt.reset(new int32_t[static_cast<size_t>(std::max(m_setup.rows, 0)) + 1]);
     m_startRows.reset(std::max(m_setup.rows, 0) + 1);
     m_endRows.reset(std::max(m_setup.rows, 0) + 1);
-    m_endsAt.assign(static_cast<size_t>(std::max(m_setup.rows, 0)) + 1, -1);
+    m_endsAt.reset(new int32_t[static_cast<size_t>(std::max(m_setup.rows, 0)) + 1]);
     if (m_setup.check)
         m_flags.assign(static_cast<size_t>(std::max(m_setup.rows, 0)), 0);
     const int contours = m_poly.GetContourCount();
     size_t si = 0;
     bool resort = true;
     bool ending = false;
-    for (int y = 0; y < m_setup.scanRows;) {
+    for (int y = m_setup.firstRow; y < m_setup.scanRows;) {
+        m_row = y;
         while (si < m_starts.size() && m_starts[si].row == y) {
             activate(m_starts[si].contour, m_starts[si].endRow, y);
             ++si;
@@ -458,7 +485,11 @@ template <typename Sink> void Sweep::run(Sink& sink)
             sink.skipTo(y, m_setup.scanRows, view());
             break;
         }
-        if (m_setup.check && m_flags[static_cast<size_t>(y)] && !CheckOrientation(m_poly, activeList()) &&
+        if (m_setup.check && m_flags[static_cast<size_t>(y)] &&
+            !checkOrientation(m_poly,
+                              {m_active.x.data(), m_active.slope.data(), m_active.direction.data(),
+                               m_active.tag.data(), m_active.size()},
+                              m_orientationScratch) &&
             y < m_setup.rows - 1)
             m_flags[static_cast<size_t>(y) + 1] = 1;
 

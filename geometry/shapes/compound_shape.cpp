@@ -497,12 +497,14 @@ void CCompoundShape::RenderMask(CMaskBuffer& mask, int mode, float softness, flo
     const double oy = double{kUnitsPerPixel} * qm::truncToInt(dy) - double{kUnitsPerPixel} * mask.m_y + kPixelCentre;
     poly->Offset(static_cast<float>(ox), static_cast<float>(oy));
     m_polygonCurrent = false;
+    poly->SetFillThreads(m_maskThreads);
     poly->FillMask(mask, mode, softness, 0.0f, 0.0f, 0);
 }
 
 void CCompoundShape::RenderStrokeMask(CMaskBuffer& mask, const int* mode, float softness, float dx, float dy)
 {
     std::unique_ptr<CCompoundShape> outline = MakeClosedOutline();
+    outline->SetMaskThreads(m_maskThreads);
     outline->RenderMask(mask, mode ? *mode : 0, softness, dx, dy);
 }
 
@@ -522,6 +524,7 @@ void CCompoundShape::RenderSoftStrokeMask(CMaskBuffer& mask, const int* mode, in
     for (int i = 0; i < count; ++i) {
         work.Fill(0);
         std::unique_ptr<CCompoundShape> outline = MakeClosedOutline();
+        outline->SetMaskThreads(m_maskThreads);
         outline->RenderMask(work, mode ? *mode : 0, s, dx, dy);
         mask.AddScaled(work, weight);
         s -= 1.0f;

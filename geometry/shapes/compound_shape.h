@@ -4,6 +4,7 @@
 // in sixteenths of a pixel from which every anti-aliased mask of the object
 // is filled.
 
+#include <algorithm>
 #include "geometry/object_transform.h"
 #include "geometry/point_f.h"
 #include "geometry/raster/outline_polygon.h"
@@ -91,6 +92,9 @@ public:
     // Clears the mask, then averages passes of the doubled-back outline with
     // softness lowered by one per pass.
     void RenderSoftStrokeMask(CMaskBuffer& mask, const int* mode, int percent, float softness, float dx, float dy);
+    // The mask fills above may split soft fills over this many threads
+    // (the same bytes); 1 unless set.
+    void SetMaskThreads(int threads) { m_maskThreads = std::max(threads, 1); }
 
     // The sub-paths as outline contours in sixteenths of a pixel; owned by
     // the shape.
@@ -123,6 +127,7 @@ protected:
     // Whether the cached polygon is the outline of the current nodes in
     // their own frame (not moved by a render, not rescaled, not stale).
     bool m_polygonCurrent = false;
+    int m_maskThreads = 1;
 };
 
 // The contour of one sub-path in sixteenths of a pixel; open sub-paths

@@ -21,98 +21,221 @@ CPointF fromFixed(const FixedPoint& p)
     return CPointF(static_cast<float>(p.x) / kFixedOne, -static_cast<float>(p.y) / kFixedOne);
 }
 
-struct FlatContour
+// The point slots of a block written by writeBlock, in order: each point's
+// byte offset and whether its record is a straight one.
+class SlotWalker
 {
-    CPointF start;
-    // Every record point in order, its record's type beside it.
-    std::vector<CPointF> points;
-    std::vector<int16_t> types;
-    // Record sizes in order.
-    std::vector<std::pair<int16_t, uint16_t>> records;
+public:
+    explicit SlotWalker(const uint8_t* block) : m_block(block) {}
+
+    struct Slot
+    {
+        size_t offset;
+        bool line;
+    };
+    // Every record holds at least one point.
+    Slot next()
+    {
+        if (m_left == 0) {
+            int16_t type;
+            uint16_t count;
+            std::memcpy(&type, m_block + m_at, 2);
+            std::memcpy(&count, m_block + m_at + 2, 2);
+            m_line = type == kOutlineLineRecord;
+            m_left = count;
+            m_at += kContourRecordHeaderSize;
+        }
+        const Slot s{m_at, m_line};
+        m_at += kContourPointSize;
+        --m_left;
+        return s;
+    }
+
+private:
+    const uint8_t* m_block;
+    size_t m_at = kContourHeaderSize;
+    int m_left = 0;
+    bool m_line = false;
 };
 
-// Swaps two neighbouring points where the piece before them crosses the
-// piece after them; only between points of straight records.
-void untwist(FlatContour& fc)
+CPointF pointAt(const uint8_t* block, size_t offset)
 {
-    const int n = static_cast<int>(fc.points.size());
+    float xy[2];
+    std::memcpy(xy, block + offset, sizeof xy);
+    return CPointF(xy[0], xy[1]);
+}
+
+// Swaps two neighbouring points where the piece before them crosses the
+// piece after them; only between points of straight records. The points
+// are read from the block as the walk goes, so that each test sees the
+// swaps before it; n is the number of points.
+void untwist(OutlineContourData& data, int n)
+{
     if (n <= 3)
         return;
+    auto* block = reinterpret_cast<uint8_t*>(&data);
+    SlotWalker walker(block);
+    SlotWalker::Slot first[3];
+    for (SlotWalker::Slot& s : first)
+        s = walker.next();
+    // Slots of points i - 2, i - 1, i and i + 1 (modulo n).
+    SlotWalker::Slot a = first[0], b = first[1], c = first[2], d = walker.next();
+    const size_t lastOffset = static_cast<size_t>(data.size) - kContourPointSize;
     for (int i = 2; i <= n + 1; ++i) {
-        const int a = (i - 2) % n, b = (i - 1) % n, c = i % n, d = (i + 1) % n;
-        if (fc.types[static_cast<size_t>(a)] != kOutlineLineRecord ||
-            fc.types[static_cast<size_t>(c)] != kOutlineLineRecord)
-            continue;
-        CPointF crossing;
-        if (!SegmentIntersection(fc.points[static_cast<size_t>(a)], fc.points[static_cast<size_t>(b)],
-                                 fc.points[static_cast<size_t>(c)], fc.points[static_cast<size_t>(d)], crossing))
-            continue;
-        std::swap(fc.points[static_cast<size_t>(b)], fc.points[static_cast<size_t>(c)]);
-        // The last point closes the contour: the start follows it.
-        if (b == n - 1 || c == n - 1)
-            fc.start = fc.points[static_cast<size_t>(n - 1)];
+        if (a.line && c.line) {
+            CPointF crossing;
+            if (SegmentIntersection(pointAt(block, a.offset), pointAt(block, b.offset), pointAt(block, c.offset),
+                                    pointAt(block, d.offset), crossing)) {
+                uint8_t tmp[kContourPointSize];
+                std::memcpy(tmp, block + b.offset, kContourPointSize);
+                std::memmove(block + b.offset, block + c.offset, kContourPointSize);
+                std::memcpy(block + c.offset, tmp, kContourPointSize);
+                // The last point closes the contour: the start follows it.
+                if (b.offset == lastOffset || c.offset == lastOffset) {
+                    const CPointF last = pointAt(block, lastOffset);
+                    data.startX = last.x;
+                    data.startY = last.y;
+                }
+            }
+        }
+        if (i == n + 1)
+            break;
+        a = b;
+        b = c;
+        c = d;
+        d = i + 2 < n ? walker.next() : first[i + 2 - n];
     }
 }
 
-ContourDataPtr writeBlock(const FlatContour& fc)
+// One contour's block: its records as they come (runs longer than a record
+// holds cut into records of the same type), a straight record back to the
+// start when the last point is not the start, then untwisted.
+struct Extent
 {
-    int32_t size = kContourHeaderSize;
-    for (const auto& r : fc.records)
-        size += kContourRecordHeaderSize + kContourPointSize * int32_t{r.second};
-    ContourDataPtr data = allocContourData(size);
-    data->startX = fc.start.x;
-    data->startY = fc.start.y;
-    uint8_t* p = reinterpret_cast<uint8_t*>(data.get()) + kContourHeaderSize;
-    size_t next = 0;
-    for (const auto& r : fc.records) {
-        std::memcpy(p, &r.first, 2);
-        std::memcpy(p + 2, &r.second, 2);
-        p += kContourRecordHeaderSize;
-        for (int i = 0; i < r.second; ++i, ++next) {
-            const float xy[2] = {fc.points[next].x, fc.points[next].y};
-            std::memcpy(p, xy, sizeof xy);
-            p += kContourPointSize;
+    float x0, y0, x1, y1;
+    void add(const CPointF& p)
+    {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+};
+
+// Whether a run of points holds two two apart, counting around the end,
+// that both lie in straight records; records come in order with their sizes.
+class LinePairs
+{
+public:
+    void add(bool line, uint32_t count)
+    {
+        if (count == 0)
+            return;
+        if (line)
+            m_found = m_found || count >= 3 || m_before2 || (count >= 2 && m_before1);
+        for (uint32_t i = 0; i < std::min(count, 2u); ++i) {
+            if (m_seen < 2)
+                m_first[m_seen++] = line;
+            m_before2 = m_before1;
+            m_before1 = line;
         }
     }
+    bool any() const { return m_found || (m_seen == 2 && ((m_before2 && m_first[0]) || (m_before1 && m_first[1]))); }
+
+private:
+    bool m_found = false;
+    bool m_before1 = false, m_before2 = false;
+    bool m_first[2] = {false, false};
+    int m_seen = 0;
+};
+
+ContourDataPtr writeBlock(const NativeOutline& glyph, const NativeContourRun& run, Extent& extent)
+{
+    constexpr uint32_t kMaxRecordPoints = 0xFFFF;
+    const NativeRecord* const records = glyph.records.data() + run.firstRecord;
+    int32_t size = kContourHeaderSize;
+    int points = 0;
+    const FixedPoint* last = nullptr;
+    for (uint32_t r = 0; r < run.recordCount; ++r) {
+        const uint32_t count = records[r].count;
+        if (count == 0)
+            continue;
+        const uint32_t cuts = (count + kMaxRecordPoints - 1) / kMaxRecordPoints;
+        size += static_cast<int32_t>(cuts) * kContourRecordHeaderSize + kContourPointSize * static_cast<int32_t>(count);
+        points += static_cast<int>(count);
+        last = &glyph.points[records[r].first + count - 1];
+    }
+    // Compared as fixed values: the block closes exactly on its start.
+    const bool closing = !last || !(*last == run.start);
+    if (closing) {
+        size += kContourRecordHeaderSize + kContourPointSize;
+        ++points;
+    }
+    ContourDataPtr data = allocContourDataUnfilled(size);
+    const CPointF start = fromFixed(run.start);
+    data->startX = start.x;
+    data->startY = start.y;
+    // Untwisting swaps points and moves the start onto one: the extent stays.
+    extent = {start.x, start.y, start.x, start.y};
+    uint8_t* p = reinterpret_cast<uint8_t*>(data.get()) + kContourHeaderSize;
+    auto header = [&p](int16_t type, uint16_t count) {
+        std::memcpy(p, &type, 2);
+        std::memcpy(p + 2, &count, 2);
+        p += kContourRecordHeaderSize;
+    };
+    auto point = [&p, &extent](const CPointF& q) {
+        extent.add(q);
+        const float xy[2] = {q.x, q.y};
+        std::memcpy(p, xy, sizeof xy);
+        p += kContourPointSize;
+    };
+    // Untwisting looks at points two apart (around the end too) that both
+    // lie in straight records: whether there are any, from the types of the
+    // last two points and the first two.
+    LinePairs pairs;
+    for (uint32_t r = 0; r < run.recordCount; ++r) {
+        const NativeRecord& rec = records[r];
+        const int16_t type = rec.type == kNativeQSpline ? kOutlineQuadRecord : kOutlineLineRecord;
+        pairs.add(type == kOutlineLineRecord, rec.count);
+        const FixedPoint* from = glyph.points.data() + rec.first;
+        for (uint32_t done = 0; done < rec.count;) {
+            const uint32_t take = std::min(rec.count - done, kMaxRecordPoints);
+            header(type, static_cast<uint16_t>(take));
+            for (uint32_t i = 0; i < take; ++i)
+                point(fromFixed(from[done + i]));
+            done += take;
+        }
+    }
+    if (closing) {
+        header(kOutlineLineRecord, 1);
+        point(start);
+        pairs.add(true, 1);
+    }
+    if (pairs.any())
+        untwist(*data, points);
     return data;
 }
 
 } // namespace
 
-void glyphContoursToPolygon(const std::vector<NativeContour>& contours, COutlinePolygon& polygon)
+void glyphContoursToPolygon(const NativeOutline& glyph, COutlinePolygon& polygon)
 {
     polygon.RemoveAllContours();
     polygon.SetBounds(kEmptyBoundsLow, kEmptyBoundsLow, kEmptyBoundsHigh, kEmptyBoundsHigh);
-    for (const NativeContour& nc : contours) {
-        FlatContour fc;
-        fc.start = fromFixed(nc.start);
-        const FixedPoint* last = nullptr;
-        for (const NativeCurve& curve : nc.curves) {
-            // A record's count field holds 16 bits; longer runs are cut into
-            // records of the same type (a spline run only at a record end).
-            const int16_t type = curve.type == kNativeQSpline ? kOutlineQuadRecord : kOutlineLineRecord;
-            size_t done = 0;
-            while (done < curve.points.size()) {
-                const size_t take = std::min<size_t>(curve.points.size() - done, 0xFFFF);
-                fc.records.emplace_back(type, static_cast<uint16_t>(take));
-                for (size_t i = 0; i < take; ++i) {
-                    fc.points.push_back(fromFixed(curve.points[done + i]));
-                    fc.types.push_back(type);
-                }
-                done += take;
-            }
-            if (!curve.points.empty())
-                last = &curve.points.back();
-        }
-        // Compared as fixed values: the block closes exactly on its start.
-        if (!last || !(*last == nc.start)) {
-            fc.records.emplace_back(kOutlineLineRecord, uint16_t{1});
-            fc.points.push_back(fc.start);
-            fc.types.push_back(kOutlineLineRecord);
-        }
-        untwist(fc);
-        polygon.AddContour(writeBlock(fc));
+    polygon.ReserveContours(static_cast<int>(glyph.contours.size()));
+    for (const NativeContourRun& run : glyph.contours) {
+        Extent e;
+        ContourDataPtr data = writeBlock(glyph, run, e);
+        polygon.AddContour(std::move(data), e.x0, e.y0, e.x1, e.y1);
     }
+}
+
+void glyphContoursToPolygon(const std::vector<NativeContour>& contours, COutlinePolygon& polygon)
+{
+    NativeOutline glyph;
+    for (const NativeContour& nc : contours)
+        glyph.addContour(nc);
+    glyphContoursToPolygon(glyph, polygon);
 }
 
 } // namespace qm
@@ -157,9 +280,9 @@ int BuildGlyphOutlines(COutlinePolygon& polygon, int character, CFont* font, int
         MakeGlyphMatrix(1.0, 0.0, 0.0, 1.0, matrix);
 
     const char32_t ch = static_cast<char32_t>(character);
-    qm::NativeGlyph glyph;
+    qm::NativeOutline& glyph = font->OutlineScratch();
     if (face->glyphOutline(ch, matrix, glyph)) {
-        qm::glyphContoursToPolygon(glyph.contours, polygon);
+        qm::glyphContoursToPolygon(glyph, polygon);
         qm::Rect bounds;
         polygon.GetBounds(&bounds);
         if (glyph.cellIncX > 0) {
@@ -176,8 +299,12 @@ int BuildGlyphOutlines(COutlinePolygon& polygon, int character, CFont* font, int
 
     // No outline: the cell spans the character's widths. A stale outline
     // would not match the zero bounds, so the contours go too.
+    // A blank glyph loaded upright has the widths abcWidths would load again.
     qm::AbcWidths abc;
-    face->abcWidths(ch, abc);
+    if (glyph.blank && !rotated)
+        abc.c = static_cast<float>(glyph.blankAdvance);
+    else
+        face->abcWidths(ch, abc);
     if (abc.a > 0.0f) {
         cell[qm::kCellLeft] = 0;
         cell[qm::kCellRight] = qm::roundHalfAway(abc.a + abc.b + abc.c);

@@ -23,6 +23,7 @@ constexpr int kCellBottom = 3;
 // more than three points untwisted where a piece crosses the piece after
 // next (the engine's rounding can swap two neighbouring points).
 void glyphContoursToPolygon(const std::vector<NativeContour>& contours, COutlinePolygon& polygon);
+void glyphContoursToPolygon(const NativeOutline& glyph, COutlinePolygon& polygon);
 } // namespace qm
 
 // v x 65536 truncated toward zero, saturating at the int32 range.

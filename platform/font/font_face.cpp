@@ -154,28 +154,31 @@ FT_Matrix toFtMatrix(const FixedMatrix& m)
 class NativeContourWriter
 {
 public:
-    NativeContourWriter(NativeContour& out, FixedPoint start) : m_out(out), m_cur(start) { m_out.start = start; }
+    NativeContourWriter(NativeOutline& out, FixedPoint start) : m_out(out), m_cur(start), m_start(start)
+    {
+        m_out.contours.push_back({start, static_cast<uint32_t>(m_out.records.size()), 0});
+    }
 
     void lineTo(FixedPoint p)
     {
-        if (m_out.curves.empty() || m_out.curves.back().type != kNativeLine || m_openSpline)
-            m_out.curves.push_back({kNativeLine, {}});
-        m_out.curves.back().points.push_back(p);
+        if (!hasRecord() || m_out.records.back().type != kNativeLine || m_openSpline)
+            startRecord(kNativeLine);
+        addPoint(p);
         m_openSpline = false;
         m_cur = p;
     }
     void control(FixedPoint p)
     {
         if (!m_openSpline)
-            m_out.curves.push_back({kNativeQSpline, {}});
-        m_out.curves.back().points.push_back(p);
+            startRecord(kNativeQSpline);
+        addPoint(p);
         m_openSpline = true;
     }
     // Ends an open spline run on p, or draws a straight piece to it.
     void onCurve(FixedPoint p)
     {
         if (m_openSpline) {
-            m_out.curves.back().points.push_back(p);
+            addPoint(p);
             m_openSpline = false;
             m_cur = p;
         } else {
@@ -185,8 +188,8 @@ public:
     // Contours come out closed: the last point is the start point.
     void close()
     {
-        if (m_openSpline || m_out.curves.empty() || !(m_cur == m_out.start))
-            onCurve(m_out.start);
+        if (m_openSpline || !hasRecord() || !(m_cur == m_start))
+            onCurve(m_start);
     }
     void cubicTo(FixedPoint c1, FixedPoint c2, FixedPoint end)
     {
@@ -226,19 +229,34 @@ public:
             const FixedPoint to = i + 1 == n ? end : FixedPoint{fixedFromDouble(bx), fixedFromDouble(by)};
             // Each piece is its own record: its ends are not the midpoints
             // of neighbouring controls.
-            m_out.curves.push_back({kNativeQSpline, {ctrl, to}});
+            startRecord(kNativeQSpline);
+            addPoint(ctrl);
+            addPoint(to);
             m_openSpline = false;
             m_cur = to;
         }
     }
 
 private:
-    NativeContour& m_out;
+    bool hasRecord() const { return m_out.contours.back().recordCount != 0; }
+    void startRecord(int type)
+    {
+        m_out.records.push_back({type, static_cast<uint32_t>(m_out.points.size()), 0});
+        ++m_out.contours.back().recordCount;
+    }
+    void addPoint(FixedPoint p)
+    {
+        m_out.points.push_back(p);
+        ++m_out.records.back().count;
+    }
+
+    NativeOutline& m_out;
     FixedPoint m_cur;
+    FixedPoint m_start;
     bool m_openSpline = false;
 };
 
-void convertOutline(const FT_Outline& outline, std::vector<NativeContour>& out)
+void convertOutline(const FT_Outline& outline, NativeOutline& out)
 {
     int first = 0;
     for (int c = 0; c < outline.n_contours; ++c) {
@@ -248,7 +266,7 @@ void convertOutline(const FT_Outline& outline, std::vector<NativeContour>& out)
             first = last + 1;
             continue;
         }
-        auto at = [&](int k) { return first + ((k % n) + n) % n; };
+        auto at = [&](int k) { return first + (k < n ? k : k - n); };
         auto fixed = [&](int i) {
             return FixedPoint{fixedFrom26_6(outline.points[i].x), fixedFrom26_6(outline.points[i].y)};
         };
@@ -273,8 +291,7 @@ void convertOutline(const FT_Outline& outline, std::vector<NativeContour>& out)
             from = 0;
             count = n;
         }
-        out.emplace_back();
-        NativeContourWriter writer(out.back(), start);
+        NativeContourWriter writer(out, start);
         for (int k = 0; k < count; ++k) {
             const int i = at(from + k);
             const int t = tag(i);
@@ -326,10 +343,15 @@ struct FontFace::Impl
             combined = shear;
             FT_Matrix_Multiply(&user, &combined); // combined = user * shear
         }
-        FT_Set_Transform(face, &combined, nullptr);
+        // The face is left without a transform between loads: an identity
+        // needs no setting.
+        const bool identity = combined.xx == 0x10000 && combined.xy == 0 && combined.yx == 0 && combined.yy == 0x10000;
+        if (!identity)
+            FT_Set_Transform(face, &combined, nullptr);
         const FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(ch));
         const FT_Error err = FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
-        FT_Set_Transform(face, nullptr, nullptr);
+        if (!identity)
+            FT_Set_Transform(face, nullptr, nullptr);
         if (err != 0 || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
             return false;
         if (syntheticBold && face->glyph->outline.n_points > 0)
@@ -461,17 +483,68 @@ bool FontFace::syntheticItalic() const
     return m_impl->syntheticItalic;
 }
 
-bool FontFace::glyphOutline(char32_t ch, const FixedMatrix& matrix, NativeGlyph& out)
+bool FontFace::glyphOutline(char32_t ch, const FixedMatrix& matrix, NativeOutline& out)
 {
-    out = NativeGlyph{};
+    out.clear();
     std::lock_guard lock(m_impl->mutex);
     FT_Vector advance{};
     if (!m_impl->load(ch, matrix, advance))
         return false;
     out.cellIncX = static_cast<int>(std::lround(static_cast<double>(advance.x) / 64.0));
     out.cellIncY = static_cast<int>(std::lround(static_cast<double>(advance.y) / 64.0));
-    convertOutline(m_impl->face->glyph->outline, out.contours);
+    const FT_Outline& outline = m_impl->face->glyph->outline;
+    if (outline.n_points == 0) {
+        out.blank = true;
+        out.blankAdvance = static_cast<double>(advance.x) / 64.0;
+        return false;
+    }
+    convertOutline(outline, out);
     return !out.contours.empty();
+}
+
+bool FontFace::glyphOutline(char32_t ch, const FixedMatrix& matrix, NativeGlyph& out)
+{
+    NativeOutline flat;
+    const bool ok = glyphOutline(ch, matrix, flat);
+    out = flat.toGlyph();
+    return ok;
+}
+
+void NativeOutline::clear()
+{
+    contours.clear();
+    records.clear();
+    points.clear();
+    cellIncX = cellIncY = 0;
+    blank = false;
+    blankAdvance = 0.0;
+}
+
+void NativeOutline::addContour(const NativeContour& contour)
+{
+    contours.push_back({contour.start, static_cast<uint32_t>(records.size()), 0});
+    for (const NativeCurve& curve : contour.curves) {
+        records.push_back({curve.type, static_cast<uint32_t>(points.size()), static_cast<uint32_t>(curve.points.size())});
+        points.insert(points.end(), curve.points.begin(), curve.points.end());
+        ++contours.back().recordCount;
+    }
+}
+
+NativeGlyph NativeOutline::toGlyph() const
+{
+    NativeGlyph g;
+    g.cellIncX = cellIncX;
+    g.cellIncY = cellIncY;
+    for (const NativeContourRun& c : contours) {
+        NativeContour& nc = g.contours.emplace_back();
+        nc.start = c.start;
+        for (uint32_t r = c.firstRecord; r < c.firstRecord + c.recordCount; ++r) {
+            const NativeRecord& rec = records[r];
+            nc.curves.push_back({rec.type, std::vector<FixedPoint>(points.begin() + rec.first,
+                                                                   points.begin() + rec.first + rec.count)});
+        }
+    }
+    return g;
 }
 
 bool FontFace::abcWidths(char32_t ch, AbcWidths& out)

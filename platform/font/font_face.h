@@ -88,6 +88,39 @@ struct NativeGlyph
     int cellIncY = 0;
 };
 
+// The same outline in three flat lists, for callers that fetch glyph after
+// glyph into buffers they keep: a record is a run of points, a contour a
+// run of records.
+struct NativeRecord
+{
+    int type = kNativeLine;
+    uint32_t first = 0;
+    uint32_t count = 0;
+};
+struct NativeContourRun
+{
+    FixedPoint start;
+    uint32_t firstRecord = 0;
+    uint32_t recordCount = 0;
+};
+struct NativeOutline
+{
+    std::vector<NativeContourRun> contours;
+    std::vector<NativeRecord> records;
+    std::vector<FixedPoint> points;
+    int cellIncX = 0;
+    int cellIncY = 0;
+    // The glyph loaded without a single point: its advance (pixels, through
+    // the matrix), so that its widths need no second load.
+    bool blank = false;
+    double blankAdvance = 0.0;
+
+    // Empties the lists, keeping their room.
+    void clear();
+    void addContour(const NativeContour& contour);
+    NativeGlyph toGlyph() const;
+};
+
 struct FontMetrics
 {
     int ascent = 0;
@@ -130,6 +163,7 @@ public:
     // cannot load the glyph or the glyph has no contours (out is then
     // empty apart from the advance).
     bool glyphOutline(char32_t ch, const FixedMatrix& matrix, NativeGlyph& out);
+    bool glyphOutline(char32_t ch, const FixedMatrix& matrix, NativeOutline& out);
     bool abcWidths(char32_t ch, AbcWidths& out);
     // Whether the face has a glyph of its own for the character (else the
     // engine would draw its missing-glyph box).

@@ -11,6 +11,7 @@
 #include "geometry/raster/pixel_buffer.h"
 #include "geometry/raster/segment_cell_grid.h"
 #include "geometry/shapes/compound_shape.h"
+#include "platform/parallel_rows.h"
 #include "render/decorations/decoration_raster.h"
 #include "render/material/decoration_texture.h"
 #include "render/material/material_fill.h"
@@ -232,38 +233,48 @@ private:
         const float reach = static_cast<float>(layer.softness / 2) + edge.m_width;
         std::unique_ptr<CMaskBuffer> outer = m_pool.take();
         m_warped.RenderMask(*outer, m_edgeFlag, reach + m_inset, m_offset.x, m_offset.y);
-        std::unique_ptr<CMaskBuffer> inner = m_pool.take();
-        if (m_inset - reach >= 0.0f) {
-            m_warped.RenderMask(*inner, m_edgeFlag, m_inset - reach, m_offset.x, m_offset.y);
-        } else {
-            inner->CopyDataFrom(m_baseMask);
-            PooledMask stroke(m_pool);
-            m_warped.RenderStrokeMask(*stroke, &m_edgeFlag, reach - m_inset, m_offset.x, m_offset.y);
-            (*stroke).Intersect(*inner);
-            inner->Subtract(*stroke);
-        }
         switch (edge.m_edgeType) {
-        case kEdgeInner:
+        case kEdgeInner: {
+            PooledMask inner(m_pool);
+            renderInner(*inner, reach);
             mask.CopyDataFrom(outerMask());
             mask.Subtract(*inner);
             break;
+        }
         case kEdgeOuter:
             mask.CopyDataFrom(*outer);
             mask.Subtract(outerMask());
             break;
-        case kEdgeBorder:
+        case kEdgeBorder: {
+            PooledMask inner(m_pool);
+            renderInner(*inner, reach);
             mask.CopyDataFrom(*outer);
             mask.Subtract(*inner);
             break;
+        }
         default:
             mask.CopyDataFrom(*outer);
             break;
         }
         m_pool.give(std::move(m_outerOwned));
-        m_pool.give(std::move(m_innerOwned));
         m_outerOwned = std::move(outer);
-        m_innerOwned = std::move(inner);
         m_inset += step;
+    }
+
+    // The shape shrunk by reach less the inset so far (only inner and border
+    // edges take it away: on a large text it costs as much as the rest of
+    // the edge together).
+    void renderInner(CMaskBuffer& inner, float reach)
+    {
+        if (m_inset - reach >= 0.0f) {
+            m_warped.RenderMask(inner, m_edgeFlag, m_inset - reach, m_offset.x, m_offset.y);
+            return;
+        }
+        inner.CopyDataFrom(m_baseMask);
+        PooledMask stroke(m_pool);
+        m_warped.RenderStrokeMask(*stroke, &m_edgeFlag, reach - m_inset, m_offset.x, m_offset.y);
+        (*stroke).Intersect(inner);
+        inner.Subtract(*stroke);
     }
 
     void maskStage(CShadowDecoration& shadow, Layer& layer, int)
@@ -456,7 +467,7 @@ private:
     // bands have reached.
     CPointF m_offset{0.0f, 0.0f};
     float m_inset = 0.0f;
-    std::unique_ptr<CMaskBuffer> m_outerOwned, m_innerOwned, m_frontOwned;
+    std::unique_ptr<CMaskBuffer> m_outerOwned, m_frontOwned;
     bool m_clipByFrame = false;
 };
 
@@ -547,6 +558,8 @@ std::unique_ptr<CPixelBuffer> CStyledShape::RenderDecorations(const qm::RenderCo
     if (bounds.isEmpty())
         return rendered;
     FillWithMaterial(m_decorations->GetMaterial(), *rendered, 0, nullptr, nullptr);
+    // Large masks are filled in bands on the cores (the same bytes).
+    warped->SetMaskThreads(qm::rowThreadCount(static_cast<long>(bounds.width()) * bounds.height()));
 
     FillModeRender render(*this, ctx, bounds, *warped, readSetTextures(*m_decorations));
     std::vector<CDecoration*> order;

@@ -1,6 +1,6 @@
 // Art text: 2,000 characters of 36-pixel text laid out along a spiral (the
-// curve warp), one thread; its outline polygon; and the fill of the result
-// with an outer edge decoration. The layout is compared with the least any
+// curve warp), one thread; its outline polygon; and the render of the result
+// with an outer edge decoration (milliseconds, its mask fills on the cores). The layout is compared with the least any
 // layout must do: FreeType loading the same 2,000 glyph outlines (peer).
 #include "bench/scene/text/text_scene.h"
 #include "bench/support/bench_ratio.h"
@@ -135,6 +135,9 @@ void BM_FillWithEdgeAlongCurve2000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FillWithEdgeAlongCurve2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Milliseconds of the whole render (its soft mask fills run in bands on the
+// cores, as in the program).
+QM_BENCH_TIME("scene_text.render_edge_2000x36px", "BM_FillWithEdgeAlongCurve2000");
 
 // The peer: FreeType loading the 2,000 unhinted outlines of the same face
 // and size and walking their points, the floor under any text layout.

@@ -1,6 +1,7 @@
 #include "geometry/matrix3.h"
 #include "geometry/raster/mask_buffer.h"
 #include "geometry/raster/outline_polygon.h"
+#include "geometry/raster/outline_sweep.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <list>
@@ -677,6 +679,65 @@ TEST(OutlineFill, NormalizeOrientationGivesOutersAndHolesOppositeDirections)
         EXPECT_EQ(poly.GetContour(i).orientation, poly.GetOrientation());
 }
 
+// The sweep's orientation test on columns decides as the plain one on the
+// whole row does: rows of random edges with ties in x and slope, edges of
+// one contour running the same way, tags outside the polygon, contours
+// decided before, and rows with many undecided edges (the whole row sorted).
+TEST(OutlineFill, OrientationTestOnColumnsMatchesThePlainOne)
+{
+    std::mt19937 rng(64);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int iter = 0; iter < 3000; ++iter) {
+        const int contours = pick(1, 40);
+        COutlinePolygon plain, fast;
+        for (int c = 0; c < contours; ++c) {
+            const float x = static_cast<float>(c * 40);
+            const std::vector<CPointF> shape = rect(x, 0, x + static_cast<float>(pick(4, 30)), 30);
+            for (COutlinePolygon* p : {&plain, &fast})
+                p->AddContour(polygonContour(shape));
+        }
+        const int decidedBefore = pick(0, 2) == 0 ? pick(1, 2) : 0;
+        for (COutlinePolygon* p : {&plain, &fast}) {
+            p->SetOrientationField(decidedBefore);
+            for (int c = 0; c < contours; ++c)
+                p->GetContour(c).orientation = decidedBefore != 0 && c % 3 == 0 ? decidedBefore : 0;
+        }
+        const int n = 2 * pick(0, iter % 4 == 0 ? 30 : 8) + (pick(0, 20) == 0 ? 1 : 0);
+        std::vector<ScanEdge> row;
+        for (int i = 0; i < n; ++i) {
+            ScanEdge e{};
+            e.x = static_cast<float>(pick(0, iter % 2 == 0 ? 12 : 400)) / 2.0f;
+            e.slope = static_cast<float>(pick(-2, 2));
+            e.direction = pick(0, 1);
+            e.tag = pick(0, 30) == 0 ? (pick(0, 1) ? -1 : contours + 2) : pick(0, contours - 1);
+            e.endRow = 100;
+            row.push_back(e);
+        }
+        std::vector<float> x, slope;
+        std::vector<int32_t> direction, tag;
+        for (const ScanEdge& e : row) {
+            x.push_back(e.x);
+            slope.push_back(e.slope);
+            direction.push_back(e.direction);
+            tag.push_back(e.tag);
+        }
+        qm::scan::OrientationScratch scratch;
+        const int a = CheckOrientation(plain, row);
+        const int b = qm::scan::checkOrientation(
+            fast, {x.data(), slope.data(), direction.data(), tag.data(), row.size()}, scratch);
+        ASSERT_EQ(a, b) << "iteration " << iter;
+        ASSERT_EQ(plain.GetOrientation(), fast.GetOrientation()) << "iteration " << iter;
+        ASSERT_EQ(plain.GetDecidedCount(), fast.GetDecidedCount()) << "iteration " << iter;
+        for (int c = 0; c < contours; ++c) {
+            const OutlineContour& pc = plain.GetContour(c);
+            const OutlineContour& fc = fast.GetContour(c);
+            ASSERT_EQ(pc.orientation, fc.orientation) << "iteration " << iter << " contour " << c;
+            ASSERT_EQ(std::memcmp(pc.data.get(), fc.data.get(), static_cast<size_t>(pc.data->size)), 0)
+                << "iteration " << iter << " contour " << c;
+        }
+    }
+}
+
 // ---- The fast fill against the plain one ----------------------------------------
 
 namespace {
@@ -1148,5 +1209,45 @@ TEST(OutlineFill, ContoursCrossingTheTopKeepTheirBytes)
         if (std::getenv("QM_PRINT_FILL_HASHES"))
             std::printf("0x%016llxull,\n", static_cast<unsigned long long>(hash));
         EXPECT_EQ(hash, expected[iter]) << "iteration " << iter;
+    }
+}
+
+// A soft fill split into bands over threads gives the bytes of one sweep:
+// random polygons of many contours (overlapping, crossing band edges and the
+// mask's top), rows of curved contours with holes, every mode, each split
+// from two to more bands than pixel rows.
+TEST(OutlineFill, SoftFillInBandsGivesTheBytesOfOneSweep)
+{
+    std::mt19937 rng(1);
+    const float softnesses[] = {0.4f, 1.0f, 2.7f, 6.0f};
+    for (int iter = 0; iter < 80; ++iter) {
+        const int w = 30 + static_cast<int>(rng() % 90), h = 24 + static_cast<int>(rng() % 50);
+        const float softness = softnesses[rng() % 4];
+        const int mode = static_cast<int>(rng() % 3);
+        std::unique_ptr<COutlinePolygon> poly;
+        if (iter % 2 == 0) {
+            poly = randomPolygon(rng, w, h, static_cast<int>(16 * (softness + 2)), 40);
+        } else {
+            poly = std::make_unique<COutlinePolygon>();
+            const float cell = std::uniform_real_distribution<float>(60, 160)(rng);
+            const float r = cell * 0.6f;
+            // Some rows start above the mask.
+            for (float cy = -r; cy < 16.0f * static_cast<float>(h) + r; cy += cell * 0.9f)
+                for (float cx = r; cx < 16.0f * static_cast<float>(w); cx += cell) {
+                    poly->AddContour(wobblyLoop(rng, cx, cy, r, r * 1.2f, false));
+                    if (rng() % 2)
+                        poly->AddContour(wobblyLoop(rng, cx, cy, r * 0.4f, r * 0.4f, true));
+                }
+        }
+        SCOPED_TRACE(::testing::Message() << "iteration " << iter << " softness " << softness << " mode " << mode);
+        CMaskBuffer one, banded;
+        one.Allocate(w, h, 0);
+        banded.Allocate(w, h, 0);
+        auto a = poly->Clone();
+        a->FillMask(one, mode, softness, 0, 0, 0);
+        auto b = poly->Clone();
+        b->SetFillThreads(2 + static_cast<int>(rng() % 40));
+        b->FillMask(banded, mode, softness, 0, 0, 0);
+        ASSERT_EQ(bytesOf(one), bytesOf(banded));
     }
 }

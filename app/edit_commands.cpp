@@ -466,12 +466,6 @@ std::string selectionFileFolder()
     return storedFolder(kSelectionFilePathBlob);
 }
 
-std::string folderOfPath(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 std::string withAreaExtension(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');

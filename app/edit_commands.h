@@ -81,8 +81,6 @@ void objectSizeToCanvas(CScene& scene);
 // The folder the area file dialogs start in: the one kept from the last
 // area file, else the user's home folder.
 std::string selectionFileFolder();
-// The folder of a path (up to and including its last '/').
-std::string folderOfPath(const std::string& path);
 // A saved area file gets the ".are" extension when its name has none.
 std::string withAreaExtension(const std::string& path);
 // A file dialog filter of "description|pattern|...||" as the toolkit takes

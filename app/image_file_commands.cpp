@@ -15,29 +15,6 @@
 
 namespace qm {
 
-std::string storedFolder(const char* blobName)
-{
-    std::vector<uint8_t> bytes;
-    if (ReadDataBlob(blobName, bytes) && !bytes.empty()) {
-        // Text up to its terminating zero, at most the blob's length.
-        const auto* text = reinterpret_cast<const char*>(bytes.data());
-        const std::string folder(text, strnlen(text, bytes.size()));
-        if (!folder.empty())
-            return folder;
-    }
-    std::string home = homeFolder();
-    if (!home.empty() && home.back() != '/')
-        home += '/';
-    return home;
-}
-
-void storeFolderOf(const char* blobName, const std::string& path)
-{
-    const std::string folder = folderOfPath(path);
-    // Kept as text with its terminating zero.
-    WriteDataBlob(blobName, folder.c_str(), static_cast<int>(folder.size() + 1));
-}
-
 bool openImageFile(CScene& scene, ImageFileCommandHost& host, ImageOpenMode mode)
 {
     const std::optional<ImageOpenChoice> choice = host.chooseImageToOpen(storedFolder(kImageOpenFolderBlob));

@@ -72,11 +72,6 @@ bool openImageFile(CScene& scene, ImageFileCommandHost& host, ImageOpenMode mode
 // Runs "Save Image File &As..."; true when a file was written.
 bool saveImageFileAs(ImageFileCommandHost& host);
 
-// The folder kept in a folder blob, else the user's home folder (ends in '/').
-std::string storedFolder(const char* blobName);
-// Keeps the folder of path (up to and including its last '/') in the blob.
-void storeFolderOf(const char* blobName, const std::string& path);
-
 // The export path with the chosen filter's extension when it has none.
 std::string withExportExtension(const std::string& path, int filterIndex);
 

@@ -8,6 +8,7 @@
 #include "app/picture_output.h"
 #include "platform/command_ids.h"
 #include "platform/profile.h"
+#include "platform/window_disabler_wx.h"
 #include "scene/scene.h"
 
 #include <wx/docview.h>
@@ -89,7 +90,7 @@ bool WxImageFileCommandHost::exportPicture(const ImageExportChoice& choice, std:
         return false;
     wxBusyCursor wait;
     // Nothing else is done with the picture while it renders.
-    wxWindowDisabler disabler;
+    const WindowDisabler disabler = WindowDisabler::AllTopLevel();
     return WritePictureImage(*m_context.scene, choice.path, choice.jpegQuality, choice.colorCount, choice.ditherPercent,
                              error);
 }

@@ -3,6 +3,7 @@
 #include "app/command_router.h"
 #include "app/image_file_commands.h"
 #include "platform/command_ids.h"
+#include "platform/data_folder.h"
 #include "platform/error_report.h"
 #include "platform/image_path.h"
 #include "scene/scene.h"

@@ -2,6 +2,7 @@
 
 #include "app/app_hooks.h"
 #include "app/app_ids.h"
+#include "app/brush_style_pane.h"
 #include "app/canvas_wnd.h"
 #include "app/color_window_pane.h"
 #include "app/document_commands.h"
@@ -406,7 +407,8 @@ bool CSketchloomApp::OnInit()
     });
     // 17. The canvas view: the stored zoom and pan, or the canvas centred.
     restoreViewTransform();
-    // 18. The "Brush Style" window.
+    // 18. The "Brush Style" window, hidden.
+    m_brushStyle = qm::CreateBrushStyleWindow(*m_mainFrame);
 
     // 19. A file named on the command line.
     if (!m_commandLineFile.empty())
@@ -447,6 +449,8 @@ void CSketchloomApp::DeleteToolWindows()
     }
     if (m_mainFrame)
         qm::DestroyObjectListPane(*m_mainFrame, m_objectList);
+    if (m_mainFrame)
+        qm::DestroyBrushStyleWindow(*m_mainFrame, m_brushStyle);
     if (m_mainFrame)
         qm::DestroyColorWindow(*m_mainFrame, m_colorWindow);
     m_editCommands.reset();

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class CBrushStyleDlg;
 class CCanvasWnd;
 class CColorAndTextureDlg;
 class wxKeyEvent;
@@ -85,6 +86,8 @@ private:
     CObjectListDlg* m_objectList = nullptr;
     // The "Color And Texture" window: the current fill style.
     CColorAndTextureDlg* m_colorWindow = nullptr;
+    // The "Brush Style" window: the brush library.
+    CBrushStyleDlg* m_brushStyle = nullptr;
     // The function key held down (0: none); its repeats run nothing.
     int m_heldFunctionKey = 0;
     // The edit commands' link to the canvas window, dialogs and clipboard.

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
@@ -200,6 +201,35 @@ std::string settingsFilePath(const std::string& name)
     std::error_code ignored;
     fs::create_directories(folder, ignored);
     return folder + name;
+}
+
+std::string folderOfPath(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string storedFolder(const char* blobName)
+{
+    std::vector<uint8_t> bytes;
+    if (ReadDataBlob(blobName, bytes) && !bytes.empty()) {
+        // Text up to its terminating zero, at most the blob's length.
+        const auto* text = reinterpret_cast<const char*>(bytes.data());
+        const std::string folder(text, strnlen(text, bytes.size()));
+        if (!folder.empty())
+            return folder;
+    }
+    std::string home = homeFolder();
+    if (!home.empty() && home.back() != '/')
+        home += '/';
+    return home;
+}
+
+void storeFolderOf(const char* blobName, const std::string& path)
+{
+    const std::string folder = folderOfPath(path);
+    // Kept as text with its terminating zero.
+    WriteDataBlob(blobName, folder.c_str(), static_cast<int>(folder.size() + 1));
 }
 
 bool folderIsWritable(const std::string& folder)

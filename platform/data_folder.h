@@ -57,6 +57,16 @@ std::string userDataFolder();
 // (created) when the program folder cannot be written. Absolute.
 std::string settingsFilePath(const std::string& name);
 
+// Last-used folders: a data blob holding the folder's text up to and
+// including its last '/', with its terminating zero.
+// The folder of a path (up to and including its last '/'; "" for a bare name).
+std::string folderOfPath(const std::string& path);
+// The folder kept in the blob (the text up to its first zero byte, at most
+// the blob's length), else the user's home folder (ends in '/').
+std::string storedFolder(const char* blobName);
+// Keeps the folder of path in the blob.
+void storeFolderOf(const char* blobName, const std::string& path);
+
 // Whether new files can be made in a folder.
 using FolderCheck = std::function<bool(const std::string& folder)>;
 // Makes the folder when missing; true when this process may add files to it.

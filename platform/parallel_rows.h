@@ -3,6 +3,7 @@
 // whose rows are independent, so the result is the same for any split.
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -41,6 +42,28 @@ template <class Body> void parallelRows(int height, int threads, Body&& body)
             workers.emplace_back([&body, begin, end] { body(begin, end); });
     }
     body(0, std::min(height, band));
+    for (auto& worker : workers)
+        worker.join();
+}
+
+// Calls body(begin, end) over pieces of at most `piece` rows covering
+// 0..height, which threads take in turn as each finishes its last: on a
+// busy machine a thread held up does not hold up the whole job.
+template <class Body> void parallelPieces(int height, int piece, int threads, Body&& body)
+{
+    piece = std::max(piece, 1);
+    const int pieces = (height + piece - 1) / piece;
+    threads = std::clamp(threads, 1, std::max(pieces, 1));
+    std::atomic<int> next{0};
+    const auto work = [&] {
+        for (int p = next++; p < pieces; p = next++)
+            body(p * piece, std::min(height, (p + 1) * piece));
+    };
+    std::vector<std::thread> workers;
+    workers.reserve(static_cast<size_t>(threads - 1));
+    for (int t = 1; t < threads; ++t)
+        workers.emplace_back(work);
+    work();
     for (auto& worker : workers)
         worker.join();
 }

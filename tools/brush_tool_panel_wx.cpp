@@ -5,18 +5,16 @@
 #include "tools/option_panel_ids.h"
 #include "tools/tool_ids.h"
 #include "tools/tool_options_host_wx.h"
+#include "ui/brush/brush_page_rules.h"
+#include "ui/color/color_icon_ctrl_wx.h"
+#include "ui/controls/brush_target_wx.h"
 #include "ui/controls/control_events_wx.h"
 #include "ui/controls/control_ids.h"
-#include "ui/controls/control_paint_wx.h"
 #include "ui/controls/data_exchange_wx.h"
 #include "ui/controls/slider_ctrl_edit_wx.h"
 
 #include <wx/checkbox.h>
-#include <wx/colordlg.h>
-#include <wx/dcclient.h>
 #include <wx/stattext.h>
-
-#include <cmath>
 
 namespace {
 
@@ -39,23 +37,6 @@ const SliderRow kSliders[] = {
     {qm::kIdBrushAngle, qm::kBrushAngleText, qm::kBrushAngleRange},
     {qm::kIdBrushSpacing, qm::kBrushSpacingText, qm::kBrushSpacingRange},
 };
-
-// The aspect as the slider holds it: a whole percentage.
-int aspectPercent(float aspect)
-{
-    return static_cast<int>(std::lround(aspect * 100.0f));
-}
-
-void exchangeCheck(qm::DataExchange& dx, int id, int32_t& value)
-{
-    auto* box = dynamic_cast<wxCheckBox*>(dx.dialog->FindWindow(id));
-    if (!box)
-        return;
-    if (dx.saving)
-        value = box->GetValue() ? 1 : 0;
-    else
-        box->SetValue(value != 0);
-}
 
 // The panel as the brush tool reads it back.
 class BrushToolPanelHandle : public qm::WxToolPanel, public qm::BrushToolOptions
@@ -86,10 +67,9 @@ bool CBrushToolPanel::Create(wxWindow* parent)
 
     int y = 8 + kPreviewHeight;
     new wxStaticText(this, wxID_ANY, qm::kBrushColorLabel, du(kLeft, y + 2, 30, 10).GetPosition());
-    m_swatch = new wxWindow(this, qm::kIdBrushColor, du(kLeft + 32, y, 40, 12).GetPosition(),
-                            du(kLeft + 32, y, 40, 12).GetSize(), wxBORDER_SIMPLE);
-    m_swatch->SetToolTip("Click to choose the brush colour");
-    m_swatch->Bind(wxEVT_LEFT_DOWN, &CBrushToolPanel::OnSwatchClick, this);
+    auto* swatch = new CColorIconCtrl;
+    if (!swatch->Create(this, qm::kIdBrushColor, du(kLeft + 32, y, 40, 12), 0))
+        return false;
     y += 16;
 
     for (const SliderRow& row : kSliders) {
@@ -106,38 +86,33 @@ bool CBrushToolPanel::Create(wxWindow* parent)
 
     Bind(qm::CommandNotifyEvent(CCN_END), &CBrushToolPanel::OnControlEnd, this);
     Bind(wxEVT_CHECKBOX, &CBrushToolPanel::OnCheck, this);
+    // The swatch changed the brush's material.
+    Bind(qm::NotifyEvent(NTF_MATERIAL), [this](qm::ControlNotifyEvent&) { CommitChange(); });
     // A brush picked in the brush library carries the brush record.
     Bind(qm::NotifyEvent(NTF_BRUSH_PICKED), [this](qm::ControlNotifyEvent& event) {
         if (const auto* picked = static_cast<const CPaintBrush*>(event.GetPayload()))
             TakePickedBrush(*picked);
     });
+    // Brushes picked in the brush library come here until another brush
+    // control is clicked.
+    SetBrushTargetWnd(this);
     Show(m_brush);
     return true;
 }
 
 void CBrushToolPanel::DoDataExchange(qm::DataExchange& dx)
 {
-    // The colour lives in the brush's material (the swatch's choice goes
-    // there at once); the swatch only shows it.
-    if (!dx.saving)
-        showSwatch();
+    DDX_ColorIconMaterial(dx, qm::kIdBrushColor, m_brush.m_material);
     DDX_SliderFloat(dx, qm::kIdBrushSize, m_brush.m_size);
-    int aspect = aspectPercent(m_brush.m_aspect);
+    // The aspect as a whole percentage; the read-back is that percentage.
+    int aspect = qm::WholePercent(m_brush.m_aspect);
     DDX_SliderInt(dx, qm::kIdBrushAspect, aspect);
     if (dx.saving)
-        m_brush.m_aspect = static_cast<float>(aspect) * 0.01f;
+        m_brush.m_aspect = qm::FractionOfPercent(aspect);
     DDX_SliderFloat(dx, qm::kIdBrushAngle, m_brush.m_angle);
     DDX_SliderFloat(dx, qm::kIdBrushSpacing, m_brush.m_spacing);
-    exchangeCheck(dx, qm::kIdLineCheck, m_lineFlag);
-    exchangeCheck(dx, qm::kIdNotDrawOnTransparent, m_notDrawOnTransparent);
-}
-
-void CBrushToolPanel::showSwatch()
-{
-    if (!m_swatch)
-        return;
-    m_swatch->SetBackgroundColour(qm::ColourFromArgb(m_brush.m_material.m_color));
-    m_swatch->Refresh();
+    DDX_CheckBox(dx, qm::kIdLineCheck, m_lineFlag);
+    DDX_CheckBox(dx, qm::kIdNotDrawOnTransparent, m_notDrawOnTransparent);
 }
 
 void CBrushToolPanel::ChooseColour(uint32_t argb)
@@ -145,20 +120,9 @@ void CBrushToolPanel::ChooseColour(uint32_t argb)
     CMaterial colour;
     colour.m_kind = kMaterialColor;
     colour.m_color = argb;
-    m_brush.m_material = colour;
-    showSwatch();
+    if (auto* swatch = dynamic_cast<CColorIconCtrl*>(FindWindow(qm::kIdBrushColor)))
+        swatch->SetMaterial(colour);
     CommitChange();
-}
-
-void CBrushToolPanel::OnSwatchClick(wxMouseEvent&)
-{
-    wxColourData data;
-    data.SetColour(qm::ColourFromArgb(m_brush.m_material.m_color));
-    wxColourDialog dialog(this, &data);
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    const wxColour c = dialog.GetColourData().GetColour();
-    ChooseColour(0xFF000000u | uint32_t(c.Red()) << 16 | uint32_t(c.Green()) << 8 | uint32_t(c.Blue()));
 }
 
 void CBrushToolPanel::OnControlEnd(wxCommandEvent& event)

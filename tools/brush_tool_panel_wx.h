@@ -1,7 +1,10 @@
 #pragma once
-// The brush tool's option panel: the brush preview, its colour, size,
-// aspect, angle and spacing, and the "Line" and "Not Draw on the
-// Transparent" check boxes. Each committed change goes to the tool at once.
+// The brush tool's option panel: the brush preview (a click makes the panel
+// the receiver of brushes picked in the "Brush Style" window, a double click
+// opens the brush editor), its colour swatch (a click attaches the "Color
+// And Texture" window), size, aspect, angle and spacing, and the "Line" and
+// "Not Draw on the Transparent" check boxes. Each committed change goes to
+// the tool at once.
 
 #include "tools/tool_option_panel_wx.h"
 
@@ -23,22 +26,19 @@ public:
     // Builds the controls with their ranges, and shows the panel's brush.
     bool Create(wxWindow* parent);
 
-    // The colour swatch's choice (the colour dialog answers through it):
-    // the brush fills with that colour from now on.
+    // A colour for the brush, as the swatch would give it: the brush fills
+    // with that colour from now on.
     void ChooseColour(uint32_t argb);
 
     int32_t m_notDrawOnTransparent = 0;
 
 protected:
     void DoDataExchange(qm::DataExchange& dx) override;
+    bool KeepsEditorStyle() const override { return true; }
 
 private:
     void OnControlEnd(wxCommandEvent& event);
     void OnCheck(wxCommandEvent& event);
-    void OnSwatchClick(wxMouseEvent& event);
-    void showSwatch();
-
-    wxWindow* m_swatch = nullptr;
 };
 
 namespace qm {

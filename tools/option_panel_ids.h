@@ -7,6 +7,8 @@ namespace qm {
 // --- Every paint tool's panel -------------------------------------------------
 // The brush preview ("BrushDrawCtrl").
 constexpr int kIdBrushPreview = 107;
+// The command that opens the brush editor (a button of some panels).
+constexpr int kIdBrushChooser = 1253;
 // The "Line" check box: one straight line from the press.
 constexpr int kIdLineCheck = 1054;
 constexpr const char* kLineCheckText = "Line";

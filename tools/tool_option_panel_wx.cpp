@@ -3,62 +3,15 @@
 #include "scene/scene.h"
 #include "scene/tool_manager.h"
 #include "tools/option_panel_ids.h"
+#include "ui/brush/brush_edit_dlg_wx.h"
+#include "ui/controls/brush_draw_ctrl_wx.h"
+#include "ui/controls/brush_target_wx.h"
 #include "ui/controls/control_events_wx.h"
 #include "ui/controls/control_ids.h"
 #include "ui/controls/control_paint_wx.h"
 #include "ui/controls/data_exchange_wx.h"
 
-#include <wx/dcbuffer.h>
 #include <wx/window.h>
-
-namespace {
-
-class BrushPreview : public wxWindow
-{
-public:
-    BrushPreview(wxWindow* parent, int id, const wxRect& rect)
-        : wxWindow(parent, id, rect.GetPosition(), rect.GetSize(), wxBORDER_SUNKEN)
-    {
-        SetBackgroundStyle(wxBG_STYLE_PAINT);
-        Bind(wxEVT_PAINT, &BrushPreview::OnPaint, this);
-    }
-
-    void SetBrush(const CPaintBrush& brush)
-    {
-        m_brush = brush;
-        Refresh();
-    }
-
-private:
-    void OnPaint(wxPaintEvent&)
-    {
-        wxAutoBufferedPaintDC dc(this);
-        const wxSize size = GetClientSize();
-        // The preview draws with black ink and prepares the copy's stamp:
-        // the panel's own brush stays as it is.
-        CPaintBrush shown(m_brush);
-        shown.DrawPreview(dc, qm::Rect{0, 0, size.x, size.y});
-    }
-
-    CPaintBrush m_brush;
-};
-
-} // namespace
-
-namespace qm {
-
-wxWindow* CreateBrushPreview(wxWindow* parent, int id, const wxRect& rect)
-{
-    return new BrushPreview(parent, id, rect);
-}
-
-void SetPreviewBrush(wxWindow* preview, const CPaintBrush& brush)
-{
-    if (auto* shown = dynamic_cast<BrushPreview*>(preview))
-        shown->SetBrush(brush);
-}
-
-} // namespace qm
 
 bool COptionPage::Create(wxWindow* parent)
 {
@@ -105,16 +58,44 @@ void CToolOptionPanel::TakePickedBrush(const CPaintBrush& picked)
     Show(m_brush);
 }
 
+CToolOptionPanel::~CToolOptionPanel()
+{
+    if (GetBrushTargetWnd() == this)
+        SetBrushTargetWnd(nullptr);
+}
+
 void CToolOptionPanel::CreatePreview(const wxRect& rectDu)
 {
     const wxRect rect(ConvertDialogToPixels(rectDu.GetPosition()), ConvertDialogToPixels(rectDu.GetSize()));
-    m_preview = qm::CreateBrushPreview(this, qm::kIdBrushPreview, rect);
+    m_preview = new CBrushDrawCtrl;
+    m_preview->Create(this, qm::kIdBrushPreview, rect, 0);
+    Bind(qm::CommandNotifyEvent(qm::kBrushEditRequest), [this](wxCommandEvent&) { OnBrushChooser(); },
+         qm::kIdBrushPreview);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrushChooser(); }, qm::kIdBrushChooser);
     UpdatePreview();
 }
 
 void CToolOptionPanel::UpdatePreview()
 {
-    qm::SetPreviewBrush(m_preview, m_brush);
+    if (m_preview)
+        m_preview->SetBrush(m_brush);
+}
+
+void CToolOptionPanel::OnBrushChooser()
+{
+    // The editor gives back everything but the material: the panel's
+    // colour stays.
+    CPaintBrush edited(m_brush);
+    const bool ok = m_editor ? m_editor(this, edited) : qm::EditBrushModal(this, edited);
+    if (!ok)
+        return;
+    m_brush.CopyShapeSettings(edited);
+    if (!KeepsEditorStyle())
+        m_brush.m_style = kBrushStylePaint;
+    UpdatePreview();
+    UpdateData(false);
+    Show(m_brush);
+    ApplyToolOptions();
 }
 
 void CToolOptionPanel::CommitChange()

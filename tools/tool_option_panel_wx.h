@@ -3,10 +3,11 @@
 // page: a child window with a scene view of its own (a page that follows
 // the selected object attaches it and re-reads the object when told).
 // CToolOptionPanel is the base of the brush-based paint tools' panels: it
-// holds a working copy of the tool's brush, shows it in a live preview, and
-// moves its fields to and from the controls (UpdateData). Changes go back
-// to the tool through the tool manager (ApplyToolOptions), which has the
-// current tool read the panel (Refresh).
+// holds a working copy of the tool's brush, shows it in a live preview
+// ("BrushDrawCtrl" 107), opens the brush editor from it, and moves its
+// fields to and from the controls (UpdateData). Changes go back to the tool
+// through the tool manager (ApplyToolOptions), which has the current tool
+// read the panel (Refresh).
 
 #include "render/brushes/paint_brush.h"
 #include "scene/scene_view.h"
@@ -14,7 +15,9 @@
 #include <wx/panel.h>
 
 #include <cstdint>
+#include <functional>
 
+class CBrushDrawCtrl;
 class CGraphObject;
 class CToolManager;
 
@@ -53,6 +56,8 @@ class CToolOptionPanel : public COptionPage
 public:
     // The brush is a default brush; the line flag 0.
     explicit CToolOptionPanel(int templateId) : COptionPage(templateId) {}
+    // A panel that goes stops receiving picked brushes.
+    ~CToolOptionPanel() override;
 
     using COptionPage::Show;
     // The tool's brush, copied whole into the panel's brush, shown in the
@@ -65,18 +70,31 @@ public:
     // Where changes go: the tool manager's ApplyToolOptions; unset, nowhere.
     void SetToolManager(CToolManager* tools) { m_tools = tools; }
     // The preview window (107); null before the controls exist.
-    wxWindow* GetPreview() const { return m_preview; }
+    CBrushDrawCtrl* GetPreview() const { return m_preview; }
 
     // A brush picked in the brush library: its shape settings, curves,
     // texture references and name, the panel's colour kept; then shown and
     // given to the tool.
     void TakePickedBrush(const CPaintBrush& picked);
 
+    // The brush editor on a copy of the panel's brush (command 1253 and the
+    // preview's edit request): after OK the panel takes the edited settings
+    // (its colour stays), the style falls back to "Paint Brush" unless the
+    // panel keeps the editor's style, and the tool gets the brush.
+    void OnBrushChooser();
+    // How the editor is run: qm::EditBrushModal unless a test puts its own.
+    using BrushEditor = std::function<bool(wxWindow* parent, CPaintBrush& brush)>;
+    void SetBrushEditor(BrushEditor editor) { m_editor = std::move(editor); }
+
     int32_t m_lineFlag = 0;
 
 protected:
-    // Makes the preview at the rectangle (dialog units).
+    // Makes the preview at the rectangle (dialog units) and binds the
+    // editor's command and request.
     void CreatePreview(const wxRect& rectDu);
+    // The brush tool's panel keeps the style chosen in the editor; the
+    // other paint tools paint with "Paint Brush".
+    virtual bool KeepsEditorStyle() const { return false; }
     // The preview shows the panel's brush again.
     void UpdatePreview();
     // A control changed: controls to fields, the preview, the tool.
@@ -86,13 +104,7 @@ protected:
     CPaintBrush m_brush;
 
 private:
-    wxWindow* m_preview = nullptr;
+    CBrushDrawCtrl* m_preview = nullptr;
     CToolManager* m_tools = nullptr;
+    BrushEditor m_editor;
 };
-
-namespace qm {
-// The brush preview of the option panels: the brush's tip in black on
-// white, reduced (with its factor written) when it does not fit.
-wxWindow* CreateBrushPreview(wxWindow* parent, int id, const wxRect& rect);
-void SetPreviewBrush(wxWindow* preview, const CPaintBrush& brush);
-} // namespace qm

@@ -221,10 +221,6 @@ QM_AVX2_INLINE __m256d pick(__m256d a, __m256d b, __m256d mask)
     return _mm256_blendv_pd(a, b, mask);
 }
 
-QM_AVX2_INLINE __m256d sectorChannel4(__m128i takesV, __m128i takesM, int first, __m256d v, __m256d m, __m256d p)
-{
-    return pick(pick(p, m, bitSet4(takesM, first)), v, bitSet4(takesV, first));
-}
 
 // Four pixels from int32 lanes of blue, green, red and alpha, each clamped to
 // 0..255 by the saturating packs.
@@ -234,76 +230,108 @@ QM_AVX2_INLINE __m128i packPixels4(__m128i blue, __m128i green, __m128i red, __m
     return _mm_shuffle_epi8(bytes, _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15));
 }
 
-QM_AVX2_INLINE __m128i saturationHueStep4(__m128i pixels, double h, double s, int wraps)
+// N groups of four pixels side by side: every step is written for all N
+// before the next, so that the groups' long chains (two divisions deep)
+// interleave in the processor's window instead of waiting on each other.
+template <int N>
+QM_AVX2_INLINE void saturationHueSteps(const __m128i (&pixels)[N], __m128i (&out)[N], double h, double s, int wraps)
 {
     const __m256d zero = _mm256_setzero_pd();
     const __m256d one = _mm256_set1_pd(1.0);
     const __m256d sixty = _mm256_set1_pd(60.0);
     const __m256d full = _mm256_set1_pd(360.0);
-    const __m256d b = channel4(pixels, 0);
-    const __m256d g = channel4(pixels, 8);
-    const __m256d r = channel4(pixels, 16);
-    const __m256d v = _mm256_max_pd(r, _mm256_max_pd(g, b));
-    const __m256d lowest = _mm256_min_pd(r, _mm256_min_pd(g, b));
-    const __m256d d = _mm256_sub_pd(v, lowest);
-    const __m256d grey = _mm256_cmp_pd(d, zero, _CMP_EQ_OQ);
-    __m256d sv = pick(_mm256_div_pd(d, v), zero, grey);
-    const __m256d redMax = _mm256_cmp_pd(r, v, _CMP_EQ_OQ);
-    const __m256d greenMax = _mm256_andnot_pd(redMax, _mm256_cmp_pd(g, v, _CMP_EQ_OQ));
-    __m256d num = _mm256_sub_pd(r, g);
-    num = pick(num, _mm256_sub_pd(b, r), greenMax);
-    num = pick(num, _mm256_sub_pd(g, b), redMax);
-    __m256d offset = pick(_mm256_set1_pd(4.0), _mm256_set1_pd(2.0), greenMax);
-    offset = pick(offset, zero, redMax);
-    __m256d hv = _mm256_mul_pd(sixty, _mm256_add_pd(_mm256_div_pd(num, d), offset));
-    hv = pick(hv, _mm256_add_pd(hv, full), _mm256_cmp_pd(hv, zero, _CMP_LT_OQ));
-    hv = pick(hv, _mm256_set1_pd(-1.0), grey);
+    __m256d v[N], sv[N], hv[N], grey[N], redMax[N], greenMax[N], num[N], offset[N], d[N];
+    for (int i = 0; i < N; ++i) {
+        const __m256d b = channel4(pixels[i], 0);
+        const __m256d g = channel4(pixels[i], 8);
+        const __m256d r = channel4(pixels[i], 16);
+        v[i] = _mm256_max_pd(r, _mm256_max_pd(g, b));
+        d[i] = _mm256_sub_pd(v[i], _mm256_min_pd(r, _mm256_min_pd(g, b)));
+        grey[i] = _mm256_cmp_pd(d[i], zero, _CMP_EQ_OQ);
+        redMax[i] = _mm256_cmp_pd(r, v[i], _CMP_EQ_OQ);
+        greenMax[i] = _mm256_andnot_pd(redMax[i], _mm256_cmp_pd(g, v[i], _CMP_EQ_OQ));
+        num[i] = pick(pick(_mm256_sub_pd(r, g), _mm256_sub_pd(b, r), greenMax[i]), _mm256_sub_pd(g, b), redMax[i]);
+        offset[i] = pick(pick(_mm256_set1_pd(4.0), _mm256_set1_pd(2.0), greenMax[i]), zero, redMax[i]);
+    }
+    for (int i = 0; i < N; ++i)
+        sv[i] = pick(_mm256_div_pd(d[i], v[i]), zero, grey[i]);
+    for (int i = 0; i < N; ++i)
+        hv[i] = _mm256_mul_pd(sixty, _mm256_add_pd(_mm256_div_pd(num[i], d[i]), offset[i]));
+    for (int i = 0; i < N; ++i) {
+        hv[i] = pick(hv[i], _mm256_add_pd(hv[i], full), _mm256_cmp_pd(hv[i], zero, _CMP_LT_OQ));
+        hv[i] = pick(hv[i], _mm256_set1_pd(-1.0), grey[i]);
+    }
     if (h != 0.0) {
-        hv = _mm256_add_pd(_mm256_add_pd(hv, _mm256_set1_pd(180.0 * h)), full);
-        for (int pass = 0; pass < wraps; ++pass)
-            hv = pick(hv, _mm256_sub_pd(hv, full), _mm256_cmp_pd(hv, full, _CMP_GT_OQ));
-        hv = pick(hv, zero, _mm256_cmp_pd(hv, full, _CMP_EQ_OQ));
+        for (int i = 0; i < N; ++i) {
+            hv[i] = _mm256_add_pd(_mm256_add_pd(hv[i], _mm256_set1_pd(180.0 * h)), full);
+            for (int pass = 0; pass < wraps; ++pass)
+                hv[i] = pick(hv[i], _mm256_sub_pd(hv[i], full), _mm256_cmp_pd(hv[i], full, _CMP_GT_OQ));
+            hv[i] = pick(hv[i], zero, _mm256_cmp_pd(hv[i], full, _CMP_EQ_OQ));
+        }
     }
     const __m256d sat = _mm256_set1_pd(s);
-    if (s > 0.0)
-        sv = _mm256_add_pd(sv, _mm256_mul_pd(sat, _mm256_sub_pd(one, sv)));
-    else if (s < 0.0)
-        sv = _mm256_mul_pd(sv, _mm256_add_pd(one, sat));
-    const __m256d flat = _mm256_cmp_pd(sv, zero, _CMP_EQ_OQ);
-    const __m256d x = _mm256_div_pd(hv, sixty);
-    const __m128i sector = _mm256_cvttpd_epi32(x);
-    const __m256d f = _mm256_sub_pd(x, _mm256_cvtepi32_pd(sector));
-    const __m256d p = _mm256_mul_pd(v, _mm256_sub_pd(one, sv));
-    const __m256d fraction = pick(_mm256_sub_pd(one, f), f, bitSet4(sector, 0));
-    const __m256d m = _mm256_mul_pd(v, _mm256_sub_pd(one, _mm256_mul_pd(sv, fraction)));
-    const __m128i takesV = _mm_srlv_epi32(_mm_set1_epi32(kSectorsTakingV), sector);
-    const __m128i takesM = _mm_srlv_epi32(_mm_set1_epi32(kSectorsTakingM), sector);
-    __m128i red = hsvInts4(sectorChannel4(takesV, takesM, 0, v, m, p));
-    __m128i green = hsvInts4(sectorChannel4(takesV, takesM, 8, v, m, p));
-    __m128i blue = hsvInts4(sectorChannel4(takesV, takesM, 16, v, m, p));
-    if (_mm256_movemask_pd(flat) != 0) {
-        // Grey keeps trunc(V x 255) in all three.
-        const __m128i greyByte = _mm256_cvttpd_epi32(_mm256_mul_pd(v, _mm256_set1_pd(255.0)));
-        const __m128i flatLanes = _mm256_cvtpd_epi32(_mm256_and_pd(flat, one));
-        const __m128i isFlat = _mm_cmpeq_epi32(flatLanes, _mm_set1_epi32(1));
-        red = _mm_blendv_epi8(red, greyByte, isFlat);
-        green = _mm_blendv_epi8(green, greyByte, isFlat);
-        blue = _mm_blendv_epi8(blue, greyByte, isFlat);
+    for (int i = 0; i < N; ++i) {
+        if (s > 0.0)
+            sv[i] = _mm256_add_pd(sv[i], _mm256_mul_pd(sat, _mm256_sub_pd(one, sv[i])));
+        else if (s < 0.0)
+            sv[i] = _mm256_mul_pd(sv[i], _mm256_add_pd(one, sat));
     }
-    return packPixels4(blue, green, red, _mm_srli_epi32(pixels, 24));
+    __m256d x[N];
+    for (int i = 0; i < N; ++i)
+        x[i] = _mm256_div_pd(hv[i], sixty);
+    // Per sector, where blue, green, red and alpha of a pixel lie among its
+    // bytes V (0), m (4), p (8) and alpha (12); sectors 6 and 7 as 0. Pixel
+    // j's own bytes lie j further on.
+    const __m256i sectorOrders = _mm256_setr_epi32(0x0C000408, 0x0C040008, 0x0C080004, 0x0C080400, 0x0C040800,
+                                                   0x0C000804, 0x0C000408, 0x0C000408);
+    const __m128i laneBases = _mm_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
+    for (int i = 0; i < N; ++i) {
+        const __m256d flat = _mm256_cmp_pd(sv[i], zero, _CMP_EQ_OQ);
+        const __m128i sector = _mm256_cvttpd_epi32(x[i]);
+        const __m256d f = _mm256_sub_pd(x[i], _mm256_cvtepi32_pd(sector));
+        const __m256d p = _mm256_mul_pd(v[i], _mm256_sub_pd(one, sv[i]));
+        const __m256d fraction = pick(_mm256_sub_pd(one, f), f, bitSet4(sector, 0));
+        const __m256d m = _mm256_mul_pd(v[i], _mm256_sub_pd(one, _mm256_mul_pd(sv[i], fraction)));
+        // V, m and p of the four pixels as bytes (clamped by the saturating
+        // packs), then each pixel's blue, green and red picked from its own
+        // three by one byte shuffle whose order the sector names.
+        const __m128i bytes = _mm_packus_epi16(_mm_packus_epi32(hsvInts4(v[i]), hsvInts4(m)),
+                                               _mm_packus_epi32(hsvInts4(p), _mm_srli_epi32(pixels[i], 24)));
+        const __m128i order = _mm256_castsi256_si128(
+            _mm256_permutevar8x32_epi32(sectorOrders, _mm256_zextsi128_si256(sector)));
+        out[i] = _mm_shuffle_epi8(bytes, _mm_add_epi8(order, laneBases));
+        if (_mm256_movemask_pd(flat) != 0) {
+            // Grey keeps trunc(V x 255) in all three.
+            const __m128i greyByte = _mm256_cvttpd_epi32(_mm256_mul_pd(v[i], _mm256_set1_pd(255.0)));
+            const __m128i flatLanes = _mm256_cvtpd_epi32(_mm256_and_pd(flat, one));
+            const __m128i isFlat = _mm_cmpeq_epi32(flatLanes, _mm_set1_epi32(1));
+            out[i] = _mm_blendv_epi8(out[i], packPixels4(greyByte, greyByte, greyByte, _mm_srli_epi32(pixels[i], 24)),
+                                     isFlat);
+        }
+    }
 }
+
+constexpr int kHsvGroups = 8;
 
 __attribute__((target("avx2"))) void saturationHueAvx2(const uint32_t* src, uint32_t* dst, size_t count, double h,
                                                        double s)
 {
     const int wraps = h > 0.0 ? 2 : 1;
-    // Two independent halves a step, so that one's divisions overlap the
-    // other's.
-    for (size_t i = 0; i + 8 <= count; i += 8) {
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 4));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), saturationHueStep4(low, h, s, wraps));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 4), saturationHueStep4(high, h, s, wraps));
+    constexpr size_t kStep = 4 * kHsvGroups;
+    size_t i = 0;
+    for (; i + kStep <= count; i += kStep) {
+        __m128i in[kHsvGroups], out[kHsvGroups];
+        for (int g = 0; g < kHsvGroups; ++g)
+            in[g] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 4 * g));
+        saturationHueSteps<kHsvGroups>(in, out, h, s, wraps);
+        for (int g = 0; g < kHsvGroups; ++g)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 4 * g), out[g]);
+    }
+    for (; i + 4 <= count; i += 4) {
+        const __m128i in[1] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i))};
+        __m128i out[1];
+        saturationHueSteps<1>(in, out, h, s, wraps);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out[0]);
     }
 }
 
@@ -405,7 +433,7 @@ void adjustSaturationHue(const uint32_t* src, uint32_t* dst, size_t count, const
 #endif
 #if defined(QM_HSV_AVX2)
     if (hueOrSaturationOnly && done == 0 && kernel != HsvKernel::Plain && qm::cpuHasAvx2()) {
-        done = count / 8 * 8;
+        done = count / 4 * 4;
         saturationHueAvx2(src, dst, done, adjustment.hue, adjustment.saturation);
     }
 #endif

@@ -1,6 +1,7 @@
 #include "filters/pixels/deriche_blur.h"
 
 #include "filters/pixels/deriche_lines.h"
+#include "filters/pixels/deriche_single.h"
 #include "filters/pixels/pixel_math.h"
 #include "platform/parallel_rows.h"
 
@@ -17,6 +18,8 @@ namespace {
 
 using qm::kOneOver255;
 constexpr int kOrder = qm::kDericheOrder;
+// Line groups a thread takes at a time.
+constexpr int kBlurPieceGroups = 4;
 
 uint8_t premultiplied(int a, int c)
 {
@@ -94,6 +97,21 @@ void blurLinePlain(uint8_t* line, int n, const DericheCoefficients& c, bool prem
         UnpremultiplyAlphaClamped(line, n);
 }
 
+// Lines first .. last - 1 of one pass: whole groups in single precision
+// when asked (an opaque picture), the rest and everything else by the exact
+// kernels.
+void passLines(const qm::LineLayout& layout, int n, int first, int last, const DericheCoefficients& c,
+               bool premultiply, bool unpremultiply, qm::BlurKernel kernel)
+{
+    if (kernel == qm::BlurKernel::Single) {
+        const int whole = first + (last - first) / qm::kSingleGroupLines * qm::kSingleGroupLines;
+        qm::blurLinesSingle(layout, n, first, whole, c);
+        first = whole;
+        kernel = qm::BlurKernel::Widest;
+    }
+    qm::blurLines(layout, n, first, last, c, premultiply, unpremultiply, kernel);
+}
+
 } // namespace
 
 namespace qm {
@@ -155,20 +173,22 @@ int dericheGaussianBlur(const PixelBlock& input, const PixelBlock& output, const
     const bool vertical = vr >= 1.0, horizontal = hr >= 1.0;
     const int w = input.width, h = input.height;
     threads = rowThreadCount(static_cast<long>(w) * h, threads);
+    if (kernel == BlurKernel::Single &&
+        (std::fabs(hr) > kSingleMaxRadius || std::fabs(vr) > kSingleMaxRadius || !blockIsOpaque(input, threads)))
+        kernel = BlurKernel::Widest;
     const ptrdiff_t inRow = static_cast<ptrdiff_t>(rowBytes(input));
     const ptrdiff_t outRow = static_cast<ptrdiff_t>(rowBytes(output));
-    // Bands of whole line groups, so that every thread runs full groups.
+    // Pieces of whole line groups, so that every thread runs full groups;
+    // several pieces a thread, taken in turn.
     auto groupBands = [&](int lines, auto&& body) {
-        const int groups = (lines + kBlurGroupLines - 1) / kBlurGroupLines;
-        parallelRows(groups, threads,
-                     [&](int g0, int g1) { body(g0 * kBlurGroupLines, std::min(lines, g1 * kBlurGroupLines)); });
+        parallelPieces(lines, kBlurPieceGroups * kBlurGroupLines, threads, body);
     };
     DericheCoefficients c;
     if (vertical) {
         ComputeDericheCoefficients(dericheSigmaForRadius(vr), c);
         // Columns: neighbouring columns are the lines of a group.
         const LineLayout columns{input.pixels, 4, inRow, output.pixels, 4, outRow};
-        groupBands(w, [&](int x0, int x1) { blurLines(columns, h, x0, x1, c, true, !horizontal, kernel); });
+        groupBands(w, [&](int x0, int x1) { passLines(columns, h, x0, x1, c, true, !horizontal, kernel); });
     }
     if (horizontal) {
         if (!vertical || std::fabs(hr) != std::fabs(vr))
@@ -176,7 +196,7 @@ int dericheGaussianBlur(const PixelBlock& input, const PixelBlock& output, const
         // Rows, in place on the output after the vertical pass.
         const LineLayout rows = vertical ? LineLayout{output.pixels, outRow, 4, output.pixels, outRow, 4}
                                          : LineLayout{input.pixels, inRow, 4, output.pixels, outRow, 4};
-        groupBands(h, [&](int y0, int y1) { blurLines(rows, w, y0, y1, c, !vertical, true, kernel); });
+        groupBands(h, [&](int y0, int y1) { passLines(rows, w, y0, y1, c, !vertical, true, kernel); });
     }
     return 1;
 }

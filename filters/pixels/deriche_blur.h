@@ -51,17 +51,23 @@ using BlurRoutine = int (*)(const PixelBlock& input, const PixelBlock& output, c
 double dericheSigmaForRadius(double radius);
 
 // Which kernel runs the fast form: the widest the processor offers, or the
-// portable one (built for AVX2 and the baseline) that every x86-64 runs.
+// portable one (built for AVX2 and the baseline) that every x86-64 runs;
+// both give the plain form's bytes. Single runs opaque pictures at radii up
+// to kSingleMaxRadius in single precision, where every byte lies within 1 of
+// the double-precision form; anything else takes the widest kernel (with
+// alpha below 255 a difference of 1 before the colours are divided by alpha
+// would grow).
 enum class BlurKernel
 {
     Widest,
     Portable,
+    Single,
 };
 
 // DericheGaussianBlur with a thread count (0 picks one by picture size, 1
 // runs on the calling thread) and a kernel choice. Lines are independent, so
-// every count and kernel gives the same pixels. input and output may be the
-// same block.
+// every count gives the same pixels, and so does every exact kernel. input
+// and output may be the same block.
 int dericheGaussianBlur(const PixelBlock& input, const PixelBlock& output, const BlurRequest& request, int threads,
                         BlurKernel kernel = BlurKernel::Widest);
 

@@ -1,6 +1,7 @@
 #include "geometry/raster/pixel_tiling.h"
 
 #include "geometry/raster/pixel_ops.h"
+#include "platform/streaming_stores.h"
 
 #include <algorithm>
 #include <vector>
@@ -126,7 +127,24 @@ void BuildTileIndexMaps(int mode, const uint32_t* source, int32_t sourceWidth, i
     std::vector<int32_t> rows(static_cast<size_t>(dh));
     qm::buildTileAxisMap(mode, true, sourceWidth, dw, columns.data());
     qm::buildTileAxisMap(mode, false, sourceHeight, dh, rows.data());
-    for (int32_t y = 0; y < dh; ++y)
-        gatherRow(source + static_cast<size_t>(rows[static_cast<size_t>(y)]) * sourceRow, columns.data(),
-                  dst + static_cast<size_t>(y) * targetRow, dw);
+    // Target rows that show the same source row are the same: each source
+    // row is gathered once, later rows copy the first that showed it (from
+    // the cache, since the rows of one tile's height stay there).
+    std::vector<int32_t> firstShowing(static_cast<size_t>(sourceHeight), -1);
+    const bool stream = qm::streamWrites(targetRow * static_cast<size_t>(dh) * sizeof(uint32_t));
+    for (int32_t y = 0; y < dh; ++y) {
+        const int32_t s = rows[static_cast<size_t>(y)];
+        uint32_t* row = dst + static_cast<size_t>(y) * targetRow;
+        int32_t& first = firstShowing[static_cast<size_t>(s)];
+        if (first < 0) {
+            gatherRow(source + static_cast<size_t>(s) * sourceRow, columns.data(), row, dw);
+            first = y;
+        } else if (stream) {
+            qm::streamCopy(row, dst + static_cast<size_t>(first) * targetRow, targetRow * sizeof(uint32_t));
+        } else {
+            std::copy_n(dst + static_cast<size_t>(first) * targetRow, dw, row);
+        }
+    }
+    if (stream)
+        qm::finishStreamedWrites();
 }

@@ -1,5 +1,7 @@
 #include "platform/image/pixel_rows.h"
 
+#include "platform/streaming_stores.h"
+
 #include "platform/simd_clones.h"
 
 #include <bit>
@@ -16,9 +18,6 @@ namespace qm {
 namespace {
 
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
-// Pictures from this size on are streamed: well past the share of the last
-// level cache that one decoder can expect on a busy machine.
-constexpr size_t kStreamFromBytes = size_t(8) << 20;
 
 uint32_t bgrPixel(const uint8_t* p)
 {
@@ -69,13 +68,58 @@ template <bool Stream> __attribute__((target("avx2"))) void bgrRowAvx2(const uin
     bgrRowPlain(src, dst, x, width);
 }
 
+// Eight words a step: each 16-byte half packs its four pixels' first three
+// bytes into its low 12, then the two halves close up into 24 bytes. The
+// 32-byte store runs 8 bytes past them, which the next step (or the plain
+// tail) overwrites; steps stop while the store lies inside the row.
+__attribute__((target("avx2"))) void bgraToBgrAvx2(const uint32_t* src, uint8_t* dst, int64_t width,
+                                                   const uint32_t* prefetch)
+{
+    const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6,
+                                          8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i close = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+    int64_t x = 0;
+    for (; 3 * x + 32 <= 3 * width; x += 8) {
+        // One cache line of the next row every two steps.
+        if (prefetch && (x & 15) == 0)
+            __builtin_prefetch(prefetch + x);
+        const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 3 * x),
+                            _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(words, pack), close));
+    }
+    for (; x < width; ++x)
+        std::memcpy(dst + 3 * x, src + x, 3);
+}
+
+// Eight pixels a step: the colour bytes spread as in bgrRowAvx2, the eight
+// alpha bytes widened into the top byte of each word.
+__attribute__((target("avx2"))) void bgrAlphaAvx2(const uint8_t* bgr, const uint8_t* alpha, uint8_t* dst,
+                                                  int64_t width)
+{
+    const __m256i spread = _mm256_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0);
+    const __m256i gaps = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2, -1, 3, 4, 5,
+                                          -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    int64_t x = 0;
+    for (; 3 * x + 32 <= 3 * width; x += 8) {
+        const __m256i stored = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bgr + 3 * x));
+        const __m256i colours = _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(stored, spread), gaps);
+        const __m256i alphas =
+            _mm256_slli_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(alpha + x))), 24);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 4 * x), _mm256_or_si256(colours, alphas));
+    }
+    for (; x < width; ++x) {
+        std::memcpy(dst + 4 * x, bgr + 3 * x, 3);
+        dst[4 * x + 3] = alpha[x];
+    }
+}
+
 #endif
 
 } // namespace
 
 bool streamPictureRows(size_t pictureBytes)
 {
-    return pictureBytes >= kStreamFromBytes;
+    return streamWrites(pictureBytes);
 }
 
 void bgrRowToBgra(const uint8_t* src, uint32_t* dst, int64_t width, bool stream)
@@ -93,11 +137,36 @@ void bgrRowToBgra(const uint8_t* src, uint32_t* dst, int64_t width, bool stream)
     bgrRowPlain(src, dst, 0, width);
 }
 
-void finishStreamedRows()
+void bgraRowToBgr(const uint32_t* src, uint8_t* dst, int64_t width, const uint32_t* prefetch)
 {
 #if defined(QM_ROWS_AVX2)
-    _mm_sfence();
+    if (qm::cpuHasAvx2()) {
+        bgraToBgrAvx2(src, dst, width, prefetch);
+        return;
+    }
 #endif
+    (void)prefetch;
+    for (int64_t x = 0; x < width; ++x)
+        std::memcpy(dst + 3 * x, src + x, 3);
+}
+
+void bgrAlphaRowToBgra(const uint8_t* bgr, const uint8_t* alpha, uint8_t* dst, int64_t width)
+{
+#if defined(QM_ROWS_AVX2)
+    if (qm::cpuHasAvx2()) {
+        bgrAlphaAvx2(bgr, alpha, dst, width);
+        return;
+    }
+#endif
+    for (int64_t x = 0; x < width; ++x) {
+        std::memcpy(dst + 4 * x, bgr + 3 * x, 3);
+        dst[4 * x + 3] = alpha[x];
+    }
+}
+
+void finishStreamedRows()
+{
+    finishStreamedWrites();
 }
 
 } // namespace qm

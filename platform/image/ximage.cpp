@@ -1,9 +1,10 @@
 #include "platform/image/ximage.h"
 
 #include "platform/file_bytes.h"
+#include "platform/heap_policy.h"
+#include "platform/image/pixel_rows.h"
 #include "platform/image/ximage_codecs.h"
 #include "platform/image_limits.h"
-#include "platform/simd_clones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -165,27 +166,12 @@ void bgraRowToKit(const uint32_t* bgra, CxImage& image, int y)
     }
 }
 
-namespace {
-
-QM_SIMD_CLONES void interleaveAlpha(const uint8_t* __restrict bgr, const uint8_t* __restrict alpha,
-                                    uint8_t* __restrict bgra, int width)
-{
-    for (int x = 0; x < width; ++x) {
-        bgra[4 * x] = bgr[3 * x];
-        bgra[4 * x + 1] = bgr[3 * x + 1];
-        bgra[4 * x + 2] = bgr[3 * x + 2];
-        bgra[4 * x + 3] = alpha[x];
-    }
-}
-
-} // namespace
-
 void rowToBgra(const CxImage& image, int y, uint8_t* bgra)
 {
     const int w = image.GetWidth();
     const uint8_t* alpha = image.AlphaGetPointer(y);
     if (image.GetBpp() == 24 && alpha) {
-        interleaveAlpha(image.GetBits(y), alpha, bgra, w);
+        qm::bgrAlphaRowToBgra(image.GetBits(y), alpha, bgra, w);
         return;
     }
     const RgbQuad* pal = image.GetPalette();
@@ -206,6 +192,24 @@ void rowToBgra(const CxImage& image, int y, uint8_t* bgra)
 
 } // namespace qm::kit
 
+namespace {
+
+// buffer becomes count copies of value. Its block is reused when it holds
+// the count without being more than twice as large; a new block of many
+// megabytes is asked for large pages before it is first touched.
+void refill(std::vector<uint8_t>& buffer, size_t count, uint8_t value)
+{
+    if (count > buffer.capacity() || count < buffer.capacity() / 2) {
+        std::vector<uint8_t> fresh;
+        fresh.reserve(count);
+        qm::adviseLargePages(fresh.data(), count);
+        buffer.swap(fresh);
+    }
+    buffer.assign(count, value);
+}
+
+} // namespace
+
 CxImage::CxImage() = default;
 CxImage::CxImage(const CxImage& other) = default;
 CxImage& CxImage::operator=(const CxImage& other) = default;
@@ -215,6 +219,11 @@ CxImage::~CxImage() = default;
 
 bool CxImage::Create(int width, int height, int bpp)
 {
+    // The pixel block is kept for the new picture when it fits: a decode
+    // into an image that held a picture of about the same size then touches
+    // no new pages.
+    std::vector<uint8_t> kept;
+    kept.swap(m_bits);
     Destroy();
     if (!validBpp(bpp) || !qm::imageSizeAllowed(width, height)) {
         m_lastError = "unsupported size or depth";
@@ -222,7 +231,8 @@ bool CxImage::Create(int width, int height, int bpp)
     }
     const size_t stride = ((static_cast<size_t>(width) * static_cast<size_t>(bpp) + 31) / 32) * 4;
     try {
-        m_bits.assign(stride * static_cast<size_t>(height), 0);
+        m_bits.swap(kept);
+        refill(m_bits, stride * static_cast<size_t>(height), 0);
         if (bpp <= 8)
             m_palette.assign(size_t(1) << bpp, RgbQuad{});
     } catch (const std::bad_alloc&) {
@@ -424,7 +434,7 @@ bool CxImage::AlphaCreate()
     if (!m_alpha.empty())
         return true;
     try {
-        m_alpha.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), 255);
+        refill(m_alpha, static_cast<size_t>(m_width) * static_cast<size_t>(m_height), 255);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -731,9 +741,14 @@ bool CxImage::probeSource(qm::ImageSource& source, int type, qm::ImageHeader& he
 
 bool CxImage::Decode(const uint8_t* data, size_t size, int type)
 {
+    // The picture goes, its pixel block stays for the decoder's Create.
+    std::vector<uint8_t> block;
+    block.swap(m_bits);
     Destroy();
     if (!data && size > 0)
         return qm::kit::fail(*this, "no data");
+    block.clear();
+    m_bits.swap(block);
     if (type == qm::kImageFormatUnknown)
         type = detectType(data, size);
     bool ok = false;
@@ -789,7 +804,11 @@ bool CxImage::Decode(const uint8_t* data, size_t size, int type)
 
 bool CxImage::Encode(std::vector<uint8_t>& out, int type)
 {
-    out.clear();
+    // The TGA and BMP writers size the file first and write every byte of
+    // it: a vector that holds a file of that size already (the same picture
+    // saved again) is written over without being cleared first.
+    if (type != qm::kImageFormatTga && type != qm::kImageFormatBmp)
+        out.clear();
     if (!IsValid()) {
         m_lastError = "empty image";
         return false;

@@ -2,11 +2,13 @@
 // through the bitmap core the program's own BMP reader shares
 // (platform/image/bmp_format.h). Palette pictures stay indexed in the kit.
 
+#include "platform/heap_policy.h"
 #include "platform/image/bmp_format.h"
 #include "platform/image/ximage_codecs.h"
 #include "platform/image_limits.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace qm::kit {
@@ -134,41 +136,43 @@ bool encodeBmp(const CxImage& image, std::vector<uint8_t>& out)
     const uint64_t fileSize = offset + stride * static_cast<uint64_t>(h);
     if (fileSize > 0xFFFFFFFFull)
         return false;
-    out.reserve(static_cast<size_t>(fileSize));
-    putU8(out, 'B');
-    putU8(out, 'M');
-    putU32(out, static_cast<uint32_t>(fileSize));
-    putU32(out, 0);
-    putU32(out, static_cast<uint32_t>(offset));
-    putU32(out, kInfoHeaderSize);
-    putU32(out, static_cast<uint32_t>(w));
-    putU32(out, static_cast<uint32_t>(h));
-    putU16(out, 1);
-    putU16(out, static_cast<unsigned>(bpp));
-    putU32(out, kBiRgb);
-    putU32(out, static_cast<uint32_t>(stride * static_cast<uint64_t>(h)));
-    putU32(out, 2835);
-    putU32(out, 2835);
-    putU32(out, colors);
-    putU32(out, 0);
+    std::vector<uint8_t> head;
+    putU8(head, 'B');
+    putU8(head, 'M');
+    putU32(head, static_cast<uint32_t>(fileSize));
+    putU32(head, 0);
+    putU32(head, static_cast<uint32_t>(offset));
+    putU32(head, kInfoHeaderSize);
+    putU32(head, static_cast<uint32_t>(w));
+    putU32(head, static_cast<uint32_t>(h));
+    putU16(head, 1);
+    putU16(head, static_cast<unsigned>(bpp));
+    putU32(head, kBiRgb);
+    putU32(head, static_cast<uint32_t>(stride * static_cast<uint64_t>(h)));
+    putU32(head, 2835);
+    putU32(head, 2835);
+    putU32(head, colors);
+    putU32(head, 0);
     for (uint32_t i = 0; i < colors; ++i) {
         const RgbQuad c = image.GetPaletteColor(static_cast<int>(i));
-        putU8(out, c.rgbBlue);
-        putU8(out, c.rgbGreen);
-        putU8(out, c.rgbRed);
-        putU8(out, 0);
+        putU8(head, c.rgbBlue);
+        putU8(head, c.rgbGreen);
+        putU8(head, c.rgbRed);
+        putU8(head, 0);
     }
-    std::vector<uint8_t> bgra(bpp == 32 ? static_cast<size_t>(w) * 4 : 0);
-    for (int y = 0; y < h; ++y) {
-        const size_t rowStart = out.size();
+    const size_t headerBytes = head.size();
+    const size_t rowBytes = static_cast<size_t>(stride);
+    const size_t kept = std::min<size_t>(rowBytes, image.GetEffWidth());
+    resizeForWriting(out, headerBytes + rowBytes * static_cast<size_t>(h));
+    std::memcpy(out.data(), head.data(), headerBytes);
+    uint8_t* row = out.data() + headerBytes;
+    for (int y = 0; y < h; ++y, row += rowBytes) {
         if (bpp == 32) {
-            rowToBgra(image, y, bgra.data());
-            out.insert(out.end(), bgra.begin(), bgra.end());
-        } else {
-            const uint8_t* row = image.GetBits(y);
-            out.insert(out.end(), row, row + std::min<size_t>(stride, image.GetEffWidth()));
+            rowToBgra(image, y, row);
+            continue;
         }
-        out.resize(rowStart + static_cast<size_t>(stride), 0);
+        std::memcpy(row, image.GetBits(y), kept);
+        std::memset(row + kept, 0, rowBytes - kept);
     }
     return true;
 }

@@ -2,6 +2,7 @@
 // object that must be released is created before the setjmp and released on
 // both paths, and nothing with a destructor lives between setjmp and longjmp.
 
+#include "platform/image/png_reader.h"
 #include "platform/image/png_writer.h"
 #include "platform/image/ximage_codecs.h"
 #include "platform/image_limits.h"
@@ -176,6 +177,8 @@ bool decodePng(CxImage& image, const uint8_t* data, size_t size)
         if (!probePng(source, header, reason))
             return fail(image, reason);
     }
+    if (decodePngDirect(image, data, size))
+        return true;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, errorToLongjmp, quietWarning);
     if (!png)
         return fail(image, "out of memory");

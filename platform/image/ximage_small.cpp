@@ -2,6 +2,7 @@
 // run-length variants, through the TGA core the program's own reader shares). Sizes come from untrusted headers: each
 // is checked before anything is allocated, and runs never write outside the picture.
 
+#include "platform/heap_policy.h"
 #include "platform/image/bmp_format.h"
 #include "platform/image/tga_format.h"
 #include "platform/image/ximage_codecs.h"
@@ -577,28 +578,29 @@ bool encodeTga(const CxImage& image, std::vector<uint8_t>& out)
         return false;
     const bool alpha = image.AlphaIsValid();
     const int bytes = alpha ? 4 : 3;
-    out.reserve(kTgaHeaderSize + static_cast<size_t>(w) * static_cast<size_t>(h) * static_cast<size_t>(bytes));
-    putU8(out, 0);
-    putU8(out, 0);
-    putU8(out, 2);
-    putU16(out, 0);
-    putU16(out, 0);
-    putU8(out, 0);
-    putU16(out, 0);
-    putU16(out, 0);
-    putU16(out, static_cast<unsigned>(w));
-    putU16(out, static_cast<unsigned>(h));
-    putU8(out, static_cast<unsigned>(bytes * 8));
-    putU8(out, alpha ? 8u : 0u); // bottom-up rows, like the kit's
-    // A row at a time into a buffer, then onto the end in one go.
-    std::vector<uint8_t> row(static_cast<size_t>(w) * 4);
+    std::vector<uint8_t> head;
+    putU8(head, 0);
+    putU8(head, 0);
+    putU8(head, 2);
+    putU16(head, 0);
+    putU16(head, 0);
+    putU8(head, 0);
+    putU16(head, 0);
+    putU16(head, 0);
+    putU16(head, static_cast<unsigned>(w));
+    putU16(head, static_cast<unsigned>(h));
+    putU8(head, static_cast<unsigned>(bytes * 8));
+    putU8(head, alpha ? 8u : 0u); // bottom-up rows, like the kit's
     const size_t rowBytes = static_cast<size_t>(w) * static_cast<size_t>(bytes);
-    for (int y = 0; y < h; ++y) {
+    const size_t headerBytes = head.size();
+    resizeForWriting(out, headerBytes + rowBytes * static_cast<size_t>(h));
+    std::memcpy(out.data(), head.data(), headerBytes);
+    uint8_t* row = out.data() + headerBytes;
+    for (int y = 0; y < h; ++y, row += rowBytes) {
         if (alpha)
-            rowToBgra(image, y, row.data());
+            rowToBgra(image, y, row);
         else
-            rowToBgr(image, y, row.data());
-        out.insert(out.end(), row.data(), row.data() + rowBytes);
+            rowToBgr(image, y, row);
     }
     return true;
 }

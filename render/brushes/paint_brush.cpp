@@ -4,6 +4,7 @@
 #include "geometry/raster/pixel_buffer.h"
 #include "platform/archive.h"
 #include "platform/error_report.h"
+#include "platform/replacing_file.h"
 #include "platform/version_record.h"
 #include "render/brushes/bristle_set.h"
 
@@ -428,9 +429,12 @@ void CPaintBrush::FreeCache()
 
 int SaveBrushList(const CBrushSet& list, const std::string& path)
 {
-    std::unique_ptr<qm::FileStream> file = qm::FileStream::open(path, qm::FileStream::Mode::Write);
+    // Through a temporary file renamed over the set: a failed write leaves
+    // the set on disk as it was.
+    std::string error;
+    std::unique_ptr<qm::ReplacingFileStream> file = qm::ReplacingFileStream::create(path, error);
     if (!file) {
-        qm::ReportError(path + ": " + std::strerror(errno));
+        qm::ReportError(path + ": " + error);
         return 0;
     }
     try {
@@ -439,9 +443,12 @@ int SaveBrushList(const CBrushSet& list, const std::string& path)
         for (const CPaintBrush& brush : list)
             const_cast<CPaintBrush&>(brush).Serialize(ar);
         ar.flush();
-        file->flush();
     } catch (const qm::ArchiveError& e) {
         qm::ReportError(path + ": " + e.what());
+        return 0;
+    }
+    if (!file->commit(error)) {
+        qm::ReportError(path + ": " + error);
         return 0;
     }
     return 1;
@@ -459,10 +466,13 @@ int LoadBrushList(CBrushSet& list, const std::string& path)
         // the bytes left is refused before anything is allocated.
         if (count < 0 || static_cast<uint64_t>(count) > ar.remaining())
             throw qm::ArchiveError("brush count out of range");
+        // One brush at a time: a record is several kilobytes in memory, so a
+        // count the bytes cannot hold must run out of bytes, not of memory.
         CBrushSet loaded;
-        loaded.resize(static_cast<size_t>(count));
-        for (CPaintBrush& brush : loaded)
-            brush.Serialize(ar);
+        for (int32_t i = 0; i < count; ++i) {
+            loaded.emplace_back();
+            loaded.back().Serialize(ar);
+        }
         list.swap(loaded);
         if (list.empty())
             list.shrink_to_fit();

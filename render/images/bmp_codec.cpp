@@ -1,5 +1,8 @@
 #include "render/images/bmp_codec.h"
 
+#include "platform/heap_policy.h"
+#include "platform/image/pixel_rows.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -30,12 +33,11 @@ uint64_t paddedRowBytes(uint64_t width, uint32_t bitCount)
     return (width * bitCount + 31) / 32 * 4;
 }
 
-// The first three bytes of each pixel, then zero padding up to rowBytes.
-void packBgrRow(const uint32_t* src, uint8_t* dst, int64_t width, uint64_t rowBytes)
+// The first three bytes of each pixel, then zero padding up to rowBytes;
+// next is the picture row packed next (rows run bottom-up), asked for meanwhile.
+void packBgrRow(const uint32_t* src, uint8_t* dst, int64_t width, uint64_t rowBytes, const uint32_t* next)
 {
-    for (int64_t x = 0; x + 1 < width; ++x)
-        std::memcpy(dst + 3 * x, src + x, 4);
-    std::memcpy(dst + 3 * (width - 1), src + width - 1, 3);
+    bgraRowToBgr(src, dst, width, next);
     std::memset(dst + 3 * width, 0, rowBytes - 3 * uint64_t(width));
 }
 
@@ -106,11 +108,11 @@ bool encodeBmp(int32_t width, int32_t height, const uint32_t* pixels, std::vecto
     uint64_t rowBytes = 0;
     if (!pixels || !fillBmpHeaders(width, height, headers, rowBytes))
         return false;
-    out.resize(kBmpHeadersSize + rowBytes * uint64_t(height));
+    resizeForWriting(out, kBmpHeadersSize + rowBytes * uint64_t(height));
     std::memcpy(out.data(), headers, kBmpHeadersSize);
     uint8_t* dst = out.data() + kBmpHeadersSize;
     for (int64_t row = height - 1; row >= 0; --row, dst += rowBytes)
-        packBgrRow(pixels + row * width, dst, width, rowBytes);
+        packBgrRow(pixels + row * width, dst, width, rowBytes, row > 0 ? pixels + (row - 1) * width : nullptr);
     return true;
 }
 
@@ -154,7 +156,7 @@ int WriteBmp(const std::string& path, int32_t width, int32_t height, const uint3
         uint8_t* dst = chunk.data();
         int64_t rows = 0;
         for (; rows < rowsPerChunk && row >= 0; ++rows, --row, dst += rowBytes)
-            qm::packBgrRow(pixels + row * width, dst, width, rowBytes);
+            qm::packBgrRow(pixels + row * width, dst, width, rowBytes, row > 0 ? pixels + (row - 1) * width : nullptr);
         if (!file.write(chunk.data(), size_t(rows * int64_t(rowBytes))))
             break;
     }

@@ -1,5 +1,8 @@
 #include "render/images/tga_codec.h"
 
+#include "platform/heap_policy.h"
+#include "platform/streaming_stores.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -63,9 +66,14 @@ bool encodeTga(int32_t xOrigin, int32_t yOrigin, int32_t width, int32_t height, 
     if (!pixels || !fillTgaHeader(xOrigin, yOrigin, width, height, header))
         return false;
     const size_t pixelBytes = size_t(width) * size_t(height) * 4;
-    out.resize(kTgaHeaderSize + pixelBytes);
+    resizeForWriting(out, kTgaHeaderSize + pixelBytes);
     std::memcpy(out.data(), header, kTgaHeaderSize);
-    std::memcpy(out.data() + kTgaHeaderSize, pixels, pixelBytes);
+    if (streamWrites(pixelBytes)) {
+        streamCopy(out.data() + kTgaHeaderSize, pixels, pixelBytes);
+        finishStreamedWrites();
+    } else {
+        std::memcpy(out.data() + kTgaHeaderSize, pixels, pixelBytes);
+    }
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "app/image_file_ids.h"
 #include "app/load_part_dlg.h"
 #include "platform/command_ids.h"
+#include "platform/data_folder.h"
 #include "render/images/image_file.h"
 #include "scene/objects/painter_object.h"
 #include "ui/controls/edit_ctrl_wx.h"

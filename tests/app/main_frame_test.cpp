@@ -2,6 +2,7 @@
 // that nothing implements yet, the status bar, the window rectangle between
 // runs, dropped files and the order of its shut-down.
 #include "app/app_ids.h"
+#include "app/brush_style_pane.h"
 #include "app/main_frame.h"
 #include "app/main_menu.h"
 #include "app/main_status_bar.h"
@@ -12,6 +13,7 @@
 #include "tests/app/test_frame.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/temp_dir.h"
+#include "ui/brush/brush_style_dlg_wx.h"
 
 #include <gtest/gtest.h>
 
@@ -352,4 +354,25 @@ TEST_F(MainFrameTest, TitleBarToggleHidesAndRestoresTheMenuBar)
     EXPECT_TRUE(window.frame->IsTitleBarShown());
     EXPECT_TRUE(window.frame->GetMenuBar()->IsShown());
     EXPECT_EQ(window.frame->GetRect(), before);
+}
+
+// "Brush Style" comes hidden; its View command (F3's too) shows and hides
+// it without a check mark, and goes with the window.
+TEST_F(MainFrameTest, BrushStyleWindowFollowsItsViewCommand)
+{
+    TestFrame<> window;
+    CMainFrame& frame = *window.frame;
+    CBrushStyleDlg* brushes = qm::CreateBrushStyleWindow(frame);
+    ASSERT_NE(brushes, nullptr);
+    EXPECT_FALSE(brushes->IsShown());
+    sendCommand(frame, qm::kCmdViewBrushStyle);
+    EXPECT_TRUE(brushes->IsShown());
+    updateMenus(frame);
+    EXPECT_TRUE(isEnabled(frame.GetMenuBar(), qm::kCmdViewBrushStyle));
+    sendCommand(frame, qm::kCmdViewBrushStyle);
+    EXPECT_FALSE(brushes->IsShown());
+    qm::DestroyBrushStyleWindow(frame, brushes);
+    EXPECT_EQ(brushes, nullptr);
+    updateMenus(frame);
+    EXPECT_FALSE(isEnabled(frame.GetMenuBar(), qm::kCmdViewBrushStyle));
 }

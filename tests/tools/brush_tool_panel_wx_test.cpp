@@ -8,12 +8,15 @@
 #include "tools/option_panel_ids.h"
 #include "tools/tool_dlg_wx.h"
 #include "tools/tool_ids.h"
+#include "ui/controls/brush_draw_ctrl_wx.h"
+#include "ui/controls/brush_target_wx.h"
 #include "ui/controls/control_events_wx.h"
 #include "ui/controls/control_ids.h"
 #include "ui/controls/slider_ctrl_edit_wx.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/frame.h>
 
@@ -179,6 +182,51 @@ TEST(BrushToolPanelWx, APickedBrushKeepsThePanelsColour)
     EXPECT_EQ(brush->m_name, "Picked");
     EXPECT_EQ(brush->m_material.m_color, 0xFF112233u);
     EXPECT_EQ(slider(b.panel, qm::kIdBrushSize)->GetValue(), 12.0f);
+}
+
+TEST(BrushToolPanelWx, TheEditorKeepsTheColourAndTheChosenStyleAndCancelChangesNothing)
+{
+    BrushOnPalette b;
+    ASSERT_NE(b.panel, nullptr);
+    b.panel->ChooseColour(0xFF445566u);
+    int runs = 0;
+    bool answer = false;
+    b.panel->SetBrushEditor([&](wxWindow*, CPaintBrush& brush) {
+        ++runs;
+        EXPECT_EQ(brush.m_material.m_color, 0xFF445566u) << "the editor edits a copy of the panel's brush";
+        brush.m_size = 55.0f;
+        brush.m_style = kBrushStyleChalk;
+        brush.m_material.m_color = 0xFFFF0000u; // the editor gives its material back to nobody
+        return answer;
+    });
+    const float before = b.tool->GetBrush()->m_size;
+    // The preview's double click asks for the editor; Cancel leaves all.
+    qm::ControlCommandEvent request(qm::CommandNotifyEventType(qm::kBrushEditRequest), qm::kIdBrushPreview);
+    request.SetInt(qm::kBrushEditRequest);
+    b.panel->GetEventHandler()->ProcessEvent(request);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(b.tool->GetBrush()->m_size, before);
+
+    answer = true;
+    b.panel->OnBrushChooser();
+    const CPaintBrush* brush = b.tool->GetBrush();
+    EXPECT_EQ(brush->m_size, 55.0f);
+    EXPECT_EQ(brush->m_style, kBrushStyleChalk) << "the brush panel keeps the editor's style";
+    EXPECT_EQ(brush->m_material.m_color, 0xFF445566u);
+    EXPECT_EQ(slider(b.panel, qm::kIdBrushSize)->GetValue(), 55.0f);
+    EXPECT_EQ(b.panel->GetPreview()->GetBrush().m_size, 55.0f);
+}
+
+TEST(BrushToolPanelWx, ThePanelReceivesPickedBrushesWhileItLives)
+{
+    SetBrushTargetWnd(nullptr);
+    {
+        BrushOnPalette b;
+        ASSERT_NE(b.panel, nullptr);
+        EXPECT_EQ(GetBrushTargetWnd(), b.panel);
+    }
+    wxTheApp->Yield();
+    EXPECT_EQ(GetBrushTargetWnd(), nullptr);
 }
 
 TEST(BrushToolPanelWx, WithoutAPanelApplyingChangesNothing)

@@ -1,7 +1,9 @@
 #include "ui/controls/control_classes_wx.h"
 
 #include "ui/controls/bmp_btn_class_wx.h"
+#include "ui/controls/brush_draw_ctrl_wx.h"
 #include "ui/controls/control_ids.h"
+#include "ui/controls/curver_ctrl_wx.h"
 #include "ui/controls/edit_ctrl_wx.h"
 #include "ui/controls/slider_ctrl_bar_wx.h"
 #include "ui/controls/slider_ctrl_edit_wx.h"
@@ -54,7 +56,13 @@ wxWindow* createEdit(wxWindow* parent, int id, const wxRect& rect, long style, c
     return makeWindow(c, c->Create(style, rect, parent, id));
 }
 
-// The sliders are made as (parent, id, rectangle, style, text).
+wxWindow* createBrushDraw(wxWindow* parent, int id, const wxRect& rect, long style, const wxString&)
+{
+    auto* c = new CBrushDrawCtrl;
+    return makeWindow(c, c->Create(parent, id, rect, style));
+}
+
+// The sliders and curve editors are made as (parent, id, rectangle, style, text).
 template <class T>
 wxWindow* createSlider(wxWindow* parent, int id, const wxRect& rect, long style, const wxString& text)
 {
@@ -101,7 +109,10 @@ bool RegisterControlClasses()
     static const std::pair<const char*, qm::ControlFactory> classes[] = {
         {qm::kClassBmpBtn, qm::createBmpBtn},
         {qm::kClassSliderBarCtrl, qm::createSlider<CSliderBarCtrl>},
+        {qm::kClassCurver, qm::createSlider<CCurverCtrl>},
         {qm::kClassEdit, qm::createEdit},
+        {qm::kClassBrushDraw, qm::createBrushDraw},
+        {qm::kClassTLCurver, qm::createSlider<CTLCurverCtrl>},
         {qm::kClassSliderCtrlBar, qm::createSlider<CSliderCtrlBar>},
         {qm::kClassSliderCtrlEdit, qm::createSlider<CSliderCtrlEdit>},
     };

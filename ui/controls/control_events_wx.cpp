@@ -77,15 +77,20 @@ wxWindow* NotifySink::GetTarget() const
     return m_control ? m_control->GetParent() : nullptr;
 }
 
-void NotifySink::Notify(int code, std::vector<uint8_t> record, void* payload) const
+void SendNotify(wxWindow* target, wxWindow* from, int id, int code, std::vector<uint8_t> record, void* payload)
 {
-    ControlNotifyEvent event(NotifyEventType(code), m_control->GetId());
+    ControlNotifyEvent event(NotifyEventType(code), id);
     event.SetCode(code);
-    event.SetEventObject(m_control);
-    event.SetFrom(m_control, m_control->GetId());
+    event.SetEventObject(from);
+    event.SetFrom(from, id);
     event.SetRecord(std::move(record));
     event.SetPayload(payload);
-    deliver(GetTarget(), event);
+    deliver(target, event);
+}
+
+void NotifySink::Notify(int code, std::vector<uint8_t> record, void* payload) const
+{
+    SendNotify(GetTarget(), m_control, m_control->GetId(), code, std::move(record), payload);
 }
 
 void NotifySink::Forward(const ControlNotifyEvent& received) const

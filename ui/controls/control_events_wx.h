@@ -123,6 +123,11 @@ template <class T> intptr_t SendControlMessage(wxWindow* control, int message, i
     return SendControlMessage(control, message, wParam, reinterpret_cast<intptr_t>(lParam));
 }
 
+// Delivers a notification record to target at once, as sent by from with
+// the id (a window that notifies a chosen receiver rather than its parent).
+void SendNotify(wxWindow* target, wxWindow* from, int id, int code, std::vector<uint8_t> record = {},
+                void* payload = nullptr);
+
 // Where a control's notifications go: its owner window when it has one,
 // else its parent.
 class NotifySink

@@ -9,6 +9,9 @@
 // each control). ---
 constexpr int WM_SWATCH_DROP = 0x430;
 constexpr int WM_SWATCH_MATERIAL = 0x500;
+// To a "BrushDrawCtrl": wParam 1 shows the CPaintBrush lParam points to;
+// any other wParam copies the control's brush into it. Answers 1.
+constexpr int WM_BRUSH_DRAW = 0x501;
 constexpr int WM_SLIDER_VALUE = 0x521;
 constexpr int WM_EDIT_SETRANGE = 0x7E9;
 constexpr int WM_EDIT_GETRANGE = 0x7EB;
@@ -126,6 +129,26 @@ constexpr int kBmpBtnTipWidth = 256;
 constexpr int kGridMaxItems = 10;
 constexpr int kGridDefaultColumns = 6;
 constexpr int kGridDefaultCell = 34;
+
+// --- Brush preview ("BrushDrawCtrl"). ---
+// The command notification asking the owner to open the brush editor.
+constexpr int kBrushEditRequest = 1524;
+// Style bit: no edit button.
+constexpr long kBrushDrawStyleNoEditButton = 0x8;
+constexpr int kBrushDrawEditButtonId = 512;
+constexpr int kBrushDrawEditButtonSide = 14;
+inline constexpr const char* kBrushDrawEditPicture = "Brush_Edit";
+inline constexpr const char* kBrushDrawEditTip = "Edit Brush Details";
+inline constexpr const char* kBrushDrawTip = "Click to set it as current brush,double click to edit it";
+// Its context menu.
+constexpr int kBrushMenuEdit = 32984;
+constexpr int kBrushMenuShowLibrary = 32976;
+constexpr int kBrushMenuAddToLibrary = 32770;
+constexpr int kBrushMenuReplaceInLibrary = 32768;
+inline constexpr const char* kBrushMenuEditText = "Edit";
+inline constexpr const char* kBrushMenuShowLibraryText = "Favorate Style Libray";
+inline constexpr const char* kBrushMenuAddToLibraryText = "Add to Favorate Style Libray";
+inline constexpr const char* kBrushMenuReplaceInLibraryText = "Replace the Current of the Favorate Style Libray";
 
 // --- Owner-drawn menu. ---
 constexpr uint32_t kMenuXPSignature = 0x505a0a0;

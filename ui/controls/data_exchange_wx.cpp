@@ -6,6 +6,7 @@
 #include "ui/controls/control_ids.h"
 #include "ui/controls/edit_ctrl_wx.h"
 
+#include <wx/checkbox.h>
 #include <wx/log.h>
 #include <wx/window.h>
 
@@ -118,6 +119,16 @@ void DDX_ColorIconColor(qm::DataExchange& dx, int id, uint32_t& argb)
     } else {
         material.m_color = argb;
         qm::SendControlMessage(swatch, WM_SWATCH_MATERIAL, 1, &material);
+    }
+}
+
+void DDX_CheckBox(qm::DataExchange& dx, int id, int32_t& value)
+{
+    if (auto* box = controlAs<wxCheckBox>(dx, id)) {
+        if (dx.saving)
+            value = box->GetValue() ? 1 : 0;
+        else
+            box->SetValue(value != 0);
     }
 }
 

@@ -43,3 +43,5 @@ void DDX_ColorIconMaterial(qm::DataExchange& dx, int id, CMaterial& material);
 void DDX_ColorIconColor(qm::DataExchange& dx, int id, uint32_t& argb);
 // "BmpBtnClass": the check state.
 void DDX_BmpBtnCheck(qm::DataExchange& dx, int id, int& check);
+// A check box: 1 checked, 0 not (loading checks it for any value but 0).
+void DDX_CheckBox(qm::DataExchange& dx, int id, int32_t& value);

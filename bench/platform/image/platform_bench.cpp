@@ -223,8 +223,8 @@ BENCHMARK(BM_LibpngEncode)->Unit(benchmark::kMillisecond);
 void BM_KitPngDecode(benchmark::State& state)
 {
     const auto& file = encodedFile(qm::kImageFormatPng);
-    CxImage image;
     for (auto _ : state) {
+        CxImage image; // a new picture per decode, as the peer makes
         if (!image.Decode(file.data(), file.size(), qm::kImageFormatPng) || image.GetWidth() != kWidth)
             state.SkipWithError("decode failed");
         benchmark::DoNotOptimize(image.GetBits());
@@ -269,8 +269,8 @@ BENCHMARK(BM_LibjpegEncode)->Unit(benchmark::kMillisecond);
 void BM_KitJpegDecode(benchmark::State& state)
 {
     const auto& file = encodedFile(qm::kImageFormatJpg);
-    CxImage image;
     for (auto _ : state) {
+        CxImage image; // a new picture per decode, as the peer makes
         if (!image.Decode(file.data(), file.size(), qm::kImageFormatJpg) || image.GetWidth() != kWidth)
             state.SkipWithError("decode failed");
         benchmark::DoNotOptimize(image.GetBits());

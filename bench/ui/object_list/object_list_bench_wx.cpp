@@ -3,6 +3,7 @@
 // lays out, measures and paints into a memory bitmap of its client size
 // (what a repaint copies to the window). Thumbnails are cached per object,
 // so only the changed one is rebuilt. Needs a display (xvfb-run).
+#include "bench/support/wx_bench_app.h"
 #include "bench/ui/object_list/demo_scene.h"
 #include "scene/scene.h"
 #include "ui/object_list/object_list_dlg_wx.h"
@@ -13,27 +14,10 @@
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace {
-
-// wx with a GUI application object, made once for the program.
-bool initWx()
-{
-    static bool ok = [] {
-        setenv("GDK_BACKEND", "x11", 0);
-        setenv("NO_AT_BRIDGE", "1", 1);
-        wxApp::SetInstance(new wxApp);
-        static int argc = 1;
-        static char name[] = "qm_ui_object_list_bench";
-        static char* argv[] = {name, nullptr};
-        return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
-    }();
-    return ok;
-}
 
 struct ListFixture
 {
@@ -69,7 +53,7 @@ struct ListFixture
 
 void BM_TreeRepaintAfterAttributeChange(benchmark::State& state)
 {
-    if (!initWx()) {
+    if (!qm::bench::initBenchWx("qm_ui_object_list_bench")) {
         state.SkipWithError("no display");
         return;
     }

@@ -1,14 +1,17 @@
 #include "filters/pixels/deriche_blur.h"
 #include "filters/pixels/pixel_filters.h"
 #include "geometry/raster/pixel_buffer.h"
+#include "platform/image/ximage.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -221,4 +224,108 @@ TEST(DericheBlur, PremultiplyAndBackFollowTheirFormulas)
     uint8_t sums[4];
     AddClampRows(causal, anti, sums, 4);
     EXPECT_EQ(std::vector<int>(sums, sums + 4), (std::vector<int>{0, 101, 255, 13}));
+}
+
+namespace {
+
+// An opaque copy of a picture file from the tests' reference pictures.
+Pixels opaqueFile(const std::string& name, int& w, int& h)
+{
+    CxImage image;
+    if (!image.Load((std::string(QM_TEST_DATA_DIR) + "/" + name).c_str(), qm::kImageFormatUnknown)) {
+        ADD_FAILURE() << name << ": " << image.GetLastError();
+        return {};
+    }
+    w = image.GetWidth();
+    h = image.GetHeight();
+    Pixels p(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const qm::RgbQuad c = image.GetPixelColor(x, h - 1 - y);
+            p[static_cast<size_t>(y) * w + x] = 0xFF000000u | (uint32_t(c.rgbRed) << 16) |
+                                                 (uint32_t(c.rgbGreen) << 8) | c.rgbBlue;
+        }
+    return p;
+}
+
+// The largest difference of any byte.
+int largestDifference(const Pixels& a, const Pixels& b)
+{
+    int worst = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        for (int c = 0; c < 4; ++c)
+            worst = std::max(worst, std::abs(channel(a[i], c) - channel(b[i], c)));
+    return worst;
+}
+
+} // namespace
+
+// Opaque pictures take single precision: every byte within 1 of the double
+// form (the plain routine) at every size, radius and direction, on noise, a
+// smooth picture and the reference pictures; the same bytes on any thread
+// count and in place. A picture with any other alpha keeps the exact bytes.
+TEST(DericheBlur, SinglePrecisionStaysWithinOneLevelOfTheDoubleForm)
+{
+    struct Case
+    {
+        const char* what;
+        int w, h;
+        qm::BlurRequest request;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"noise", 1, 1, {1, 1, 1}, ""},          {"noise", 17, 9, {5, 1, 1}, ""},
+        {"noise", 64, 33, {10, 1, 1}, ""},       {"noise", 45, 70, {3, 1, 0}, ""},
+        {"noise", 70, 45, {7, 0, 1}, ""},        {"noise", 257, 129, {10, 1, 1}, ""},
+        {"noise", 123, 77, {20, 1, 1}, ""},      {"smooth", 301, 203, {10, 1, 1}, ""},
+        {"smooth", 160, 120, {2, 1, 1}, ""},     {"file", 0, 0, {10, 1, 1}, "decorations/edge_fill.png"},
+        {"file", 0, 0, {4, 1, 1}, "decorations/effect4_emboss.png"},
+        {"file", 0, 0, {10, 1, 1}, "images/jpeg_baseline.jpg"},
+    };
+    unsigned seed = 40;
+    int worst = 0;
+    for (const Case& c : cases) {
+        int w = c.w, h = c.h;
+        Pixels src;
+        if (!c.file.empty()) {
+            src = opaqueFile(c.file, w, h);
+        } else if (std::string(c.what) == "smooth") {
+            src = smoothPicture(w, h);
+        } else {
+            src = noisyPicture(w, h, seed++);
+            for (auto& p : src)
+                p |= 0xFF000000u;
+        }
+        ASSERT_FALSE(src.empty());
+        SCOPED_TRACE(testing::Message() << c.what << " " << c.file << " " << w << "x" << h << " r"
+                                        << c.request.radius);
+        const Pixels expected = plainBlur(src, w, h, c.request);
+        Pixels first;
+        for (int threads : {1, 3}) {
+            Pixels in = src, out(src.size(), 0xDEADBEEF);
+            ASSERT_EQ(qm::dericheGaussianBlur(block(in, w, h), block(out, w, h), c.request, threads,
+                                              qm::BlurKernel::Single),
+                      1);
+            const int difference = largestDifference(out, expected);
+            EXPECT_LE(difference, 1);
+            worst = std::max(worst, difference);
+            if (first.empty())
+                first = out;
+            EXPECT_EQ(out, first) << "threads " << threads;
+            Pixels same = src;
+            qm::dericheGaussianBlur(block(same, w, h), block(same, w, h), c.request, threads, qm::BlurKernel::Single);
+            EXPECT_EQ(same, first) << "in place";
+        }
+    }
+    std::printf("largest difference from the double form: %d\n", worst);
+    // One pixel not quite opaque, or a radius past single precision's
+    // reach: the exact bytes.
+    Pixels src = smoothPicture(67, 41);
+    Pixels in = src, out(src.size());
+    ASSERT_EQ(qm::dericheGaussianBlur(block(in, 67, 41), block(out, 67, 41), {21, 1, 1}, 2, qm::BlurKernel::Single), 1);
+    EXPECT_EQ(out, plainBlur(src, 67, 41, {21, 1, 1}));
+    src[1000] &= 0xFEFFFFFFu;
+    in = src;
+    ASSERT_EQ(qm::dericheGaussianBlur(block(in, 67, 41), block(out, 67, 41), {6, 1, 1}, 2, qm::BlurKernel::Single), 1);
+    EXPECT_EQ(out, plainBlur(src, 67, 41, {6, 1, 1}));
 }

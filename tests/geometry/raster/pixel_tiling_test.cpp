@@ -51,6 +51,31 @@ TEST(TileIndexMaps, TargetTakesSourcePixelsThroughBothMaps)
     EXPECT_EQ(Pixels(target.Data(), target.Data() + 15), expected);
 }
 
+// Every mode, on a small target and on one large enough to be written past
+// the cache: each pixel is the source pixel its row and column maps name
+// (the fill copies rows it already made, which must change nothing).
+TEST(TileIndexMaps, EveryPixelFollowsBothMapsAtAnySize)
+{
+    struct Size
+    {
+        int32_t sw, sh, dw, dh;
+    };
+    for (const Size z : {Size{7, 5, 37, 23}, Size{5, 3, 2100, 1000}})
+        for (int mode = 1; mode <= 6; ++mode) {
+            Pixels source(size_t(z.sw) * z.sh);
+            for (size_t i = 0; i < source.size(); ++i)
+                source[i] = static_cast<uint32_t>(i * 2654435761u);
+            CPixelBuffer target(qm::Rect{0, 0, z.dw, z.dh});
+            BuildTileIndexMaps(mode, source.data(), z.sw, z.sh, target);
+            const auto columns = axisMap(mode, true, z.sw, z.dw);
+            const auto rows = axisMap(mode, false, z.sh, z.dh);
+            for (int32_t y = 0; y < z.dh; ++y)
+                for (int32_t x = 0; x < z.dw; ++x)
+                    ASSERT_EQ(target.Data()[size_t(y) * z.dw + x], source[size_t(rows[y]) * z.sw + columns[x]])
+                        << "mode " << mode << " target " << z.dw << " x " << z.dh << " at " << x << ", " << y;
+        }
+}
+
 TEST(TileIndexMaps, OtherModesCopyOnlyTheOverlap)
 {
     // A 2 x 2 source under a 3 x 3 target: the rest of the target is left alone

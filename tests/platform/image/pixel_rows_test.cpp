@@ -36,6 +36,36 @@ TEST(PixelRows, BgrRowMatchesEveryPixelAtAnyWidthAndAlignment)
             }
 }
 
+// The other two converters, at every width around their steps: each output
+// pixel holds its source bytes, and nothing past the row is written.
+TEST(PixelRows, PackAndInterleaveMatchEveryPixelAtAnyWidth)
+{
+    for (int64_t width = 1; width <= 41; ++width) {
+        std::vector<uint32_t> words(size_t(width) + 1);
+        std::vector<uint8_t> alpha(size_t(width) + 8);
+        for (size_t i = 0; i < words.size(); ++i)
+            words[i] = static_cast<uint32_t>(i * 0x9E3779B1u + width);
+        for (size_t i = 0; i < alpha.size(); ++i)
+            alpha[i] = static_cast<uint8_t>(i * 53 + 7);
+        std::vector<uint8_t> packed(size_t(3 * width) + 16, 0xAB);
+        qm::bgraRowToBgr(words.data(), packed.data(), width, words.data());
+        std::vector<uint8_t> joined(size_t(4 * width) + 16, 0xCD);
+        qm::bgrAlphaRowToBgra(packed.data(), alpha.data(), joined.data(), width);
+        for (int64_t x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const auto want = static_cast<uint8_t>(words[size_t(x)] >> (8 * c));
+                ASSERT_EQ(packed[size_t(3 * x + c)], want) << "width " << width << " x " << x;
+                ASSERT_EQ(joined[size_t(4 * x + c)], want) << "width " << width << " x " << x;
+            }
+        for (int64_t x = 0; x < width; ++x)
+            ASSERT_EQ(joined[size_t(4 * x + 3)], alpha[size_t(x)]) << "width " << width << " x " << x;
+        for (size_t i = size_t(3 * width); i < packed.size(); ++i)
+            ASSERT_EQ(packed[i], 0xAB) << "width " << width << " packed past the row";
+        for (size_t i = size_t(4 * width); i < joined.size(); ++i)
+            ASSERT_EQ(joined[i], 0xCD) << "width " << width << " joined past the row";
+    }
+}
+
 TEST(PixelRows, OnlyLargePicturesAreStreamed)
 {
     EXPECT_FALSE(qm::streamPictureRows(640 * 480 * 4));

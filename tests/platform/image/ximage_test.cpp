@@ -186,6 +186,23 @@ TEST(XImage, EveryWritingFormatRoundTrips)
     }
 }
 
+// TGA and BMP are written over whatever the vector held (a larger file, a
+// smaller one, the same one): the bytes are always those of a fresh encode.
+TEST(XImage, TgaAndBmpWriteTheSameBytesOverAnyOldContents)
+{
+    for (int type : {qm::kImageFormatTga, qm::kImageFormatBmp})
+        for (bool alpha : {false, true}) {
+            const CxImage image = makeRamp(37, 23, alpha);
+            std::vector<uint8_t> fresh;
+            ASSERT_TRUE(CxImage(image).Encode(fresh, type));
+            for (size_t oldSize : {size_t(0), size_t(10), fresh.size(), fresh.size() * 3}) {
+                std::vector<uint8_t> out(oldSize, 0xA5);
+                ASSERT_TRUE(CxImage(image).Encode(out, type));
+                EXPECT_EQ(out, fresh) << "type " << type << " alpha " << alpha << " old size " << oldSize;
+            }
+        }
+}
+
 TEST(XImage, SaveAndLoadGoThroughFilesAndReportWriteFailures)
 {
     qm::test::TempDir dir;

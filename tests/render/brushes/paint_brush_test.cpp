@@ -362,6 +362,17 @@ TEST(BrushSet, FilesRoundTripAndRefuseBrokenCounts)
     EXPECT_EQ(read.GetSize(), 2);
     writeCount(-1);
     EXPECT_EQ(LoadBrushList(read, path), 0);
+    // A count the bytes could hold one byte each but not as brushes: the
+    // records run out of bytes long before memory runs out for the count.
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        const int32_t count = 1 << 20;
+        out.write(reinterpret_cast<const char*>(&count), 4);
+        const std::vector<char> zeros(size_t(1) << 20, 0);
+        out.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+    }
+    EXPECT_EQ(LoadBrushList(read, path), 0);
+    EXPECT_EQ(read.GetSize(), 2);
     writeCount(0);
     EXPECT_EQ(LoadBrushList(read, path), 1);
     EXPECT_EQ(read.GetSize(), 0);

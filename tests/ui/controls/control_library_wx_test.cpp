@@ -52,8 +52,8 @@ TEST(ControlClasses, RegisteredOnceInTheLibraryOrder)
     const std::vector<std::string> first = qm::RegisteredControlClasses();
     EXPECT_TRUE(RegisterControlClasses());
     EXPECT_EQ(qm::RegisteredControlClasses(), first);
-    EXPECT_EQ(first, (std::vector<std::string>{"BmpBtnClass", "CSliderBarCtrl", "EditCtrl", "CSliderCtrlBar",
-                                               "CSliderCtrlEdit"}));
+    EXPECT_EQ(first, (std::vector<std::string>{"BmpBtnClass", "CSliderBarCtrl", "CurverCtrl", "EditCtrl",
+                                               "BrushDrawCtrl", "TLCurverCtrl", "CSliderCtrlBar", "CSliderCtrlEdit"}));
     // A name taken by another factory is refused.
     EXPECT_FALSE(qm::RegisterControlClass("EditCtrl", makeNothing));
     EXPECT_FALSE(qm::IsControlClassRegistered("NoSuchCtrl"));
@@ -73,7 +73,10 @@ TEST(ControlClasses, ControlsMadeByClassNameAreReachableFromTheDialog)
                           {"CSliderCtrlEdit", 0x5, "Size|P"},
                           {"CSliderCtrlBar", 0x5, ""},
                           {"CSliderBarCtrl", 0x4, ""},
-                          {"BmpBtnClass", 0x204, "Tool"}};
+                          {"BmpBtnClass", 0x204, "Tool"},
+                          {"CurverCtrl", 0, "Transparency"},
+                          {"TLCurverCtrl", 0, ""},
+                          {"BrushDrawCtrl", 0, ""}};
     int id = 900;
     for (const Case& c : cases) {
         wxWindow* w = qm::CreateControlByClass(c.name, host.panel(), id, wxRect(10, 10, 160, 34), c.style, c.text);

@@ -1,0 +1,38 @@
+#include "app/brush_style_pane.h"
+
+#include "app/main_frame.h"
+#include "platform/command_ids.h"
+#include "platform/error_report.h"
+#include "ui/brush/brush_style_dlg_wx.h"
+
+namespace qm {
+
+CBrushStyleDlg* CreateBrushStyleWindow(CMainFrame& frame)
+{
+    auto* window = new CBrushStyleDlg;
+    if (!window->Create(&frame)) {
+        delete window;
+        ReportError("The \"Brush Style\" window could not be made.");
+        return nullptr;
+    }
+    // Shows the window when hidden, hides it when shown; the menu item
+    // carries no check mark.
+    frame.Commands().bind(kCmdViewBrushStyle, [window] {
+        window->Show(!window->IsShown());
+        if (window->IsShown())
+            window->Raise();
+    });
+    return window;
+}
+
+void DestroyBrushStyleWindow(CMainFrame& frame, CBrushStyleDlg*& window)
+{
+    if (!window)
+        return;
+    frame.Commands().unbind(kCmdViewBrushStyle);
+    // Destroy saves the window's place and the shown set before it goes.
+    window->Destroy();
+    window = nullptr;
+}
+
+} // namespace qm

@@ -1,0 +1,17 @@
+#pragma once
+// The "Brush Style" window in the program: made hidden at start-up with the
+// main window as parent, shown and hidden by its View command (and F3), and
+// taken down with the other tool windows, which saves its place and the
+// shown brush set.
+
+class CBrushStyleDlg;
+class CMainFrame;
+
+namespace qm {
+
+// Null when the window cannot be made (the reason has been reported).
+CBrushStyleDlg* CreateBrushStyleWindow(CMainFrame& frame);
+// Unbinds the View command and destroys the window; the pointer becomes null.
+void DestroyBrushStyleWindow(CMainFrame& frame, CBrushStyleDlg*& window);
+
+} // namespace qm

@@ -40,7 +40,7 @@ WorkProgressDialog::WorkProgressDialog(wxWindow* parent, const std::string& hint
     // Closing it from the window manager asks for a stop as well.
     m_dialog->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { stop(); });
     m_dialog->CentreOnParent();
-    m_disabler = std::make_unique<wxWindowDisabler>(m_dialog);
+    m_disabler = WindowDisabler::AllTopLevel(m_dialog);
     m_dialog->Show();
     cancel->SetFocus();
     GetStatusProgress()->SetStatusText(hint);
@@ -50,7 +50,7 @@ WorkProgressDialog::~WorkProgressDialog()
 {
     GetStatusProgress()->SetPosShow(0);
     GetStatusProgress()->SetStatusText(std::string());
-    m_disabler.reset();
+    m_disabler.Release();
     m_dialog->Destroy();
 }
 

@@ -6,15 +6,14 @@
 // handled, so nothing can change the picture under the work; Esc (held or
 // pressed in the dialog) and "Cancel" ask the work to stop.
 
+#include "platform/window_disabler_wx.h"
 #include "platform/work_progress.h"
 
-#include <memory>
 #include <string>
 
 class wxDialog;
 class wxGauge;
 class wxWindow;
-class wxWindowDisabler;
 
 namespace qm {
 
@@ -38,7 +37,7 @@ private:
 
     wxDialog* m_dialog = nullptr;
     wxGauge* m_gauge = nullptr;
-    std::unique_ptr<wxWindowDisabler> m_disabler;
+    WindowDisabler m_disabler;
     bool m_stopped = false;
 };
 

@@ -274,11 +274,27 @@ void CCanvasWnd::endFeedbackFrame()
         renderer->FinishAndSwap();
 }
 
+void CCanvasWnd::keepFeedback(const qm::DragFeedback& feedback)
+{
+    m_feedback = feedback;
+}
+
 void CCanvasWnd::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
-    if (ensureAttached())
-        GetScene()->RenderToWindow(this);
+    if (!ensureAttached())
+        return;
+    // A drag's feedback (the drag holds the mouse) is part of every frame
+    // until the drag clears it. Feedback shown without a drag (the brush
+    // outline under the pointer) is the overlays' to draw again.
+    if (!m_feedback.empty() && HasCapture()) {
+        if (beginFeedbackFrame()) {
+            qm::DrawFeedbackGl(m_feedback);
+            endFeedbackFrame();
+        }
+        return;
+    }
+    GetScene()->RenderToWindow(this);
 }
 
 void CCanvasWnd::OnSize(wxSizeEvent& event)

@@ -101,6 +101,7 @@ public:
 
     bool beginFeedbackFrame() override;
     void endFeedbackFrame() override;
+    void keepFeedback(const qm::DragFeedback& feedback) override;
 
 private:
     void OnPaint(wxPaintEvent& event);
@@ -140,6 +141,8 @@ private:
     int m_maxViewport[2] = {0, 0};
     // A bar set while the bars are being set is not a user's scroll.
     bool m_settingBars = false;
+    // The drag feedback shown now, drawn again over every repaint.
+    qm::DragFeedback m_feedback;
     // Steps the selection area's marching ants while the area animates.
     wxTimer m_outlineTimer;
     void OnOutlineTimer(wxTimerEvent& event);

@@ -13,7 +13,8 @@
 namespace qm {
 namespace {
 
-// Types whose files keep the coverage; the others are put over paper.
+// Types whose files keep the coverage; the others are put over paper where
+// the background leaves any.
 bool keepsAlpha(int type)
 {
     return type == kImageTypePng || type == kImageTypeTga || type == kImageTypeTif;
@@ -51,6 +52,13 @@ bool RenderPictureAtOutputSize(CScene& scene, CPixelBuffer& out)
     return views.composeOffscreen(passes, out) != 0;
 }
 
+void PutOverPictureBackground(const CScene& scene, CPixelBuffer& pixels, bool targetKeepsAlpha)
+{
+    pixels.CompositeOverColor(scene.GetProjectSet().m_backgroundColor);
+    if (!targetKeepsAlpha)
+        pixels.CompositeOverColor(kPaperArgb);
+}
+
 bool IsImageExportPath(const std::string& path)
 {
     return !isProjectPath(path) && ImageTypeFromExtension(path) != kImageTypeUnknown;
@@ -69,8 +77,7 @@ bool WritePictureImage(CScene& scene, const std::string& path, int jpegQuality, 
         error = "the picture could not be rendered";
         return false;
     }
-    if (!keepsAlpha(type))
-        pixels.CompositeOverColor(kPaperArgb);
+    PutOverPictureBackground(scene, pixels, keepsAlpha(type));
     if (type == kImageTypeGif) {
         const GifWriteResult result =
             writeQuantizedGif(path, pixels.Data(), pixels.Width(), pixels.Height(), colorCount, ditherPercent);

@@ -24,14 +24,20 @@ constexpr uint32_t kPaperArgb = 0xFFFFFFFFu;
 // yet (the canvas window was never shown) or the size is empty.
 bool RenderPictureAtOutputSize(CScene& scene, CPixelBuffer& out);
 
+// The picture as the canvas shows it: put over the picture's own background
+// colour (Project Setup's); where that leaves coverage (a background that is
+// not opaque) and the target has no alpha (BMP, JPEG, GIF, paper), then
+// over paper as well.
+void PutOverPictureBackground(const CScene& scene, CPixelBuffer& pixels, bool targetKeepsAlpha);
+
 // True when the name's extension is an image type the export writes
 // (BMP, JPEG, TGA, GIF, PNG, TIFF, ...), not the project extension.
 bool IsImageExportPath(const std::string& path);
 
 // Renders the picture and writes it to path by its extension: GIF reduced
 // to colorCount colours with ditherPercent error diffusion, every other type
-// through the image-file writer at the JPEG quality. Formats without alpha
-// get the picture over white. False with the reason in error when nothing
+// through the image-file writer at the JPEG quality, each over the picture's
+// background colour (PutOverPictureBackground). False with the reason in error when nothing
 // could be rendered or written; an existing file is then left alone by the
 // GIF writer and, for the others, as the image-file writer leaves it.
 bool WritePictureImage(CScene& scene, const std::string& path, int jpegQuality, int colorCount, int ditherPercent,

@@ -252,7 +252,7 @@ void CSketchloomApp::restoreViewTransform()
     const float canvasWidth = static_cast<float>(kDefaultCanvasSide);
     const float canvasHeight = static_cast<float>(kDefaultCanvasSide);
     const CPointF centre(static_cast<float>(client.x / 2), static_cast<float>(client.y / 2));
-    GetSceneForm()->Load(centre - CPointF(canvasWidth * 0.5f, canvasHeight * 0.5f));
+    m_viewRestored = GetSceneForm()->Load(centre - CPointF(canvasWidth * 0.5f, canvasHeight * 0.5f));
 }
 
 void CSketchloomApp::createTools()
@@ -422,6 +422,15 @@ bool CSketchloomApp::OnInit()
     m_mainFrame->Show();
     m_mainFrame->Update();
     m_mainFrame->SetFocus();
+    // The canvas window has its size only now: without a stored view (a
+    // first start) or with a picture opened from the command line, the
+    // picture is shown whole, centred, once the layout has settled.
+    if (!m_viewRestored || !m_commandLineFile.empty()) {
+        CallAfter([this] {
+            if (m_canvasWnd)
+                m_canvasWnd->ShowWholeCanvas();
+        });
+    }
     if (CSplashDlg* splash = GetSplash())
         splash->Raise();
     // 24. The favourite-style thumbnails.

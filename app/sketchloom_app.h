@@ -99,6 +99,8 @@ private:
     std::unique_ptr<qm::SizePresets> m_sizePresets;
     qm::DisplayCheck m_display;
     std::string m_commandLineFile;
+    // The last run's zoom and pan were taken at start-up.
+    bool m_viewRestored = false;
     // The window with the keyboard focus, given it back after each undo.
     qm::WxFocusKeeper m_focusKeeper;
 };

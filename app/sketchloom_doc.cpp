@@ -43,6 +43,10 @@ bool CSketchloomDoc::OnNewDocument()
     if (m_context.setUpNewPicture)
         m_context.setUpNewPicture();
     m_context.scene->Reset(1);
+    // The new picture is shown whole and centred, with its scroll bars, as
+    // an opened one is.
+    if (m_context.scene->GetServices().layoutCanvas)
+        m_context.scene->GetServices().layoutCanvas();
     if (m_context.clearUndo)
         m_context.clearUndo();
     // A fresh picture has nothing to lose.

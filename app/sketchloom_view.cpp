@@ -93,7 +93,7 @@ wxBitmap CSketchloomView::RenderPrintBitmap()
         m_canvasWnd->Redraw();
     if (!rendered)
         return wxBitmap();
-    pixels.CompositeOverColor(qm::kPaperArgb);
+    qm::PutOverPictureBackground(*scene, pixels, false);
     return CreateBitmapFromPixels(pixels, nullptr, /*topDown=*/true, /*premultiply=*/false);
 }
 

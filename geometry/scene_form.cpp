@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <vector>
 
-void CSceneForm::Load(CPointF defaultPan)
+bool CSceneForm::Load(CPointF defaultPan)
 {
     std::vector<uint8_t> bytes;
     if (!ReadDataBlob(qm::kSceneFormBlob, bytes) || bytes.size() < qm::kSceneFormBlobSize) {
         m_panOffset = defaultPan;
-        return;
+        return false;
     }
     qm::MemoryStream stream(std::move(bytes));
     qm::Archive ar(stream, qm::Archive::Mode::Load);
@@ -26,10 +26,11 @@ void CSceneForm::Load(CPointF defaultPan)
     // matrix singular; start as if there were no file.
     if (!std::isfinite(zoom) || zoom <= 0.0f || !std::isfinite(panX) || !std::isfinite(panY)) {
         m_panOffset = defaultPan;
-        return;
+        return false;
     }
     m_zoom = zoom;
     m_panOffset = CPointF(panX, panY);
+    return true;
 }
 
 void CSceneForm::Save() const

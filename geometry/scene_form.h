@@ -19,8 +19,9 @@ public:
     CSceneForm() = default;
 
     // Restores zoom and pan from the blob; without a usable blob the pan
-    // becomes defaultPan and the zoom stays. The stored render scale is ignored.
-    void Load(CPointF defaultPan);
+    // becomes defaultPan and the zoom stays. The stored render scale is
+    // ignored. True when the stored view was taken.
+    bool Load(CPointF defaultPan);
     void Save() const;
 
     void SetZoom(float zoom) { m_zoom = zoom; }

@@ -187,6 +187,10 @@ public:
     virtual ~GlFeedbackHost() = default;
     virtual bool beginFeedbackFrame() = 0;
     virtual void endFeedbackFrame() = 0;
+    // The feedback now shown (empty once cleared): a window that paints
+    // itself again while a drag runs (a scrolled or zoomed view repaints
+    // often) draws it over every frame it paints, else the drag goes blind.
+    virtual void keepFeedback(const DragFeedback& feedback) { (void)feedback; }
 };
 
 // Draws the feedback's lines through the GL seam, inverting what lies under

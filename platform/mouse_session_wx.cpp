@@ -372,6 +372,7 @@ void WxDragWindow::repaint(const Rect* area)
 void WxDragWindow::showFeedback(const DragFeedback& feedback)
 {
     if (auto* host = dynamic_cast<GlFeedbackHost*>(m_window)) {
+        host->keepFeedback(feedback);
         if (host->beginFeedbackFrame()) {
             DrawFeedbackGl(feedback);
             host->endFeedbackFrame();
@@ -398,6 +399,7 @@ void WxDragWindow::showFeedback(const DragFeedback& feedback)
 void WxDragWindow::clearFeedback()
 {
     if (auto* host = dynamic_cast<GlFeedbackHost*>(m_window)) {
+        host->keepFeedback(DragFeedback{});
         if (host->beginFeedbackFrame())
             host->endFeedbackFrame();
         m_feedback = DragFeedback{};

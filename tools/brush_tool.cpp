@@ -18,7 +18,8 @@
 CBrushTool::CBrushTool(const qm::SubToolRow& row, qm::ToolContext& context) : CNamedTool(row), m_context(context)
 {
     m_brush.m_size = qm::kBrushToolDefaultSize;
-    GetPaletteMaterial(m_brush.m_material);
+    GetPaletteMaterial(m_paletteSeen);
+    m_brush.m_material = m_paletteSeen;
     m_editFlag = 1;
     // A missing or damaged file leaves the defaults.
     CPaintBrush stored;
@@ -78,12 +79,20 @@ qm::TabletInput* CBrushTool::tablet() const
 
 void CBrushTool::takePaletteMaterial()
 {
-    CMaterial material = m_brush.m_material;
+    // The window's material counts only when it changed since the brush last
+    // looked: a colour chosen in the option panel since then must win over a
+    // window the painter did not touch (or does not even see).
+    CMaterial material = m_paletteSeen;
     GetPaletteMaterial(material);
+    if (material.IsEqual(m_paletteSeen))
+        return;
+    m_paletteSeen = material;
     if (material.IsEqual(m_brush.m_material))
         return;
     m_brush.m_material = material;
     m_brush.PrepareStamp();
+    if (auto* options = dynamic_cast<qm::BrushToolOptions*>(GetOptionPanel()))
+        options->ShowBrush(m_brush);
 }
 
 int CBrushTool::OnLButtonDown(const qm::CanvasInput& input)
@@ -107,8 +116,8 @@ int CBrushTool::runStroke(const qm::CanvasInput& input, Device device)
     // Leaving the scope commits the stroke as one undo step.
     qm::PaintCaptures captures(*target, m_lineMode);
     target->GetSelectionMask();
-    // Every stroke paints with the colour chosen last, without an option
-    // panel in between.
+    // Every stroke paints with the colour chosen last, in the option panel
+    // or in the "Color And Texture" window.
     takePaletteMaterial();
     if (!m_brush.GetStampImage()) {
         m_brush.PrepareStamp();

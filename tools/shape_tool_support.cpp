@@ -6,12 +6,16 @@
 #include "geometry/matrix3.h"
 #include "geometry/scene_form.h"
 #include "render/brushes/paint_brush.h"
+#include "render/decorations/decoration.h"
+#include "render/decorations/decoration_set.h"
+#include "render/material/material.h"
 #include "scene/scene.h"
 #include "scene/scene_ids.h"
 #include "scene/tool.h"
 #include "scene/tool_manager.h"
 #include "tools/tool_context.h"
 #include "tools/tool_ids.h"
+#include "ui/color/palette_material.h"
 
 #include <cmath>
 
@@ -103,10 +107,30 @@ DragFeedback PathFeedback(const CPathFrame& path)
     return feedback;
 }
 
+void FillWithCurrentStyle(CGraphObject& object)
+{
+    if (!GetPaletteMaterialHost())
+        return;
+    CMaterial fill;
+    GetPaletteMaterial(fill);
+    CDecorationSet& set = object.GetDecorationSet();
+    bool changed = false;
+    for (int i = 0; i < set.GetCount(); ++i) {
+        CDecoration* decoration = set.GetAt(i);
+        if (decoration && decoration->GetKind() == kDecorationFace) {
+            decoration->m_material = fill;
+            changed = true;
+        }
+    }
+    if (changed)
+        object.Invalidate(1);
+}
+
 CGraphObject* AddCreatedObject(ToolContext& context, std::unique_ptr<CGraphObject> object)
 {
     CScene& scene = context.Scene();
     CGraphObject* raw = object.get();
+    FillWithCurrentStyle(*raw);
     scene.ClearSelection();
     raw->SetSelected(1);
     scene.AddObject(std::move(object));

@@ -40,7 +40,14 @@ const CPaintBrush& ToolBrushOf(ToolContext& context);
 // The path as dotted feedback lines (closed paths return to their start).
 DragFeedback PathFeedback(const CPathFrame& path);
 
-// The new object joins the scene in front of all others as one undo step,
+// A new shape's body (its Face decorations) takes the current fill style of
+// the "Color And Texture" window, the colour the painter has chosen; its
+// other decorations keep theirs, and a curve stroked with the brush tool's
+// brush (an open one) has no body. Nothing while there is no such window.
+void FillWithCurrentStyle(CGraphObject& object);
+
+// The new object, its body filled with the current fill style, joins the
+// scene in front of all others as one undo step,
 // selected alone with its edit frame prepared, brought up to date for the
 // current frame; the views hear code 4 and the canvas is redrawn. The
 // object as it now lives in the scene.

@@ -25,6 +25,9 @@ bool probeWbmp(ImageSource& source, ImageHeader& header, const char*& reason);
 bool probeTga(ImageSource& source, ImageHeader& header, const char*& reason);
 bool probeBmp(ImageSource& source, ImageHeader& header, const char*& reason);
 bool probeMetafile(ImageSource& source, ImageHeader& header, const char*& reason);
+// The reason a WMF is refused when libwmf cannot load the fonts it needs to
+// read any file (the package that holds them is named).
+constexpr const char* kWmfFontsMissing = "the WMF reader cannot load its fonts (package fonts-urw-base35 missing)";
 
 bool decodePng(CxImage& image, const uint8_t* data, size_t size);
 bool encodePng(const CxImage& image, std::vector<uint8_t>& out);

@@ -191,23 +191,56 @@ int appendToVector(void* context, char* buffer, int length)
     return length;
 }
 
+// The smallest whole WMF (placeable header, a rectangle, the end record):
+// no text, nothing a reader could find damaged.
+constexpr uint8_t kPlainWmf[] = {
+    0xD7, 0xCD, 0xC6, 0x9A, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC8, 0x00, 0x64, 0x00, 0xA0, 0x05, 0x00, 0x00,
+    0x00, 0x00, 0x1D, 0x52, 0x01, 0x00, 0x09, 0x00, 0x00, 0x03, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x00, 0x07, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x0B, 0x02, 0x00, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00,
+    0x0C, 0x02, 0x64, 0x00, 0xC8, 0x00, 0x07, 0x00, 0x00, 0x00, 0x1B, 0x04, 0x64, 0x00, 0xC8, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00};
+
+bool wmfScans(WmfApi& wmf, uint8_t* data, size_t size, wmfD_Rect& bbox)
+{
+    return wmf_mem_open(wmf.api, data, static_cast<long>(size)) == wmf_E_None &&
+           wmf_scan(wmf.api, 0, &bbox) == wmf_E_None;
+}
+
+bool createWmfApi(WmfApi& wmf)
+{
+    wmfAPI_Options options{};
+    options.function = wmf_gd_function;
+    const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
+    return wmf_api_create(&wmf.api, flags, &options) == wmf_E_None;
+}
+
+// libwmf loads its fonts (the PostScript base fonts of fonts-urw-base35)
+// when it scans a file, whether the file holds text or not; without them
+// it fails every file as unreadable. Told apart from a damaged file by a
+// scan of a file that cannot be damaged.
+bool wmfFontLayerStarts()
+{
+    WmfApi wmf;
+    if (!createWmfApi(wmf))
+        return false;
+    std::vector<uint8_t> plain(std::begin(kPlainWmf), std::end(kPlainWmf));
+    wmfD_Rect bbox{};
+    return wmfScans(wmf, plain.data(), plain.size(), bbox);
+}
+
 // A WMF drawn by libwmf into a PNG, at its size at the screen resolution.
 bool wmfToPng(const uint8_t* data, size_t size, std::vector<uint8_t>& png, MetafileFacts& facts, const char*& reason)
 {
     WmfApi wmf;
-    wmfAPI_Options options{};
-    options.function = wmf_gd_function;
-    const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
-    if (wmf_api_create(&wmf.api, flags, &options) != wmf_E_None) {
+    if (!createWmfApi(wmf)) {
         reason = "cannot start the WMF reader";
         return false;
     }
     // libwmf only reads from the buffer it is given.
     std::vector<uint8_t> copy(data, data + size);
     wmfD_Rect bbox{};
-    if (wmf_mem_open(wmf.api, copy.data(), static_cast<long>(copy.size())) != wmf_E_None ||
-        wmf_scan(wmf.api, 0, &bbox) != wmf_E_None) {
-        reason = "damaged WMF file";
+    if (!wmfScans(wmf, copy.data(), copy.size(), bbox)) {
+        reason = wmfFontLayerStarts() ? "damaged WMF file" : kWmfFontsMissing;
         return false;
     }
     unsigned int width = 0, height = 0;
@@ -330,8 +363,12 @@ bool probeMetafile(ImageSource& source, ImageHeader& header, const char*& reason
     MetafileFacts facts;
     if (!readMetafile(source, facts, reason))
         return false;
-    if (facts.kind == MetafileKind::Wmf && facts.width == 0) {
-        // No placeable header: the size is the records' extent.
+    if (facts.kind == MetafileKind::Wmf) {
+        // The records are scanned even when the placeable header gives the
+        // size: a file that libwmf cannot read (or a reader that cannot
+        // start) is refused here, with its reason, not after the picture
+        // was made for it. Without that header the size is the records'
+        // extent.
         std::vector<uint8_t> scratch;
         size_t got = 0;
         const uint8_t* data = source.view(0, static_cast<size_t>(source.size()), scratch, got);

@@ -325,16 +325,7 @@ int CImageFile::Save(const std::string& path, int32_t xOrigin, int32_t yOrigin, 
         return WriteBmp(path, width, height, pixels);
     if (ext == "JPG")
         return saveWithKit(path, qm::kImageFormatJpg, m_quality, width, height, pixels) ? 1 : 0;
-    if (ext == "PNG") {
-        if (width % 2 == 0)
-            return saveWithKit(path, qm::kImageFormatPng, m_quality, width, height, pixels) ? 1 : 0;
-        // Odd widths are written one transparent column wider.
-        const int32_t wide = width + 1;
-        std::vector<uint32_t> padded(static_cast<size_t>(wide) * static_cast<size_t>(height), 0);
-        for (int32_t y = 0; y < height; ++y)
-            std::copy_n(pixels + static_cast<size_t>(y) * static_cast<size_t>(width), width,
-                        padded.data() + static_cast<size_t>(y) * static_cast<size_t>(wide));
-        return saveWithKit(path, qm::kImageFormatPng, m_quality, wide, height, padded.data()) ? 1 : 0;
-    }
+    if (ext == "PNG")
+        return saveWithKit(path, qm::kImageFormatPng, m_quality, width, height, pixels) ? 1 : 0;
     return 0;
 }

@@ -58,8 +58,8 @@ public:
     // No file stays open between calls: always 1.
     int Close();
     // Writes by the path's last three characters: TGA (32 bits, with the
-    // origin), BMP (24 bits), JPG (at the quality set), PNG (odd widths get
-    // one transparent column more). 1, or 0 for any other extension or a
+    // origin), BMP (24 bits), JPG (at the quality set), PNG (32 bits, at
+    // exactly the given size). 1, or 0 for any other extension or a
     // failure.
     int Save(const std::string& path, int32_t xOrigin, int32_t yOrigin, int32_t width, int32_t height,
              const uint32_t* pixels);

@@ -161,6 +161,14 @@ TEST_F(DocumentTest, SaveAsAnImageNameExportsAndKeepsTheProject)
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
     ASSERT_EQ(image.ReadPixels(pixels.data(), width, height), 1);
     EXPECT_EQ(pixels[64 * 256 + 64], 0xFFC02020u) << "the object at its place";
+    EXPECT_EQ(pixels[200 * 256 + 200], 0xFFFFFFFFu) << "the picture's white background, as on the canvas";
+
+    // A transparent background stays transparent in a PNG.
+    scene().GetProjectSet().m_backgroundColor = 0x00000000u;
+    ASSERT_TRUE(m_doc->SaveAsPath(wxString::FromUTF8(png)));
+    ASSERT_EQ(image.Open(png), 1);
+    ASSERT_EQ(image.ReadPixels(pixels.data(), width, height), 1);
+    EXPECT_EQ(pixels[64 * 256 + 64], 0xFFC02020u);
     EXPECT_EQ(pixels[200 * 256 + 200] >> 24, 0u) << "PNG keeps the transparent canvas";
 }
 

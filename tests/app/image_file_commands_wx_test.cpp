@@ -197,9 +197,7 @@ TEST_F(ImageFileCommandsTest, OddSizesAreExportedExactly)
     CProjectSet& settings = scene().GetProjectSet();
     settings.m_canvasWidth = settings.m_outputWidth = 941;
     settings.m_canvasHeight = settings.m_outputHeight = 757;
-    // PNG is left out: the image-file writer writes odd widths one
-    // transparent column wider (its files have always been so).
-    for (const char* name : {"odd.bmp", "odd.tga", "odd.jpg", "odd.gif"}) {
+    for (const char* name : {"odd.bmp", "odd.tga", "odd.jpg", "odd.gif", "odd.png"}) {
         SCOPED_TRACE(name);
         qm::ImageExportChoice choice;
         choice.path = file(name);
@@ -258,3 +256,37 @@ TEST_F(ImageFileCommandsTest, LoadPartDialogShowsTheImageAndTakesTypedSizes)
 }
 
 } // namespace
+
+TEST_F(ImageFileCommandsTest, ExportsLieOverThePicturesOwnBackground)
+{
+    if (!m_scene.hasRenderer())
+        GTEST_SKIP() << "no headless GL context";
+    m_scene.addFixed(64, 64, 20, 20, 0xFFC02020u);
+    struct Case
+    {
+        uint32_t background;
+        const char* name;
+        int tolerance; // JPEG's loss (its colour planes are halved)
+    };
+    // White, the default, and a colour; PNG once gave transparency, the
+    // others a fixed white.
+    const Case cases[] = {{0xFFFFFFFFu, "white.png", 0}, {0xFF3060A0u, "blue.png", 0}, {0xFF3060A0u, "blue.bmp", 0},
+                          {0xFF3060A0u, "blue.jpg", 16},  {0xFF3060A0u, "blue.gif", 0}, {0xFF3060A0u, "blue.tga", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene().GetProjectSet().m_backgroundColor = c.background;
+        qm::ImageExportChoice choice;
+        choice.path = file(c.name);
+        m_host->exportChoice = choice;
+        ASSERT_TRUE(m_commands.run(qm::kCmdSaveImageFileAs));
+        CImageFile image;
+        ASSERT_EQ(image.Open(file(c.name)), 1);
+        int32_t x = 0, y = 0, width = 0, height = 0;
+        ASSERT_EQ(image.GetInfo(x, y, width, height), 1);
+        std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+        ASSERT_EQ(image.ReadPixels(pixels.data(), width, height), 1);
+        EXPECT_EQ(pixels[0] >> 24, 0xFFu) << "the corner is opaque";
+        EXPECT_LE(channelDistance(pixels[0], c.background), c.tolerance);
+        EXPECT_LE(channelDistance(pixels[size_t(70) * width + 70], 0xFFC02020u), c.tolerance) << "the object";
+    }
+}

@@ -81,6 +81,17 @@ TEST_F(PrintTest, PictureIsRenderedAtTheOutputSizeOverWhite)
     EXPECT_EQ(image.GetBlue(200, 200), 0xFF);
 }
 
+TEST_F(PrintTest, ThePicturesBackgroundColourIsPrinted)
+{
+    scene().GetProjectSet().m_backgroundColor = 0xFF80C040u;
+    const wxImage image = view()->RenderPrintBitmap().ConvertToImage();
+    ASSERT_TRUE(image.IsOk());
+    EXPECT_EQ(image.GetRed(200, 200), 0x80);
+    EXPECT_EQ(image.GetGreen(200, 200), 0xC0);
+    EXPECT_EQ(image.GetBlue(200, 200), 0x40);
+    EXPECT_EQ(image.GetBlue(32, 32), 0xC0) << "the object over it";
+}
+
 TEST_F(PrintTest, PrintingToAPdfFileGivesOnePageWithThePictureAtPrinterPixels)
 {
     if (commandOutput("command -v pdfinfo").empty())

@@ -30,17 +30,8 @@ fail() {
     exit 1
 }
 
-app=$work/app
-mkdir -p "$app/Data" "$work/home" "$work/run"
-chmod 700 "$work/run"
-cp "$exe" "$app/"
-folder=$(dirname "$exe")
-# The program's pictures (splash, icon, the palette's buttons), not the
-# settings a run of the build's own program left beside them.
-find "$folder/Data" -maxdepth 1 -type f \( -iname '*.tga' -o -iname '*.gif' -o -iname '*.png' \) \
-    -exec cp -t "$app/Data/" {} +
-cp "$folder/register-file-type" "$app/"
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/home/.local/share NO_AT_BRIDGE=1
+source "$(dirname "${BASH_SOURCE[0]}")/program_folder.sh"
+make_program_folder "$exe" "$work"
 
 # The first visible window of a process whose name matches; waits up to 30 s.
 wait_window() {

@@ -205,6 +205,37 @@ TEST(BrushTool, EachStrokePaintsInThePalettesCurrentColour)
     EXPECT_EQ(s.pixels()[9 * kSide + 48], 0xFF112233u);
 }
 
+TEST(BrushTool, AColourChosenInThePanelWinsOverAnUntouchedWindow)
+{
+    // The window exists with its own colour before the tool is made, as in
+    // the program; the panel then gives the brush another one.
+    qm::test::PaletteHostStub palette;
+    palette.material.m_color = 0xFFAF8F00u;
+    BrushSession s;
+    // What the panel's ApplyOptions does with a new colour.
+    auto panelChooses = [&s](uint32_t argb) {
+        s.tool->GetBrush()->m_material.m_color = argb;
+        s.tool->GetBrush()->FreeCache();
+    };
+    panelChooses(0xFF00C000u);
+    s.h.canvas().leftUp({12, 9});
+    s.tool->OnLButtonDown(ToolHarness::press({12, 9}));
+    EXPECT_EQ(s.pixels()[9 * kSide + 12], 0xFF00C000u);
+    s.h.canvas().leftUp({20, 9});
+    s.tool->OnLButtonDown(ToolHarness::press({20, 9}));
+    EXPECT_EQ(s.pixels()[9 * kSide + 20], 0xFF00C000u);
+    // A colour picked in the window afterwards is the newest choice.
+    palette.material.m_color = 0xFF0000FFu;
+    s.h.canvas().leftUp({30, 9});
+    s.tool->OnLButtonDown(ToolHarness::press({30, 9}));
+    EXPECT_EQ(s.pixels()[9 * kSide + 30], 0xFF0000FFu);
+    // And the panel's next choice wins again.
+    panelChooses(0xFFFF0000u);
+    s.h.canvas().leftUp({40, 9});
+    s.tool->OnLButtonDown(ToolHarness::press({40, 9}));
+    EXPECT_EQ(s.pixels()[9 * kSide + 40], 0xFFFF0000u);
+}
+
 TEST(BrushTool, MovesThatGoNowhereOrWithoutTheButtonPaintNothing)
 {
     BrushSession s;

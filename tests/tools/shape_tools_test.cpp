@@ -15,6 +15,11 @@
 #include "scene/objects/object_ids.h"
 #include "scene/objects/star_object.h"
 #include "scene/scene.h"
+#include "render/brushes/paint_brush.h"
+#include "render/decorations/decoration.h"
+#include "render/decorations/decoration_set.h"
+#include "tests/support/current_decoration_scope.h"
+#include "tests/support/palette_host_stub.h"
 #include "tests/support/tool_harness.h"
 #include "tools/tool_ids.h"
 
@@ -128,6 +133,61 @@ TEST(ShapeTools, EachDragMakesItsObjectAsOneUndoStep)
         EXPECT_EQ(s.h.context().SessionGate().RunningSessions(), 0);
         expectOneUndoStep(s);
     }
+}
+
+TEST(ShapeTools, NewShapesTakeTheCurrentFillAndTheBrush)
+{
+    // New shapes were always black (the plain body's own colour), whatever
+    // the painter had chosen. The look given to new objects: a body and a
+    // shadow, which keeps its own colour.
+    CDecorationSet look;
+    look.Add(std::make_unique<CFaceDecoration>());
+    look.Add(std::make_unique<CShadowDecoration>());
+    look.GetAt(1)->m_material.m_color = 0xFF404040u;
+    const qm::test::CurrentDecorationScope scope(look);
+    qm::test::PaletteHostStub palette;
+    palette.material.m_color = 0xFF2080E0u;
+    struct Case
+    {
+        const char* name;
+        int toolId;
+        std::function<void(ScriptedDragWindow&)> drag;
+    };
+    const Case cases[] = {
+        {"rectangle", qm::kToolRect, [](ScriptedDragWindow& c) { c.move({50, 40}).leftUp({50, 40}); }},
+        {"ellipse", qm::kToolElipse, [](ScriptedDragWindow& c) { c.move({70, 40}).leftUp({70, 40}); }},
+        {"star", qm::kToolStar,
+         [](ScriptedDragWindow& c) {
+             c.move({60, 20}).leftUp({60, 20}).move({50, 50}, 0).leftDown({40, 30}).move({40, 30}).leftUp({40, 30});
+         }},
+        {"free-hand shape", qm::kToolFreeHandShape,
+         [](ScriptedDragWindow& c) { c.move({20, 12}).move({30, 18}).move({40, 30}).move({50, 45}).leftUp({50, 45}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShapeSession s;
+        c.drag(s.h.canvas());
+        EXPECT_EQ(pressOn(s, c.toolId, {10, 10}, 0), 1);
+        CGraphObject* made = s.h.scene().GetObjectCount() > 0 ? s.h.scene().GetObjectAt(0) : nullptr;
+        ASSERT_NE(made, nullptr);
+        const CDecorationSet& set = made->GetDecorationSet();
+        ASSERT_EQ(set.GetCount(), 2);
+        EXPECT_EQ(set.GetAt(0)->m_material.m_color, 0xFF2080E0u) << "the body";
+        EXPECT_EQ(set.GetAt(1)->m_material.m_color, 0xFF404040u) << "the shadow";
+        EXPECT_EQ(made->m_changed, 1) << "rendered again in its colour";
+    }
+    // An open free-hand line is the brush tool's stroke: its brush and the
+    // brush's colour, with no body to fill.
+    ShapeSession s;
+    s.h.tools().GetToolById(qm::kToolBrush)->GetBrush()->m_material.m_color = 0xFF10A010u;
+    s.h.canvas().move({20, 12}).move({30, 18}).move({40, 30}).move({50, 45}).leftUp({50, 45});
+    EXPECT_EQ(pressOn(s, qm::kToolFreeHandLine, {10, 10}, 0), 1);
+    ASSERT_EQ(s.h.scene().GetObjectCount(), 1);
+    const CDecorationSet& set = s.h.scene().GetObjectAt(0)->GetDecorationSet();
+    ASSERT_EQ(set.GetCount(), 1);
+    const auto* stroke = dynamic_cast<const CBrushDecoration*>(set.GetAt(0));
+    ASSERT_NE(stroke, nullptr);
+    EXPECT_EQ(stroke->m_brush.m_material.m_color, 0xFF10A010u);
 }
 
 TEST(ShapeTools, TheRectangleToolBuildsThePanelsShape)

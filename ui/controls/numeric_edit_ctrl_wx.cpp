@@ -147,6 +147,7 @@ void CNumericEditCtrl::OnControlTimer(int id)
 
 void CNumericEditCtrl::OnKeyDown(wxKeyEvent& event)
 {
+    m_freshFocus = false;
     const bool shift = event.ShiftDown();
     qm::LineEdit& nav = m_model.editForNavigation();
     switch (event.GetKeyCode()) {
@@ -213,7 +214,9 @@ void CNumericEditCtrl::OnChar(wxKeyEvent& event)
         ch = event.GetKeyCode();
     if (ch == WXK_BACK)
         ch = qm::kCharBackspace;
-    if (ch == WXK_RETURN || ch == WXK_ESCAPE) {
+    // Enter and Escape go on to the dialog; keys with Ctrl or Alt are the
+    // program's shortcuts (Ctrl+Z, Ctrl+N...), which a number has no use for.
+    if (ch == WXK_RETURN || ch == WXK_ESCAPE || event.ControlDown() || event.AltDown()) {
         event.Skip();
         return;
     }
@@ -224,6 +227,11 @@ void CNumericEditCtrl::OnChar(wxKeyEvent& event)
 
 void CNumericEditCtrl::OnSetFocus(wxFocusEvent& event)
 {
+    // Typing replaces the number until the caret is placed.
+    if (!m_session) {
+        m_model.editForNavigation().selectAll();
+        m_freshFocus = true;
+    }
     m_caretShown = true;
     SetControlTimer(kCaretBlinkTimer, kCaretBlinkMs);
     Refresh(false);
@@ -245,10 +253,19 @@ void CNumericEditCtrl::OnLeftDown(wxMouseEvent& event)
 {
     if (!IsEnabled())
         return;
+    // The first click after the focus came in (by this click, by Tab or as
+    // a dialog's first field) leaves the whole number selected, so that
+    // what is typed next replaces it: a caret placed in "256" made 256800.
+    // Later clicks place the caret.
+    const bool selectWhole = m_freshFocus || !HasFocus();
     if (!HasFocus())
         SetFocus();
+    m_freshFocus = false;
     qm::LineEdit& nav = m_model.editForNavigation();
-    nav.moveCaret(positionAt(event.GetX()), event.ShiftDown());
+    if (selectWhole)
+        nav.selectAll();
+    else
+        nav.moveCaret(positionAt(event.GetX()), event.ShiftDown());
     m_model.dragPress(event.GetY());
     SetCursor(wxCursor(wxCURSOR_SIZENS));
     changed();

@@ -54,5 +54,8 @@ private:
     wxFont m_font;
     int m_scroll = 0;
     bool m_caretShown = true;
+    // The focus came in and nothing was typed or clicked since: the number
+    // is selected whole, and the first click keeps it so.
+    bool m_freshFocus = false;
     qm::MouseSession* m_session = nullptr;
 };

@@ -9,11 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -156,6 +161,55 @@ TEST_F(ImageCorpus, MetafilesOpenAtTheirOwnSizeWithTheirDrawing)
         EXPECT_GT(count(0x009900u, 0, 0.75, 1, 1), area / 40);
         EXPECT_EQ(count(0xFF0000u, 0.5, 0, 1, 1) + count(0x0000FFu, 0, 0, 0.5, 1), 0);
     }
+}
+
+// Opens the file in a child process that cannot see libwmf's fonts (an empty
+// folder mounted over theirs in a mount namespace of its own), as on a
+// machine without fonts-urw-base35. The child's open result and error text;
+// nullopt when this machine cannot make the namespace (not root).
+std::optional<std::pair<int, std::string>> openWithoutWmfFonts(const std::string& path)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return std::nullopt;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        const char* fonts = "/usr/share/fonts/type1/urw-base35";
+        std::string answer = "skip";
+        if (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+            (!std::filesystem::exists(fonts) || mount("none", fonts, "tmpfs", 0, nullptr) == 0)) {
+            CImageFile file;
+            const int open = file.Open(path);
+            answer = std::to_string(open) + file.error();
+        }
+        const ssize_t written = write(pipeEnds[1], answer.data(), answer.size());
+        _exit(written == ssize_t(answer.size()) ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    std::string answer;
+    char buffer[256];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, size_t(n));
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (answer.empty() || answer == "skip")
+        return std::nullopt;
+    return std::make_pair(answer[0] - '0', answer.substr(1));
+}
+
+TEST_F(ImageCorpus, WithoutItsFontsTheWmfReaderSaysSo)
+{
+    const auto answer = openWithoutWmfFonts(corpusFile("meta_inkscape.wmf"));
+    if (!answer)
+        GTEST_SKIP() << "no mount namespace here (needs root)";
+    EXPECT_EQ(answer->first, 0);
+    EXPECT_NE(answer->second.find("fonts-urw-base35"), std::string::npos) << answer->second;
+    // The same file with the fonts in place opens: the text is about the
+    // fonts, not about the file.
+    CImageFile file;
+    EXPECT_EQ(file.Open(corpusFile("meta_inkscape.wmf")), 1) << file.error();
 }
 
 TEST_F(ImageCorpus, CutFilesOfEveryFormatAreRefused)

@@ -254,8 +254,10 @@ TEST_F(ImageFile, RunLengthTgaKeepsItsAlpha)
     EXPECT_EQ(got, Pixels(3, 0x80102030u));
 }
 
-TEST_F(ImageFile, OddWidthPngGetsATransparentColumn)
+TEST_F(ImageFile, OddWidthPngIsWrittenAtExactlyItsWidth)
 {
+    // Odd widths were once written one transparent column wider: a picture
+    // exported from a 941-pixel canvas came out 942 pixels wide.
     const Pixels picture(10, 0xFF336699u); // 5 x 2
     CImageFile file;
     ASSERT_EQ(file.Save(m_dir.file("odd.png"), 0, 0, 5, 2, picture.data()), 1);
@@ -263,15 +265,11 @@ TEST_F(ImageFile, OddWidthPngGetsATransparentColumn)
     ASSERT_EQ(reader.Open(m_dir.file("odd.png")), 1);
     int32_t x, y, w, h;
     ASSERT_EQ(reader.GetInfo(x, y, w, h), 1);
-    ASSERT_EQ(w, 6);
+    ASSERT_EQ(w, 5);
     ASSERT_EQ(h, 2);
-    Pixels got(12);
-    ASSERT_EQ(reader.ReadPixels(got.data(), 6, 2), 1);
-    for (int row = 0; row < 2; ++row) {
-        for (int col = 0; col < 5; ++col)
-            EXPECT_EQ(got[size_t(row * 6 + col)], 0xFF336699u);
-        EXPECT_EQ(got[size_t(row * 6 + 5)] >> 24, 0u) << "row " << row;
-    }
+    Pixels got(10);
+    ASSERT_EQ(reader.ReadPixels(got.data(), 5, 2), 1);
+    EXPECT_EQ(got, picture);
 }
 
 TEST_F(ImageFile, SaveChoosesTheWriterByExtension)

@@ -7,6 +7,7 @@
 #include "tests/support/temp_dir.h"
 #include "ui/brush/brush_page_rules.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,7 +22,9 @@ struct LibraryFixture
     {
         for (int i = 0; i < count; ++i) {
             CPaintBrush b;
-            b.m_name = "b" + std::to_string(i);
+            char name[16];
+            std::snprintf(name, sizeof name, "b%d", i); // GCC 12 warns falsely (-Wrestrict) on "b" + std::string
+            b.m_name = name;
             b.m_size = static_cast<float>(10 + i);
             library.Append(b);
         }

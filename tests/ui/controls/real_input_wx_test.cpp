@@ -6,6 +6,7 @@
 #include "ui/controls/arrow_btn_ctrl_wx.h"
 #include "ui/controls/control_ids.h"
 #include "ui/controls/edit_ctrl_wx.h"
+#include "ui/controls/numeric_edit_ctrl_wx.h"
 #include "ui/controls/slider_ctrl_edit_wx.h"
 
 #include <gtest/gtest.h>
@@ -104,4 +105,39 @@ TEST(ControlsRealInput, LabelledSliderDragReportsEachMove)
     EXPECT_GE(std::count(codes.begin(), codes.end(), CCN_CHANGING), 1);
     EXPECT_FLOAT_EQ(slider->GetValue(), 50.0f);
     EXPECT_EQ(log.values().back(), 50.0);
+}
+
+TEST(ControlsRealInput, AClickIntoANumberThenTypingReplacesIt)
+{
+    // Project Setup's canvas width: "256" shown, the focus elsewhere; a
+    // click in it and "800" typed must give 800, not 256800 (clamped to
+    // the range's 6400).
+    ControlHost host;
+    auto* other = new CEditCtrl;
+    other->Create(0x400, wxRect(10, 50, 110, 24), host.panel(), 78);
+    auto* edit = new CEditCtrl;
+    edit->Create(0x400, wxRect(10, 10, 110, 24), host.panel(), 77);
+    edit->SetRange(1, 6400);
+    edit->SetFormat(4, 0);
+    edit->SetValue(256);
+    ControlHost::settle();
+    other->GetInnerEdit()->SetFocus();
+    ControlHost::settle();
+    wxUIActionSimulator sim;
+    const wxSize inner = edit->GetInnerEdit()->GetClientSize();
+    sim.MouseMove(edit->GetInnerEdit()->ClientToScreen(wxPoint(inner.x / 2, inner.y / 2)));
+    ControlHost::settle();
+    runSteps({{20, [&] { sim.MouseDown(); }},
+              {60, [&] { sim.MouseUp(); }},
+              {60, [&] { sim.Text("800"); }},
+              {60, [&] { sim.Char(WXK_RETURN); }}});
+    EXPECT_EQ(edit->GetValue(), 800.0);
+    // A second click, now in the focused box, places the caret: typing
+    // there edits the number.
+    runSteps({{20, [&] { sim.MouseDown(); }},
+              {60, [&] { sim.MouseUp(); }},
+              {60, [&] { sim.Char(WXK_END); }},
+              {60, [&] { sim.Text("0"); }},
+              {60, [&] { sim.Char(WXK_RETURN); }}});
+    EXPECT_EQ(edit->GetValue(), 6400.0);
 }

@@ -13,6 +13,7 @@
 #include "scene/painter_commands.h"
 #include "scene/scene.h"
 #include "scene/scene_ids.h"
+#include "scene/undo/undo_step.h"
 #include "tools/free_hand_tool.h"
 #include "tools/path_edit.h"
 #include "tools/shape_tool_support.h"
@@ -54,9 +55,7 @@ MattingReport matteAsOneStep(ToolContext& context, CPainterObject& painter, cons
                              const CPointFArray& outer)
 {
     CScene& scene = context.Scene();
-    SceneHistory* history = scene.GetHistory();
-    if (history)
-        history->RecordObjectState(scene, painter, 0);
+    UndoStep step = UndoStep::ObjectState(scene, painter);
     MattingReport report;
     {
         ToolSessionGate::Scope running(context.SessionGate());
@@ -68,8 +67,7 @@ MattingReport matteAsOneStep(ToolContext& context, CPainterObject& painter, cons
     }
     painter.Invalidate(1);
     scene.SetModified(1);
-    if (history)
-        history->RecordObjectState(scene, painter, 1);
+    step.End();
     return report;
 }
 
@@ -100,16 +98,16 @@ void fitOutline(const CPointFArray& points, CPathNodeArray& nodes)
 }
 
 // The canvas view: canvas to window pixels, and back.
-CMatrix3 canvasToWindow()
+CMatrix3 canvasToWindow(const ToolContext& context)
 {
     CMatrix3 m;
-    GetSceneForm()->GetViewMatrix(m);
+    context.View().GetViewMatrix(m);
     return m;
 }
-CMatrix3 windowToCanvas()
+CMatrix3 windowToCanvas(const ToolContext& context)
 {
     CMatrix3 m;
-    GetSceneForm()->GetInverseViewMatrix(m);
+    context.View().GetInverseViewMatrix(m);
     return m;
 }
 
@@ -174,7 +172,7 @@ CExtractObjectTool::CExtractObjectTool(const qm::SubToolRow& row, qm::ToolContex
             path->SetNodes(nodes);
         }
         path->SetClosed(1);
-        path->SetChangeCallback([&context](qm::DragWindow&) { qm::RedrawCanvas(context.Scene()); });
+        path->SetChangeCallback([&context](qm::DragWindow&) { context.Redraw(); });
     }
 }
 
@@ -201,7 +199,7 @@ void CExtractObjectTool::ApplyOptions(CGraphObject* selected)
     }
     m_innerPath.SetEditMode(m_penMode);
     m_outerPath.SetEditMode(m_penMode);
-    qm::RedrawCanvas(m_context.Scene());
+    m_context.Redraw();
 }
 
 CPathTracker CExtractObjectTool::windowPath()
@@ -210,7 +208,7 @@ CPathTracker CExtractObjectTool::windowPath()
     path.CopyFrom(chosenPath());
     path.SetClosed(1);
     if (!m_editing) {
-        path.Transform(qm::canvasToWindow());
+        path.Transform(qm::canvasToWindow(m_context));
         path.UpdateBounds();
         // In the transform mode its frame is made around the window path.
         path.SetEditMode(qm::kEditSelectNodes);
@@ -236,11 +234,10 @@ int CExtractObjectTool::OnLButtonDown(const qm::CanvasInput& input)
 
 int CExtractObjectTool::drawOutline(const qm::CanvasInput& input)
 {
-    CScene& scene = m_context.Scene();
     chosenPoints().RemoveAll();
-    qm::RedrawCanvas(scene);
+    m_context.Redraw();
     const std::vector<qm::Point> samples = qm::TrackFreeHandStroke(m_context, input.pt, qm::kOutlineStrokeColor);
-    const CMatrix3 toCanvas = qm::windowToCanvas();
+    const CMatrix3 toCanvas = qm::windowToCanvas(m_context);
     CPointFArray& points = chosenPoints();
     for (const qm::Point& p : samples)
         points.Add(toCanvas.Apply(CPointF(static_cast<float>(p.x), static_cast<float>(p.y))));
@@ -250,7 +247,7 @@ int CExtractObjectTool::drawOutline(const qm::CanvasInput& input)
     chosenPath().SetNodes(nodes);
     m_innerPath.SetClosed(1);
     m_outerPath.SetClosed(1);
-    qm::RedrawCanvas(scene);
+    m_context.Redraw();
     return 1;
 }
 
@@ -261,7 +258,7 @@ int CExtractObjectTool::editOutline(const qm::CanvasInput& input)
         return 0;
     CPathTracker& path = chosenPath();
     path.SetClosed(1);
-    path.Transform(qm::canvasToWindow());
+    path.Transform(qm::canvasToWindow(m_context));
     path.UpdateBounds();
     // The transform frame is made around the path as the window shows it.
     path.SetEditMode(qm::kEditSelectNodes);
@@ -272,18 +269,18 @@ int CExtractObjectTool::editOutline(const qm::CanvasInput& input)
         qm::ToolSessionGate::Scope running(m_context.SessionGate());
         path.OnLButtonDownEdit(window, input.pt);
     }
-    path.Transform(qm::windowToCanvas());
+    path.Transform(qm::windowToCanvas(m_context));
     path.UpdateBounds();
     m_editing = 0;
     chosenPoints().RemoveAll();
     FlattenOutline(path.Nodes(), chosenPoints());
-    qm::RedrawCanvas(m_context.Scene());
+    m_context.Redraw();
     return 1;
 }
 
 void CExtractObjectTool::DrawFrameOutlines(const qm::Rect& client)
 {
-    const CMatrix3 view = qm::canvasToWindow();
+    const CMatrix3 view = qm::canvasToWindow(m_context);
     if (m_penMode == qm::kEditAddNodes) {
         ++m_dashPhase;
         qm::drawAntsInWindow(m_innerPoints, view, static_cast<unsigned>(m_dashPhase));
@@ -334,7 +331,7 @@ void CExtractObjectTool::ExtractObject()
         return;
     qm::matteAsOneStep(m_context, *painter, m_innerPoints, m_outerPoints);
     CScene& scene = m_context.Scene();
-    qm::RedrawCanvas(scene);
+    m_context.Redraw();
     scene.NotifyViews(nullptr, qm::kNotifyObjects);
 }
 
@@ -349,5 +346,5 @@ void CExtractObjectTool::DeleteOutlinePoint()
             FlattenOutline(path.Nodes(), chosenPoints());
         }
     }
-    qm::RedrawCanvas(m_context.Scene());
+    m_context.Redraw();
 }

@@ -160,7 +160,7 @@ void CMaskToolPanel::onSoftnessCommitted(wxCommandEvent& event)
 
 void CMaskToolPanel::redrawCanvas()
 {
-    qm::RedrawCanvas(m_tool.Context().Scene());
+    m_tool.Context().Redraw();
 }
 
 namespace qm {

@@ -48,7 +48,7 @@ void CObjectMaskTool::ApplyOptions(CGraphObject* selected)
         frame.ApplyOutlinePath();
     }
     if (m_mode != qm::kEditAddNodes && m_context.Scene().GetSelectedObject())
-        qm::RedrawCanvas(m_context.Scene());
+        m_context.Redraw();
 }
 
 int CObjectMaskTool::SetCursor(qm::DragWindow& window, qm::Point point)
@@ -78,7 +78,7 @@ int CObjectMaskTool::editMask(CGraphObject& object, const qm::CanvasInput& input
 {
     CObjectEditFrame& frame = object.GetEditFrame();
     frame.SyncOutlinePath(0);
-    qm::RedrawCanvas(m_context.Scene());
+    m_context.Redraw();
     return qm::EditPathInPlace(
         m_context, object, frame.m_outlineTracker, m_mode, 1, input.pt, [&frame] { frame.ApplyOutlinePath(); },
         true);
@@ -99,7 +99,7 @@ int CObjectMaskTool::drawNewMask(CGraphObject& object, const qm::CanvasInput& in
     object.SetTextureDirty(1);
     frame.ApplyOutlinePath();
     path.SetClosed(1);
-    qm::RedrawCanvas(scene);
+    m_context.Redraw();
     scene.NotifyViews(nullptr, qm::kNotifyObjects);
 
     path.SetEditMode(qm::kEditAddNodes);
@@ -139,5 +139,5 @@ void CObjectMaskTool::finishPress(CGraphObject* object)
         object->Invalidate(1);
     if (qm::MaskToolPanelView* view = panelView())
         view->ReadControls();
-    qm::RedrawCanvas(m_context.Scene());
+    m_context.Redraw();
 }

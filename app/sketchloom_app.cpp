@@ -20,6 +20,7 @@
 #include "app/splash_dlg.h"
 #include "app/style_editors_pane.h"
 #include "app/tool_palette_pane.h"
+#include "app/work_progress_dialog.h"
 #include "geometry/scene_form.h"
 #include "platform/data_folder.h"
 #include "platform/error_report.h"
@@ -294,6 +295,9 @@ void CSketchloomApp::createTools()
     m_toolContext->SetViewport(m_canvasWnd);
     m_toolContext->SetProfile(std::make_shared<qm::WxProfile>());
     m_toolContext->SetStatusTextSink([](const std::string& text) { GetStatusProgress()->SetStatusText(text); });
+    m_toolContext->SetWorkProgressMaker([frame = m_mainFrame](const std::string& hint) -> std::unique_ptr<qm::WorkProgress> {
+        return std::make_unique<qm::WorkProgressDialog>(frame, hint);
+    });
     // The colour picker reads whatever the screen shows under the pointer.
     m_toolContext->SetScreenColorReader(
         [canvas = m_canvasWnd](qm::Point client) { return qm::readScreenColor(canvas, client); });

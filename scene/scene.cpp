@@ -701,9 +701,12 @@ qm::UndoStep CScene::Host::OpenObjectState(CGraphObject& object)
 qm::FrameDrawState CScene::GetFrameDrawState(const CGraphObject& object, bool captured) const
 {
     qm::FrameDrawState state;
-    if (const CTool* tool = GetCurrentTool()) {
+    if (CTool* tool = GetCurrentTool()) {
         state.toolId = tool->GetId();
         state.subToolId = tool->GetCurrentSubToolId();
+        CTool* sub = tool->GetCurrentSubTool();
+        CTool* drawer = sub ? sub : tool;
+        state.drawToolOutlines = [drawer](const qm::Rect& client) { drawer->DrawFrameOutlines(client); };
     }
     state.captured = captured;
     state.toolEditing = IsToolEditing(&object);

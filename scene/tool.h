@@ -111,6 +111,9 @@ public:
     // A group's current sub-tool; null for every other tool.
     virtual CTool* GetCurrentSubTool() { return nullptr; }
     virtual qm::FrameOverlay GetFrameOverlay() { return qm::FrameOverlay::ByEditFlag; }
+    // Draws the tool's own outlines over a selected object's edit frame
+    // (the extract object tool's), in window pixels, when the frame asks.
+    virtual void DrawFrameOutlines(const qm::Rect& client) { (void)client; }
     // The brush a paint tool paints with (its tip is outlined at the
     // pointer); null for every other tool.
     virtual CPaintBrush* GetBrush() { return nullptr; }

@@ -33,6 +33,24 @@ void FitFreeHandStroke(const std::vector<Point>& samples, int closed, CPathFrame
     path.SetNodes(nodes);
 }
 
+std::vector<Point> TrackFreeHandStroke(ToolContext& context, Point start, uint32_t colorRef)
+{
+    std::vector<Point> samples{start};
+    ToolDrag drag(context, ToolDragOptions{OtherInput::Swallow, false});
+    ToolDragEvent ev;
+    while (drag.Next(ev)) {
+        // Hovering with the button up leaves no gap to bridge later.
+        if (ev.kind != MouseEventKind::Move || !ev.input.leftButton() || ev.input.pt == samples.back())
+            continue;
+        samples.push_back(ev.input.pt);
+        DragFeedback line;
+        line.colorRef = colorRef;
+        line.polylines.push_back(samples);
+        drag.ShowFeedback(line);
+    }
+    return samples;
+}
+
 } // namespace qm
 
 CFreeHandShapeTool::CFreeHandShapeTool(const qm::SubToolRow& row, qm::ToolContext& context)
@@ -60,21 +78,7 @@ int CFreeHandShapeTool::SetCursor(qm::DragWindow& window, qm::Point point)
 
 int CFreeHandShapeTool::OnLButtonDown(const qm::CanvasInput& input)
 {
-    std::vector<qm::Point> samples{input.pt};
-    {
-        qm::ToolDrag drag(m_context, qm::ToolDragOptions{qm::OtherInput::Swallow, false});
-        qm::ToolDragEvent ev;
-        while (drag.Next(ev)) {
-            // Hovering with the button up leaves no gap to bridge later.
-            if (ev.kind != qm::MouseEventKind::Move || !ev.input.leftButton() || ev.input.pt == samples.back())
-                continue;
-            samples.push_back(ev.input.pt);
-            qm::DragFeedback line;
-            line.colorRef = qm::kRubberBandColor;
-            line.polylines.push_back(samples);
-            drag.ShowFeedback(line);
-        }
-    }
+    const std::vector<qm::Point> samples = qm::TrackFreeHandStroke(m_context, input.pt, qm::kRubberBandColor);
     CPathFrame path;
     qm::FitFreeHandStroke(samples, m_closed, path);
     if (path.GetNodeCount() <= 1)

@@ -20,6 +20,10 @@ struct SubToolRow;
 // The fitted outline of the sampled stroke (window pixels): no nodes for
 // fewer than four samples.
 void FitFreeHandStroke(const std::vector<Point>& samples, int closed, CPathFrame& path);
+// The points of a free-hand drag from start (window pixels): each move with
+// the button down that changes the point adds it, and the stroke so far is
+// shown as feedback in the colour until the button goes up.
+std::vector<Point> TrackFreeHandStroke(ToolContext& context, Point start, uint32_t colorRef);
 } // namespace qm
 
 class CFreeHandShapeTool : public CNamedTool

@@ -34,4 +34,41 @@ constexpr int kBrushAspectRange[2] = {0, 100};
 constexpr int kBrushAngleRange[2] = {0, 360};
 constexpr int kBrushSpacingRange[2] = {1, 1000};
 
+// --- The path edit grids of the mask and extraction panels -------------------
+// The placeholder the button grid takes the place of.
+constexpr int kIdPathGrid = 1342;
+constexpr int kIdPenNew = 1121;
+constexpr int kIdPenModify = 1124;
+constexpr int kIdPenInsert = 1127;
+constexpr int kIdPenTotal = 1128;
+constexpr int kIdPenDelete = 1140;
+constexpr int kPathGridCell = 34;
+constexpr int kPathGridColumns = 3;
+constexpr const char* kPenModifyTip = "Modify Points or Curve Segment Tool";
+constexpr const char* kPenInsertTip = "Insert Point or Modify Continuity Tool";
+constexpr const char* kPenTotalTip = "Total Modify Tool";
+constexpr const char* kPenDeleteTip = "Delete Selected Control Points";
+
+// --- The object mask tool's panel ---------------------------------------------
+constexpr int kMaskToolPanelTemplate = 3160;
+constexpr int kIdMaskSoftness = 1177;
+constexpr int kIdDeleteMask = 5020;
+constexpr const char* kMaskSoftnessLabel = "Softness";
+constexpr const char* kPenNewMaskTip = "Create New Mask Tool";
+constexpr const char* kDeleteMaskTip = "Delete Mask";
+constexpr int kMaskSoftnessRange[2] = {1, 64};
+
+// --- The extract object tool's panel ----------------------------------------
+constexpr int kExtractObjectPanelTemplate = 11207;
+constexpr int kIdInnerOutline = 178;
+constexpr int kIdOuterOutline = 179;
+constexpr int kIdBeginExtract = 180;
+constexpr const char* kSelectOutlineText = "Select Outline ";
+constexpr const char* kInnerOutlineText = "Inner";
+constexpr const char* kOuterOutlineText = "Outer";
+constexpr const char* kBeginExtractText = "Begin Extract Object";
+constexpr const char* kPenNewObjectTip = "Create New Object Tool";
+// The panel's picture (in the data folder).
+constexpr const char* kExtractPictureName = "Mat_Picture";
+
 } // namespace qm

@@ -9,7 +9,7 @@
 namespace qm {
 
 int EditPathInPlace(ToolContext& context, CGraphObject& object, CPathTracker& path, int mode, int closed, Point pt,
-                    const std::function<void()>& apply)
+                    const std::function<void()>& apply, bool applyLive)
 {
     DragWindow* canvas = context.Canvas();
     if (!canvas)
@@ -22,7 +22,13 @@ int EditPathInPlace(ToolContext& context, CGraphObject& object, CPathTracker& pa
     path.SetClosed(closed);
     object.m_editing = 0;
     // The canvas draws the live path as the selected object's overlay.
-    path.SetChangeCallback([&context](DragWindow&) { context.Redraw(); });
+    path.SetChangeCallback([&context, &object, &apply, applyLive](DragWindow&) {
+        if (applyLive) {
+            apply();
+            object.Invalidate(1);
+        }
+        context.Redraw();
+    });
     {
         ToolCanvasWindow window(*canvas);
         ToolSessionGate::Scope running(context.SessionGate());

@@ -19,10 +19,11 @@ class ToolContext;
 // object: a before-state is recorded, the path takes the mode and the
 // closed flag, the path tracker runs its edit interaction on the canvas,
 // apply writes the path back into the object, and the after-state is
-// recorded (one undo step, also for a press that moved nothing). 0 without
-// a canvas window.
+// recorded (one undo step, also for a press that moved nothing). With
+// applyLive the path is applied at every change of the drag too, so that
+// the object follows it. 0 without a canvas window.
 int EditPathInPlace(ToolContext& context, CGraphObject& object, CPathTracker& path, int mode, int closed, Point pt,
-                    const std::function<void()>& apply);
+                    const std::function<void()>& apply, bool applyLive = false);
 
 // The pointer over a path being edited: in the transform mode where the
 // path's frame has a handle, elsewhere on its nodes and handles and, in the

@@ -8,10 +8,12 @@
 #include "tools/curve_tool.h"
 #include "tools/elipse_tool.h"
 #include "tools/erase_tool.h"
+#include "tools/extract_object_tool.h"
 #include "tools/fill_tool.h"
 #include "tools/free_hand_tool.h"
 #include "tools/gun_tool.h"
 #include "tools/magic_wood_tool.h"
+#include "tools/object_mask_tool.h"
 #include "tools/paint_object_tool.h"
 #include "tools/palette_table.h"
 #include "tools/rect_tool.h"
@@ -75,6 +77,8 @@ void RegisterBuiltTools(ToolRegistry& registry)
     registerTool<CZoomOutTool>(registry, "CZoomOutTool");
     registerTool<CPanTool>(registry, "CPanTool");
     registerTool<CPaintObjectTool>(registry, "CPaintObjectTool");
+    registerTool<CObjectMaskTool>(registry, "CObjectMaskTool");
+    registerTool<CExtractObjectTool>(registry, "CExtractObjectTool");
 }
 
 } // namespace qm

@@ -8,10 +8,14 @@
 #include "scene/tool.h"
 #include "tools/tool_ids.h"
 
+#include <algorithm>
+#include <thread>
+
 namespace qm {
 
 ToolContext::ToolContext(CScene& scene, CSceneForm& view)
-    : m_scene(scene), m_view(view), m_profile(std::make_shared<MemoryProfile>()), m_dataDir(GetDataDir())
+    : m_scene(scene), m_view(view), m_profile(std::make_shared<MemoryProfile>()), m_dataDir(GetDataDir()),
+      m_workerThreads(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
 {
     RegisterBuiltTools(m_registry);
 }
@@ -71,6 +75,11 @@ std::optional<uint32_t> ToolContext::ScreenColorAt(Point client) const
     if (!m_screenColor)
         return std::nullopt;
     return m_screenColor(client);
+}
+
+std::unique_ptr<WorkProgress> ToolContext::BeginWorkProgress(const std::string& hint) const
+{
+    return m_workProgress ? m_workProgress(hint) : nullptr;
 }
 
 ToolPanel* ShowToolOptionPanel(CTool& tool, ToolContext& context)

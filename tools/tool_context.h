@@ -17,6 +17,7 @@
 
 #include "platform/mouse_session.h"
 #include "platform/profile.h"
+#include "platform/work_progress.h"
 #include "tools/tool_registry.h"
 
 #include <cstdint>
@@ -153,6 +154,18 @@ public:
     std::optional<uint32_t> ScreenColorAt(Point client) const;
     void SetScreenColorReader(ScreenColorReader reader) { m_screenColor = std::move(reader); }
 
+    // Long work the user waits for (the extraction's matting): a modal
+    // progress showing the hint, which holds back every other input while
+    // it lives and answers whether the user asked to stop. Null until a
+    // maker is set (tests, batch use): the work then runs to its end.
+    using WorkProgressMaker = std::function<std::unique_ptr<WorkProgress>(const std::string& hint)>;
+    std::unique_ptr<WorkProgress> BeginWorkProgress(const std::string& hint) const;
+    void SetWorkProgressMaker(WorkProgressMaker maker) { m_workProgress = std::move(maker); }
+    // How many threads long work may share out its parts to: one per core
+    // unless set (at least 1).
+    int WorkerThreads() const { return m_workerThreads; }
+    void SetWorkerThreads(int threads) { m_workerThreads = threads > 0 ? threads : 1; }
+
     // The tool classes the palette builds: every class of this build
     // (RegisterBuiltTools) unless changed before CreateTools.
     ToolRegistry& Registry() { return m_registry; }
@@ -170,6 +183,8 @@ private:
     ScreenColorReader m_screenColor;
     MaterialReader m_readMaterial;
     MaterialWriter m_writeMaterial;
+    WorkProgressMaker m_workProgress;
+    int m_workerThreads = 1;
     ToolSessionGate m_gate;
     ToolRegistry m_registry;
 };

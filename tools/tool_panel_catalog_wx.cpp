@@ -1,7 +1,9 @@
 #include "tools/tool_panel_catalog_wx.h"
 
-#include "tools/fill_panels_wx.h"
 #include "tools/brush_tool_panel_wx.h"
+#include "tools/extract_object_panel_wx.h"
+#include "tools/fill_panels_wx.h"
+#include "tools/mask_tool_panel_wx.h"
 #include "tools/paint_object_panel_wx.h"
 #include "tools/tool_options_host_wx.h"
 #include "tools/zoom_tool_panel_wx.h"
@@ -15,6 +17,8 @@ void RegisterBuiltToolPanels(WxToolOptionsHost& host, CToolManager& tools)
     RegisterBrushToolPanel(host, tools);
     RegisterZoomToolPanel(host);
     RegisterPaintObjectPanel(host);
+    RegisterMaskToolPanel(host, tools);
+    RegisterExtractObjectPanel(host, tools);
 }
 
 } // namespace qm

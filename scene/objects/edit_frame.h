@@ -14,6 +14,7 @@
 #include "scene/text/contour_path.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CGraphObject;
@@ -46,6 +47,9 @@ struct FrameDrawState
     bool toolEditing = false;
     // The object is the picture's first selected object.
     bool firstSelected = true;
+    // Draws the current tool's own outlines (kPaintExtractOutlines); unset
+    // when there is no tool.
+    std::function<void(const Rect& client)> drawToolOutlines;
 };
 
 // The bits of FramePaintBits to draw for the object under that state.

@@ -47,6 +47,8 @@ void CObjectEditFrame::Draw(const qm::FrameDrawState& state, const qm::Rect& cli
     if (plan & qm::kPaintMaskPath)
         DrawOutlinePath(client);
     // The extraction tool draws its own outlines after the frame.
+    if ((plan & qm::kPaintExtractOutlines) && state.drawToolOutlines)
+        state.drawToolOutlines(client);
 }
 
 void CObjectEditFrame::DrawFrameHandles() const

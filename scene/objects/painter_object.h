@@ -31,6 +31,8 @@ class CPaintBrush;
 
 namespace qm {
 class PixelCapture;
+struct MattingOptions;
+struct MattingReport;
 
 // The button id a loaded floating piece asks the tool manager for.
 constexpr int kFloatingPieceToolId = 335;
@@ -149,6 +151,12 @@ public:
     void TransformFloatingPiece(const CMatrix3& map);
     // Composes the piece a last time and lets it go: its pixels stay.
     void PutDownFloatingPiece();
+    // The extract object tool's matting: both outlines (canvas points)
+    // through the inverse of the placement into the pixels' 0-based
+    // coordinates, then SolveMatting over the pixels (a floating piece is
+    // put down first); the object counts as changed.
+    qm::MattingReport RunMatting(const CPointFArray& foreground, const CPointFArray& background,
+                                 const qm::MattingOptions& options);
     bool HasFloatingPiece() const { return m_floatingPixels != nullptr; }
     const CPixelBuffer* GetFloatingPixels() const { return m_floatingPixels.get(); }
     const CMaskBuffer* GetFloatingMask() const { return m_floatingMask.get(); }

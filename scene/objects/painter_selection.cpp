@@ -5,6 +5,7 @@
 // the affine resampler.
 
 #include "geometry/matrix3.h"
+#include "geometry/raster/matting_solver.h"
 #include "geometry/shapes/compound_shape.h"
 #include "scene/objects/object_host.h"
 #include "scene/objects/painter_object.h"
@@ -12,10 +13,15 @@
 #include "scene/objects/pixel_capture.h"
 #include "scene/selection/selection_area.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace {
+
+// Outline points are kept within this many pixels of the origin, where
+// floats still hold every whole pixel.
+constexpr float kMattingCoordinateLimit = 16777216.0f;
 
 qm::Rect zeroBased(const qm::Rect& r, qm::Point origin)
 {
@@ -428,4 +434,32 @@ void CPainterObject::PutDownFloatingPiece()
     ComposeFloatingPiece();
     FreeFloatingPiece();
     Invalidate(1);
+}
+
+qm::MattingReport CPainterObject::RunMatting(const CPointFArray& foreground, const CPointFArray& background,
+                                             const qm::MattingOptions& options)
+{
+    if (HasFloatingPiece())
+        PutDownFloatingPiece();
+    CMatrix3 toPixels;
+    // A placement that cannot be inverted (scale 0) shows no pixels to cut.
+    if (!inverseObjectMatrix(toPixels))
+        return qm::MattingReport{};
+    const qm::Rect rect = m_pixels.m_rect;
+    auto map = [&](const CPointFArray& points) {
+        qm::IntPolygon out;
+        out.reserve(static_cast<size_t>(points.GetSize()));
+        for (int i = 0; i < points.GetSize(); ++i) {
+            const CPointF p = toPixels.Apply(points[i]);
+            const float x = std::clamp(p.x - float(rect.left), -kMattingCoordinateLimit, kMattingCoordinateLimit);
+            const float y = std::clamp(p.y - float(rect.top), -kMattingCoordinateLimit, kMattingCoordinateLimit);
+            out.push_back({qm::truncToInt(x), qm::truncToInt(y)});
+        }
+        return out;
+    };
+    const qm::MattingReport report = SolveMatting(map(foreground), map(background), m_pixels, options);
+    m_changed = 1;
+    m_textureDirty = 1;
+    m_textureUpdateRect = qm::Rect{};
+    return report;
 }

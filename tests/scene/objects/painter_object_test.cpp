@@ -2,7 +2,9 @@
 // outside project files, and the selection operations on a scene's area.
 #include "scene/objects/painter_object.h"
 
+#include "geometry/matrix3.h"
 #include "geometry/raster/mask_buffer.h"
+#include "geometry/raster/matting_solver.h"
 #include "platform/archive.h"
 #include "scene/objects/painter_codec.h"
 #include "scene/selection/selection_area.h"
@@ -13,8 +15,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
+#include <tuple>
 
 namespace {
 
@@ -311,4 +315,49 @@ TEST(PainterObject, UntransformedMeansExactScaleAndTinyRotation)
     p.m_transform.m_rotation = 0.0f;
     p.m_transform.m_scale = CPointF(1.0f, 1.0001f);
     EXPECT_FALSE(p.IsUntransformed());
+}
+
+TEST(PainterObject, RunMattingTakesCanvasOutlinesThroughItsPlacement)
+{
+    // A red disc on blue in an 80 x 80 paint object that is scaled, turned
+    // about a moved rotation centre and placed away from the origin.
+    CPixelBuffer pixels(Rect{0, 0, 80, 80});
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 80; ++x)
+            pixels.Data()[y * 80 + x] = std::hypot(x - 40.0, y - 40.0) < 16.0 ? 0xFFFF0000u : 0xFF0000FFu;
+    CPainterObject painter;
+    painter.CreateFromPixels(pixels);
+    painter.m_transform.m_position = CPointF(300.0f, 200.0f);
+    painter.m_transform.m_offset = CPointF(7.0f, -5.0f);
+    painter.m_transform.m_rotation = 30.0f;
+    painter.m_transform.m_scale = CPointF(1.5f, 0.8f);
+
+    // The outlines in the pixels' own coordinates, and the same points (at
+    // pixel centres) on the canvas.
+    qm::IntPolygon inner, outer;
+    CPointFArray innerOnCanvas, outerOnCanvas;
+    CMatrix3 toCanvas;
+    toCanvas.SetIdentity();
+    painter.m_transform.GetMatrix(toCanvas);
+    const Rect rect = painter.GetPixelRect();
+    for (int i = 0; i < 48; ++i) {
+        const double a = 2.0 * M_PI * i / 48;
+        for (auto [radius, polygon, onCanvas] :
+             {std::tuple{10.0, &inner, &innerOnCanvas}, std::tuple{27.0, &outer, &outerOnCanvas}}) {
+            const qm::Point p{int(40 + radius * std::cos(a)), int(40 + radius * std::sin(a))};
+            polygon->push_back(p);
+            onCanvas->Add(toCanvas.Apply(CPointF(p.x + rect.left + 0.5f, p.y + rect.top + 0.5f)));
+        }
+    }
+    CPixelBuffer expected = painter.GetPixels();
+    SolveMatting(inner, outer, expected);
+
+    painter.m_changed = 0;
+    const qm::MattingReport report = painter.RunMatting(innerOnCanvas, outerOnCanvas, qm::MattingOptions{});
+    EXPECT_EQ(report.rowsDone, 80);
+    EXPECT_EQ(pixelsOf(painter.GetPixels()), pixelsOf(expected));
+    EXPECT_EQ(painter.m_changed, 1);
+    // The disc's middle stays, the corners go.
+    EXPECT_EQ(painter.GetPixels().Data()[40 * 80 + 40] >> 24, 254u);
+    EXPECT_EQ(painter.GetPixels().Data()[0] >> 24, 0u);
 }

@@ -26,6 +26,11 @@ const int kObjectListToolCommands[8] = {
     kCmdUngroup,
 };
 
+const int kObjectListOwnerMenuCommands[2] = {
+    kCmdBringForward,
+    kCmdSendBackward,
+};
+
 const char* const kObjectListToolTips[8] = {
     "Delete the selected objects",
     "Create an empty paint object",
@@ -72,6 +77,9 @@ bool CObjectListDlg::Create(wxWindow* parent)
         return false;
     m_toolBar->SetEnabledQuery([this](int command) { return IsOwnerCommandEnabled(command); });
     for (int id : qm::kObjectListToolCommands)
+        Bind(wxEVT_MENU, &CObjectListDlg::OnOwnerCommand, this, qm::toolkitMenuId(id));
+    // The tree's menu leaves these to the owner as well.
+    for (int id : qm::kObjectListOwnerMenuCommands)
         Bind(wxEVT_MENU, &CObjectListDlg::OnOwnerCommand, this, qm::toolkitMenuId(id));
     SetSize(GetTemplateSize());
 

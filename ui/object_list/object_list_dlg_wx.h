@@ -78,4 +78,6 @@ namespace qm {
 // The toolbar's commands in order, and their tooltips.
 extern const int kObjectListToolCommands[8];
 extern const char* const kObjectListToolTips[8];
+// The tree menu's commands beyond the toolbar's that the owner carries out.
+extern const int kObjectListOwnerMenuCommands[2];
 } // namespace qm

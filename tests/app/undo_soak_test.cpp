@@ -17,6 +17,7 @@
 #include "filters/framework/filter_registry.h"
 #include "filters/list/filter_list.h"
 #include "render/brushes/paint_brush.h"
+#include "platform/archive.h"
 #include "scene/objects/elipse_object.h"
 #include "scene/objects/painter_object.h"
 #include "scene/objects/star_object.h"
@@ -26,7 +27,7 @@
 #include "scene/undo/selection_area_command.h"
 
 #include "tests/support/memory_clipboard.h"
-#include "tests/support/scene_fixture.h"
+#include "tests/support/scene_fixture_gl.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +39,6 @@
 #include <vector>
 
 namespace {
-
-using qm::test::TestScene;
 
 constexpr int kDefaultSteps = 300;
 constexpr int kCheckpointEvery = 40;
@@ -105,6 +104,18 @@ public:
         const bool withArea = op.areaComesBack;
         const Picture before = picture(withArea);
         const int blobs = history().GetUndoRing().GetCount();
+        if (std::getenv("QM_SOAK_TRACE")) {
+            std::printf("step %d: %s, %d selected", index, op.name, scene().CountSelectedObjects());
+            if (CPainterObject* p = selectedPainter()) {
+                const CObjectTransform& tr = p->m_transform;
+                std::printf(", paint object %d x %d at (%g, %g) turned %g scaled (%g, %g)", p->GetPixelRect().width(),
+                            p->GetPixelRect().height(), tr.m_position.x, tr.m_position.y, tr.m_rotation, tr.m_scale.x,
+                            tr.m_scale.y);
+                const qm::Rect area = scene().GetSelectionArea().GetScreenBounds();
+                std::printf(", area (%d, %d, %d, %d)", area.left, area.top, area.right, area.bottom);
+            }
+            std::printf("\n");
+        }
         op.run();
         const Picture after = picture(withArea);
         const bool pushed = history().GetUndoRing().GetCount() != blobs;
@@ -118,7 +129,7 @@ public:
             return true;
         }
         if (!history().Undo() || !(picture(withArea) == before)) {
-            failure = where.str() + ": undo does not give the picture before it back";
+            failure = where.str() + ": undo does not give the picture before it back" + difference(before);
             return false;
         }
         if (!history().Redo() || !(picture(withArea) == after)) {
@@ -167,7 +178,8 @@ public:
         m_checkpointPicture = picture(false);
     }
 
-    TestScene t;
+    // Groups are measured through the renderer: a headless one.
+    qm::test::GlTestScene t{256, 256};
 
 private:
     struct Op
@@ -199,7 +211,7 @@ private:
             flags.push_back(scene().GetObjectAt(i)->m_selected);
             scene().GetObjectAt(i)->m_selected = 0;
         }
-        p.objects = t.bytes();
+        p.objects = projectBytes();
         for (int i = 0; i < count(); ++i)
             scene().GetObjectAt(i)->m_selected = flags[static_cast<size_t>(i)];
         if (withArea) {
@@ -209,6 +221,45 @@ private:
             p.active = area.IsActive();
         }
         return p;
+    }
+
+    // Where the picture now differs from the expected one.
+    std::string difference(const Picture& expected)
+    {
+        const Picture now = picture(!expected.area.empty() || expected.active);
+        std::ostringstream out;
+        out << " (objects " << now.objects.size() << " bytes, expected " << expected.objects.size();
+        size_t i = 0;
+        while (i < now.objects.size() && i < expected.objects.size() && now.objects[i] == expected.objects[i])
+            ++i;
+        out << ", first difference at byte " << i << "; area " << (now.area == expected.area ? "same" : "differs")
+            << ", objects with their record sizes:";
+        for (int k = 0; k < count(); ++k)
+            out << " " << scene().GetObjectAt(k)->m_kind << (scene().GetObjectAt(k)->m_selected ? "*" : "") << "/"
+                << qm::test::recordBytes(*scene().GetObjectAt(k)).size();
+        out << ")";
+        return out.str();
+    }
+
+    // The settings and the objects as a project file holds them (a paint
+    // object's record elsewhere carries the selection area too).
+    std::vector<uint8_t> projectBytes()
+    {
+        qm::MemoryStream stream;
+        {
+            qm::Archive ar(stream, qm::Archive::Mode::Store);
+            ar.setProjectFile(true);
+            CProjectSet settings = scene().GetProjectSet();
+            settings.Serialize(ar);
+            ar.writeInt32(count());
+            for (int i = 0; i < count(); ++i) {
+                CGraphObject* o = scene().GetObjectAt(i);
+                ar.writeString(o->m_kind);
+                o->Serialize(ar);
+            }
+            ar.flush();
+        }
+        return stream.takeBytes();
     }
 
     CPainterObject* selectedPainter() { return dynamic_cast<CPainterObject*>(scene().GetSelectedObject()); }
@@ -410,6 +461,7 @@ TEST(UndoSoak, EveryStepUndoesAndRedoesToTheSamePicture)
     for (unsigned seed : envSeeds()) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Session session(seed);
+        ASSERT_TRUE(session.t.hasRenderer());
         session.begin();
         std::string failure;
         int checkpoints = 0;

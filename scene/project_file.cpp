@@ -209,8 +209,7 @@ bool CScene::OpenFile(const std::string& path, const qm::Rect& part)
         // Temporary files that killed saves of this project left beside it.
         qm::removeStaleReplacements(path);
         // The old picture's undo steps address objects that are gone.
-        if (m_history)
-            m_history->Clear();
+        ClearHistory();
         NotifyViews(nullptr, qm::kNotifyObjects);
         if (CTool* tool = GetCurrentTool())
             tool->Activate();

@@ -41,7 +41,7 @@ void CCurveTool::Activate()
     ShowOptionPanel();
     if (m_editMode != qm::kEditAddNodes)
         applyModeToSelected();
-    qm::RedrawCanvas(m_context.Scene());
+    m_context.Redraw();
 }
 
 qm::ToolPanel* CCurveTool::ShowOptionPanel()
@@ -58,7 +58,7 @@ void CCurveTool::ApplyOptions(CGraphObject* selected)
     m_context.Scene().RefreshEditFrames();
     if (m_editMode != qm::kEditAddNodes)
         applyModeToSelected();
-    qm::RedrawCanvas(m_context.Scene());
+    m_context.Redraw();
 }
 
 void CCurveTool::SetEditMode(int mode)
@@ -69,7 +69,7 @@ void CCurveTool::SetEditMode(int mode)
             return;
         applyModeToSelected();
     }
-    qm::RedrawCanvas(m_context.Scene());
+    m_context.Redraw();
 }
 
 int CCurveTool::SetCursor(qm::DragWindow& window, qm::Point point)
@@ -87,7 +87,7 @@ int CCurveTool::OnLButtonDown(const qm::CanvasInput& input)
     if (!curve && m_editMode != qm::kEditAddNodes)
         m_editMode = qm::kEditAddNodes;
     const int result = curve && m_editMode != qm::kEditAddNodes ? editCurve(*curve, input) : drawNewCurve(input);
-    qm::RedrawCanvas(m_context.Scene());
+    m_context.Redraw();
     return result;
 }
 
@@ -118,7 +118,7 @@ int CCurveTool::drawNewCurve(const qm::CanvasInput& input)
     path.SetClosed(m_closed);
     CScene& scene = m_context.Scene();
     scene.ClearSelection();
-    qm::WindowPathToCanvas(path);
+    m_context.WindowPathToCanvas(path);
     auto curve = std::make_unique<CCurverObject>(path, m_lineWidth, qm::ToolBrushOf(m_context));
     if (!curve->Refresh())
         return 0;

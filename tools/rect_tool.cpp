@@ -13,12 +13,6 @@
 
 namespace qm {
 
-RectShapeSettings& RectShapeParameter()
-{
-    static RectShapeSettings settings;
-    return settings;
-}
-
 RectShapeStep RectShapeAt(Point press, Point pointer, bool shift, int type, int parameter)
 {
     int x = pointer.x;
@@ -53,20 +47,11 @@ void BuildRectShape(CPathFrame& path, int type, const RectShapeStep& step)
 
 } // namespace qm
 
-CRectTool::CRectTool(const qm::SubToolRow& row, qm::ToolContext& context) : CNamedTool(row), m_context(context)
-{
-    m_shapeParameter = qm::RectShapeParameter().parameter;
-}
+CRectTool::CRectTool(const qm::SubToolRow& row, qm::ToolContext& context) : CNamedTool(row), m_context(context) {}
 
 qm::ToolPanel* CRectTool::ShowOptionPanel()
 {
     return qm::ShowToolOptionPanel(*this, m_context);
-}
-
-void CRectTool::ApplyOptions(CGraphObject* selected)
-{
-    (void)selected;
-    m_shapeParameter = qm::RectShapeParameter().parameter;
 }
 
 int CRectTool::OnLButtonDown(const qm::CanvasInput& input)
@@ -93,7 +78,7 @@ int CRectTool::OnLButtonDown(const qm::CanvasInput& input)
         qm::ClickSelect(m_context, input);
         return 1;
     }
-    qm::WindowPathToCanvas(path);
+    m_context.WindowPathToCanvas(path);
     auto object = std::make_unique<CCurverObject>(path, 1, qm::ToolBrushOf(m_context));
     m_context.ShowStatusText(qm::kCreateObjectsStatus);
     if (!object->Refresh())

@@ -15,6 +15,7 @@
 #include "scene/objects/star_object.h"
 #include "scene/scene.h"
 #include "scene/undo/command_manager.h"
+#include "scene/undo/undo_step.h"
 #include "tests/app/test_frame.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/temp_dir.h"
@@ -371,6 +372,7 @@ TEST_F(MainFrameTest, BrushStyleWindowFollowsItsViewCommand)
     CMainFrame& frame = *window.frame;
     CBrushStyleDlg* brushes = qm::CreateBrushStyleWindow(frame);
     ASSERT_NE(brushes, nullptr);
+    qm::BindBrushStyleToggle(frame, *brushes);
     EXPECT_FALSE(brushes->IsShown());
     sendCommand(frame, qm::kCmdViewBrushStyle);
     EXPECT_TRUE(brushes->IsShown());
@@ -405,9 +407,10 @@ TEST_F(MainFrameTest, ObjectListStackingIsTheEditMenusCommandWithItsUndoStep)
     qm::CommandManagerOf(scene).Clear();
     CStarObject& first = *stars[0];
     first.SetSelected(1);
-    qm::CommandManagerOf(scene).RecordTransforms(scene, {0}, 0);
-    first.m_transform.m_position = CPointF(60.0f, 80.0f);
-    qm::CommandManagerOf(scene).RecordTransforms(scene, {0}, 1);
+    {
+        qm::UndoStep step = qm::UndoStep::Transforms(scene, {0});
+        first.m_transform.m_position = CPointF(60.0f, 80.0f);
+    }
 
     wxCommandEvent front(wxEVT_MENU, qm::toolkitMenuId(qm::kCmdBringToFront));
     list->GetTree()->GetEventHandler()->ProcessEvent(front);

@@ -23,8 +23,7 @@
 #include "scene/objects/star_object.h"
 #include "scene/selection/selection_ids.h"
 #include "scene/undo/command_manager.h"
-#include "scene/undo/painter_undo_command.h"
-#include "scene/undo/selection_area_command.h"
+#include "scene/undo/undo_step.h"
 
 #include "tests/support/memory_clipboard.h"
 #include "tests/support/scene_fixture_gl.h"
@@ -317,8 +316,7 @@ private:
         raw->SetSelected(1);
         scene().AddObject(std::move(made));
         raw->Refresh();
-        if (qm::SceneHistory* h = scene().GetHistory())
-            h->RecordInsertObject(scene(), *raw);
+        qm::UndoStep::AddedObject(scene(), *raw).End();
     }
 
     void runCommand(int id)
@@ -338,10 +336,9 @@ private:
     void setArea()
     {
         const float l = coord(200), tp = coord(200);
-        CSelectionAreaCommand before(scene(), 0);
+        qm::UndoStep step = qm::UndoStep::SelectionArea(scene());
         qm::test::selectCanvasRect(scene(), l, tp, l + 5 + coord(60), tp + 5 + coord(60));
         scene().SelectionAreaChanged();
-        CSelectionAreaCommand after(scene(), 1);
     }
 
     void move()
@@ -350,7 +347,7 @@ private:
         for (int i = 0; i < count(); ++i)
             if (scene().GetObjectAt(i)->m_selected)
                 indices.push_back(i);
-        history().RecordTransforms(scene(), indices, 0);
+        qm::UndoStep step = qm::UndoStep::Transforms(scene(), indices);
         const CPointF by(coord(21) - 10.0f, coord(21) - 10.0f);
         const int turn = random(3);
         for (int i : indices) {
@@ -362,15 +359,13 @@ private:
                 tr->m_scale = CPointF(tr->m_scale.x * 1.25f, tr->m_scale.y);
             scene().GetObjectAt(i)->Invalidate(1);
         }
-        history().RecordTransforms(scene(), indices, 1);
     }
 
     void stroke()
     {
         CPainterObject& p = *selectedPainter();
         const qm::Rect r = p.GetPixelRect();
-        CPainterUndoCommand after(scene(), p, 0, 0, 0);
-        CPainterUndoCommand before(scene(), p, 1, 0, 0);
+        qm::UndoStep step = qm::UndoStep::Pixels(p, qm::PixelStepMode::Strokes);
         std::vector<qm::Point> pending;
         float angle = 0.0f;
         qm::Point from{random(r.width()), random(r.height())};

@@ -1,12 +1,17 @@
 #include "platform/replacing_file.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace qm {
 
@@ -42,6 +47,46 @@ mode_t newFileMode()
     return 0666 & ~mask;
 }
 
+std::string nameOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// "<base>." and the six letters or digits mkstemp puts in place of XXXXXX.
+bool isReplacementName(const std::string& name, const std::string& base)
+{
+    constexpr size_t kSuffix = 6;
+    if (name.size() != base.size() + 1 + kSuffix || name.compare(0, base.size(), base) != 0 || name[base.size()] != '.')
+        return false;
+    for (size_t i = base.size() + 1; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+// A regular file of ours that no save holds locked: removed.
+bool removeIfStale(int dir, const std::string& name)
+{
+    const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st
+    {};
+    bool removed = false;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        // Still the file that was locked (not one put in its place since).
+        struct stat now
+        {};
+        if (::fstatat(dir, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_ino == st.st_ino &&
+            now.st_dev == st.st_dev)
+            removed = ::unlinkat(dir, name.c_str(), 0) == 0;
+    }
+    ::close(fd);
+    return removed;
+}
+
 std::string errnoText(const char* what, int code)
 {
     return std::string(what) + ": " + std::strerror(code);
@@ -49,15 +94,41 @@ std::string errnoText(const char* what, int code)
 
 } // namespace
 
+int removeStaleReplacements(const std::string& path)
+{
+    const std::string target = resolveTarget(path);
+    const std::string base = nameOf(target);
+    const int dir = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return 0;
+    DIR* listing = ::fdopendir(::dup(dir));
+    int removed = 0;
+    if (listing) {
+        std::vector<std::string> names;
+        while (const dirent* entry = ::readdir(listing))
+            if (isReplacementName(entry->d_name, base))
+                names.emplace_back(entry->d_name);
+        ::closedir(listing);
+        for (const std::string& name : names)
+            removed += removeIfStale(dir, name) ? 1 : 0;
+    }
+    ::close(dir);
+    return removed;
+}
+
 std::unique_ptr<ReplacingFileStream> ReplacingFileStream::create(const std::string& path, std::string& error)
 {
     const std::string target = resolveTarget(path);
+    removeStaleReplacements(target);
     std::string name = target + ".XXXXXX";
-    const int fd = mkstemp(name.data());
+    const int fd = mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) {
         error = errnoText("cannot create a file in the folder", errno);
         return nullptr;
     }
+    // Held until the file is renamed or removed: while it is, the file is
+    // a save in progress, not a stale one.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     // The replacement keeps the old file's permissions; a new file gets the
     // usual ones rather than mkstemp's private 0600.
     struct stat st
@@ -111,18 +182,15 @@ bool ReplacingFileStream::commit(std::string& error)
         discard();
         return false;
     }
-    const int fd = m_fd;
-    m_fd = -1;
-    if (::close(fd) != 0) {
-        error = errnoText("write failed", errno);
-        ::unlink(m_tempPath.c_str());
-        return false;
-    }
+    // Renamed while still open and locked: until then it is a save in
+    // progress to any other save of the same target.
     if (std::rename(m_tempPath.c_str(), m_target.c_str()) != 0) {
         error = errnoText("cannot replace the file", errno);
-        ::unlink(m_tempPath.c_str());
+        discard();
         return false;
     }
+    ::close(m_fd);
+    m_fd = -1;
     // The rename itself reaches the disk with the folder.
     const int dir = ::open(folderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY);
     if (dir >= 0) {

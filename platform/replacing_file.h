@@ -2,7 +2,9 @@
 // Writing a file so that it is either wholly replaced or left as it was: the
 // bytes go to a temporary file in the same folder, which is flushed to the
 // disk and then renamed over the target. A crash, a full disk or a failed
-// write in between leaves the old file untouched.
+// write in between leaves the old file untouched. The temporary file is
+// locked (flock) while its save runs, so that a save killed halfway leaves
+// a file that the next save or open of the same target recognises as stale.
 
 #include "platform/archive.h"
 
@@ -16,6 +18,7 @@ class ReplacingFileStream : public ByteStream
 public:
     // Null when the temporary file cannot be made (a folder that cannot be
     // written, a missing folder); error says why.
+    // Stale temporary files of the target are removed first.
     static std::unique_ptr<ReplacingFileStream> create(const std::string& path, std::string& error);
     // Without a commit the temporary file is removed and the target stays.
     ~ReplacingFileStream() override;
@@ -45,5 +48,11 @@ private:
     std::string m_target;
     std::string m_tempPath;
 };
+
+// Removes the temporary files that saves of path left behind when they were
+// killed: files of the current user named "<path>.XXXXXX" (six letters or
+// digits) beside it that no running save holds locked. Returns how many
+// went.
+int removeStaleReplacements(const std::string& path);
 
 } // namespace qm

@@ -206,6 +206,8 @@ bool CScene::OpenFile(const std::string& path, const qm::Rect& part)
             qm::ReportError("The project \"" + path + "\" cannot be opened: " + e.what() + ".");
             return false;
         }
+        // Temporary files that killed saves of this project left beside it.
+        qm::removeStaleReplacements(path);
         // The old picture's undo steps address objects that are gone.
         ClearHistory();
         NotifyViews(nullptr, qm::kNotifyObjects);

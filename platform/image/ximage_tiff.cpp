@@ -166,6 +166,80 @@ uint64_t maxRatio(uint16_t compression, uint64_t rowBytes)
     }
 }
 
+// n bytes at offset, libtiff's own read position left where it was.
+bool readAt(MemoryFile& file, uint64_t offset, void* out, size_t n)
+{
+    const size_t saved = file.pos;
+    const bool ok = offset <= file.size && memSeek(&file, offset, SEEK_SET) == offset &&
+                    memRead(&file, out, static_cast<tmsize_t>(n)) == static_cast<tmsize_t>(n);
+    file.pos = saved;
+    return ok;
+}
+
+// Whether the data of every entry of the current directory lies inside the
+// file. libtiff drops an entry whose data is cut off with a warning, and
+// for a palette picture without its colour map reads the indices as grey:
+// a cut file must be refused instead.
+bool directoryDataInsideFile(TIFF* tif, MemoryFile& file)
+{
+    const bool big = TIFFIsBigTIFF(tif) != 0;
+    const bool swapped = TIFFIsByteSwapped(tif) != 0;
+    const size_t countBytes = big ? 8 : 2, entryBytes = big ? 20 : 12, inlineBytes = big ? 8 : 4;
+    const uint64_t dir = TIFFCurrentDirOffset(tif);
+    uint64_t entries = 0;
+    if (big) {
+        if (!readAt(file, dir, &entries, 8))
+            return false;
+        if (swapped)
+            TIFFSwabLong8(&entries);
+    } else {
+        uint16_t n = 0;
+        if (!readAt(file, dir, &n, 2))
+            return false;
+        if (swapped)
+            TIFFSwabShort(&n);
+        entries = n;
+    }
+    if (entries > (file.size - std::min<uint64_t>(file.size, dir + countBytes)) / entryBytes)
+        return false;
+    for (uint64_t i = 0; i < entries; ++i) {
+        uint8_t entry[20];
+        if (!readAt(file, dir + countBytes + i * entryBytes, entry, entryBytes))
+            return false;
+        uint16_t type = 0;
+        std::memcpy(&type, entry + 2, 2);
+        uint64_t count = 0, offset = 0;
+        if (big) {
+            std::memcpy(&count, entry + 4, 8);
+            std::memcpy(&offset, entry + 12, 8);
+        } else {
+            uint32_t c = 0, o = 0;
+            std::memcpy(&c, entry + 4, 4);
+            std::memcpy(&o, entry + 8, 4);
+            if (swapped) {
+                TIFFSwabLong(&c);
+                TIFFSwabLong(&o);
+            }
+            count = c;
+            offset = o;
+        }
+        if (swapped) {
+            TIFFSwabShort(&type);
+            if (big) {
+                TIFFSwabLong8(&count);
+                TIFFSwabLong8(&offset);
+            }
+        }
+        const uint64_t width = static_cast<uint64_t>(std::max(0, TIFFDataWidth(static_cast<TIFFDataType>(type))));
+        if (width == 0 || count > file.size / width)
+            continue; // an unknown type, or a count libtiff itself refuses
+        const uint64_t bytes = count * width;
+        if (bytes > inlineBytes && (offset > file.size || bytes > file.size - offset))
+            return false;
+    }
+    return true;
+}
+
 struct TiffFacts
 {
     uint32_t width = 0;
@@ -176,8 +250,12 @@ struct TiffFacts
 // Checks an open TIFF's first picture without decoding it: its size, its
 // colour map when it needs one, and that every strip or tile lies inside
 // the file and together they can hold the picture.
-bool checkTiff(TIFF* tif, uint64_t fileSize, TiffFacts& facts, const char*& reason)
+bool checkTiff(TIFF* tif, MemoryFile& file, uint64_t fileSize, TiffFacts& facts, const char*& reason)
 {
+    if (!directoryDataInsideFile(tif, file)) {
+        reason = "truncated TIFF data";
+        return false;
+    }
     uint16_t photometric = 0, compression = COMPRESSION_NONE;
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &facts.width);
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &facts.height);
@@ -231,7 +309,7 @@ bool probeTiff(ImageSource& source, ImageHeader& header, const char*& reason)
         return false;
     }
     TiffFacts facts;
-    const bool ok = checkTiff(tif, source.size(), facts, reason);
+    const bool ok = checkTiff(tif, file, source.size(), facts, reason);
     TIFFClose(tif);
     if (!ok)
         return false;
@@ -264,7 +342,7 @@ bool decodeTiff(CxImage& image, const uint8_t* data, size_t size)
     const bool hasAlpha = extraCount > 0;
     TiffFacts facts;
     const char* reason = nullptr;
-    if (!checkTiff(tif, size, facts, reason)) {
+    if (!checkTiff(tif, file, size, facts, reason)) {
         TIFFClose(tif);
         return fail(image, reason);
     }

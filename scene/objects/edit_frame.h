@@ -49,7 +49,7 @@ struct FrameDrawState
     bool firstSelected = true;
     // Draws the current tool's own outlines (kPaintExtractOutlines); unset
     // when there is no tool.
-    std::function<void(const Rect& client)> drawToolOutlines;
+    std::function<void(const Rect& client)> drawToolOutlines = {};
 };
 
 // The bits of FramePaintBits to draw for the object under that state.

@@ -53,17 +53,16 @@ void CFigureTextObject::Serialize(qm::Archive& ar)
     // The shared record comes first and takes effect as it is read; when
     // the contours after it fail, the object is put back from its own
     // record. Objects are loaded fresh from the factory, so the copy is small.
-    const std::vector<uint8_t> before = qm::ObjectRecordBytes(*this);
+    const CGraphObject before(*this);
     CContourList contours;
     try {
-        CGraphObject::Serialize(ar);
+        loadSharedRecordQuietly(ar);
         qm::SerializeFigureContours(ar, contours);
     } catch (const qm::ArchiveError&) {
-        qm::MemoryStream stream(before);
-        qm::Archive restore(stream, qm::Archive::Mode::Load);
-        CGraphObject::Serialize(restore);
+        restoreAfterFailedRead(before);
         SetContours(CContourList(m_contours));
         throw;
     }
     SetContours(contours);
+    setHostModified();
 }

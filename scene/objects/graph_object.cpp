@@ -293,6 +293,30 @@ void CGraphObject::CloneFrom(const CGraphObject& other)
     m_kind = kind;
 }
 
+void CGraphObject::loadSharedRecordQuietly(qm::Archive& ar)
+{
+    qm::ObjectHost* host = m_host;
+    m_host = nullptr;
+    try {
+        CGraphObject::Serialize(ar);
+    } catch (...) {
+        m_host = host;
+        throw;
+    }
+    m_host = host;
+}
+
+void CGraphObject::restoreAfterFailedRead(const CGraphObject& before)
+{
+    // Without the host while the shared part is put back: reloading it
+    // would mark the picture modified, yet nothing has changed.
+    qm::ObjectHost* host = m_host;
+    m_host = nullptr;
+    CloneFrom(before);
+    m_host = host;
+    m_kind = before.m_kind;
+}
+
 void CGraphObject::Serialize(qm::Archive& ar)
 {
     if (ar.isStoring()) {

@@ -206,6 +206,14 @@ public:
 protected:
     // Marks the picture modified through the host, when there is one.
     void setHostModified();
+    // Loads the shared record without telling the host, for kinds whose own
+    // part follows it: a read that fails later must leave the picture's
+    // modified flag alone. The caller marks the picture modified once the
+    // whole record is in.
+    void loadSharedRecordQuietly(qm::Archive& ar);
+    // After a record failed to load: the shared part, the kind name and the
+    // picture's modified flag exactly as they were before the read began.
+    void restoreAfterFailedRead(const CGraphObject& before);
 
 private:
     std::unique_ptr<CTCItem> m_treeItem;

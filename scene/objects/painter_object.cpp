@@ -95,12 +95,13 @@ CPixelBuffer readPixels(qm::Archive& ar, const qm::Rect& rect, int32_t compresse
             throw qm::ArchiveError(error);
         return pixels;
     }
+    // The file must hold every byte before the picture is allocated: a
+    // short record claiming a huge picture is refused at no cost.
+    ar.requireAvailable(bytes);
     CPixelBuffer pixels = bytes ? CPixelBuffer(rect) : CPixelBuffer();
     pixels.m_rect = rect;
-    if (bytes) {
-        ar.requireAvailable(bytes);
+    if (bytes)
         ar.readBytes(pixels.Data(), bytes);
-    }
     return pixels;
 }
 
@@ -393,15 +394,16 @@ void CPainterObject::Serialize(qm::Archive& ar)
     // the object as it was, its shared part included.
     CGraphObject before(*this);
     try {
-        CGraphObject::Serialize(ar);
+        loadSharedRecordQuietly(ar);
         if (ar.isProjectFile())
             serializeProjectPixels(ar);
         else
             serializeRawRecord(ar);
     } catch (...) {
-        CloneFrom(before);
+        restoreAfterFailedRead(before);
         throw;
     }
+    setHostModified();
 }
 
 void CPainterObject::serializeProjectPixels(qm::Archive& ar)

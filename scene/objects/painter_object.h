@@ -126,6 +126,10 @@ public:
     // The whole-pixel shift from object to canvas space of an untransformed
     // object (the position truncated toward zero).
     qm::Point CanvasShift() const;
+    // The scene's selection as a mask over the pixel rectangle, made again
+    // whenever the area's mask, the transform or the pixel rectangle
+    // changed since the last one: every pixel operation reads the area as
+    // it is now, whichever object was selected when it changed.
     CMaskBuffer* GetSelectionMask();
     // 1 with a selection, -1 when everything counts as selected.
     int UpdateSelectionMask();
@@ -174,6 +178,17 @@ public:
     int32_t m_compressed = 1;
 
 private:
+    // What the copy of the selection mask was made from.
+    struct SelectionMaskKey
+    {
+        const void* area = nullptr;
+        uint64_t serial = 0;
+        qm::Rect rect;
+        CPointF position, offset, scale;
+        float rotation = 0.0f;
+        bool operator==(const SelectionMaskKey&) const = default;
+    };
+    SelectionMaskKey selectionMaskKey();
     void rebuildOutline();
     // Where the planned dabs can reach in the pixels (0-based), at most.
     qm::Rect dabsReach(CPaintBrush& brush, const std::vector<qm::PlannedDab>& dabs) const;
@@ -195,6 +210,7 @@ private:
     CPixelBuffer m_pixels;
     std::string m_name;
     std::unique_ptr<CMaskBuffer> m_selectionMask;
+    SelectionMaskKey m_selectionMaskKey;
     std::unique_ptr<CMaskBuffer> m_regionMask;
     std::unique_ptr<CPixelBuffer> m_floatingPixels;
     std::unique_ptr<CMaskBuffer> m_floatingMask;

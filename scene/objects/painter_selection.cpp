@@ -80,15 +80,34 @@ std::unique_ptr<CMaskBuffer> CPainterObject::selectionInObjectSpace(const qm::Re
     return out;
 }
 
+CPainterObject::SelectionMaskKey CPainterObject::selectionMaskKey()
+{
+    SelectionMaskKey key;
+    // Asking for the scene's mask first makes it when it is due, so the
+    // serial read after it is the one of the mask in force.
+    if (sceneSelectionMask()) {
+        const CSelectionArea* area = GetHost()->GetSelectionArea();
+        key.area = area;
+        key.serial = area->GetMaskSerial();
+    }
+    key.rect = m_pixels.m_rect;
+    key.position = m_transform.m_position;
+    key.offset = m_transform.m_offset;
+    key.scale = m_transform.m_scale;
+    key.rotation = m_transform.m_rotation;
+    return key;
+}
+
 CMaskBuffer* CPainterObject::GetSelectionMask()
 {
-    if (!m_selectionMask)
+    if (!m_selectionMask || !(selectionMaskKey() == m_selectionMaskKey))
         UpdateSelectionMask();
     return m_selectionMask.get();
 }
 
 int CPainterObject::UpdateSelectionMask()
 {
+    m_selectionMaskKey = selectionMaskKey();
     const qm::Rect& r = m_pixels.m_rect;
     m_selectionMask = std::make_unique<CMaskBuffer>(r.left, r.top, r.right, r.bottom);
     CMaskBuffer* selection = sceneSelectionMask();

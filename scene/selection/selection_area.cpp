@@ -479,6 +479,7 @@ int CSelectionArea::Rebuild(int snap)
         }
     }
     m_maskOrigin = CPointF(static_cast<float>(m_mask->m_x), static_cast<float>(m_mask->m_y));
+    ++m_maskSerial;
     return 1;
 }
 

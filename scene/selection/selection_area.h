@@ -127,6 +127,9 @@ public:
     CMaskBuffer* GetMask();
     // Drops the mask and the current polygons.
     void FreeMask();
+    // Counts the masks made: a copy of the mask taken under one number is
+    // out of date once the number has moved on.
+    uint64_t GetMaskSerial() const { return m_maskSerial; }
     // True without polygons or without a mask.
     bool IsEmpty() const;
 
@@ -223,6 +226,7 @@ private:
     // The mask exists but its polygons moved since it was made; it counts as
     // present (the area is not empty) and is rebuilt when asked for.
     bool m_maskStale = false;
+    uint64_t m_maskSerial = 0;
     int32_t m_open = 0;
     int32_t m_antsPhase = 0;
     CPointF m_maskOrigin{0.0f, 0.0f};

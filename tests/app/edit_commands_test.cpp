@@ -358,6 +358,48 @@ TEST(EditCommands, UndoAndRedoCommandsStepThroughTheHistory)
     EXPECT_FALSE(enabled(t.scene(), qm::kCmdEditRedo));
 }
 
+TEST(EditCommands, PixelsOutsideAReselectedAreaSurviveDeleteAndUndo)
+{
+    // The area changes while another object is selected (Select None with
+    // the paint object selected, then Reselect with a fixed object
+    // selected): Delete and Cut on the paint object afterwards take only the
+    // area's pixels, and one undo brings back exactly what they took.
+    for (int id : {qm::kCmdDelete, qm::kCmdEditCut}) {
+        SCOPED_TRACE(id);
+        TestScene t;
+        FakeHost host;
+        CPainterObject* painter = addPainter(t, 64, 64, 32, 32);
+        CGraphObject* other = t.addFixed(150, 150);
+        painter->SetSelected(1);
+        qm::test::selectCanvasRect(t.scene(), 10, 10, 20, 20);
+        t.scene().SelectionAreaChanged();
+        run(t.scene(), host, qm::kCmdSelectNone);
+        t.scene().ClearSelection();
+        other->SetSelected(1);
+        run(t.scene(), host, qm::kCmdReselect);
+        t.scene().ClearSelection();
+        painter->SetSelected(1);
+        t.undo().Clear();
+        const std::vector<uint32_t> before(painter->GetPixels().Data(),
+                                           painter->GetPixels().Data() + painter->GetPixels().PixelCount());
+        run(t.scene(), host, id);
+        int cleared = 0, wrong = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const bool inside = x >= 10 && x < 20 && y >= 10 && y < 20;
+                const uint32_t p = painter->GetPixels().Data()[y * 64 + x];
+                cleared += p == 0u;
+                wrong += p != (inside ? 0u : 0xFF336699u);
+            }
+        EXPECT_EQ(cleared, 100);
+        EXPECT_EQ(wrong, 0);
+        ASSERT_TRUE(t.undo().Undo());
+        const std::vector<uint32_t> after(painter->GetPixels().Data(),
+                                          painter->GetPixels().Data() + painter->GetPixels().PixelCount());
+        EXPECT_TRUE(after == before);
+    }
+}
+
 TEST(EditCommands, SelectingAndCopyingAreNoUndoSteps)
 {
     // Choosing objects and copying them change nothing a user would undo.

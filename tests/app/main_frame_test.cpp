@@ -3,17 +3,25 @@
 // runs, dropped files and the order of its shut-down.
 #include "app/app_ids.h"
 #include "app/brush_style_pane.h"
+#include "app/edit_commands_wx.h"
 #include "app/main_frame.h"
 #include "app/main_menu.h"
 #include "app/main_status_bar.h"
+#include "app/object_list_pane.h"
 #include "geometry/scene_form.h"
 #include "platform/command_ids_wx.h"
 #include "platform/data_folder.h"
 #include "render/gl/gl_renderer.h"
+#include "scene/objects/star_object.h"
+#include "scene/scene.h"
+#include "scene/undo/command_manager.h"
+#include "scene/undo/undo_step.h"
 #include "tests/app/test_frame.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/temp_dir.h"
 #include "ui/brush/brush_style_dlg_wx.h"
+#include "ui/object_list/object_list_dlg_wx.h"
+#include "ui/object_list/object_tree_wnd_wx.h"
 
 #include <gtest/gtest.h>
 
@@ -376,4 +384,49 @@ TEST_F(MainFrameTest, BrushStyleWindowFollowsItsViewCommand)
     EXPECT_EQ(brushes, nullptr);
     updateMenus(frame);
     EXPECT_FALSE(isEnabled(frame.GetMenuBar(), qm::kCmdViewBrushStyle));
+}
+
+TEST_F(MainFrameTest, ObjectListStackingIsTheEditMenusCommandWithItsUndoStep)
+{
+    // Two stars; the first moved, then brought to the front from the
+    // "Object List" menu: Undo takes back the stacking only (both stars
+    // where they were after the move), a second Undo the move.
+    TestFrame<> t;
+    CScene& scene = *GetScene();
+    std::unique_ptr<qm::EditCommandHost> commands = qm::BindEditCommands(*t.frame);
+    CObjectListDlg* list = qm::CreateObjectListPane(*t.frame, scene);
+    ASSERT_NE(list, nullptr);
+    std::vector<CStarObject*> stars;
+    for (float x : {40.0f, 120.0f}) {
+        auto star = std::make_unique<CStarObject>();
+        star->SetSize(20.0f);
+        star->m_transform.m_position = CPointF(x, 50.0f);
+        stars.push_back(star.get());
+        scene.AddObject(std::move(star));
+    }
+    qm::CommandManagerOf(scene).Clear();
+    CStarObject& first = *stars[0];
+    first.SetSelected(1);
+    {
+        qm::UndoStep step = qm::UndoStep::Transforms(scene, {0});
+        first.m_transform.m_position = CPointF(60.0f, 80.0f);
+    }
+
+    wxCommandEvent front(wxEVT_MENU, qm::toolkitMenuId(qm::kCmdBringToFront));
+    list->GetTree()->GetEventHandler()->ProcessEvent(front);
+    ASSERT_EQ(scene.GetObjectAt(1), &first);
+
+    sendCommand(*t.frame, qm::kCmdEditUndo);
+    ASSERT_EQ(scene.GetObjectCount(), 2);
+    auto* back = static_cast<CStarObject*>(scene.GetObjectAt(0));
+    auto* other = static_cast<CStarObject*>(scene.GetObjectAt(1));
+    EXPECT_EQ(back->m_transform.m_position, CPointF(60.0f, 80.0f));
+    EXPECT_EQ(other->m_transform.m_position, CPointF(120.0f, 50.0f));
+    sendCommand(*t.frame, qm::kCmdEditUndo);
+    EXPECT_EQ(scene.GetObjectAt(0)->m_transform.m_position, CPointF(40.0f, 50.0f));
+    EXPECT_EQ(scene.GetObjectAt(1)->m_transform.m_position, CPointF(120.0f, 50.0f));
+
+    qm::DestroyObjectListPane(*t.frame, list);
+    commands.reset();
+    DestroyScene();
 }

@@ -7,6 +7,7 @@
 #include "geometry/interaction/path_frame.h"
 #include "platform/archive.h"
 #include "platform/exe_version.h"
+#include "platform/replacing_file.h"
 #include "render/brushes/paint_brush.h"
 #include "render/decorations/decoration.h"
 #include "render/decorations/decoration_set.h"
@@ -26,8 +27,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <dirent.h>
+#include <sys/wait.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -363,6 +367,73 @@ TEST(ProjectFile, ASaveThatCannotBeWrittenKeepsTheOldFileAndTheFlag)
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(filesIn(folder), std::vector<std::string>{"picture.qmw"});
+}
+
+// A save killed after writing part of its file: its temporary file stays.
+void killedSave(const std::string& path)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string error;
+        std::unique_ptr<qm::ReplacingFileStream> file = qm::ReplacingFileStream::create(path, error);
+        if (file)
+            file->write("half a picture", 14);
+        raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+std::vector<std::string> sortedFilesIn(const std::string& folder)
+{
+    std::vector<std::string> names = filesIn(folder);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(ProjectFile, TemporaryFilesOfKilledSavesGoWithTheNextSaveOrOpen)
+{
+    TestScene t;
+    fillEveryKind(t);
+    CScene& s = t.scene();
+    const std::string folder = t.folder() + "/killed";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string path = folder + "/picture.qmw";
+    saveBytes(s, path);
+    // Files that only look alike stay: another project's, a backup, a
+    // shorter suffix.
+    const std::vector<std::string> bystanders = {"other.qmw.Ab12Cd", "picture.qmw.Ab12C", "picture.qmw.bak"};
+    for (const std::string& name : bystanders)
+        qm::test::writeFileBytes(folder + "/" + name, Bytes{1, 2, 3});
+    std::vector<std::string> kept = bystanders;
+    kept.push_back("picture.qmw");
+    std::sort(kept.begin(), kept.end());
+
+    killedSave(path);
+    ASSERT_EQ(sortedFilesIn(folder).size(), kept.size() + 1);
+    EXPECT_TRUE(s.SaveProject(path));
+    EXPECT_EQ(sortedFilesIn(folder), kept);
+
+    killedSave(path);
+    ASSERT_EQ(sortedFilesIn(folder).size(), kept.size() + 1);
+    ASSERT_TRUE(s.OpenFile(path, qm::Rect{}));
+    EXPECT_EQ(sortedFilesIn(folder), kept);
+
+    // A save still running holds its file: the next save leaves it alone.
+    std::string error;
+    std::unique_ptr<qm::ReplacingFileStream> running = qm::ReplacingFileStream::create(path, error);
+    ASSERT_TRUE(running) << error;
+    killedSave(path);
+    EXPECT_TRUE(s.SaveProject(path));
+    std::vector<std::string> withRunning = kept;
+    withRunning.push_back(running->temporaryPath().substr(folder.size() + 1));
+    std::sort(withRunning.begin(), withRunning.end());
+    EXPECT_EQ(sortedFilesIn(folder), withRunning);
+    running.reset();
+    EXPECT_EQ(sortedFilesIn(folder), kept);
 }
 
 // The start of a project file of the given format version by hand: header,

@@ -26,6 +26,11 @@ const int kObjectListToolCommands[8] = {
     kCmdUngroup,
 };
 
+const int kObjectListOwnerMenuCommands[2] = {
+    kCmdBringForward,
+    kCmdSendBackward,
+};
+
 } // namespace qm
 
 CObjectListDlg::CObjectListDlg() = default;
@@ -62,6 +67,9 @@ bool CObjectListDlg::Create(wxWindow* parent)
         return false;
     m_toolBar->SetEnabledQuery([this](int command) { return IsOwnerCommandEnabled(command); });
     for (int id : qm::kObjectListToolCommands)
+        Bind(wxEVT_MENU, &CObjectListDlg::OnOwnerCommand, this, qm::toolkitMenuId(id));
+    // The tree's menu leaves these to the owner as well.
+    for (int id : qm::kObjectListOwnerMenuCommands)
         Bind(wxEVT_MENU, &CObjectListDlg::OnOwnerCommand, this, qm::toolkitMenuId(id));
     SetSize(GetTemplateSize());
 

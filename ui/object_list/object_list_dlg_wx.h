@@ -84,4 +84,6 @@ private:
 namespace qm {
 // The toolbar's commands in order.
 extern const int kObjectListToolCommands[8];
+// The tree menu's commands beyond the toolbar's that the owner carries out.
+extern const int kObjectListOwnerMenuCommands[2];
 } // namespace qm

@@ -290,28 +290,9 @@ void CObjectTreeWnd::OnMenuCommand(wxCommandEvent& event)
         event.Skip();
         return;
     }
-    CGraphObject* selected = scene->GetSelectedObject();
-    auto zOrder = [&](void (CScene::*move)(CGraphObject*)) {
-        (scene->*move)(selected);
-        OnSceneChanged();
-        announce(qm::kNotifyObjects);
-        SetFocus();
-    };
     switch (qm::programCommandId(event.GetId())) {
     case qm::kCmdDelete:
         scene->DeleteSelectedObjects();
-        break;
-    case qm::kCmdBringForward:
-        zOrder(&CScene::BringForward);
-        break;
-    case qm::kCmdSendBackward:
-        zOrder(&CScene::SendBackward);
-        break;
-    case qm::kCmdBringToFront:
-        zOrder(&CScene::BringToFront);
-        break;
-    case qm::kCmdSendToBack:
-        zOrder(&CScene::SendToBack);
         break;
     // The menu's align commands line up the selection as the Edit menu's do.
     case qm::kCmdAlignLeft:
@@ -330,8 +311,9 @@ void CObjectTreeWnd::OnMenuCommand(wxCommandEvent& event)
         scene->AlignSelected(qm::kAlignCentre);
         break;
     default:
-        // The conversions belong to the application: the command goes on
-        // up to the main window.
+        // The stacking commands and the conversions are the application's
+        // own (the Edit menu's, with their undo step): the command goes on
+        // up to the list window, which hands it to the main window.
         event.Skip();
         break;
     }

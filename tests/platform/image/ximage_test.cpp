@@ -707,6 +707,9 @@ TEST(XImage, MalformedInputFailsCleanly)
     const auto jpg = encode(makeRamp(40, 30, false), qm::kImageFormatJpg);
     const auto gif = encode(makeIndexed(40, 30), qm::kImageFormatGif);
     const auto tif = encode(makeRamp(40, 30, false), qm::kImageFormatTif);
+    // The colour map comes after the strips: a cut takes it, and libtiff
+    // would read the indices as grey.
+    const auto paletteTif = encode(makeIndexed(40, 30), qm::kImageFormatTif);
     const auto pcx = encode(makeRamp(40, 30, false), qm::kImageFormatPcx);
     const auto ico = encode(makeRamp(40, 30, true), qm::kImageFormatIco);
     const auto bmp = encode(makeRamp(40, 30, false), qm::kImageFormatBmp);
@@ -778,6 +781,8 @@ TEST(XImage, MalformedInputFailsCleanly)
         {"gif huge frame", gifHugeFrame, qm::kImageFormatGif},
         {"tiff truncated", cut(tif, tif.size() / 2), qm::kImageFormatTif},
         {"tiff 40000 x 40000", hugeTiff, qm::kImageFormatTif},
+        {"palette tiff cut at 90 %", cut(paletteTif, paletteTif.size() * 9 / 10), qm::kImageFormatTif},
+        {"palette tiff without the last byte", cut(paletteTif, paletteTif.size() - 1), qm::kImageFormatTif},
         {"pcx truncated", cut(pcx, pcx.size() / 2), qm::kImageFormatPcx},
         {"pcx 65536 x 65536", hugePcx, qm::kImageFormatPcx},
         {"pcx line shorter than the width", shortLinePcx, qm::kImageFormatPcx},

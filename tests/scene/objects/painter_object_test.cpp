@@ -15,8 +15,13 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <random>
 #include <tuple>
 
@@ -233,6 +238,70 @@ TEST(PainterObject, DamagedOrOversizedRecordsAreRefusedAndChangeNothing)
         EXPECT_EQ(target.m_transform.m_position, CPointF(7.0f, 8.0f));
     }
     EXPECT_NE(std::string(qm::ArchiveError("x").what()), "");
+}
+
+TEST(PainterObject, ShortRawRecordIsRefusedBeforeItsPixelsAreAllocated)
+{
+    // A raw record (clipboard, undo) whose rectangle claims 16000 x 16000
+    // pixels but holds a few hundred bytes: refused without reserving the
+    // gigabyte first. The address space is capped below that where no
+    // sanitizer needs its own.
+    CPainterObject p;
+    p.CreateFromPixels(photo(8, 8, 1));
+    std::vector<uint8_t> record = qm::test::storeRecord(p);
+    const size_t at = pixelPartOffset(p);
+    const int32_t side = 16000;
+    std::memcpy(record.data() + at + 8, &side, 4);
+    std::memcpy(record.data() + at + 12, &side, 4);
+    record.resize(std::min<size_t>(record.size(), 476));
+
+    CPainterObject target;
+    target.CreateFromPixels(photo(3, 3, 3));
+    const std::vector<uint32_t> before = pixelsOf(target.GetPixels());
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+#if !defined(__SANITIZE_ADDRESS__)
+    long pages = 0;
+    {
+        std::ifstream statm("/proc/self/statm");
+        statm >> pages;
+    }
+    rlimit capped = old;
+    capped.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t(512) << 20);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &capped), 0);
+#endif
+    bool refused = false;
+    try {
+        qm::test::loadRecord(target, record);
+    } catch (const qm::ArchiveError&) {
+        refused = true;
+    } catch (const std::bad_alloc&) {
+    }
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &old), 0);
+    EXPECT_TRUE(refused) << "the pixels were allocated before the record was checked";
+    EXPECT_EQ(pixelsOf(target.GetPixels()), before);
+}
+
+TEST(PainterObject, FailedReadInAPictureLeavesKindAndModifiedFlagAsTheyWere)
+{
+    // The kind name is damaged ("Pamnter") and the record fails later, in
+    // its pixels: the object keeps its kind and record, and the picture is
+    // not marked modified.
+    qm::test::TestScene t;
+    CPainterObject* p = addPainter(t, photo(10, 6, 4));
+    std::vector<uint8_t> record = qm::test::storeRecord(*p);
+    ASSERT_EQ(record[1], 'P');
+    record[3] = 'm';
+    record.resize(record.size() - 40);
+    CPainterObject* target = addPainter(t, photo(4, 4, 5));
+    const std::vector<uint8_t> targetBefore = qm::test::recordBytes(*target);
+    t.scene().SetModified(0);
+    const int calls = t.m_documentCalls;
+    EXPECT_THROW(qm::test::loadRecord(*target, record), qm::ArchiveError);
+    EXPECT_EQ(target->m_kind, "Painter");
+    EXPECT_EQ(qm::test::recordBytes(*target), targetBefore);
+    EXPECT_EQ(t.scene().IsModified(), 0);
+    EXPECT_EQ(t.m_documentCalls, calls);
 }
 
 TEST(PainterObject, RawRecordCarriesTheFloatingPieceAndTheSelection)

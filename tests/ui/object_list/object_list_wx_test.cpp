@@ -124,9 +124,23 @@ TEST(ObjectListWindow, ClicksAreAnnouncedToTheOtherWindows)
     std::unique_ptr<wxMenu> menu = w.tree().MakeContextMenu();
     EXPECT_TRUE(menu->IsEnabled(qm::toolkitMenuId(qm::kCmdConvertToPaintObject)));
     EXPECT_FALSE(menu->IsEnabled(qm::toolkitMenuId(qm::kCmdConvertTextToFigureText)));
-    // Z-order from the menu moves the row with the object.
-    wxCommandEvent front(wxEVT_MENU, qm::toolkitMenuId(qm::kCmdBringToFront));
-    w.tree().GetEventHandler()->ProcessEvent(front);
+    // Z-order from the menu is the owner's command (the Edit menu's, with
+    // its undo step); the row follows the object the owner moves.
+    std::vector<int> ran;
+    w.frame->Bind(wxEVT_MENU, [&](wxCommandEvent& e) {
+        ran.push_back(qm::programCommandId(e.GetId()));
+        if (ran.back() == qm::kCmdBringToFront) {
+            w.t.scene().BringToFront(&second);
+            w.t.scene().NotifyViews(nullptr, qm::kNotifyObjects);
+        }
+    });
+    const std::vector<int> stacking = {qm::kCmdBringForward, qm::kCmdSendBackward, qm::kCmdSendToBack,
+                                       qm::kCmdBringToFront};
+    for (int id : stacking) {
+        wxCommandEvent command(wxEVT_MENU, qm::toolkitMenuId(id));
+        w.tree().GetEventHandler()->ProcessEvent(command);
+    }
+    EXPECT_EQ(ran, stacking);
     EXPECT_EQ(w.t.scene().GetObjectAt(2), &second);
     EXPECT_EQ(w.t.scene().GetTreeRoot()->GetChildAt(2), second.GetTreeItem());
     EXPECT_EQ(w.listener.calls, 3);

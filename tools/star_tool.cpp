@@ -4,8 +4,11 @@
 #include "geometry/interaction/path_frame.h"
 #include "scene/objects/star_object.h"
 #include "scene/scene.h"
+#include "scene/scene_ids.h"
+#include "tools/shape_tool_options.h"
 #include "tools/shape_tool_support.h"
 #include "tools/tool_context.h"
+#include "tools/tool_panel_values.h"
 
 #include <cmath>
 
@@ -34,7 +37,48 @@ CStarTool::CStarTool(const qm::SubToolRow& row, qm::ToolContext& context) : CNam
 
 qm::ToolPanel* CStarTool::ShowOptionPanel()
 {
-    return qm::ShowToolOptionPanel(*this, m_context);
+    qm::ToolPanel* panel = qm::ShowToolOptionPanel(*this, m_context);
+    if (auto* values = qm::PanelValuesOf<qm::StarValues>(*this))
+        values->ShowValues(Values());
+    return panel;
+}
+
+qm::StarValues CStarTool::Values() const
+{
+    return {m_ratio, static_cast<uint32_t>(m_edgeCount), m_roundness, m_direction, m_size};
+}
+
+void CStarTool::ApplyOptions(CGraphObject* selected)
+{
+    (void)selected;
+    auto* values = qm::PanelValuesOf<qm::StarValues>(*this);
+    if (!values)
+        return;
+    const qm::StarValues v = values->ReadValues();
+    m_edgeCount = static_cast<int32_t>(v.edgeCount);
+    m_roundness = v.roundness;
+    m_direction = v.direction;
+    m_ratio = v.ratio;
+    m_size = v.size;
+}
+
+CStarObject* CStarTool::SelectedStar() const
+{
+    return dynamic_cast<CStarObject*>(m_context.Scene().GetSelectedObject());
+}
+
+bool CStarTool::EditSelected(const qm::StarValues& values)
+{
+    CStarObject* star = SelectedStar();
+    if (!star)
+        return false;
+    // UNDO-MERGE: one object-state step around the edit.
+    star->SetSize(values.size);
+    star->SetParameters(values.ratio, static_cast<int>(values.edgeCount), values.roundness, values.direction, 1);
+    star->Invalidate(1);
+    m_context.Scene().RefreshEditFrames();
+    m_context.Scene().NotifyViews(nullptr, qm::kNotifyObjects);
+    return true;
 }
 
 int CStarTool::SetCursor(qm::DragWindow& window, qm::Point point)

@@ -3,18 +3,20 @@
 #include "tools/fill_panels_wx.h"
 #include "tools/brush_tool_panel_wx.h"
 #include "tools/paint_object_panel_wx.h"
+#include "tools/shape_tool_panels_wx.h"
 #include "tools/tool_options_host_wx.h"
 #include "tools/zoom_tool_panel_wx.h"
 
 namespace qm {
 
-void RegisterBuiltToolPanels(WxToolOptionsHost& host, CToolManager& tools)
+void RegisterBuiltToolPanels(WxToolOptionsHost& host, CToolManager& tools, CScene& scene)
 {
     // The fill tool's and the magic wand's.
     RegisterFillPanels(host);
     RegisterBrushToolPanel(host, tools);
     RegisterZoomToolPanel(host);
     RegisterPaintObjectPanel(host);
+    RegisterShapeToolPanels(host, tools, scene);
 }
 
 } // namespace qm

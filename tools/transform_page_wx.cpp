@@ -60,7 +60,7 @@ const char* const kRowLabels[] = {qm::kPositionLabel, qm::kScaleLabel, qm::kOffs
 
 // Layout in pixels: the page is as wide as the palette (six 28-pixel buttons).
 constexpr int kMargin = 3;
-constexpr int kLabelWidth = 44;
+constexpr int kLabelWidth = 54;
 constexpr int kFieldWidth = 58;
 constexpr int kFieldGap = 2;
 constexpr int kRowHeight = 24;

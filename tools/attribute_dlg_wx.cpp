@@ -4,6 +4,7 @@
 #include "scene/scene.h"
 #include "scene/scene_ids.h"
 #include "tools/attribute_ids.h"
+#include "tools/object_attribute_edits.h"
 #include "tools/transform_page_wx.h"
 #include "ui/controls/control_events_wx.h"
 #include "ui/controls/control_paint_wx.h"
@@ -81,11 +82,6 @@ CGraphObject* CAttributeDlg::selected() const
     return scene ? scene->GetSelectedObject() : nullptr;
 }
 
-void CAttributeDlg::refreshFrame(CGraphObject& object) const
-{
-    object.SetFrame(m_view.GetScene()->GetCurrentFrame(), 1);
-}
-
 void CAttributeDlg::OnObjectEdited(int code)
 {
     CGraphObject* object = selected();
@@ -107,7 +103,7 @@ void CAttributeDlg::OnWarpEdited(qm::ControlNotifyEvent&)
     CGraphObject* object = selected();
     if (!object)
         return;
-    refreshFrame(*object);
+    qm::RefreshEditedObject(*m_view.GetScene(), *object);
     OnObjectEdited(qm::kNotifyEditing);
 }
 
@@ -117,11 +113,9 @@ void CAttributeDlg::OnTransformEdited(qm::ControlNotifyEvent& event)
     const auto* transform = static_cast<const CObjectTransform*>(event.GetPayload());
     if (!object || !transform)
         return;
-    // UNDO-MERGE: one object-state step around SetTransform.
-    object->SetTransform(*transform);
-    object->Invalidate(1);
-    refreshFrame(*object);
-    OnObjectEdited(qm::kNotifyEditing);
+    qm::EditObjectTransform(*m_view.GetScene(), *object, *transform);
+    // Announced without invalidating: the pixels stay as rendered.
+    m_view.NotifyOthers(qm::kNotifyEditing);
     m_view.GetScene()->ShowObjectGeometry(object);
 }
 
@@ -130,10 +124,8 @@ void CAttributeDlg::OnTransparencyEdited(qm::ControlNotifyEvent& event)
     CGraphObject* object = selected();
     if (!object || event.GetRecord().empty())
         return;
-    object->m_opacity = static_cast<float>(event.RecordByte(0)) * (1.0f / 255.0f);
-    object->Invalidate(1);
-    refreshFrame(*object);
-    OnObjectEdited(qm::kNotifyEditing);
+    qm::EditObjectTransparency(*m_view.GetScene(), *object, event.RecordByte(0));
+    m_view.NotifyOthers(qm::kNotifyEditing);
 }
 
 void CAttributeDlg::OnSize(wxSizeEvent& event)

@@ -79,8 +79,6 @@ public:
 
 private:
     CGraphObject* selected() const;
-    // The selected object brought up to date for the current frame.
-    void refreshFrame(CGraphObject& object) const;
     void OnWarpEdited(qm::ControlNotifyEvent& event);
     void OnTransformEdited(qm::ControlNotifyEvent& event);
     void OnTransparencyEdited(qm::ControlNotifyEvent& event);

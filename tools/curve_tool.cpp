@@ -165,7 +165,10 @@ int CCurveTool::drawNewCurve(const qm::CanvasInput& input)
         qm::ToolSessionGate::Scope running(m_context.SessionGate());
         path.OnLButtonDown(live, input.pt);
     }
-    // A press ended at once (a double click) puts one node: no curve to see.
+    // A double click right after the press puts a second node (the display
+    // reports its press first), so the curve is made whatever its nodes.
+    // One node alone has no segment to fill or stroke: nothing to see or
+    // hit, so nothing is made.
     if (path.GetNodeCount() < 2)
         return 0;
     path.SetClosed(m_closed);

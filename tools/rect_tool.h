@@ -14,14 +14,6 @@ namespace qm {
 class ToolContext;
 struct SubToolRow;
 
-// The shape parameter the panel edits, shared by every panel: the corner
-// radius of the rounded rectangle, the half width of the bar.
-struct RectShapeSettings
-{
-    int32_t parameter = 8;
-};
-RectShapeSettings& RectShapeParameter();
-
 // One step of the rectangle tool's drag: the outline of the type in the
 // box from the press point to the pointer (a square of the mean side with
 // Shift).
@@ -44,13 +36,15 @@ public:
 
     void Activate() override { ShowOptionPanel(); }
     qm::ToolPanel* ShowOptionPanel() override;
-    // The shape parameter is taken from the panels' shared value; the type
-    // is set by the panel itself.
+    // The panel's shape type and parameter become the tool's (without a
+    // panel they stay as they are).
     void ApplyOptions(CGraphObject* selected) override;
     int OnLButtonDown(const qm::CanvasInput& input) override;
 
-    // 0 rectangle, 1 triangle, 2-5 arrows left, right, up, down, 6 rounded
-    // rectangle, 7 bar.
+    // What the "Select Shape" panel edits in the tool (no value of the
+    // process holds them): 0 rectangle, 1 triangle, 2-5 arrows left, right,
+    // up, down, 6 rounded rectangle, 7 bar; the corner radius of the
+    // rounded rectangle and the half width of the bar.
     int32_t m_shapeType = 0;
     int32_t m_shapeParameter = 8;
 

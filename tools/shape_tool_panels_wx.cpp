@@ -36,7 +36,7 @@ namespace {
 
 // Layout in pixels: the panels are as wide as the palette.
 constexpr int kMargin = 4;
-constexpr int kLabelWidth = 84;
+constexpr int kLabelWidth = 100;
 constexpr int kFieldWidth = 64;
 constexpr int kRowHeight = 24;
 constexpr int kFieldHeight = 20;
@@ -97,15 +97,6 @@ template <class Values, class Panel> std::unique_ptr<qm::WxToolPanel> handleOf(P
     return std::make_unique<ValuesPanelHandle<Panel, Values>>(panel);
 }
 
-// Enter and Escape inside a page never close it.
-void swallowEnterAndEscape(wxWindow* panel)
-{
-    panel->Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& e) {
-        if (e.GetKeyCode() != WXK_RETURN && e.GetKeyCode() != WXK_ESCAPE && e.GetKeyCode() != WXK_NUMPAD_ENTER)
-            e.Skip();
-    });
-}
-
 } // namespace
 
 // --- the pen panel ------------------------------------------------------------------
@@ -152,7 +143,6 @@ bool CPenToolPanel::Create(wxWindow* parent, CScene& scene)
         else
             e.Skip();
     });
-    swallowEnterAndEscape(this);
     GetSceneView().m_codes = {qm::kNotifyObjects};
     GetSceneView().Attach(&scene);
     UpdateData(false);
@@ -247,7 +237,6 @@ bool CLineWidthPage::Create(wxWindow* parent)
         UpdateData(true);
         m_tools.ApplyToolOptions();
     });
-    swallowEnterAndEscape(this);
     UpdateData(false);
     return true;
 }
@@ -308,14 +297,14 @@ bool CRectToolPanel::Create(wxWindow* parent)
         exchange(true);
         m_tools.ApplyToolOptions();
     });
-    // Enter reads the controls, Escape shows the fields again.
+    // Enter reads the controls, Escape shows the fields again; the key goes
+    // on to the field (whose Enter commits its value).
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
         if (e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER)
             exchange(true);
         else if (e.GetKeyCode() == WXK_ESCAPE)
             exchange(false);
-        else
-            e.Skip();
+        e.Skip();
     });
     exchange(false);
     return true;
@@ -394,7 +383,6 @@ bool CElipseToolPanel::Create(wxWindow* parent, CScene& scene)
     new wxCheckBox(this, qm::kIdElipseCircle, qm::kElipseCircleText, wxPoint(kMargin + kLabelWidth, y));
     onCommit(this, [this] { commit(); });
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { commit(); });
-    swallowEnterAndEscape(this);
     GetSceneView().m_codes = {qm::kNotifyObjects};
     GetSceneView().Attach(&scene);
     UpdateData(false);
@@ -472,7 +460,6 @@ bool CStarToolPanel::Create(wxWindow* parent, CScene& scene)
         if (!addField(this, f, row++))
             return false;
     onCommit(this, [this] { commit(); });
-    swallowEnterAndEscape(this);
     GetSceneView().m_codes = {qm::kNotifyObjects};
     GetSceneView().Attach(&scene);
     UpdateData(false);

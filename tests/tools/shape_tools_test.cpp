@@ -202,9 +202,10 @@ TEST(ShapeTools, TheRectangleToolBuildsThePanelsShape)
     ShapeSession s;
     auto* rect = s.tool<CRectTool>(qm::kToolRect);
     ASSERT_NE(rect, nullptr);
-    qm::RectShapeParameter().parameter = 20;
+    // The panel writes the tool's own field; applying the options without a
+    // panel leaves it as it is.
+    rect->m_shapeParameter = 20;
     rect->ApplyOptions(nullptr);
-    qm::RectShapeParameter().parameter = 8;
     EXPECT_EQ(rect->m_shapeParameter, 20);
     rect->m_shapeType = qm::kShapeRoundRect;
     // Dragged up and left the corners still curve inward: the outline

@@ -6,14 +6,11 @@
 // position (505), the transparency (506) and the skew (100). No peer
 // library has such a page: plain figures, goal 50 ms an edit so that
 // typing keeps up.
-#include "bench/render/decorations/decoration_scene.h"
+#include "bench/scene/decorated_star.h"
 #include "bench/support/bench_data_folder.h"
-#include "platform/gl/gl_surface.h"
+#include "bench/support/headless_scene.h"
 #include "platform/heap_policy.h"
-#include "render/decorations/decoration.h"
-#include "scene/objects/star_object.h"
 #include "scene/scene.h"
-#include "scene/scene_gl_side_gl.h"
 #include "scene/undo/command_manager.h"
 #include "tools/object_attribute_edits.h"
 
@@ -32,48 +29,14 @@ const bool g_heapPolicy = [] {
 constexpr int kCanvasWidth = 1280;
 constexpr int kCanvasHeight = 1024;
 
-class HeadlessCanvas : public qm::CanvasWindow
-{
-public:
-    std::unique_ptr<qm::SceneGlSide> CreateRenderer(uint32_t background) override
-    {
-        return qm::MakeSceneGlSide(qm::CreateHeadlessGlSurface(kCanvasWidth, kCanvasHeight), background);
-    }
-    void GetClientSize(int& w, int& h) const override
-    {
-        w = kCanvasWidth;
-        h = kCanvasHeight;
-    }
-    void Redraw() override {}
-};
-
-// The star: 1000 pixels across, a shadow, faces, an edge and a bevel (the
-// showcase) and an inner edge: five decorations.
-std::unique_ptr<CStarObject> decoratedStar()
-{
-    auto star = std::make_unique<CStarObject>();
-    star->SetSize(500.0f);
-    star->SetParameters(0.5f, 5, 0.1f, 0.0f, 1);
-    star->m_transform.m_position = CPointF(600.0f, 520.0f);
-    CDecorationSet& set = star->GetDecorationSet();
-    set.RemoveAll();
-    qm::bench::addShowcaseDecorations(set, 10, true, 1.0f);
-    auto inner = std::make_unique<CEdgeDecoration>();
-    inner->m_edgeType = kEdgeInner;
-    inner->m_width = 4.0f;
-    inner->m_softness = 10;
-    set.Add(std::move(inner));
-    star->Refresh();
-    star->m_selected = 1;
-    return star;
-}
-
 struct EditScene
 {
     EditScene()
     {
         scene.AttachCanvasWnd(&canvas);
-        scene.AddObject(decoratedStar());
+        // 1000 pixels across, selected.
+        scene.AddObject(qm::bench::decoratedStar(500.0f, 600.0f, 520.0f));
+        scene.GetObjectAt(0)->m_selected = 1;
         qm::CommandManagerOf(scene);
         redraw();
     }
@@ -81,7 +44,7 @@ struct EditScene
     void redraw() { scene.RenderToWindow(&canvas); }
 
     qm::bench::BenchDataFolder folder;
-    HeadlessCanvas canvas;
+    qm::bench::HeadlessCanvas canvas{kCanvasWidth, kCanvasHeight};
     CScene scene;
 };
 

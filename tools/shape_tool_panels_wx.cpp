@@ -46,27 +46,15 @@ constexpr int kSliderHeight = 36;
 // One labelled numeric field of a panel.
 struct FieldSpec
 {
-    int id;
     const char* label;
-    double minimum;
-    double maximum;
-    int width;
-    int decimals;
-    double step;
+    qm::NumericField field;
 };
 
-CEditCtrl* addField(wxWindow* panel, const FieldSpec& f, int row, int top = 0)
+CEditCtrl* addField(wxWindow* panel, const FieldSpec& f, int row)
 {
-    const int y = top + kMargin + row * kRowHeight;
+    const int y = kMargin + row * kRowHeight;
     new wxStaticText(panel, wxID_ANY, f.label, wxPoint(kMargin, y + 3));
-    auto* edit = new CEditCtrl;
-    if (!edit->Create(qm::kEditStyleArrows | qm::kEditStyleFrame,
-                      wxRect(kMargin + kLabelWidth, y, kFieldWidth, kFieldHeight), panel, f.id))
-        return nullptr;
-    edit->SetRange(f.minimum, f.maximum);
-    edit->SetFormat(f.width, f.decimals);
-    edit->SetStep(f.step);
-    return edit;
+    return qm::CreateNumericField(panel, f.field, wxRect(kMargin + kLabelWidth, y, kFieldWidth, kFieldHeight));
 }
 
 // The panel's committed changes (CCN_END of any field) to one handler.
@@ -231,7 +219,7 @@ bool CLineWidthPage::Create(wxWindow* parent)
 {
     if (!COptionPage::Create(parent))
         return false;
-    if (!addField(this, {qm::kIdLineWidth, qm::kLineWidthLabel, qm::kLineWidthMin, qm::kLineWidthMax, 3, 0, 1.0}, 0))
+    if (!addField(this, {qm::kLineWidthLabel, {qm::kIdLineWidth, qm::kLineWidthMin, qm::kLineWidthMax, 3, 0, 1.0}}, 0))
         return false;
     onCommit(this, [this] {
         UpdateData(true);
@@ -369,10 +357,10 @@ bool CElipseToolPanel::Create(wxWindow* parent, CScene& scene)
     if (!COptionPage::Create(parent))
         return false;
     const FieldSpec fields[] = {
-        {qm::kIdElipseStart, qm::kElipseStartLabel, 0, 360, 5, 1, 1.0},
-        {qm::kIdElipseEnd, qm::kElipseEndLabel, 0, 360, 5, 1, 1.0},
-        {qm::kIdElipseWidth, qm::kElipseWidthLabel, qm::kElipseSizeMin, qm::kElipseSizeMax, 4, 0, 1.0},
-        {qm::kIdElipseHeight, qm::kElipseHeightLabel, qm::kElipseSizeMin, qm::kElipseSizeMax, 4, 0, 1.0},
+        {qm::kElipseStartLabel, {qm::kIdElipseStart, 0, 360, 5, 1, 1.0}},
+        {qm::kElipseEndLabel, {qm::kIdElipseEnd, 0, 360, 5, 1, 1.0}},
+        {qm::kElipseWidthLabel, {qm::kIdElipseWidth, qm::kElipseSizeMin, qm::kElipseSizeMax, 4, 0, 1.0}},
+        {qm::kElipseHeightLabel, {qm::kIdElipseHeight, qm::kElipseSizeMin, qm::kElipseSizeMax, 4, 0, 1.0}},
     };
     int row = 0;
     for (const FieldSpec& f : fields)
@@ -449,11 +437,11 @@ bool CStarToolPanel::Create(wxWindow* parent, CScene& scene)
         return false;
     const double halfScreen = std::max(1, wxSystemSettings::GetMetric(wxSYS_SCREEN_X) / 2);
     const FieldSpec fields[] = {
-        {qm::kIdStarSize, qm::kStarSizeLabel, 1, halfScreen, 5, 1, 1.0},
-        {qm::kIdStarEdgeCount, qm::kStarEdgeCountLabel, qm::kStarEdgeMin, qm::kStarEdgeMax, 3, 0, 1.0},
-        {qm::kIdStarRatio, qm::kStarRatioLabel, qm::kStarRatioMin, 1.0, 4, 3, 0.01},
-        {qm::kIdStarRoundness, qm::kStarRoundnessLabel, 0.0, 1.0, 4, 3, 0.01},
-        {qm::kIdStarDirection, qm::kStarDirectionLabel, 0, 360, 5, 1, 1.0},
+        {qm::kStarSizeLabel, {qm::kIdStarSize, 1, halfScreen, 5, 1, 1.0}},
+        {qm::kStarEdgeCountLabel, {qm::kIdStarEdgeCount, qm::kStarEdgeMin, qm::kStarEdgeMax, 3, 0, 1.0}},
+        {qm::kStarRatioLabel, {qm::kIdStarRatio, qm::kStarRatioMin, 1.0, 4, 3, 0.01}},
+        {qm::kStarRoundnessLabel, {qm::kIdStarRoundness, 0.0, 1.0, 4, 3, 0.01}},
+        {qm::kStarDirectionLabel, {qm::kIdStarDirection, 0, 360, 5, 1, 1.0}},
     };
     int row = 0;
     for (const FieldSpec& f : fields)

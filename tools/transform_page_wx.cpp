@@ -16,18 +16,12 @@
 
 namespace {
 
-// One numeric field: id, row, column (0 or 1), width and decimals of its
-// format, range and step.
+// One numeric field of the page at its row and column (0 or 1).
 struct FieldRow
 {
-    int id;
     int row;
     int column;
-    int width;
-    int decimals;
-    double minimum;
-    double maximum;
-    double step;
+    qm::NumericField field;
 };
 
 // Positions, offsets and angles reach far past the field's default range of
@@ -38,20 +32,20 @@ constexpr double kScaleLimit = 1000.0;
 constexpr double kAngleLimit = 36000.0;
 
 const FieldRow kTransformFields[] = {
-    {qm::kIdPositionX, 0, 0, 5, 1, -kCoordinateLimit, kCoordinateLimit, 1.0},
-    {qm::kIdPositionY, 0, 1, 5, 1, -kCoordinateLimit, kCoordinateLimit, 1.0},
-    {qm::kIdScaleX, 1, 0, 4, 2, -kScaleLimit, kScaleLimit, 0.01},
-    {qm::kIdScaleY, 1, 1, 4, 2, -kScaleLimit, kScaleLimit, 0.01},
-    {qm::kIdOffsetX, 2, 0, 5, 1, -kCoordinateLimit, kCoordinateLimit, 1.0},
-    {qm::kIdOffsetY, 2, 1, 5, 1, -kCoordinateLimit, kCoordinateLimit, 1.0},
-    {qm::kIdRotate, 3, 0, 5, 1, -kAngleLimit, kAngleLimit, 1.0},
+    {0, 0, {qm::kIdPositionX, -kCoordinateLimit, kCoordinateLimit, 5, 1, 1.0}},
+    {0, 1, {qm::kIdPositionY, -kCoordinateLimit, kCoordinateLimit, 5, 1, 1.0}},
+    {1, 0, {qm::kIdScaleX, -kScaleLimit, kScaleLimit, 4, 2, 0.01}},
+    {1, 1, {qm::kIdScaleY, -kScaleLimit, kScaleLimit, 4, 2, 0.01}},
+    {2, 0, {qm::kIdOffsetX, -kCoordinateLimit, kCoordinateLimit, 5, 1, 1.0}},
+    {2, 1, {qm::kIdOffsetY, -kCoordinateLimit, kCoordinateLimit, 5, 1, 1.0}},
+    {3, 0, {qm::kIdRotate, -kAngleLimit, kAngleLimit, 5, 1, 1.0}},
 };
 
 const FieldRow kWarpFields[] = {
-    {qm::kIdSkewX, 6, 0, 5, 1, -qm::kSkewLimit, qm::kSkewLimit, 1.0},
-    {qm::kIdSkewY, 6, 1, 5, 1, -qm::kSkewLimit, qm::kSkewLimit, 1.0},
-    {qm::kIdTrapeziumT, 7, 0, 5, 1, -qm::kTrapeziumLimit, qm::kTrapeziumLimit, 1.0},
-    {qm::kIdTrapeziumB, 7, 1, 5, 1, -qm::kTrapeziumLimit, qm::kTrapeziumLimit, 1.0},
+    {6, 0, {qm::kIdSkewX, -qm::kSkewLimit, qm::kSkewLimit, 5, 1, 1.0}},
+    {6, 1, {qm::kIdSkewY, -qm::kSkewLimit, qm::kSkewLimit, 5, 1, 1.0}},
+    {7, 0, {qm::kIdTrapeziumT, -qm::kTrapeziumLimit, qm::kTrapeziumLimit, 5, 1, 1.0}},
+    {7, 1, {qm::kIdTrapeziumB, -qm::kTrapeziumLimit, qm::kTrapeziumLimit, 5, 1, 1.0}},
 };
 
 // Row labels by row (rows 4 and 5 hold the slider).
@@ -70,12 +64,12 @@ constexpr int kSliderRows = 2;
 bool isTransformField(int id)
 {
     return std::any_of(std::begin(kTransformFields), std::end(kTransformFields),
-                       [id](const FieldRow& f) { return f.id == id; });
+                       [id](const FieldRow& f) { return f.field.id == id; });
 }
 
 bool isWarpField(int id)
 {
-    return std::any_of(std::begin(kWarpFields), std::end(kWarpFields), [id](const FieldRow& f) { return f.id == id; });
+    return std::any_of(std::begin(kWarpFields), std::end(kWarpFields), [id](const FieldRow& f) { return f.field.id == id; });
 }
 
 uint8_t transparencyOf(float opacity)
@@ -104,12 +98,8 @@ bool CTransformPage::Create(wxWindow* parent, CScene& scene)
     for (const auto* fields : {std::begin(kTransformFields), std::begin(kWarpFields)}) {
         const FieldRow* end = fields == std::begin(kTransformFields) ? std::end(kTransformFields) : std::end(kWarpFields);
         for (const FieldRow* f = fields; f != end; ++f) {
-            auto* edit = new CEditCtrl;
-            if (!edit->Create(qm::kEditStyleArrows | qm::kEditStyleFrame, fieldRect(*f), this, f->id))
+            if (!qm::CreateNumericField(this, f->field, fieldRect(*f)))
                 return false;
-            edit->SetRange(f->minimum, f->maximum);
-            edit->SetFormat(f->width, f->decimals);
-            edit->SetStep(f->step);
         }
     }
     auto* slider = new CSliderCtrlEdit;

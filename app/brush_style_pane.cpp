@@ -15,14 +15,19 @@ CBrushStyleDlg* CreateBrushStyleWindow(CMainFrame& frame)
         ReportError("The \"Brush Style\" window could not be made.");
         return nullptr;
     }
+    return window;
+}
+
+void BindBrushStyleToggle(CMainFrame& frame, CBrushStyleDlg& window)
+{
     // Shows the window when hidden, hides it when shown; the menu item
     // carries no check mark.
-    frame.Commands().bind(kCmdViewBrushStyle, [window] {
-        window->Show(!window->IsShown());
-        if (window->IsShown())
-            window->Raise();
+    CBrushStyleDlg* shown = &window;
+    frame.Commands().bind(kCmdViewBrushStyle, [shown] {
+        shown->Show(!shown->IsShown());
+        if (shown->IsShown())
+            shown->Raise();
     });
-    return window;
 }
 
 void DestroyBrushStyleWindow(CMainFrame& frame, CBrushStyleDlg*& window)

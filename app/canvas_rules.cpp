@@ -1,6 +1,8 @@
 #include "app/canvas_rules.h"
 
 #include "app/app_ids.h"
+#include "app/main_menu.h"
+#include "platform/tablet_input.h"
 #include "scene/objects/object_ids.h"
 #include "scene/objects/palette_ids.h"
 #include "tools/tool_ids.h"
@@ -40,31 +42,26 @@ DoubleClickChoice ChooseDoubleClickTool(const DoubleClickState& s)
     return choice;
 }
 
+PenRoute RoutePenPress(PenButton button, int cursor, int buttons)
+{
+    // On the left press the eraser end outranks the barrel button.
+    if (button == PenButton::Left && cursor == kTabletCursorEraser)
+        return {true, PenDevice::Eraser, kToolErease, true, true};
+    if (buttons == kTabletBarrelButtons)
+        return {true, PenDevice::BarrelButton, kToolPan, true, false};
+    if (button == PenButton::Middle)
+        return {};
+    return {true, PenDevice::PenTip, 0, false, false};
+}
+
 const std::vector<ContextMenuItem>& ObjectContextMenu()
 {
-    static const std::vector<ContextMenuItem> items = {
-        {kCmdAlignLeft, "&Align Left\tCtrl+L"},
-        {kCmdAlignRight, "&Align Right\tCtrl+R"},
-        {kCmdAlignTop, "&Align top\tCtrl+P"},
-        {kCmdAlignBottom, "&Align bottom\tCtrl+M"},
-        {kCmdAlignCenter, "&Align Center"},
-        {0, ""},
-        {kCmdEditCut, "Cu&t\t Ctrl+X"},
-        {kCmdEditCopy, "&Copy\t Ctrl+C"},
-        {kCmdCopyAsBitmap, "&Copy as Bitmap to Clipbord\t Shift+C"},
-        {kCmdTrimPainterObject, "&Trim Painter Object"},
-        {0, ""},
-        {kCmdDelete, "Delete \tDelete"},
-        {kCmdDeleteGraphicObject, "Delete Graphic \tCtrl + Delete"},
-        {0, ""},
-        {kCmdConvertTextToFigureText, "Convert Text Object to Figure Text Object"},
-        {kCmdConvertToPaintObject, "Convert Object to Paint Object        F10"},
-        {0, ""},
-        {kCmdBringForward, "Bring Object Forward"},
-        {kCmdSendBackward, "Send Object Backward"},
-        {kCmdBringToFront, "Bring Object  to Front"},
-        {kCmdSendToBack, "Send Object  to Back"},
-    };
+    static const std::vector<ContextMenuItem> items = [] {
+        std::vector<ContextMenuItem> out;
+        for (const MenuRow& row : objectMenuRows())
+            out.push_back({row.kind == MenuRowKind::Separator ? 0 : row.id, row.text});
+        return out;
+    }();
     return items;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The canvas window's decisions that need no window: which tool a double
-// click chooses, the object context menu's items and states, and the size the view is set up for. The window
+// click chooses, which tool a pen press goes to, the object context menu's
+// items and states, and the size the view is set up for. The window
 // (app/canvas_wnd.h) carries them out.
 
 #include "platform/int_geometry.h"
+#include "scene/canvas_input.h"
 
 #include <string>
 #include <vector>
@@ -35,9 +37,34 @@ struct DoubleClickChoice
 
 DoubleClickChoice ChooseDoubleClickTool(const DoubleClickState& state);
 
+// --- pen presses ------------------------------------------------------------------
+// Where a press that came with a pen packet goes, whatever tool is current:
+// the eraser end erases (the erase tool, its cursor shown first), the barrel
+// button pans (the pan tool), the tip goes to the current tool. A middle
+// press is the barrel button's only; the tip and eraser never send one.
+struct PenRoute
+{
+    // False: the press is not the pen's (a middle press without the barrel
+    // button is the mouse's own).
+    bool handled = false;
+    PenDevice device = PenDevice::PenTip;
+    // The tool by id; 0 for the current tool.
+    int toolId = 0;
+    // The tool's alternate-press call (OnPenAltDown) rather than OnPenDown.
+    bool alternate = false;
+    // The tool sets its cursor at the point before the press.
+    bool setCursor = false;
+};
+enum class PenButton
+{
+    Left,
+    Middle,
+};
+PenRoute RoutePenPress(PenButton button, int cursor, int buttons);
+
 // --- context menu ----------------------------------------------------------------
-// The object context menu (menu 3202): the command and text of each item,
-// 0 for a separator.
+// The object context menu (menu 3202) as the menu table holds it
+// (objectMenuRows): the command and text of each item, 0 for a separator.
 struct ContextMenuItem
 {
     int command = 0;

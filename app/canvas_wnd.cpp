@@ -338,6 +338,11 @@ void CCanvasWnd::SetScrollBar(qm::ScrollOrient orient, int range, int page, int 
     m_settingBars = false;
 }
 
+CSceneForm& CCanvasWnd::ViewForm() const
+{
+    return *GetSceneForm();
+}
+
 void CCanvasWnd::ViewChanged()
 {
     Redraw();
@@ -401,33 +406,14 @@ void CCanvasWnd::OnButtonPress(const qm::CanvasInput& mouse)
     if (!ensureAttached())
         return;
     CScene* scene = GetScene();
-    CTool* tool = scene->GetCurrentTool();
     CTabletPacket packet;
     CTabletInput* tablet = scene->GetTabletInput() ? GetTabletInput() : nullptr;
     if (tablet && tablet->GetDevice())
         tablet->GetDevice()->noteInputEvent();
-    if (tablet && tablet->WaitPacket(packet, kTabletWaitMs)) {
-        qm::CanvasInput pen = mouse;
-        pen.pressure = packet.pressure;
-        pen.hasPressure = true;
-        if (packet.cursor == qm::kTabletCursorEraser) {
-            // The eraser end erases whatever tool is current.
-            pen.device = qm::PenDevice::Eraser;
-            if (CTool* erase = toolById(qm::kToolErease)) {
-                erase->SetCursor(*m_dragWindow, pen.pt);
-                erase->OnPenAltDown(pen);
-            }
-        } else if (packet.buttons == qm::kTabletBarrelButtons) {
-            pen.device = qm::PenDevice::BarrelButton;
-            if (CTool* pan = toolById(qm::kToolPan))
-                pan->OnPenAltDown(pen);
-        } else if (tool) {
-            pen.device = qm::PenDevice::PenTip;
-            tool->OnPenDown(pen);
-        }
-    } else if (tool) {
+    if (tablet && tablet->WaitPacket(packet, kTabletWaitMs))
+        dispatchPen(mouse, packet, qm::RoutePenPress(qm::PenButton::Left, packet.cursor, packet.buttons));
+    else if (CTool* tool = scene->GetCurrentTool())
         tool->OnLButtonDown(mouse);
-    }
     // The tool's drag (if any) is over.
     if (wxWindow::FindFocus() != this)
         SetFocus();
@@ -444,16 +430,30 @@ bool CCanvasWnd::OnBarrelPress(const qm::CanvasInput& input)
         tablet->GetDevice()->noteInputEvent();
     CTabletPacket packet;
     // The barrel button's press comes with its packet: no wait.
-    if (!tablet->ReadLastPacket(packet) || packet.buttons != qm::kTabletBarrelButtons)
+    if (!tablet->ReadLastPacket(packet))
         return false;
-    qm::CanvasInput pen = input;
-    pen.pressure = packet.pressure;
-    pen.hasPressure = true;
-    pen.device = qm::PenDevice::BarrelButton;
-    if (CTool* pan = toolById(qm::kToolPan))
-        pan->OnPenAltDown(pen);
+    const qm::PenRoute route = qm::RoutePenPress(qm::PenButton::Middle, packet.cursor, packet.buttons);
+    if (!route.handled)
+        return false;
+    dispatchPen(input, packet, route);
     Redraw();
     return true;
+}
+
+void CCanvasWnd::dispatchPen(qm::CanvasInput pen, const CTabletPacket& packet, const qm::PenRoute& route)
+{
+    pen.pressure = packet.pressure;
+    pen.hasPressure = true;
+    pen.device = route.device;
+    CTool* tool = route.toolId ? toolById(route.toolId) : GetScene()->GetCurrentTool();
+    if (!tool)
+        return;
+    if (route.setCursor)
+        tool->SetCursor(*m_dragWindow, pen.pt);
+    if (route.alternate)
+        tool->OnPenAltDown(pen);
+    else
+        tool->OnPenDown(pen);
 }
 
 void CCanvasWnd::OnLeftDown(wxMouseEvent& event)
@@ -653,9 +653,8 @@ void CCanvasWnd::nudgeSelection(float dx, float dy)
     // The selection area moves instead of the objects once the scene has
     // one; until then the selected objects move.
     const std::vector<int> indices = scene->SelectedIndices(false);
-    qm::SceneHistory* history = scene->GetHistory();
-    if (history)
-        history->RecordTransforms(*scene, indices, 0);
+    // Each press one undo step.
+    qm::UndoStep step = qm::UndoStep::Transforms(*scene, indices);
     for (int index : indices) {
         CGraphObject* object = scene->GetObjectAt(index);
         CObjectTransform* transform = object->GetTransform();
@@ -668,8 +667,6 @@ void CCanvasWnd::nudgeSelection(float dx, float dy)
     scene->ShowObjectGeometry(scene->GetSelectedObject());
     Redraw();
     m_sceneView.NotifyOthers(qm::kNotifyEditing);
-    if (history)
-        history->RecordTransforms(*scene, indices, 1);
 }
 
 void CCanvasWnd::OnRightDown(wxMouseEvent& event)

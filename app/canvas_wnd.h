@@ -28,9 +28,11 @@
 class CGLRenderer;
 class CScene;
 class CTabletInput;
+struct CTabletPacket;
 class CTool;
 
 namespace qm {
+struct PenRoute;
 // The process's tablet (GetTabletInput) as the scene opens it on the canvas
 // window.
 TabletInput* SceneTabletInput();
@@ -98,6 +100,8 @@ public:
     void SetScrollBar(qm::ScrollOrient orient, int range, int page, int position, bool show) override;
     void ViewChanged() override;
     void ZoomChanged() override { showZoom(); }
+    // The program's one view (GetSceneForm).
+    CSceneForm& ViewForm() const override;
 
     bool beginFeedbackFrame() override;
     void endFeedbackFrame() override;
@@ -127,6 +131,8 @@ private:
     // The bars after the view, once a scene is attached.
     void syncScrollBars();
     CTool* toolById(int id) const;
+    // A press that came with a pen packet, to the tool the route names.
+    void dispatchPen(qm::CanvasInput pen, const CTabletPacket& packet, const qm::PenRoute& route);
     static qm::CanvasInput inputFrom(const wxMouseEvent& event);
 
     std::unique_ptr<qm::DragWindow> m_dragWindow;

@@ -16,9 +16,14 @@ CColorAndTextureDlg* CreateColorWindow(CMainFrame& frame, std::function<void()> 
         return nullptr;
     }
     window->SetClosedHook(std::move(redrawCanvas));
-    frame.Commands().bind(
-        kCmdViewColorAndTexture, [window] { ToggleColorWindow(*window); }, {}, [window] { return window->IsShown(); });
     return window;
+}
+
+void BindColorWindowToggle(CMainFrame& frame, CColorAndTextureDlg& window)
+{
+    CColorAndTextureDlg* shown = &window;
+    frame.Commands().bind(
+        kCmdViewColorAndTexture, [shown] { ToggleColorWindow(*shown); }, {}, [shown] { return shown->IsShown(); });
 }
 
 void DestroyColorWindow(CMainFrame& frame, CColorAndTextureDlg*& window)

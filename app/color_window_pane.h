@@ -18,5 +18,7 @@ CColorAndTextureDlg* CreateColorWindow(CMainFrame& frame, std::function<void()> 
 void DestroyColorWindow(CMainFrame& frame, CColorAndTextureDlg*& window);
 // The View command: shows the window when hidden, hides it when shown.
 void ToggleColorWindow(CColorAndTextureDlg& window);
+// Binds View > "Color and Texture" to the window (checked while shown).
+void BindColorWindowToggle(CMainFrame& frame, CColorAndTextureDlg& window);
 
 } // namespace qm

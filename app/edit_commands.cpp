@@ -16,6 +16,7 @@
 #include "scene/selection/selection_ids.h"
 #include "scene/undo/command_manager.h"
 #include "scene/undo/undo_command.h"
+#include "scene/undo/undo_step.h"
 
 #include <algorithm>
 #include <array>
@@ -234,12 +235,8 @@ void newPaintObject(CScene& scene, EditCommandHost&)
 // A change of the whole selection area as one undo step.
 template <class Change> void changeArea(CScene& scene, Change&& change)
 {
-    SceneHistory* history = scene.GetHistory();
-    if (history)
-        history->RecordSelectionArea(scene, 0);
+    UndoStep step = UndoStep::SelectionArea(scene);
     change(scene.GetSelectionArea());
-    if (history)
-        history->RecordSelectionArea(scene, 1);
 }
 
 void reverseArea(CScene& scene, EditCommandHost&)
@@ -405,7 +402,7 @@ bool reorderSelectedObject(CScene& scene, int command)
     const int after = scene.IndexOfObject(object);
     if (after == before)
         return false;
-    CReorderCommand record(scene, before, after, step);
+    UndoStep::Reordered(scene, before, after, step);
     return true;
 }
 
@@ -417,11 +414,10 @@ void canvasSizeToObject(CScene& scene)
     const Rect box = objectBounds(scene, *object);
     const int size[2] = {std::max(box.right, box.left + kMinCanvasSide) - box.left,
                          std::max(box.bottom, box.top + kMinCanvasSide) - box.top};
-    // The settings before and after make the change one undo step.
-    CProjectSettingsCommand before(scene, 0);
+    UndoStep step = UndoStep::ProjectSettings(scene);
     scene.SetCanvasSize(size);
     scene.SetModified(1);
-    CProjectSettingsCommand after(scene, 1);
+    step.End();
     scene.NotifyViews(nullptr, kNotifySettings);
     scene.NotifyViews(nullptr, kNotifyLayout);
     if (scene.GetServices().layoutCanvas)
@@ -442,9 +438,7 @@ void objectSizeToCanvas(CScene& scene)
     const Rect box = objectBounds(scene, *object);
     if (box.width() <= 0 || box.height() <= 0)
         return;
-    const std::vector<int> indices{scene.IndexOfObject(object)};
-    if (SceneHistory* history = scene.GetHistory())
-        history->RecordTransforms(scene, indices, 0);
+    UndoStep step = UndoStep::Transforms(scene, {scene.IndexOfObject(object)});
     CObjectTransform* t = object->GetTransform();
     t->m_scale.x *= static_cast<float>(canvas[0] + 2 * kCanvasBleed) / static_cast<float>(box.width());
     t->m_scale.y *= static_cast<float>(canvas[1] + 2 * kCanvasBleed) / static_cast<float>(box.height());
@@ -455,8 +449,7 @@ void objectSizeToCanvas(CScene& scene)
     t->m_position.y += static_cast<float>(-kCanvasBleed - scaled.top);
     object->Invalidate(1);
     object->SetFrame(scene.GetCurrentFrame(), 1);
-    if (SceneHistory* history = scene.GetHistory())
-        history->RecordTransforms(scene, indices, 1);
+    step.End();
     scene.NotifyViews(nullptr, kNotifySettings);
     scene.NotifyViews(nullptr, kNotifyLayout);
 }

@@ -22,9 +22,9 @@ constexpr MenuRow separator()
 {
     return MenuRow{K::Separator, 0, "", {}};
 }
-constexpr MenuRow item(int id, const char* text, MenuKey key = {})
+constexpr MenuRow item(int id, const char* text, MenuKey key = {}, const char* hint = "")
 {
-    return MenuRow{K::Item, id, text, key};
+    return MenuRow{K::Item, id, text, key, hint};
 }
 constexpr MenuRow check(int id, const char* text)
 {
@@ -37,6 +37,10 @@ constexpr MenuKey ctrl(int key)
 constexpr MenuKey shift(int key)
 {
     return MenuKey{kKeyShift, key};
+}
+constexpr bool isItem(const MenuRow& row)
+{
+    return row.kind == K::Item || row.kind == K::CheckItem;
 }
 
 // clang-format off
@@ -71,7 +75,7 @@ constexpr auto kRows = std::to_array<MenuRow>({
         separator(),
         item(kCmdCutGraphicObjects, "Cut Graphic Objects"),
         item(kCmdCopyGraphicObjects, "Copy Graphic Objects"),
-        item(kCmdDelete, "Delete \tDelete", MenuKey{0, kKeyDelete}),
+        item(kCmdDelete, "Delete \tDelete", MenuKey{0, kKeyDelete}, "Delete the selected objects"),
         item(kCmdDeleteGraphicObject, "Delete Graphic Object\tCtrl + Delete", ctrl(kKeyDelete)),
         separator(),
         item(kCmdEditSelectAll, "Select All\t Ctrl+A", ctrl('A')),
@@ -80,8 +84,10 @@ constexpr auto kRows = std::to_array<MenuRow>({
         item(kCmdSaveSelectionArea, "Save Selection Area"),
         item(kCmdLoadSelectionArea, "Load Selection Area"),
         separator(),
-        item(kCmdConvertToPaintObject, "Convert to Paint Object        F10"),
-        item(kCmdConvertTextToFigureText, "Convert Text Object to Figure Text Object"),
+        item(kCmdConvertToPaintObject, "Convert to Paint Object        F10", {},
+             "Convert the selected object to a paint object"),
+        item(kCmdConvertTextToFigureText, "Convert Text Object to Figure Text Object", {},
+             "Convert the selected text object to figure text"),
         item(kCmdTrimPainterObject, "&Trim Painter Object\t Ctrl+T", ctrl('T')),
     endPopup(),
     popup("&Paint Filter"),
@@ -91,8 +97,8 @@ constexpr auto kRows = std::to_array<MenuRow>({
         endPopup(),
     endPopup(),
     popup("&Tool"),
-        item(kCmdGroup, "&Group\tCtrl+G", ctrl('G')),
-        item(kCmdUngroup, "&UnGroup\tCtrl+U", ctrl('U')),
+        item(kCmdGroup, "&Group\tCtrl+G", ctrl('G'), "Group the selected objects"),
+        item(kCmdUngroup, "&UnGroup\tCtrl+U", ctrl('U'), "Ungroup the selected group"),
         separator(),
         item(kCmdAlignLeft, "&Align Left\tCtrl+L", ctrl('L')),
         item(kCmdAlignRight, "&Align Right\tCtrl+R", ctrl('R')),
@@ -103,7 +109,7 @@ constexpr auto kRows = std::to_array<MenuRow>({
         item(kCmdCanvasSizeToObject, "Make Canvas's Size Same As Object "),
         item(kCmdObjectSizeToCanvas, "Make Object's Size Same As Canvas"),
         separator(),
-        item(kCmdNewEmptyPaintObject, "&New empty Paint Object       F12"),
+        item(kCmdNewEmptyPaintObject, "&New empty Paint Object       F12", {}, "Create an empty paint object"),
         separator(),
         item(kCmdProjectSetup, "Project Setup"),
         item(kCmdSystemSetup, "System Setup"),
@@ -133,10 +139,42 @@ constexpr auto kRows = std::to_array<MenuRow>({
 });
 // clang-format on
 
-bool isItem(const MenuRow& row)
+// A row of the menu bar's, by id, while the tables are built (an id the
+// bar lacks does not compile).
+constexpr MenuRow barItem(int id)
 {
-    return row.kind == K::Item || row.kind == K::CheckItem;
+    for (const MenuRow& row : kRows)
+        if (isItem(row) && row.id == id)
+            return row;
+    throw "the menu bar has no such item";
 }
+
+// clang-format off
+// The object menu's texts that differ from the menu bar's are its own.
+constexpr auto kObjectMenuRows = std::to_array<MenuRow>({
+    barItem(kCmdAlignLeft),
+    barItem(kCmdAlignRight),
+    barItem(kCmdAlignTop),
+    barItem(kCmdAlignBottom),
+    barItem(kCmdAlignCenter),
+    separator(),
+    barItem(kCmdEditCut),
+    barItem(kCmdEditCopy),
+    item(kCmdCopyAsBitmap, "&Copy as Bitmap to Clipbord\t Shift+C"),
+    item(kCmdTrimPainterObject, "&Trim Painter Object"),
+    separator(),
+    barItem(kCmdDelete),
+    item(kCmdDeleteGraphicObject, "Delete Graphic \tCtrl + Delete"),
+    separator(),
+    barItem(kCmdConvertTextToFigureText),
+    item(kCmdConvertToPaintObject, "Convert Object to Paint Object        F10"),
+    separator(),
+    item(kCmdBringForward, "Bring Object Forward"),
+    item(kCmdSendBackward, "Send Object Backward"),
+    item(kCmdBringToFront, "Bring Object  to Front", {}, "Bring the selected object to the front"),
+    item(kCmdSendToBack, "Send Object  to Back", {}, "Send the selected object to the back"),
+});
+// clang-format on
 
 } // namespace
 
@@ -160,6 +198,20 @@ const MenuRow* findMenuRow(int id)
         if (isItem(row) && row.id == id)
             return &row;
     return nullptr;
+}
+
+std::span<const MenuRow> objectMenuRows()
+{
+    return kObjectMenuRows;
+}
+
+const char* commandHint(int id)
+{
+    for (const auto rows : {std::span<const MenuRow>(kRows), std::span<const MenuRow>(kObjectMenuRows)})
+        for (const MenuRow& row : rows)
+            if (isItem(row) && row.id == id && *row.hint)
+                return row.hint;
+    return "";
 }
 
 std::string menuKeyText(const MenuKey& key)

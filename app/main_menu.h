@@ -1,8 +1,11 @@
 #pragma once
-// The main menu of the program as one table: every popup, item and
+// The menus of the program as tables: the menu bar's every popup, item and
 // separator in order, with the item's command id, its text exactly as the
-// program shows it, and the key that runs it. The wx menu bar is built from
-// this table (main_menu_wx.h); nothing else lists menu items.
+// program shows it, the key that runs it and the hint a toolbar button
+// that sends it shows; and the canvas window's object menu, whose items
+// take the menu bar's rows where they read the same. The wx menu bar is
+// built from the table (main_menu_wx.h), the object menu and the "Object
+// List" toolbar take their texts from it; nothing else lists menu texts.
 
 #include <span>
 #include <string>
@@ -43,6 +46,8 @@ struct MenuRow
     int id = 0;
     const char* text = "";
     MenuKey key{};
+    // The tooltip of a toolbar button that sends the command ("" for none).
+    const char* hint = "";
 };
 
 // The rows of the menu bar, top-level popups in order: "&File", "&Edit",
@@ -54,8 +59,13 @@ constexpr int kPaintFilterMenuIndex = 2;
 
 // Ids of every item, in table order.
 std::vector<int> mainMenuCommandIds();
-// The row of an item, or null.
+// The row of an item of the menu bar, or null.
 const MenuRow* findMenuRow(int id);
+
+// The canvas window's object menu (menu 3202): items and separators.
+std::span<const MenuRow> objectMenuRows();
+// The hint of a command of either table; "" when it has none.
+const char* commandHint(int id);
 
 // "Ctrl+X", "Shift+C", "Ctrl+Delete", "F1": the key as the menu shows it.
 std::string menuKeyText(const MenuKey& key);

@@ -2,6 +2,7 @@
 
 #include "app/app_ids.h"
 #include "app/docked_pane.h"
+#include "app/main_menu.h"
 #include "app/main_frame.h"
 #include "platform/error_report.h"
 #include "scene/objects/object_ids.h"
@@ -17,6 +18,7 @@ CObjectListDlg* CreateObjectListPane(CMainFrame& frame, CScene& scene)
 {
     auto* window = new CObjectListDlg;
     window->AttachScene(&scene);
+    window->SetToolTipSource([](int command) { return std::string(commandHint(command)); });
     if (!window->Create(&frame)) {
         window->Destroy();
         ReportError("The \"Object List\" window could not be made.");
@@ -30,8 +32,12 @@ CObjectListDlg* CreateObjectListPane(CMainFrame& frame, CScene& scene)
                                                .MinSize(wxSize(120, 120))
                                                .Show(window->WasVisible()));
     frame.GetDockManager().Update();
-    BindPaneToggle(frame, kCmdViewObjectList, *window, [window](bool visible) { window->NoteVisible(visible); });
     return window;
+}
+
+void BindObjectListToggle(CMainFrame& frame, CObjectListDlg& window)
+{
+    BindPaneToggle(frame, kCmdViewObjectList, window, [&window](bool visible) { window.NoteVisible(visible); });
 }
 
 void DestroyObjectListPane(CMainFrame& frame, CObjectListDlg*& window)

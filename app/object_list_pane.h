@@ -17,5 +17,7 @@ CObjectListDlg* CreateObjectListPane(CMainFrame& frame, CScene& scene);
 void DestroyObjectListPane(CMainFrame& frame, CObjectListDlg*& window);
 // The View command: shows the pane when hidden, hides it when shown.
 void ToggleObjectListPane(CMainFrame& frame, CObjectListDlg& window);
+// Binds View > "Object List" to the pane (checked while shown).
+void BindObjectListToggle(CMainFrame& frame, CObjectListDlg& window);
 
 } // namespace qm

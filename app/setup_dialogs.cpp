@@ -3,7 +3,7 @@
 #include "scene/scene.h"
 #include "scene/scene_ids.h"
 #include "scene/selection/selection_area.h"
-#include "scene/undo/undo_command.h"
+#include "scene/undo/undo_step.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -101,15 +101,13 @@ void applyProjectSettings(CScene& scene, const CProjectSet& settings)
 {
     if (scene.GetProjectSet() == settings)
         return;
-    // The settings before and after make the change one undo step.
-    CProjectSettingsCommand before(scene, 0);
+    UndoStep step = UndoStep::ProjectSettings(scene);
     scene.GetProjectSet() = settings;
     scene.SetModified(1);
     scene.NotifyViews(nullptr, kNotifySettings);
     scene.NotifyViews(nullptr, kNotifyLayout);
     if (scene.GetServices().layoutCanvas)
         scene.GetServices().layoutCanvas();
-    CProjectSettingsCommand after(scene, 1);
 }
 
 bool addImageFolder(std::vector<std::string>& folders, const std::string& folder)

@@ -1,6 +1,5 @@
 #include "app/setup_dlg.h"
 
-#include "app/command_router.h"
 #include "app/image_file_commands.h"
 #include "platform/command_ids.h"
 #include "platform/data_folder.h"
@@ -401,29 +400,3 @@ void CSystemSetupDlg::saveFolders()
     if (!qm::SaveImageFolders(folders))
         qm::ReportError("The image folder list could not be saved.");
 }
-
-// --- the commands ------------------------------------------------------------------------------
-
-namespace qm {
-
-void BindSetupCommands(CommandRouter& commands, wxWindow* parent, CScene& scene, SizePresets& presets, int screenHeight)
-{
-    CScene* picture = &scene;
-    SizePresets* list = &presets;
-    commands.bind(kCmdProjectSetup, [parent, picture, list, screenHeight] {
-        CProjectSetupDlg dialog(parent, *list, screenHeight);
-        dialog.SetSettings(picture->GetProjectSet());
-        if (dialog.ShowModal() != wxID_OK)
-            return;
-        CProjectSet settings;
-        dialog.GetSettings(settings);
-        applyProjectSettings(*picture, settings);
-    });
-    commands.bind(kCmdSystemSetup, [parent, picture] {
-        CSystemSetupDlg dialog(parent, *picture);
-        if (dialog.ShowModal() == wxID_OK)
-            applySystemSettings(*picture);
-    });
-}
-
-} // namespace qm

@@ -100,11 +100,3 @@ private:
     wxListBox* m_folders = nullptr;
 };
 
-namespace qm {
-class CommandRouter;
-
-// Binds "Project Setup" and "System Setup" over the scene; the presets
-// live as long as the binding.
-void BindSetupCommands(CommandRouter& commands, wxWindow* parent, CScene& scene, SizePresets& presets,
-                       int screenHeight);
-} // namespace qm

@@ -13,6 +13,7 @@
 #include "app/object_list_pane.h"
 #include "app/paint_filter_commands.h"
 #include "app/picture_output.h"
+#include "app/setup_commands_wx.h"
 #include "app/setup_dlg.h"
 #include "app/sketchloom_doc.h"
 #include "app/splash_dlg.h"
@@ -36,6 +37,7 @@
 #include "tools/tool_context.h"
 #include "tools/tool_dlg_wx.h"
 #include "ui/color/color_bar_ctrl_wx.h"
+#include "ui/color/palette_material.h"
 #include "ui/controls/control_classes_wx.h"
 
 #include <cstdlib>
@@ -184,7 +186,7 @@ void CSketchloomApp::createDocument()
     CScene* scene = GetScene();
     qm::DocumentContext context;
     context.scene = scene;
-    context.clearUndo = [] { GetCommandManager()->Clear(); };
+    context.clearUndo = [scene] { scene->ClearHistory(); };
     context.openFile = [scene](const std::string& path) { return scene->OpenFile(path); };
     context.saveProject = [scene](const std::string& path) { return scene->SaveProject(path); };
     context.exportImage = [this, scene](const std::string& path, std::string& error) {
@@ -200,9 +202,36 @@ void CSketchloomApp::createDocument()
     context.frame = m_mainFrame;
     // The template belongs to the manager from here on.
     new qm::SketchloomDocTemplate(m_docManager.get(), context);
-    qm::BindDocumentCommands(*m_mainFrame, *m_docManager);
     m_docManager->FileNew();
+}
+
+void CSketchloomApp::bindCommands()
+{
+    // The menus' order (app/main_menu.cpp). The main window binds its own
+    // when it is made: File > Exit, View > Status Bar and Toggle Title/Menu
+    // Bar. Nothing else binds a menu command.
+    CMainFrame& frame = *m_mainFrame;
+    // File: New, Open, Save, Save As and the print commands; the image files.
+    qm::BindDocumentCommands(frame, *m_docManager);
     bindImageFileCommands();
+    // Edit, and the Tool menu's arrangement, size and conversion commands.
+    m_editCommands = qm::BindEditCommands(frame);
+    // Paint Filter: the filter registry fills the popup and binds 30000 to
+    // 30030; the canvas window takes the previews.
+    m_filterCommands = std::make_unique<qm::PaintFilterCommands>(frame, *GetScene(), GetFilterRegistry(), *m_canvasWnd,
+                                                                 &m_toolContext->SessionGate());
+    // Tool: Project Setup, System Setup.
+    m_sizePresets = std::make_unique<qm::SizePresets>();
+    qm::BindSetupCommands(frame.Commands(), &frame, *GetScene(), *m_sizePresets, m_display.screenHeight);
+    // View: the tool windows.
+    if (m_toolDlg)
+        qm::BindToolPaletteToggle(frame, *m_toolDlg);
+    if (m_objectList)
+        qm::BindObjectListToggle(frame, *m_objectList);
+    if (m_colorWindow)
+        qm::BindColorWindowToggle(frame, *m_colorWindow);
+    if (m_brushStyle)
+        qm::BindBrushStyleToggle(frame, *m_brushStyle);
 }
 
 void CSketchloomApp::bindImageFileCommands()
@@ -220,8 +249,6 @@ void CSketchloomApp::bindImageFileCommands()
     // routes its commands.
     m_imageCommands = std::make_unique<qm::WxImageFileCommandHost>(std::move(context));
     qm::BindImageFileCommands(m_mainFrame->Commands(), *GetScene(), *m_imageCommands);
-    m_sizePresets = std::make_unique<qm::SizePresets>();
-    qm::BindSetupCommands(m_mainFrame->Commands(), m_mainFrame, *GetScene(), *m_sizePresets, m_display.screenHeight);
 }
 
 void CSketchloomApp::setUpNewPicture()
@@ -258,8 +285,10 @@ void CSketchloomApp::createTools()
 {
     // The palette window builds the tools, giving them its buttons and its
     // "Tool Option" page; they drag on the canvas window.
-    m_toolContext = std::make_unique<qm::ToolContext>(*GetScene());
+    m_toolContext = std::make_unique<qm::ToolContext>(*GetScene(), *GetSceneForm());
     m_toolContext->SetCanvas(&m_canvasWnd->GetDragWindow());
+    // The paint tools paint in the "Color And Texture" window's material.
+    m_toolContext->SetMaterialAccess(ReadPaletteMaterial, SetPaletteMaterial);
     m_toolContext->SetViewport(m_canvasWnd);
     m_toolContext->SetProfile(std::make_shared<qm::WxProfile>());
     m_toolContext->SetStatusTextSink([](const std::string& text) { GetStatusProgress()->SetStatusText(text); });
@@ -383,15 +412,9 @@ bool CSketchloomApp::OnInit()
     // 13. The "Tool" palette window, docked at the left, builds the tools
     //     with the canvas as their drag window.
     createTools();
-    // The filter registry fills the "&Paint Filter" popup and binds the
-    // filter commands (30000 to 30030); the canvas window takes the previews.
-    m_filterCommands = std::make_unique<qm::PaintFilterCommands>(*m_mainFrame, *GetScene(), GetFilterRegistry(),
-                                                                 *m_canvasWnd, &m_toolContext->SessionGate());
     SetSplashStatus(qm::kSplashInitColor);
-    // 14. The "Object List" window, and the scene commands its toolbar and
-    //     the menus send.
+    // 14. The "Object List" window.
     m_objectList = qm::CreateObjectListPane(*m_mainFrame, *GetScene());
-    m_editCommands = qm::BindEditCommands(*m_mainFrame);
     // The document and its view, made by the first File New.
     createDocument();
     // 15. The canvas window's placement ("Scene").
@@ -405,6 +428,8 @@ bool CSketchloomApp::OnInit()
     restoreViewTransform();
     // 18. The "Brush Style" window, hidden.
     m_brushStyle = qm::CreateBrushStyleWindow(*m_mainFrame);
+    // The menu commands, now that every window they work on exists.
+    bindCommands();
 
     // 19. A file named on the command line.
     if (!m_commandLineFile.empty())

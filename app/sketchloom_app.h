@@ -63,6 +63,8 @@ private:
     void openProfile();
     void createDocManager();
     void createDocument();
+    // Every command of the menu bar, binder by binder in menu order.
+    void bindCommands();
     void bindImageFileCommands();
     // File New's "Project Setup" for the new picture.
     void setUpNewPicture();

@@ -27,10 +27,14 @@ CToolDlg* CreateToolPalettePane(CMainFrame& frame, CScene& scene, ToolContext& c
                                                .MinSize(wxSize(size.x, size.y / 2))
                                                .Show(window->WasVisible()));
     frame.GetDockManager().Update();
+    return window;
+}
+
+void BindToolPaletteToggle(CMainFrame& frame, CToolDlg& window)
+{
     // Closing the pane only hides it: the tools stay and the current one
     // keeps working on the canvas.
-    BindPaneToggle(frame, kCmdViewTool, *window, [window](bool visible) { window->NoteVisible(visible); });
-    return window;
+    BindPaneToggle(frame, kCmdViewTool, window, [&window](bool visible) { window.NoteVisible(visible); });
 }
 
 void DestroyToolPalettePane(CMainFrame& frame, CToolDlg*& window)

@@ -19,5 +19,7 @@ CToolDlg* CreateToolPalettePane(CMainFrame& frame, CScene& scene, ToolContext& c
 void DestroyToolPalettePane(CMainFrame& frame, CToolDlg*& window);
 // The View command: shows the pane when hidden, hides it when shown.
 void ToggleToolPalettePane(CMainFrame& frame, CToolDlg& window);
+// Binds View > "Tool " to the pane (checked while shown).
+void BindToolPaletteToggle(CMainFrame& frame, CToolDlg& window);
 
 } // namespace qm

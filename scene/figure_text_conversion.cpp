@@ -17,8 +17,7 @@ CGraphObject* CScene::ConvertTextToFigureText(CGraphObject* object)
     const int index = IndexOfObject(object);
     if (object->m_kind != qm::kKindText || !text || index < 0)
         return nullptr;
-    if (m_history)
-        m_history->RecordObjectState(*this, *text, 0);
+    qm::UndoStep step = qm::UndoStep::ObjectState(*this, *text);
     std::unique_ptr<CFigureTextObject> made = text->ToFigureText();
     CFigureTextObject* figure = made.get();
     // Taking the text out keeps its row alive with it; the figure's row
@@ -31,8 +30,7 @@ CGraphObject* CScene::ConvertTextToFigureText(CGraphObject* object)
     figure->Invalidate(1);
     SetModified(1);
     NotifyViews(nullptr, qm::kNotifyObjects);
-    if (m_history)
-        m_history->RecordObjectState(*this, *figure, 1);
+    step.EndWith(*figure);
     return figure;
 }
 

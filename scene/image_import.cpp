@@ -82,19 +82,17 @@ int CScene::ImportImageFile(const std::string& path, int addToCurrent, const qm:
     if (!addToCurrent) {
         Reset(0);
         // The old picture's undo steps address objects that are gone.
-        if (m_history)
-            m_history->Clear();
+        ClearHistory();
     }
     auto painter = std::make_unique<CPainterObject>();
     painter->CreateFromPixels(std::move(pixels));
     painter->SetSelected(1);
     painter->Invalidate(1);
-    CPainterObject* raw = painter.get();
-    AddObject(std::move(painter));
-    if (!addToCurrent)
-        SetCanvasSize(size);
-    if (m_history)
-        m_history->RecordInsertObject(*this, *raw);
+    // Added beside what is selected already.
+    CGraphObject* raw = AddObjectAsStep(std::move(painter), true, [&](CGraphObject&) {
+        if (!addToCurrent)
+            SetCanvasSize(size);
+    });
     raw->SetFrame(m_currentFrame, 1);
     if (!addToCurrent && m_services.layoutCanvas)
         m_services.layoutCanvas();

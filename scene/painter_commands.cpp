@@ -7,16 +7,6 @@
 
 #include <memory>
 
-namespace {
-
-void recordState(CScene& scene, CGraphObject& object, int phase)
-{
-    if (qm::SceneHistory* history = scene.GetHistory())
-        history->RecordObjectState(scene, object, phase);
-}
-
-} // namespace
-
 CPainterObject* AcquireForPaint(CScene& scene, qm::Point pt)
 {
     CGraphObject* object = scene.GetSelectedObject();
@@ -43,7 +33,7 @@ CPainterObject* MakePainterFromObject(CScene& scene, CGraphObject& object)
     const int index = scene.IndexOfObject(&object);
     if (index < 0)
         return nullptr;
-    recordState(scene, object, 0);
+    qm::UndoStep step = qm::UndoStep::ObjectState(scene, object);
     auto made = std::make_unique<CPainterObject>();
     made->InitFromObject(object, scene.GetObjectViews());
     CPainterObject* painter = made.get();
@@ -55,6 +45,6 @@ CPainterObject* MakePainterFromObject(CScene& scene, CGraphObject& object)
     painter->Invalidate(1);
     scene.SetModified(1);
     scene.NotifyViews(nullptr, qm::kNotifyObjects);
-    recordState(scene, *painter, 1);
+    step.EndWith(*painter);
     return painter;
 }

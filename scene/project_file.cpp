@@ -207,8 +207,7 @@ bool CScene::OpenFile(const std::string& path, const qm::Rect& part)
             return false;
         }
         // The old picture's undo steps address objects that are gone.
-        if (m_history)
-            m_history->Clear();
+        ClearHistory();
         NotifyViews(nullptr, qm::kNotifyObjects);
         if (CTool* tool = GetCurrentTool())
             tool->Activate();

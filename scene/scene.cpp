@@ -520,7 +520,7 @@ void CScene::DeleteSelectedWithUndo()
         return;
     if (!m_history)
         throw std::logic_error("CScene: deleting with undo needs the undo history (GetCommandManager installs it)");
-    m_history->RecordDeleteObjects(*this, indices);
+    qm::UndoStep::Deleted(*this, indices);
     for (int i = 0; i < GetObjectCount();) {
         if (GetObjectAt(i)->m_selected) {
             DeleteObjectAt(i);
@@ -594,8 +594,8 @@ void CScene::Group(int recordUndo)
     group->SetSelected(1);
     group->Invalidate(1);
     NotifyViews(nullptr, qm::kNotifyObjects);
-    if (recordUndo && m_history)
-        m_history->RecordGroup(*this, members, *group);
+    if (recordUndo)
+        qm::UndoStep::Grouped(*this, members, *group);
 }
 
 void CScene::Ungroup(int recordUndo)
@@ -609,11 +609,11 @@ void CScene::Ungroup(int recordUndo)
     const int index = IndexOfObject(g);
     const int count = grouped->GetChildCount();
     std::unique_ptr<CCompoundObject> emptied = UngroupObjectAt(index, nullptr);
-    if (recordUndo && m_history && emptied) {
+    if (recordUndo && emptied) {
         std::vector<int> members;
         for (int j = 0; j < count; ++j)
             members.push_back(index + j);
-        m_history->RecordUngroup(*this, index, members, *emptied);
+        qm::UndoStep::Ungrouped(*this, index, members, *emptied);
     }
     emptied.reset();
     NotifyViews(nullptr, qm::kNotifyObjects);
@@ -626,30 +626,25 @@ void CScene::AlignSelected(int mode)
         list.push_back(GetObjectAt(i));
     if (list.empty())
         return;
-    const std::vector<int> indices = SelectedIndices(false);
-    if (m_history)
-        m_history->RecordTransforms(*this, indices, 0);
+    qm::UndoStep step = qm::UndoStep::Transforms(*this, SelectedIndices(false));
     AlignObjects(list, mode, m_objectViews, m_projectSet.m_canvasWidth, m_projectSet.m_canvasHeight);
     for (CGraphObject* o : list)
         o->SetFrame(m_currentFrame, 1);
     SetModified(1);
     NotifyViews(nullptr, qm::kNotifyObjects);
-    if (m_history)
-        m_history->RecordTransforms(*this, indices, 1);
 }
 
-std::unique_ptr<qm::PixelCapture> CScene::Host::BeginPixelCapture(CPainterObject& painter, int isBefore, int replace,
-                                                                  int keepFirst)
+qm::UndoStep CScene::Host::OpenPixels(CPainterObject& painter, qm::PixelStepMode mode)
 {
+    // A paint object of a group saves its pixels but records nothing.
     if (m_scene.m_history && m_scene.IndexOfObject(&painter) >= 0)
-        return m_scene.m_history->BeginPixelCapture(m_scene, painter, isBefore, replace, keepFirst);
-    return qm::ObjectHost::BeginPixelCapture(painter, isBefore, replace, keepFirst);
+        return qm::UndoStep(m_scene.m_history->OpenPixels(painter, mode));
+    return qm::ObjectHost::OpenPixels(painter, mode);
 }
 
-void CScene::Host::RecordSelectionArea(int phase)
+qm::UndoStep CScene::Host::OpenSelectionArea()
 {
-    if (m_scene.m_history)
-        m_scene.m_history->RecordSelectionArea(m_scene, phase);
+    return qm::UndoStep::SelectionArea(m_scene);
 }
 
 void CScene::Host::RequestTool(int buttonId)
@@ -696,10 +691,9 @@ void CScene::AnnounceObjectsChanged()
         m_canvasWnd->Redraw();
 }
 
-void CScene::Host::RecordObjectState(CGraphObject& object, int phase)
+qm::UndoStep CScene::Host::OpenObjectState(CGraphObject& object)
 {
-    if (m_scene.m_history && m_scene.IndexOfObject(&object) >= 0)
-        m_scene.m_history->RecordObjectState(m_scene, object, phase);
+    return qm::UndoStep::ObjectState(m_scene, object);
 }
 
 // --- edit frames ----------------------------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include "scene/tool_manager.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -244,7 +245,17 @@ public:
     std::unique_ptr<CGraphObject> CreateObject(const std::string& kind) const;
     void SetObjectFactory(qm::ObjectFactory factory);
     const qm::ObjectFactory& GetObjectFactory() const { return m_factory; }
+    // The undo history: edits record through qm::UndoStep, the undo and redo
+    // commands through the undo manager (CommandManagerOf); nothing else
+    // reads it.
     qm::SceneHistory* GetHistory() const { return m_history.get(); }
+    // Forgets every undo step (a new picture: the steps address objects
+    // that are gone).
+    void ClearHistory()
+    {
+        if (m_history)
+            m_history->Clear();
+    }
 
     // --- the selection area -------------------------------------------------------------
     CSelectionArea& GetSelectionArea() { return m_selectionArea; }
@@ -280,6 +291,13 @@ public:
     // A new selected transparent paint object covering the canvas, one undo
     // step; announces nothing.
     CPainterObject* AddEmptyPaintObject();
+    // The new object joins the picture in front of all others as one undo
+    // step, selected alone (or beside the selection, with keepSelection).
+    // place, when given, runs once the object is in the picture and before
+    // the step is taken (an object placed by its rendered pixels). The
+    // object as the picture now holds it. Nothing is announced.
+    CGraphObject* AddObjectAsStep(std::unique_ptr<CGraphObject> object, bool keepSelection = false,
+                                  const std::function<void(CGraphObject&)>& place = {});
 
     // --- rendering (scene_render.cpp; the GL work on the GL side) -------------------------
     // Null target: the canvas window (every repaint). A buffer: the picture
@@ -311,7 +329,7 @@ private:
         void SetModified(int flag) override { m_scene.SetModified(flag); }
         int GetCurrentFrame() const override { return m_scene.m_currentFrame; }
         void SetCompoundRendering(int on) override { m_scene.m_compoundRendering = on; }
-        void RecordObjectState(CGraphObject& object, int phase) override;
+        qm::UndoStep OpenObjectState(CGraphObject& object) override;
         void RedrawCanvas() override
         {
             if (m_scene.m_canvasWnd)
@@ -321,10 +339,9 @@ private:
         {
             return m_scene.GetSelectedObject() == &object;
         }
-        std::unique_ptr<qm::PixelCapture> BeginPixelCapture(CPainterObject& painter, int isBefore, int replace,
-                                                            int keepFirst) override;
+        qm::UndoStep OpenPixels(CPainterObject& painter, qm::PixelStepMode mode) override;
         CSelectionArea* GetSelectionArea() override { return &m_scene.m_selectionArea; }
-        void RecordSelectionArea(int phase) override;
+        qm::UndoStep OpenSelectionArea() override;
         bool IsToolEditing(const CGraphObject& object) const override { return m_scene.IsToolEditing(&object); }
         void AnnounceObjectsChanged() override { m_scene.AnnounceObjectsChanged(); }
         void RequestTool(int buttonId) override;
@@ -356,8 +373,6 @@ private:
     void swapObjects(int a, int b);
     void writeSettings();
     void detachAllViews();
-    // Appends the object selected alone and records it as one undo step.
-    CGraphObject* addSelectedWithUndo(std::unique_ptr<CGraphObject> object);
     // The first selected paint object whose pixels a copy, cut or delete
     // takes (the selection area is not empty), unless objectsOnly.
     CPainterObject* paintPieceSource(int objectsOnly);

@@ -71,14 +71,17 @@ CPainterObject* CScene::paintPieceSource(int objectsOnly)
     return nullptr;
 }
 
-CGraphObject* CScene::addSelectedWithUndo(std::unique_ptr<CGraphObject> object)
+CGraphObject* CScene::AddObjectAsStep(std::unique_ptr<CGraphObject> object, bool keepSelection,
+                                      const std::function<void(CGraphObject&)>& place)
 {
     CGraphObject* raw = object.get();
-    ClearSelection();
+    if (!keepSelection)
+        ClearSelection();
     raw->SetSelected(1);
     AddObject(std::move(object));
-    if (m_history)
-        m_history->RecordInsertObject(*this, *raw);
+    qm::UndoStep step = qm::UndoStep::AddedObject(*this, *raw);
+    if (place)
+        place(*raw);
     return raw;
 }
 
@@ -164,29 +167,25 @@ int CScene::PasteFromClipboard(qm::Clipboard& clipboard)
         loaded->SetHost(nullptr);
         loaded.reset();
         if (piece->GetPixels().PixelCount()) {
-            CGraphObject* raw = piece.get();
-            ClearSelection();
-            raw->SetSelected(1);
-            AddObject(std::move(piece));
-            if (GetObjectCount() == 1) {
+            AddObjectAsStep(std::move(piece), false, [this](CGraphObject& raw) {
+                if (GetObjectCount() != 1)
+                    return;
                 // Alone in the picture it goes to the canvas's top-left
                 // corner, measured on its rendered pixels.
                 Render(nullptr, 1, 0);
                 m_selectionArea.FreeMask();
-                const std::vector<CGraphObject*> only{raw};
+                const std::vector<CGraphObject*> only{&raw};
                 AlignObjects(only, qm::kAlignLeft, m_objectViews, m_projectSet.m_canvasWidth,
                              m_projectSet.m_canvasHeight);
                 AlignObjects(only, qm::kAlignTop, m_objectViews, m_projectSet.m_canvasWidth,
                              m_projectSet.m_canvasHeight);
-            }
-            if (m_history)
-                m_history->RecordInsertObject(*this, *raw);
+            });
             added = 1;
         }
     } else {
         // Each object is its own undo step; the last one stays selected.
         for (auto& object : content.objects) {
-            addSelectedWithUndo(std::move(object));
+            AddObjectAsStep(std::move(object));
             ++added;
         }
     }
@@ -256,7 +255,7 @@ CPainterObject* CScene::AddPaintObjectFromBitmap(const qm::ClipboardBitmap& bitm
         out[i] = bitmap.pixels[i] | 0xFF000000u;
     auto painter = std::make_unique<CPainterObject>();
     painter->CreateFromPixels(std::move(pixels));
-    auto* raw = static_cast<CPainterObject*>(addSelectedWithUndo(std::move(painter)));
+    auto* raw = static_cast<CPainterObject*>(AddObjectAsStep(std::move(painter)));
     NotifyViews(nullptr, qm::kNotifyObjects);
     return raw;
 }
@@ -270,5 +269,5 @@ CPainterObject* CScene::AddEmptyPaintObject()
     auto painter = std::make_unique<CPainterObject>();
     painter->AttachPixelBuffer(std::move(pixels));
     painter->m_transform.m_position += CPointF(static_cast<float>(w / 2), static_cast<float>(h / 2));
-    return static_cast<CPainterObject*>(addSelectedWithUndo(std::move(painter)));
+    return static_cast<CPainterObject*>(AddObjectAsStep(std::move(painter)));
 }

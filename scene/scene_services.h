@@ -6,6 +6,7 @@
 // (platform/error_report.h).
 
 #include "platform/int_geometry.h"
+#include "scene/undo/undo_step.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,7 +24,6 @@ class CTool;
 
 namespace qm {
 
-class PixelCapture;
 class ObjectTextures;
 class RenderDevice;
 
@@ -124,38 +124,32 @@ struct SceneServices
     std::function<void(const std::string& path)> addRecentFile;
 };
 
-// The undo history as the scene sees it: the scene's own edits that record
-// a step go through it, and the scene deletes it with itself. The undo
-// manager (scene/undo) implements it; GetCommandManager installs one.
+// The undo history as the scene sees it: the scene deletes it with itself.
+// Edits reach it only through qm::UndoStep (scene/undo/undo_step.h), which
+// opens the steps below; the undo manager (scene/undo) implements it and
+// CommandManagerOf installs one.
 class SceneHistory
 {
 public:
     virtual ~SceneHistory() = default;
-    // One undo step for the objects at these ascending indices, taken just
-    // before they are deleted.
-    virtual void RecordDeleteObjects(CScene& scene, const std::vector<int>& indices) = 0;
-    // One undo step for an object just added to the scene.
-    virtual void RecordInsertObject(CScene& scene, CGraphObject& object) = 0;
     // Forgets every step (a new picture was opened).
     virtual void Clear() = 0;
-    // One half of a snapshot pair of the object (phase 0 before an edit in
-    // place, 1 after it).
-    virtual void RecordObjectState(CScene& scene, CGraphObject& object, int phase) = 0;
-    // One half of a transform pair of the objects at the indices.
-    virtual void RecordTransforms(CScene& scene, const std::vector<int>& indices, int phase) = 0;
-    // One undo step: the objects that were at the ascending member indices
-    // now form the group (just appended).
-    virtual void RecordGroup(CScene& scene, const std::vector<int>& members, CGraphObject& group) = 0;
-    // One undo step: the group that was at groupIndex is gone and its
-    // members lie at the given indices; group is the emptied group.
-    virtual void RecordUngroup(CScene& scene, int groupIndex, const std::vector<int>& members,
-                               const CGraphObject& group) = 0;
-    // A capture of the paint object's pixels that pushes one half of a
-    // pixel undo pair when it goes (isBefore: phase 0, else 1).
-    virtual std::unique_ptr<PixelCapture> BeginPixelCapture(CScene& scene, CPainterObject& painter, int isBefore,
-                                                            int replace, int keepFirst) = 0;
-    // One half of a snapshot pair of the scene's selection area.
-    virtual void RecordSelectionArea(CScene& scene, int phase) = 0;
+
+    // Steps of two halves: the before half is taken now, the after half
+    // when the step ends. Objects are addressed as they are in the scene.
+    virtual std::unique_ptr<OpenUndoStep> OpenTransforms(const std::vector<int>& indices) = 0;
+    virtual std::unique_ptr<OpenUndoStep> OpenObjectState(CGraphObject& object) = 0;
+    virtual std::unique_ptr<OpenUndoStep> OpenSelectionArea() = 0;
+    virtual std::unique_ptr<OpenUndoStep> OpenProjectSettings() = 0;
+    virtual std::unique_ptr<OpenUndoStep> OpenPixels(CPainterObject& painter, PixelStepMode mode) = 0;
+    // The object just added, recorded when the step ends.
+    virtual std::unique_ptr<OpenUndoStep> OpenInsert(CGraphObject& object) = 0;
+
+    // Steps of one record, kept at once (see UndoStep).
+    virtual void RecordDeleteObjects(const std::vector<int>& indices) = 0;
+    virtual void RecordGroup(const std::vector<int>& members, CGraphObject& group) = 0;
+    virtual void RecordUngroup(int groupIndex, const std::vector<int>& members, const CGraphObject& group) = 0;
+    virtual void RecordReorder(int oldIndex, int newIndex, int reorderStep) = 0;
 };
 
 } // namespace qm

@@ -8,7 +8,6 @@
 #include "tools/tool_context.h"
 #include "tools/tool_drag.h"
 #include "tools/tool_ids.h"
-#include "ui/color/palette_material.h"
 
 namespace {
 
@@ -58,12 +57,12 @@ void CAbsorbTool::SetColor(uint32_t argb)
         CMaterial flat;
         flat.m_kind = kMaterialColor;
         flat.m_color = argb;
-        SetPaletteMaterial(flat);
+        m_context.WriteMaterial(flat);
         if (CTool* brushTool = tools.GetToolById(qm::kToolBrush)) {
             if (CPaintBrush* brush = brushTool->GetBrush()) {
                 brush->m_material = flat;
                 brush->PrepareStamp();
-                qm::RedrawCanvas(m_context);
+                m_context.Redraw();
             }
         }
     }

@@ -40,7 +40,7 @@ int CHLineSelectTool::OnLButtonDown(const qm::CanvasInput& input)
     CPainterObject* painter = qm::AcquirePainterOrSay(m_context, input.pt);
     if (!painter)
         return 0;
-    qm::SelectionAreaStep step(scene);
+    qm::UndoStep step = qm::UndoStep::SelectionArea(scene);
     CSelectionArea& area = scene.GetSelectionArea();
     const bool inside = area.HitTest(input.pt) != 0;
     if (!input.shift() && !inside)
@@ -50,7 +50,7 @@ int CHLineSelectTool::OnLButtonDown(const qm::CanvasInput& input)
         qm::DragAreaAlong(m_context, area, input.pt);
     else
         selectLine(*painter, input.pt);
-    qm::RedrawSceneCanvas(scene);
+    m_context.Redraw();
     return 1;
 }
 
@@ -96,14 +96,14 @@ void CSelectionModifyTool::Activate()
     CSelectionArea& area = m_context.Scene().GetSelectionArea();
     area.FitFrameToPolygons();
     area.ShowFrame(1);
-    qm::RedrawSceneCanvas(m_context.Scene());
+    m_context.Redraw();
 }
 
 void CSelectionModifyTool::Deactivate()
 {
     CNamedTool::Deactivate();
     m_context.Scene().GetSelectionArea().ShowFrame(0);
-    qm::RedrawSceneCanvas(m_context.Scene());
+    m_context.Redraw();
 }
 
 int CSelectionModifyTool::SetCursor(qm::DragWindow& window, qm::Point point)
@@ -127,7 +127,7 @@ int CSelectionModifyTool::OnLButtonDown(const qm::CanvasInput& input)
         return 0;
     }
     {
-        qm::SelectionAreaStep step(scene);
+        qm::UndoStep step = qm::UndoStep::SelectionArea(scene);
         CTransformFrame& frame = area.GetFrame();
         CMatrix3 toCanvas;
         qm::Point last = input.pt;
@@ -140,7 +140,7 @@ int CSelectionModifyTool::OnLButtonDown(const qm::CanvasInput& input)
                     break;
                 if (ev.kind != qm::MouseEventKind::Move || ev.input.pt == last)
                     continue;
-                GetSceneForm()->GetInverseViewMatrix(toCanvas);
+                m_context.View().GetInverseViewMatrix(toCanvas);
                 const CPointF from = toCanvas.Apply(CPointF(static_cast<float>(last.x), static_cast<float>(last.y)));
                 const CPointF to =
                     toCanvas.Apply(CPointF(static_cast<float>(ev.input.pt.x), static_cast<float>(ev.input.pt.y)));
@@ -157,13 +157,13 @@ int CSelectionModifyTool::OnLButtonDown(const qm::CanvasInput& input)
                 }
                 last = ev.input.pt;
                 m_context.ShowStatusText(qm::AreaBoundsText(area));
-                qm::RedrawSceneCanvas(scene);
+                m_context.Redraw();
             }
         }
         // A turned area gets an upright frame around it again.
         area.FitFrameToPolygons();
         area.Rebuild(0);
-        qm::RedrawSceneCanvas(scene);
+        m_context.Redraw();
         area.SetHoverOutline(1);
     }
     return 1;

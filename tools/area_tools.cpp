@@ -58,14 +58,14 @@ int AreaTool::runAreaStroke(const CanvasInput& input, int lineMode, const std::s
         return 0;
     }
     // Leaving the scope commits the stroke as one undo step.
-    PaintCaptures captures(*target, lineMode);
+    UndoStep step = UndoStep::Pixels(*target, LinePixelMode(lineMode));
     target->UpdateSelectionMask();
     m_brush.m_style = kBrushStylePaint;
     if (!m_brush.GetTipMask())
         m_brush.BuildTipMask();
     AreaStroke stroke(*target, input.pt, lineMode, makeSegment(*target));
-    redrawCanvas();
-    RunAreaMouseDrag(m_context, stroke, AreaDragRule::Spaced, [this] { redrawCanvas(); });
+    m_context.Redraw();
+    RunAreaMouseDrag(m_context, stroke, AreaDragRule::Spaced, [this] { m_context.Redraw(); });
     return 1;
 }
 

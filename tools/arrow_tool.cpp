@@ -2,12 +2,10 @@
 
 #include "geometry/interaction/handle_cursor.h"
 #include "geometry/interaction/path_tracker.h"
-#include "geometry/scene_form.h"
 #include "scene/objects/edit_frame.h"
 #include "scene/objects/object_ids.h"
 #include "scene/scene.h"
 #include "scene/scene_ids.h"
-#include "scene/scene_services.h"
 #include "tools/brush_stroke.h"
 #include "tools/rubber_band.h"
 #include "tools/shape_tool_support.h"
@@ -145,7 +143,7 @@ int CArrowTool::OnLButtonDown(const qm::CanvasInput& input)
         }
         dragFrame(*object, hit, input.pt);
     }
-    qm::RedrawCanvas(scene);
+    m_context.Redraw();
     return 1;
 }
 
@@ -156,7 +154,7 @@ void CArrowTool::selectInBand(qm::Point start)
     // A band dragged up or leftwards selects as well as one dragged down
     // and right.
     const qm::Rect band = qm::NormalizedRect(qm::TrackToolRubberBand(m_context, start, qm::kRubberBandColor));
-    scene.SelectObjectsInRect(qm::NormalizedRect(GetSceneForm()->ScreenRectToCanvas(band)));
+    scene.SelectObjectsInRect(qm::NormalizedRect(m_context.WindowRectToCanvas(band)));
     scene.NotifyViews(nullptr, qm::kNotifyObjects);
 }
 
@@ -164,16 +162,14 @@ void CArrowTool::dragFrame(CGraphObject& object, const qm::HitRecord& hit, qm::P
 {
     CScene& scene = m_context.Scene();
     const std::vector<int> indices = scene.SelectedIndices(false);
-    qm::SceneHistory* history = scene.GetHistory();
-    // The state before, even for a click that moves nothing: the drag is
-    // one undo step whatever it did.
-    if (history)
-        history->RecordTransforms(scene, indices, 0);
+    // One undo step for the drag; a click that moves nothing leaves none.
+    qm::UndoStep step = qm::UndoStep::Transforms(scene, indices);
     scene.ShowObjectGeometry(&object);
 
     CObjectEditFrame& frame = object.GetEditFrame();
     const bool onHandle = hit.code == qm::kHitHandle && hit.handle >= 0;
     bool moved = false;
+    bool changed = false;
     qm::MoveLock lock;
     qm::Point last = start;
     {
@@ -195,7 +191,8 @@ void CArrowTool::dragFrame(CGraphObject& object, const qm::HitRecord& hit, qm::P
                     scene.GetObjectAt(index)->GetEditFrame().DragMove(last, p);
                 moved = true;
             }
-            qm::RedrawCanvas(scene);
+            changed = changed || p != last;
+            m_context.Redraw();
             scene.ShowObjectGeometry(&object);
             last = p;
         }
@@ -209,6 +206,6 @@ void CArrowTool::dragFrame(CGraphObject& object, const qm::HitRecord& hit, qm::P
         object.SetFrame(scene.GetCurrentFrame(), 1);
     }
     scene.NotifyViews(nullptr, qm::kNotifyEditing);
-    if (history)
-        history->RecordTransforms(scene, indices, 1);
+    if (!changed)
+        step.Cancel();
 }

@@ -4,8 +4,10 @@
 // edit frame of what it hits: the body moves every selected object (Shift
 // locks the move to a line), the side and corner handles scale, the
 // rotation handle turns, the rotation centre moves. Each drag is one undo
-// step, even a click that moves nothing. The program makes it current after
-// start-up, after opening a project and after a reset.
+// step; a click that moves nothing leaves none (an empty step would make
+// the next Edit > Undo seem to do nothing and would throw away what Redo
+// still held). The program makes it current after start-up, after opening
+// a project and after a reset.
 
 #include "scene/objects/graph_object.h"
 #include "tools/named_tool.h"

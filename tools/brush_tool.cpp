@@ -13,12 +13,11 @@
 #include "tools/tool_context.h"
 #include "tools/tool_drag.h"
 #include "tools/tool_ids.h"
-#include "ui/color/palette_material.h"
 
 CBrushTool::CBrushTool(const qm::SubToolRow& row, qm::ToolContext& context) : CNamedTool(row), m_context(context)
 {
     m_brush.m_size = qm::kBrushToolDefaultSize;
-    GetPaletteMaterial(m_paletteSeen);
+    m_context.ReadMaterial(m_paletteSeen);
     m_brush.m_material = m_paletteSeen;
     m_editFlag = 1;
     // A missing or damaged file leaves the defaults.
@@ -54,7 +53,7 @@ void CBrushTool::ApplyOptions(CGraphObject* selected)
         return;
     m_brush = options->Refresh();
     m_brush.PrepareStamp();
-    qm::RedrawCanvas(m_context);
+    m_context.Redraw();
     m_protectTransparent = options->GetNotDrawOnTransparent();
     m_lineMode = options->GetLineFlag();
 }
@@ -83,7 +82,7 @@ void CBrushTool::takePaletteMaterial()
     // looked: a colour chosen in the option panel since then must win over a
     // window the painter did not touch (or does not even see).
     CMaterial material = m_paletteSeen;
-    GetPaletteMaterial(material);
+    m_context.ReadMaterial(material);
     if (material.IsEqual(m_paletteSeen))
         return;
     m_paletteSeen = material;
@@ -114,14 +113,14 @@ int CBrushTool::runStroke(const qm::CanvasInput& input, Device device)
         return 0;
     }
     // Leaving the scope commits the stroke as one undo step.
-    qm::PaintCaptures captures(*target, m_lineMode);
+    qm::UndoStep step = qm::UndoStep::Pixels(*target, qm::LinePixelMode(m_lineMode));
     target->GetSelectionMask();
     // Every stroke paints with the colour chosen last, in the option panel
     // or in the "Color And Texture" window.
     takePaletteMaterial();
     if (!m_brush.GetStampImage()) {
         m_brush.PrepareStamp();
-        qm::RedrawCanvas(m_context);
+        m_context.Redraw();
     }
 
     qm::BrushStroke stroke(*target, m_brush, input.pt, m_protectTransparent, m_lineMode);
@@ -135,7 +134,7 @@ int CBrushTool::runStroke(const qm::CanvasInput& input, Device device)
         pressure.StartFadeIn();
         m_brush.m_pressureActive = 1;
     }
-    qm::RedrawCanvas(m_context);
+    m_context.Redraw();
 
     {
         qm::ToolDrag drag(m_context);
@@ -158,7 +157,7 @@ int CBrushTool::runStroke(const qm::CanvasInput& input, Device device)
                 break;
             }
             stroke.Step(in.pt, in.shift(), pressure.Pair());
-            qm::RedrawCanvas(m_context);
+            m_context.Redraw();
             if (device == Device::Mouse) {
                 pressure.Fade(m_brush.m_startIncrease, m_brush.m_endDecrease);
                 continue;
@@ -176,7 +175,7 @@ int CBrushTool::runStroke(const qm::CanvasInput& input, Device device)
         if (stroke.IsFirstSegment()) {
             // A click without a move: one dab at full pressure.
             stroke.Finish();
-            qm::RedrawCanvas(m_context);
+            m_context.Redraw();
         }
     }
 
@@ -184,7 +183,7 @@ int CBrushTool::runStroke(const qm::CanvasInput& input, Device device)
     if (device == Device::Mouse) {
         target->SetTextureDirty(1);
         scene.NotifyViews(nullptr, qm::kNotifyObjects);
-        qm::RedrawCanvas(m_context);
+        m_context.Redraw();
     }
     return 1;
 }

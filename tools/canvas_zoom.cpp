@@ -53,7 +53,7 @@ float panFor(int canvasExtent, int clientExtent, float z, int position)
 
 void syncScrollBars(CanvasViewport& window, CScene& scene, int fromView, bool storePan)
 {
-    CSceneForm& form = *GetSceneForm();
+    CSceneForm& form = window.ViewForm();
     const Rect s = canvasOnScreen(form, scene);
     int windowWidth = 0;
     int windowHeight = 0;
@@ -138,7 +138,7 @@ void CentreZoomOnCanvas(CSceneForm& form, const CScene& scene)
 
 void StepCanvasZoom(CanvasViewport& window, CScene& scene, bool zoomIn)
 {
-    CSceneForm& form = *GetSceneForm();
+    CSceneForm& form = window.ViewForm();
     form.SetZoom(zoomIn ? ZoomStepIn(form.GetZoom()) : ZoomStepOut(form.GetZoom()));
     CentreZoomOnCanvas(form, scene);
     zoomChanged(window, scene);
@@ -174,7 +174,7 @@ BandZoom ZoomToBand(const CSceneForm& form, const Rect& band, int canvasWidth, i
 
 void ZoomActualSize(CanvasViewport& window, CScene& scene)
 {
-    CSceneForm& form = *GetSceneForm();
+    CSceneForm& form = window.ViewForm();
     if (form.GetZoom() == 1.0f)
         return;
     form.SetZoom(1.0f);
@@ -194,13 +194,13 @@ void ZoomFullScreen(CanvasViewport& window, CScene& scene)
                                 static_cast<float>(height) / static_cast<float>(canvas[1]));
     if (!(zoom > 0.0f))
         return;
-    GetSceneForm()->SetZoom(zoom);
+    window.ViewForm().SetZoom(zoom);
     zoomChanged(window, scene);
 }
 
 bool IsWholeCanvasVisible(const CanvasViewport& window, const CScene& scene)
 {
-    const Rect s = canvasOnScreen(*GetSceneForm(), scene);
+    const Rect s = canvasOnScreen(window.ViewForm(), scene);
     int width = 0;
     int height = 0;
     window.GetViewportClientSize(width, height);
@@ -209,7 +209,7 @@ bool IsWholeCanvasVisible(const CanvasViewport& window, const CScene& scene)
 
 void PanCanvasBy(CanvasViewport& window, CScene& scene, int dx, int dy)
 {
-    CSceneForm& form = *GetSceneForm();
+    CSceneForm& form = window.ViewForm();
     form.SetPanOffset(form.GetPanOffset() + CPointF(static_cast<float>(dx), static_cast<float>(dy)));
     UpdateCanvasScrollBars(window, scene, 1);
 }

@@ -40,6 +40,9 @@ public:
     virtual void ViewChanged() = 0;
     // The zoom changed: the status bar's zoom text.
     virtual void ZoomChanged() = 0;
+    // The view the window shows (zoom, centre, pan), which the zoom steps
+    // and the scroll bars change.
+    virtual CSceneForm& ViewForm() const = 0;
 };
 
 // Zoom steps below 1 come from a table; from 1 up the zoom steps by whole

@@ -46,7 +46,7 @@ void CCurveTool::Activate()
     ShowOptionPanel();
     if (m_editMode != qm::kEditAddNodes)
         applyModeToSelected();
-    qm::RedrawCanvas(m_context.Scene());
+    m_context.Redraw();
 }
 
 qm::ToolPanel* CCurveTool::ShowOptionPanel()
@@ -72,7 +72,7 @@ void CCurveTool::ApplyOptions(CGraphObject* selected)
     m_context.Scene().RefreshEditFrames();
     if (m_editMode != qm::kEditAddNodes)
         applyModeToSelected();
-    qm::RedrawCanvas(m_context.Scene());
+    m_context.Redraw();
 }
 
 void CCurveTool::SetEditMode(int mode)
@@ -85,7 +85,7 @@ void CCurveTool::SetEditMode(int mode)
             return;
         applyModeToSelected();
     }
-    qm::RedrawCanvas(m_context.Scene());
+    m_context.Redraw();
 }
 
 bool CCurveTool::CloseSelected(int closed)
@@ -140,7 +140,7 @@ int CCurveTool::OnLButtonDown(const qm::CanvasInput& input)
     if (!curve && m_editMode != qm::kEditAddNodes)
         m_editMode = qm::kEditAddNodes;
     const int result = curve && m_editMode != qm::kEditAddNodes ? editCurve(*curve, input) : drawNewCurve(input);
-    qm::RedrawCanvas(m_context.Scene());
+    m_context.Redraw();
     return result;
 }
 
@@ -174,7 +174,7 @@ int CCurveTool::drawNewCurve(const qm::CanvasInput& input)
     path.SetClosed(m_closed);
     CScene& scene = m_context.Scene();
     scene.ClearSelection();
-    qm::WindowPathToCanvas(path);
+    m_context.WindowPathToCanvas(path);
     auto curve = std::make_unique<CCurverObject>(path, m_lineWidth, qm::ToolBrushOf(m_context));
     if (!curve->Refresh())
         return 0;

@@ -103,7 +103,7 @@ int CElipseTool::OnLButtonDown(const qm::CanvasInput& input)
         qm::ClickSelect(m_context, input);
         return 1;
     }
-    const qm::Rect box = qm::WindowRectToCanvas(band);
+    const qm::Rect box = m_context.WindowRectToCanvas(band);
     auto object = std::make_unique<CElipseObject>();
     object->m_startAngle = m_startAngle;
     object->m_endAngle = m_endAngle;

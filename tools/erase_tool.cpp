@@ -42,7 +42,7 @@ int CEreaseTool::runStroke(const qm::CanvasInput& input, Device device)
     CPainterObject* target = AcquireForPaint(scene, input.pt);
     if (!target)
         return 0;
-    qm::PaintCaptures captures(*target, m_lineMode);
+    qm::UndoStep step = qm::UndoStep::Pixels(*target, qm::LinePixelMode(m_lineMode));
     target->UpdateSelectionMask();
     m_brush.m_style = kBrushStylePaint;
     if (!m_brush.Cache().toneMask || !m_brush.Cache().reliefMask)
@@ -58,16 +58,16 @@ int CEreaseTool::runStroke(const qm::CanvasInput& input, Device device)
         *target, input.pt, m_lineMode, [&](qm::Point from, qm::Point to, int first, std::vector<qm::Point>&) {
             return EraseSegment(*target, m_brush, from, to, first, m_lineMode ? qm::PressurePair{} : pressure);
         });
-    redrawCanvas();
+    m_context.Redraw();
     if (device == Device::Mouse) {
-        qm::RunAreaMouseDrag(m_context, stroke, qm::AreaDragRule::EveryMove, [this] { redrawCanvas(); });
+        qm::RunAreaMouseDrag(m_context, stroke, qm::AreaDragRule::EveryMove, [this] { m_context.Redraw(); });
         target->SetTextureDirty(1);
         scene.NotifyViews(nullptr, qm::kNotifyObjects);
     } else {
         runPenLoop(stroke, pressure, device);
     }
     m_brush.m_pressureActive = 0;
-    redrawCanvas();
+    m_context.Redraw();
     return 1;
 }
 
@@ -82,7 +82,7 @@ void CEreaseTool::runPenLoop(qm::AreaStroke& stroke, qm::PressurePair& pressure,
                 ev.kind != qm::MouseEventKind::KeyUp)
                 break;
             stroke.Step(in.pt);
-            redrawCanvas();
+            m_context.Redraw();
             float p = 0.0f;
             qm::TabletInput* pen = tablet();
             if (pen && pen->WaitPressure(p, qm::kPenPacketWaitMs)) {

@@ -15,10 +15,6 @@
 
 namespace {
 
-// A replacing capture keeps one snapshot: the region's rectangle before the
-// fill and after it.
-constexpr int kReplace = 1;
-
 int channel(uint32_t argb, int shift)
 {
     return static_cast<int>((argb >> shift) & 0xFFu);
@@ -98,15 +94,15 @@ int CFillTool::OnLButtonDown(const qm::CanvasInput& input)
     CPainterObject* painter = AcquireForPaint(scene, input.pt);
     if (!painter)
         return 0;
-    // Leaving the scope closes the captures and commits the fill as one
-    // undo step.
-    qm::PaintCaptures captures(*painter, kReplace);
+    // The fill is one undo step (the region's rectangle before and after
+    // it), kept when the step goes at the return.
+    qm::UndoStep step = qm::UndoStep::Pixels(*painter, qm::PixelStepMode::Replace);
     const bool everythingSelected = painter->UpdateSelectionMask() < 0;
     FloodFillPainter(*painter, input.pt, m_fillColor, m_tolerance, everythingSelected);
     // A click beside the pixels changes nothing but still redraws and
     // keeps its (empty) undo step.
     painter->Invalidate(1);
-    qm::RedrawSceneCanvas(scene);
+    m_context.Redraw();
     scene.NotifyViews(nullptr, qm::kNotifyObjects);
     return 1;
 }

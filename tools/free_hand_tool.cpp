@@ -83,7 +83,7 @@ int CFreeHandShapeTool::OnLButtonDown(const qm::CanvasInput& input)
         return 0;
 
     CScene& scene = m_context.Scene();
-    qm::WindowPathToCanvas(path);
+    m_context.WindowPathToCanvas(path);
     scene.ClearSelection();
     auto curve = std::make_unique<CCurverObject>(path, m_width, qm::ToolBrushOf(m_context));
     if (!curve->Refresh())

@@ -166,7 +166,7 @@ int CGunTool::OnLButtonDown(const qm::CanvasInput& input)
         return 0;
     }
     // Leaving the scope commits the whole press-and-hold as one undo step.
-    qm::PaintCaptures captures(*target, 0);
+    qm::UndoStep step = qm::UndoStep::Pixels(*target, qm::PixelStepMode::Strokes);
     target->GetSelectionMask();
     qm::ToolDragOptions options;
     options.tickMs = qm::kGunTickBaseMs - std::clamp(m_degree, 0, qm::kGunTickBaseMs - 1);
@@ -180,7 +180,7 @@ int CGunTool::OnLButtonDown(const qm::CanvasInput& input)
         if (ev.kind != qm::MouseEventKind::Tick)
             continue;
         SprayAt(*target, ev.input.pt);
-        qm::RedrawCanvas(m_context);
+        m_context.Redraw();
     }
     return 1;
 }

@@ -74,7 +74,7 @@ int CMagicWoodTool::OnLButtonDown(const qm::CanvasInput& input)
     CPainterObject* painter = qm::AcquirePainterOrSay(m_context, input.pt);
     if (!painter)
         return 0;
-    qm::SelectionAreaStep step(scene);
+    qm::UndoStep step = qm::UndoStep::SelectionArea(scene);
     CSelectionArea& area = scene.GetSelectionArea();
     // The outline pauses until a selection tool sets it going again.
     area.SetHoverOutline(0);
@@ -84,7 +84,7 @@ int CMagicWoodTool::OnLButtonDown(const qm::CanvasInput& input)
         area.ClearBackup();
     area.FreeMask();
     selectRegion(*painter, input.pt);
-    qm::RedrawSceneCanvas(scene);
+    m_context.Redraw();
     return 1;
 }
 

@@ -1,24 +1,14 @@
 #include "tools/paint_drag.h"
 
-#include "scene/objects/object_host.h"
 #include "scene/objects/painter_object.h"
 #include "scene/objects/pixel_capture.h"
 #include "tools/tool_drag.h"
 
 namespace qm {
 
-PaintCaptures::PaintCaptures(CPainterObject& target, int lineMode)
+PixelStepMode LinePixelMode(int lineMode)
 {
-    if (ObjectHost* host = target.GetHost()) {
-        m_after = host->BeginPixelCapture(target, 0, lineMode, 0);
-        m_before = host->BeginPixelCapture(target, 1, lineMode, 0);
-    }
-}
-
-PaintCaptures::~PaintCaptures()
-{
-    m_before.reset();
-    m_after.reset();
+    return lineMode ? PixelStepMode::Replace : PixelStepMode::Strokes;
 }
 
 Rect RestoreBeforeLine(CPainterObject& target)

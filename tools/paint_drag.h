@@ -1,39 +1,25 @@
 #pragma once
-// What the paint tools' drags share: the two undo captures one stroke holds
-// (one undo step when they go), the line-mode restore, and the stroke state
+// What the paint tools' drags share: the pixel step's mode of a stroke (one
+// undo step per stroke), the line-mode restore, and the stroke state
 // of the tools that walk segments over the pixels already there (blur,
 // light, clone, saturation, erase) with the mouse loop that feeds it.
 
 #include "platform/int_geometry.h"
+#include "scene/undo/undo_step.h"
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 class CPainterObject;
 
 namespace qm {
 
-class PixelCapture;
 class ToolContext;
 
-// The after-state capture, then the before-state one, registered with the
-// paint object for the life of a stroke. When they go the before-state
-// goes first, which starts the undo step the after-state then completes:
-// the stroke is one undo step. Without a host (a paint object outside any
-// scene) nothing is recorded.
-class PaintCaptures
-{
-public:
-    PaintCaptures(CPainterObject& target, int lineMode);
-    ~PaintCaptures();
-    PaintCaptures(const PaintCaptures&) = delete;
-    PaintCaptures& operator=(const PaintCaptures&) = delete;
-
-private:
-    std::unique_ptr<PixelCapture> m_after;
-    std::unique_ptr<PixelCapture> m_before;
-};
+// The pixel step of a stroke (UndoStep::Pixels): a line-mode stroke puts
+// back what its previous line changed, so each record replaces the saved
+// pixels; any other stroke saves what every dab first reaches.
+PixelStepMode LinePixelMode(int lineMode);
 
 // A line-mode step puts back what the previous line changed: the pixels the
 // before-state capture saved are written back and flagged for upload.

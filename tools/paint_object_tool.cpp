@@ -1,11 +1,9 @@
 #include "tools/paint_object_tool.h"
 
 #include "geometry/raster/pixel_buffer.h"
-#include "geometry/scene_form.h"
 #include "scene/objects/painter_object.h"
 #include "scene/scene.h"
 #include "scene/scene_ids.h"
-#include "scene/scene_services.h"
 #include "tools/rubber_band.h"
 #include "tools/shape_tool_support.h"
 #include "tools/tool_context.h"
@@ -29,7 +27,7 @@ int CPaintObjectTool::OnLButtonDown(const qm::CanvasInput& input)
     CScene& scene = m_context.Scene();
     scene.SetModified(1);
     const qm::Rect band = qm::NormalizedRect(qm::TrackToolRubberBand(m_context, input.pt, qm::kPaintObjectBandColor));
-    const qm::Rect area = qm::NormalizedRect(GetSceneForm()->ScreenRectToCanvas(band));
+    const qm::Rect area = qm::NormalizedRect(m_context.WindowRectToCanvas(band));
     // A band of a pixel or less across is a click.
     if (area.width() <= 1) {
         selectAt(input);
@@ -43,13 +41,9 @@ int CPaintObjectTool::OnLButtonDown(const qm::CanvasInput& input)
     painter->SetName(m_name);
     painter->SetSelected(1);
     painter->PrepareEditFrame();
-    scene.ClearSelection();
-    CGraphObject* added = painter.get();
-    scene.AddObject(std::move(painter));
-    if (qm::SceneHistory* history = scene.GetHistory())
-        history->RecordInsertObject(scene, *added);
+    scene.AddObjectAsStep(std::move(painter));
     scene.NotifyViews(nullptr, qm::kNotifyObjects);
-    qm::RedrawCanvas(scene);
+    m_context.Redraw();
     return 1;
 }
 
@@ -67,7 +61,7 @@ void CPaintObjectTool::selectAt(const qm::CanvasInput& input)
         }
         scene.NotifyViews(nullptr, qm::kNotifyObjects);
     }
-    qm::RedrawCanvas(scene);
+    m_context.Redraw();
 }
 
 namespace qm {
@@ -84,14 +78,10 @@ bool SetSelectedPaintArea(CScene& scene, const Rect& area)
     auto* painter = dynamic_cast<CPainterObject*>(scene.GetSelectedObject());
     if (!painter)
         return false;
-    SceneHistory* history = scene.GetHistory();
-    if (history)
-        history->RecordObjectState(scene, *painter, 0);
+    UndoStep step = UndoStep::ObjectState(scene, *painter);
     painter->SetPaintArea(PaintAreaWithMinimum(area));
     scene.SetModified(1);
     scene.NotifyViews(nullptr, kNotifyObjects);
-    if (history)
-        history->RecordObjectState(scene, *painter, 1);
     return true;
 }
 

@@ -21,7 +21,7 @@ constexpr uint32_t kBrushCursorColorRef = 0x00000000;
 void ShowBrushOutline(ToolContext& context, DragWindow& window, CPaintBrush& brush, Point point)
 {
     CScene& scene = context.Scene();
-    const float zoom = GetSceneForm()->GetZoom();
+    const float zoom = context.Zoom();
     DragFeedback outline;
     outline.colorRef = kBrushCursorColorRef;
     for (const std::vector<CPointF>& strip : brush.GetTipOutlineStrips(point.x, point.y, zoom)) {
@@ -81,11 +81,6 @@ int PaintTool::OnMouseMove(DragWindow& window, Point point)
 {
     ShowBrushOutline(m_context, window, m_brush, point);
     return 1;
-}
-
-void RedrawCanvas(const ToolContext& context)
-{
-    RedrawSceneCanvas(context.Scene());
 }
 
 } // namespace qm

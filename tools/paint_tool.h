@@ -16,9 +16,6 @@ struct SubToolRow;
 // Draws the outline of the brush's tip at the pointer over the canvas and
 // tells the scene where the brush cursor is.
 void ShowBrushOutline(ToolContext& context, DragWindow& window, CPaintBrush& brush, Point point);
-// Redraws the canvas window (when there is one) after a tool changed pixels
-// or a brush.
-void RedrawCanvas(const ToolContext& context);
 
 class PaintTool : public CNamedTool
 {
@@ -43,7 +40,6 @@ public:
 protected:
     // The tip the tool's dabs use (the tip mask unless overridden).
     virtual void rebuildTip();
-    void redrawCanvas() { RedrawCanvas(m_context); }
 
     ToolContext& m_context;
     CPaintBrush m_brush;

@@ -14,18 +14,15 @@ int EditPathInPlace(ToolContext& context, CGraphObject& object, CPathTracker& pa
     DragWindow* canvas = context.Canvas();
     if (!canvas)
         return 0;
-    CScene& scene = context.Scene();
-    SceneHistory* history = scene.GetHistory();
     // The editing flag keeps the overlay from drawing the path while the
     // before-state is taken.
     object.m_editing = 1;
-    if (history)
-        history->RecordObjectState(scene, object, 0);
+    UndoStep step = UndoStep::ObjectState(context.Scene(), object);
     path.SetEditMode(mode);
     path.SetClosed(closed);
     object.m_editing = 0;
     // The canvas draws the live path as the selected object's overlay.
-    path.SetChangeCallback([&scene](DragWindow&) { RedrawCanvas(scene); });
+    path.SetChangeCallback([&context](DragWindow&) { context.Redraw(); });
     {
         ToolCanvasWindow window(*canvas);
         ToolSessionGate::Scope running(context.SessionGate());
@@ -35,8 +32,7 @@ int EditPathInPlace(ToolContext& context, CGraphObject& object, CPathTracker& pa
     apply();
     object.Invalidate(1);
     object.m_editing = 0;
-    if (history)
-        history->RecordObjectState(scene, object, 1);
+    step.End();
     return 1;
 }
 

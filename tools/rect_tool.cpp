@@ -93,7 +93,7 @@ int CRectTool::OnLButtonDown(const qm::CanvasInput& input)
         qm::ClickSelect(m_context, input);
         return 1;
     }
-    qm::WindowPathToCanvas(path);
+    m_context.WindowPathToCanvas(path);
     auto object = std::make_unique<CCurverObject>(path, 1, qm::ToolBrushOf(m_context));
     m_context.ShowStatusText(qm::kCreateObjectsStatus);
     if (!object->Refresh())

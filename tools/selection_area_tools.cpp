@@ -14,24 +14,6 @@
 
 namespace qm {
 
-SelectionAreaStep::SelectionAreaStep(CScene& scene) : m_scene(scene)
-{
-    if (SceneHistory* history = m_scene.GetHistory())
-        history->RecordSelectionArea(m_scene, 0);
-}
-
-SelectionAreaStep::~SelectionAreaStep()
-{
-    if (SceneHistory* history = m_scene.GetHistory())
-        history->RecordSelectionArea(m_scene, 1);
-}
-
-void RedrawSceneCanvas(CScene& scene)
-{
-    if (CanvasWindow* canvas = scene.GetCanvasWnd())
-        canvas->Redraw();
-}
-
 bool IsShiftDownNow(const CScene& scene)
 {
     const auto& shift = scene.GetServices().isShiftDown;
@@ -67,7 +49,7 @@ void DragAreaAlong(ToolContext& context, CSelectionArea& area, Point start)
         if (ev.kind != MouseEventKind::Move || !ev.input.leftButton() || ev.input.pt == last)
             continue;
         area.ScreenDragFrame(last, ev.input.pt);
-        RedrawSceneCanvas(context.Scene());
+        context.Redraw();
         last = ev.input.pt;
     }
 }
@@ -118,14 +100,14 @@ void CRectangleSelectionTool::UpdateArea(bool startedInside, qm::Point start, qm
         setShape(area, spanned);
     }
     last = current;
-    qm::RedrawSceneCanvas(scene);
+    m_context.Redraw();
 }
 
 int CRectangleSelectionTool::OnLButtonDown(const qm::CanvasInput& input)
 {
     CScene& scene = m_context.Scene();
     CSelectionArea& area = scene.GetSelectionArea();
-    qm::SelectionAreaStep step(scene);
+    qm::UndoStep step = qm::UndoStep::SelectionArea(scene);
     // The outline stands still while the user drags.
     area.SetHoverOutline(0);
     const bool inside = area.HitTest(input.pt) != 0;
@@ -145,8 +127,7 @@ int CRectangleSelectionTool::OnLButtonDown(const qm::CanvasInput& input)
             // point changes nothing.
             if (ev.kind != qm::MouseEventKind::Move || !ev.input.leftButton() || ev.input.pt == start)
                 continue;
-            if (CSceneForm* form = GetSceneForm())
-                form->SetIdentityMode(0);
+            m_context.View().SetIdentityMode(0);
             m_shiftNow = ev.input.shift();
             UpdateArea(inside, start, last, ev.input.pt);
             // The bounds of the area as it now shows, not as it was.
@@ -155,7 +136,7 @@ int CRectangleSelectionTool::OnLButtonDown(const qm::CanvasInput& input)
     }
     area.CombineWithBackup();
     area.Rebuild(0);
-    qm::RedrawSceneCanvas(scene);
+    m_context.Redraw();
     area.SetHoverOutline(1);
     return 1;
 }
@@ -166,7 +147,7 @@ int CFreeDrawSelectionTool::OnLButtonDown(const qm::CanvasInput& input)
 {
     CScene& scene = m_context.Scene();
     CSelectionArea& area = scene.GetSelectionArea();
-    qm::SelectionAreaStep step(scene);
+    qm::UndoStep step = qm::UndoStep::SelectionArea(scene);
     area.SetHoverOutline(0);
     const bool inside = area.HitTest(input.pt) != 0;
     if (input.shift())
@@ -190,7 +171,7 @@ int CFreeDrawSelectionTool::OnLButtonDown(const qm::CanvasInput& input)
                 continue;
             if (inside && !ev.input.shift()) {
                 area.ScreenDragFrame(last, ev.input.pt);
-                qm::RedrawSceneCanvas(scene);
+                m_context.Redraw();
             } else {
                 m_points.push_back(ev.input.pt);
                 qm::DragFeedback trace;
@@ -211,7 +192,7 @@ int CFreeDrawSelectionTool::OnLButtonDown(const qm::CanvasInput& input)
         area.CombineWithBackup();
     }
     area.Rebuild(0);
-    qm::RedrawSceneCanvas(scene);
+    m_context.Redraw();
     area.SetHoverOutline(1);
     return 1;
 }
@@ -222,7 +203,7 @@ int CCurveSelectionTool::OnLButtonDown(const qm::CanvasInput& input)
 {
     CScene& scene = m_context.Scene();
     CSelectionArea& area = scene.GetSelectionArea();
-    qm::SelectionAreaStep step(scene);
+    qm::UndoStep step = qm::UndoStep::SelectionArea(scene);
     const bool inside = area.HitTest(input.pt) != 0;
     if (input.shift())
         area.SaveBackup();
@@ -266,6 +247,6 @@ int CCurveSelectionTool::OnLButtonDown(const qm::CanvasInput& input)
         area.CombineWithBackup();
         area.Rebuild(0);
     }
-    qm::RedrawSceneCanvas(scene);
+    m_context.Redraw();
     return 1;
 }

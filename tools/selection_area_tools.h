@@ -23,22 +23,6 @@ namespace qm {
 class ToolContext;
 struct SubToolRow;
 
-// One undo step around a change of the scene's selection area: the area is
-// recorded when the step is made and again when it goes.
-class SelectionAreaStep
-{
-public:
-    explicit SelectionAreaStep(CScene& scene);
-    ~SelectionAreaStep();
-    SelectionAreaStep(const SelectionAreaStep&) = delete;
-    SelectionAreaStep& operator=(const SelectionAreaStep&) = delete;
-
-private:
-    CScene& m_scene;
-};
-
-// Repaints the canvas window (nothing without one).
-void RedrawSceneCanvas(CScene& scene);
 // Whether Shift is held at this moment (never without a keyboard).
 bool IsShiftDownNow(const CScene& scene);
 // "Lefttop:(l,t),Size(w,h)" of the area's bounds, for the status bar.

@@ -15,7 +15,6 @@
 #include "scene/tool_manager.h"
 #include "tools/tool_context.h"
 #include "tools/tool_ids.h"
-#include "ui/color/palette_material.h"
 
 #include <cmath>
 
@@ -29,12 +28,6 @@ Point roundPoint(const CPointF& p)
 }
 
 } // namespace
-
-void RedrawCanvas(CScene& scene)
-{
-    if (CanvasWindow* canvas = scene.GetCanvasWnd())
-        canvas->Redraw();
-}
 
 void ClickSelect(ToolContext& context, const CanvasInput& press)
 {
@@ -50,24 +43,7 @@ void ClickSelect(ToolContext& context, const CanvasInput& press)
         object->SetSelected(1);
         scene.NotifyViews(nullptr, kNotifyObjects);
     }
-    RedrawCanvas(scene);
-}
-
-void WindowPathToCanvas(CPathFrame& path)
-{
-    CMatrix3 inverse;
-    GetSceneForm()->GetInverseViewMatrix(inverse);
-    path.Transform(inverse);
-}
-
-Rect WindowRectToCanvas(const Rect& r)
-{
-    return GetSceneForm()->ScreenRectToCanvas(r);
-}
-
-float CanvasZoom()
-{
-    return GetSceneForm()->GetZoom();
+    context.Redraw();
 }
 
 const CPaintBrush& ToolBrushOf(ToolContext& context)
@@ -107,12 +83,11 @@ DragFeedback PathFeedback(const CPathFrame& path)
     return feedback;
 }
 
-void FillWithCurrentStyle(CGraphObject& object)
+void FillWithCurrentStyle(const ToolContext& context, CGraphObject& object)
 {
-    if (!GetPaletteMaterialHost())
-        return;
     CMaterial fill;
-    GetPaletteMaterial(fill);
+    if (!context.ReadMaterial(fill))
+        return;
     CDecorationSet& set = object.GetDecorationSet();
     bool changed = false;
     for (int i = 0; i < set.GetCount(); ++i) {
@@ -130,14 +105,10 @@ CGraphObject* AddCreatedObject(ToolContext& context, std::unique_ptr<CGraphObjec
 {
     CScene& scene = context.Scene();
     CGraphObject* raw = object.get();
-    FillWithCurrentStyle(*raw);
-    scene.ClearSelection();
-    raw->SetSelected(1);
-    scene.AddObject(std::move(object));
-    if (SceneHistory* history = scene.GetHistory())
-        history->RecordInsertObject(scene, *raw);
+    FillWithCurrentStyle(context, *raw);
+    scene.AddObjectAsStep(std::move(object));
     raw->SetFrame(scene.GetCurrentFrame(), 1);
-    RedrawCanvas(scene);
+    context.Redraw();
     scene.NotifyViews(nullptr, kNotifyObjects);
     return raw;
 }

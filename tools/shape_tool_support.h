@@ -25,14 +25,6 @@ class ToolContext;
 // the selection is cleared. The views hear code 4, the canvas is redrawn.
 void ClickSelect(ToolContext& context, const CanvasInput& press);
 
-// A path in canvas-window pixels onto the canvas (the view's inverse).
-void WindowPathToCanvas(CPathFrame& path);
-// A rectangle in canvas-window pixels onto the canvas, as dragged (not
-// normalised).
-Rect WindowRectToCanvas(const Rect& r);
-// The current zoom of the canvas view.
-float CanvasZoom();
-
 // The brush tool's brush (an open curve's stroke starts from it), or a
 // default brush while the palette has no brush tool.
 const CPaintBrush& ToolBrushOf(ToolContext& context);
@@ -44,7 +36,7 @@ DragFeedback PathFeedback(const CPathFrame& path);
 // the "Color And Texture" window, the colour the painter has chosen; its
 // other decorations keep theirs, and a curve stroked with the brush tool's
 // brush (an open one) has no body. Nothing while there is no such window.
-void FillWithCurrentStyle(CGraphObject& object);
+void FillWithCurrentStyle(const ToolContext& context, CGraphObject& object);
 
 // The new object, its body filled with the current fill style, joins the
 // scene in front of all others as one undo step,
@@ -52,9 +44,6 @@ void FillWithCurrentStyle(CGraphObject& object);
 // current frame; the views hear code 4 and the canvas is redrawn. The
 // object as it now lives in the scene.
 CGraphObject* AddCreatedObject(ToolContext& context, std::unique_ptr<CGraphObject> object);
-
-// Repaints the canvas window when there is one.
-void RedrawCanvas(CScene& scene);
 
 // The canvas as the tools' drags see it. Every session runs with other
 // input swallowed: in the program a session that dispatches other input

@@ -9,6 +9,7 @@
 #include "tools/shape_tool_support.h"
 #include "tools/tool_context.h"
 #include "tools/tool_panel_values.h"
+#include "tools/tool_drag.h"
 
 #include <cmath>
 
@@ -90,18 +91,18 @@ int CStarTool::SetCursor(qm::DragWindow& window, qm::Point point)
 
 float CStarTool::trackStar(qm::Point press, CPathFrame& path)
 {
-    qm::DragWindow* canvas = m_context.Canvas();
-    if (!canvas)
-        return 0.0f;
-    qm::ToolSessionGate::Scope running(m_context.SessionGate());
-    auto session = canvas->startMouseSession(qm::OtherInput::Swallow);
+    // Both drags are one tool drag: the mouse stays captured between them.
+    // The right button gives up the second drag with the star as it is.
+    qm::ToolDragOptions options;
+    options.endOnLeftUp = false;
+    qm::ToolDrag drag(m_context, options);
     const float n = static_cast<float>(m_edgeCount);
     const float cosStep = std::cos(qm::kStarPi / n);
     int phase = 1;
     float outer = 0.0f;
     CPointF corner = toPointF(press);
-    qm::MouseEvent ev;
-    while (session->next(ev)) {
+    qm::ToolDragEvent ev;
+    while (drag.Next(ev)) {
         if (ev.kind == qm::MouseEventKind::LeftUp) {
             if (phase == 2 || outer < kMinStarRadiusForSecondDrag)
                 break;
@@ -110,12 +111,10 @@ float CStarTool::trackStar(qm::Point press, CPathFrame& path)
             phase = 2;
             continue;
         }
-        // The right button gives up the second drag with the star as it is.
-        if (ev.kind == qm::MouseEventKind::RightDown)
-            break;
-        if (ev.kind != qm::MouseEventKind::Move || !ev.leftButton() || ev.pt == press)
+        const qm::CanvasInput& in = ev.input;
+        if (ev.kind != qm::MouseEventKind::Move || !in.leftButton() || in.pt == press)
             continue;
-        const CPointF p = toPointF(ev.pt);
+        const CPointF p = toPointF(in.pt);
         if (phase == 1)
             corner = p;
         m_centre =
@@ -128,12 +127,10 @@ float CStarTool::trackStar(qm::Point press, CPathFrame& path)
             m_direction = (p.y - m_centre.y < 0.0f ? 2.0f * qm::kStarPi - a : a) * qm::kRadToDeg;
         }
         BuildStarPath(path, m_centre, outer, inner, m_edgeCount, m_roundness, m_direction);
-        canvas->showFeedback(qm::PathFeedback(path));
+        drag.ShowFeedback(qm::PathFeedback(path));
         if (phase == 2 && outer * cosStep != 0.0f)
             m_ratio = inner / (outer * cosStep);
     }
-    session.reset();
-    canvas->clearFeedback();
     return outer;
 }
 
@@ -146,10 +143,10 @@ int CStarTool::OnLButtonDown(const qm::CanvasInput& input)
         qm::ClickSelect(m_context, input);
         return 1;
     }
-    qm::WindowPathToCanvas(path);
+    m_context.WindowPathToCanvas(path);
     m_context.Scene().ClearSelection();
     auto star = std::make_unique<CStarObject>(path, qm::ToolBrushOf(m_context));
-    star->SetSize(outer / qm::CanvasZoom());
+    star->SetSize(outer / m_context.Zoom());
     if (!star->Refresh())
         return 0;
     star->CenterOrigin();

@@ -44,7 +44,7 @@ void CTextArrangeTool::ApplyOptions(CGraphObject* selected)
             return;
         text->GetEditFrame().m_textTracker.SetEditMode(m_penMode);
     }
-    qm::RedrawCanvas(m_context.Scene());
+    m_context.Redraw();
 }
 
 int CTextArrangeTool::SetCursor(qm::DragWindow& window, qm::Point point)
@@ -67,6 +67,6 @@ int CTextArrangeTool::OnLButtonDown(const qm::CanvasInput& input)
     const int result = qm::EditPathInPlace(m_context, *text, frame.m_textTracker, m_penMode, 0, input.pt,
                                            [&frame] { frame.ApplyTextPath(); });
     m_context.Scene().NotifyViews(nullptr, qm::kNotifyObjects);
-    qm::RedrawCanvas(m_context.Scene());
+    m_context.Redraw();
     return result;
 }

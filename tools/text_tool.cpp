@@ -78,7 +78,7 @@ int CTextTool::OnLButtonDown(const qm::CanvasInput& input)
         band = TrackRubberRect(*canvas, input.pt);
         canvas->clearFeedback();
     }
-    const qm::Rect box = qm::normalizeRect(qm::WindowRectToCanvas(qm::normalizeRect(band)));
+    const qm::Rect box = qm::normalizeRect(m_context.WindowRectToCanvas(qm::normalizeRect(band)));
     if (box.width() <= 1) {
         qm::ClickSelect(m_context, input);
         return 1;

@@ -1,15 +1,53 @@
 #include "tools/tool_context.h"
 
+#include "geometry/interaction/path_frame.h"
+#include "geometry/matrix3.h"
+#include "geometry/scene_form.h"
 #include "platform/data_folder.h"
+#include "scene/scene.h"
 #include "scene/tool.h"
 #include "tools/tool_ids.h"
 
 namespace qm {
 
-ToolContext::ToolContext(CScene& scene)
-    : m_scene(scene), m_profile(std::make_shared<MemoryProfile>()), m_dataDir(GetDataDir())
+ToolContext::ToolContext(CScene& scene, CSceneForm& view)
+    : m_scene(scene), m_view(view), m_profile(std::make_shared<MemoryProfile>()), m_dataDir(GetDataDir())
 {
     RegisterBuiltTools(m_registry);
+}
+
+void ToolContext::Redraw() const
+{
+    if (CanvasWindow* canvas = m_scene.GetCanvasWnd())
+        canvas->Redraw();
+}
+
+float ToolContext::Zoom() const
+{
+    return m_view.GetZoom();
+}
+
+Rect ToolContext::WindowRectToCanvas(const Rect& r) const
+{
+    return m_view.ScreenRectToCanvas(r);
+}
+
+void ToolContext::WindowPathToCanvas(CPathFrame& path) const
+{
+    CMatrix3 inverse;
+    m_view.GetInverseViewMatrix(inverse);
+    path.Transform(inverse);
+}
+
+bool ToolContext::ReadMaterial(CMaterial& out) const
+{
+    return m_readMaterial && m_readMaterial(out);
+}
+
+void ToolContext::WriteMaterial(const CMaterial& material) const
+{
+    if (m_writeMaterial)
+        m_writeMaterial(material);
 }
 
 void ToolContext::SetProfile(std::shared_ptr<Profile> profile)

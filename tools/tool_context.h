@@ -1,10 +1,19 @@
 #pragma once
 // What the tools work with, handed to each tool when the palette builds it:
-// the scene, the canvas window (as the window drags run on), the palette's
-// buttons, the option-panel host, the settings file, the data folder, the
-// status-bar text and the gate that keeps scene-changing commands out while
-// a drag runs. The application fills it at start-up; tests fill it with
-// their own pieces (tests/support/tool_harness.h).
+// the scene, the canvas window (as the window drags run on) and its view,
+// the palette's buttons, the option-panel host, the settings file, the data
+// folder, the status-bar text, the current material and the gate that keeps
+// scene-changing commands out while a drag runs. The application fills it
+// at start-up; tests fill it with their own pieces
+// (tests/support/tool_harness.h).
+//
+// It is a tool's only door to the program: a tool redraws the canvas
+// (Redraw), maps window pixels onto the canvas (WindowRectToCanvas,
+// WindowPathToCanvas, View), reads the zoom (Zoom) and reads or sets the
+// current fill style (ReadMaterial, WriteMaterial) through it, and calls no
+// process-wide scene, view, material or undo manager (scripts/check-layers
+// refuses them in tools/). Undo goes through qm::UndoStep, drags through
+// qm::ToolDrag (tools/tool_drag.h).
 
 #include "platform/mouse_session.h"
 #include "platform/profile.h"
@@ -16,7 +25,10 @@
 #include <optional>
 #include <string>
 
+class CMaterial;
+class CPathFrame;
 class CScene;
+class CSceneForm;
 class CTool;
 
 namespace qm {
@@ -63,12 +75,42 @@ public:
 class ToolContext
 {
 public:
-    // The data folder is GetDataDir() unless set.
-    explicit ToolContext(CScene& scene);
+    // The view is the canvas window's (the program's one view form). The
+    // data folder is GetDataDir() unless set.
+    ToolContext(CScene& scene, CSceneForm& view);
     ToolContext(const ToolContext&) = delete;
     ToolContext& operator=(const ToolContext&) = delete;
 
     CScene& Scene() const { return m_scene; }
+
+    // --- the canvas as the tools see it ---------------------------------------------
+    // Repaints the canvas window (nothing without one), after a tool changed
+    // what it shows.
+    void Redraw() const;
+    // The canvas window's view: canvas q shows at q * zoom + centre * (1 -
+    // zoom) + pan.
+    CSceneForm& View() const { return m_view; }
+    float Zoom() const;
+    // A rectangle in canvas-window pixels onto the canvas, as dragged (not
+    // normalised).
+    Rect WindowRectToCanvas(const Rect& r) const;
+    // A path drawn in canvas-window pixels onto the canvas.
+    void WindowPathToCanvas(CPathFrame& path) const;
+
+    // --- the current fill style -------------------------------------------------------
+    // The "Color And Texture" window's material, which the paint tools paint
+    // with, new shapes are filled with and the colour picker sets. A read
+    // tells whether there was one (no window, or no access installed: false,
+    // and the material stays as it is); writes go nowhere without one.
+    using MaterialReader = std::function<bool(CMaterial&)>;
+    using MaterialWriter = std::function<void(const CMaterial&)>;
+    bool ReadMaterial(CMaterial& out) const;
+    void WriteMaterial(const CMaterial& material) const;
+    void SetMaterialAccess(MaterialReader read, MaterialWriter write)
+    {
+        m_readMaterial = std::move(read);
+        m_writeMaterial = std::move(write);
+    }
 
     // The canvas window; null until it exists.
     DragWindow* Canvas() const { return m_canvas; }
@@ -117,6 +159,7 @@ public:
 
 private:
     CScene& m_scene;
+    CSceneForm& m_view;
     DragWindow* m_canvas = nullptr;
     CanvasViewport* m_viewport = nullptr;
     ToolButtons* m_buttons = nullptr;
@@ -125,6 +168,8 @@ private:
     std::string m_dataDir;
     std::function<void(const std::string&)> m_statusText;
     ScreenColorReader m_screenColor;
+    MaterialReader m_readMaterial;
+    MaterialWriter m_writeMaterial;
     ToolSessionGate m_gate;
     ToolRegistry m_registry;
 };

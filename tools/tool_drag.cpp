@@ -36,7 +36,7 @@ bool ToolDrag::Next(ToolDragEvent& event)
     }
     event.kind = raw.kind;
     event.input = CanvasInput::FromMouse(raw);
-    if (raw.kind == MouseEventKind::LeftUp) {
+    if (raw.kind == MouseEventKind::LeftUp && m_options.endOnLeftUp) {
         // The release is the drag's last event; the capture goes with it.
         m_end = ToolDragEnd::LeftUp;
         m_session->end();

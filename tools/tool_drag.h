@@ -15,6 +15,28 @@
 // when the capture is lost. While it runs, the context's session gate says
 // so, which keeps scene-changing commands out. Feedback shown through the
 // drag is drawn inverting over the canvas and erased when the drag ends.
+//
+// A drag of several presses (the star's outer circle, then its inner
+// vertices) goes on past a release: with endOnLeftUp off the release is an
+// event like the others, the mouse stays captured, and the loop breaks
+// out itself once its last release came:
+//
+//     qm::ToolDrag drag(context, {.endOnLeftUp = false});
+//     while (drag.Next(ev)) {
+//         if (ev.kind == qm::MouseEventKind::LeftUp && ++releases == 2)
+//             break;               // the capture goes with the drag
+//         ...
+//     }
+//
+// Every tool drag runs through this loop. The one other vehicle is the
+// path tracker's in geometry/interaction (with the rubber rectangle and the
+// ellipse band of the same layer): its node, handle and frame loops run on
+// a DragWindow's mouse session directly, because the
+// tracker sits below the tools and serves the object model too (curve and
+// text paths edited through an object's edit frame), where no tool context
+// exists. A tool that hands the canvas to those loops holds the session
+// gate for them and, for a path, wraps the canvas in a ToolCanvasWindow
+// (tools/path_edit.cpp).
 
 #include "platform/mouse_session.h"
 #include "scene/canvas_input.h"
@@ -50,6 +72,10 @@ struct ToolDragOptions
     // Loops that work while the button is held still get a Tick event
     // every tickMs milliseconds (0: none).
     int tickMs = 0;
+    // Off: the left release is delivered and the drag goes on (a drag of
+    // several presses), until the loop breaks out, a right press or the
+    // capture's loss.
+    bool endOnLeftUp = true;
 };
 
 class ToolDrag

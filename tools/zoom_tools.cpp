@@ -33,7 +33,7 @@ int CZoomInTool::OnLButtonDown(const qm::CanvasInput& input)
     if (!window)
         return 0;
     CScene& scene = m_context.Scene();
-    CSceneForm& form = *GetSceneForm();
+    CSceneForm& form = m_context.View();
     // A click keeps the scroll positions where they are; a band moves them
     // to its corner.
     int fromView = 0;

@@ -45,6 +45,7 @@
 #include "tools/tool_context.h"
 #include "tools/tool_ids.h"
 #include "ui/color/color_and_texture_dlg_wx.h"
+#include "ui/color/palette_material.h"
 
 #include <wx/app.h>
 #include <wx/docview.h>
@@ -154,6 +155,7 @@ public:
         // window, shown beside the canvas.
         if (m_paint)
             if (CColorAndTextureDlg* colors = qm::CreateColorWindow(*m_frame, [this] { m_canvas->Redraw(); })) {
+                qm::BindColorWindowToggle(*m_frame, *colors);
                 const wxRect frame = m_frame->GetScreenRect();
                 colors->Move(frame.GetRight() - colors->GetSize().x - 10, frame.GetTop() + 60);
                 colors->Show();
@@ -223,7 +225,8 @@ private:
     // (a sub-tool becomes its group's current one first).
     void makeToolCurrent(CScene& scene, int id)
     {
-        m_tools = std::make_unique<qm::ToolContext>(scene);
+        m_tools = std::make_unique<qm::ToolContext>(scene, *GetSceneForm());
+        m_tools->SetMaterialAccess(ReadPaletteMaterial, SetPaletteMaterial);
         m_tools->SetCanvas(&m_canvas->GetDragWindow());
         m_tools->SetStatusTextSink([](const std::string& text) { GetStatusProgress()->SetStatusText(text); });
         m_tools->SetScreenColorReader(

@@ -12,7 +12,7 @@
 #include "scene/objects/star_object.h"
 #include "scene/scene.h"
 #include "scene/undo/command_manager.h"
-#include "scene/undo/undo_command.h"
+#include "scene/undo/undo_step.h"
 
 #include "bench/support/demo_look.h"
 #include "bench/support/headless_scene.h"
@@ -114,9 +114,10 @@ int run(CScene& scene, const qm::bench::HeadlessCanvas& canvas, const std::strin
     buildScene(scene);
     const std::vector<uint32_t> first = drawFrame(scene, canvas);
     const std::vector<int> moved{4};
-    CTransformObjectsCommand before(scene, moved, 0);
-    scene.GetObjectAt(4)->m_transform.m_position += CPointF(120, -20);
-    CTransformObjectsCommand after(scene, moved, 1);
+    {
+        qm::UndoStep step = qm::UndoStep::Transforms(scene, moved);
+        scene.GetObjectAt(4)->m_transform.m_position += CPointF(120, -20);
+    }
     const std::vector<uint32_t> movedFrame = drawFrame(scene, canvas);
     const uint64_t renders = scene.GetObjectViews().renderCount();
     qm::CommandManagerOf(scene).Undo();

@@ -76,14 +76,13 @@ void editFigure(CScene& scene, CGraphObject& figure)
     for (const CContourPoint& p : contour.m_points)
         middle += p.m_point;
     middle = middle.Scaled(1.0f / static_cast<float>(contour.GetSize()));
-    scene.GetHistory()->RecordObjectState(scene, figure, 0);
+    qm::UndoStep step = qm::UndoStep::ObjectState(scene, figure);
     for (int i = 0; i < contour.GetSize(); i += 2) {
         contour[i].m_point = middle + (contour[i].m_point - middle).Scaled(1.4f);
         contour[i].m_selected = 1;
     }
     frame.ApplyFigureContours();
     figure.Invalidate(1);
-    scene.GetHistory()->RecordObjectState(scene, figure, 1);
 }
 
 // What the figure-edit tool shows: the contour points of the selected

@@ -159,15 +159,13 @@ void BM_BrushToolEvent64(benchmark::State& state)
     CPaintBrush brush = qm::bench::hardRoundBrush(kBrushSize, kSpacingPercent);
     const std::vector<qm::Point> events = strokeEvents();
     qm::ObjectViews& views = s.scene->GetObjectViews();
-    qm::ObjectHost* host = s.painter->GetHost();
     std::vector<double> times;
     times.reserve(kEvents);
     for (auto _ : state) {
         times.clear();
         {
-            // As the tool holds them: the after-state first.
-            std::unique_ptr<qm::PixelCapture> after = host->BeginPixelCapture(*s.painter, 0, 0, 0);
-            std::unique_ptr<qm::PixelCapture> before = host->BeginPixelCapture(*s.painter, 1, 0, 0);
+            // As the tool opens it.
+            qm::UndoStep step = qm::UndoStep::Pixels(*s.painter, qm::PixelStepMode::Strokes);
             qm::BrushStroke stroke(*s.painter, brush, events[0], 0, 0);
             for (int i = 1; i < kEvents; ++i) {
                 const auto t0 = Clock::now();

@@ -85,7 +85,7 @@ public:
         painter->SetSelected(1);
         scene->AddObject(std::move(painter));
 
-        m_tools = std::make_unique<qm::ToolContext>(*scene);
+        m_tools = std::make_unique<qm::ToolContext>(*scene, *GetSceneForm());
         m_tools->SetCanvas(&m_canvas->GetDragWindow());
         m_tools->SetStatusTextSink([](const std::string& text) { GetStatusProgress()->SetStatusText(text); });
         scene->GetToolManager().CreateTools(*m_tools);

@@ -9,6 +9,7 @@
 //
 //   qm_tools_demo [--menu]   --menu opens the clip group's menu after a moment
 #include "app/canvas_wnd.h"
+#include "geometry/scene_form.h"
 #include "bench/support/demo_app_wx.h"
 #include "platform/data_folder.h"
 #include "platform/mouse_session_wx.h"
@@ -88,7 +89,7 @@ class DemoFrame : public wxFrame
 {
 public:
     explicit DemoFrame(bool openMenu)
-        : wxFrame(nullptr, wxID_ANY, kTitle, wxPoint(20, 20), wxSize(760, 420)), m_context(m_scene), m_buttons(nullptr)
+        : wxFrame(nullptr, wxID_ANY, kTitle, wxPoint(20, 20), wxSize(760, 420)), m_context(m_scene, *GetSceneForm()), m_buttons(nullptr)
     {
         auto* root = new wxPanel(this);
         root->SetBackgroundColour(qm::ControlFaceColour());

@@ -18,20 +18,6 @@
 namespace qm {
 namespace {
 
-// The captures of a filter: each write replaces the after-state, the
-// before-state keeps the pixels of the first write.
-constexpr int kReplace = 1;
-constexpr int kKeepFirst = 1;
-
-// Through the painter's host, which records undo when the scene keeps a
-// history; a plain capture without one.
-std::unique_ptr<PixelCapture> beginCapture(CPainterObject& painter, int isBefore)
-{
-    if (ObjectHost* host = painter.GetHost())
-        return host->BeginPixelCapture(painter, isBefore, kReplace, kKeepFirst);
-    return std::make_unique<PixelCapture>(&painter, isBefore, kReplace, kKeepFirst);
-}
-
 // The run is the context's active one while it lives.
 class ActiveRun
 {
@@ -202,9 +188,10 @@ int RunPaintFilter(FilterRunContext& context, CPaintFilter& filter, FilterDialog
     if (context.sessionGate)
         busy.emplace(*context.sessionGate);
 
-    // After-state first: the before-state goes (and commits) first below.
-    std::unique_ptr<PixelCapture> after = beginCapture(*painter, 0);
-    std::unique_ptr<PixelCapture> before = beginCapture(*painter, 1);
+    // One undo step: each write replaces the after-state, the before-state
+    // keeps the pixels of the first write (the step's two captures).
+    UndoStep step = UndoStep::Pixels(*painter, PixelStepMode::Filter);
+    PixelCapture* before = painter->GetBeforeCapture();
     // The previews write the floating piece itself; Cancel puts this back.
     std::optional<CPixelBuffer> floating;
     if (const CPixelBuffer* piece = painter->GetFloatingPixels())
@@ -221,8 +208,7 @@ int RunPaintFilter(FilterRunContext& context, CPaintFilter& filter, FilterDialog
                 painter->PutSelectedPixels(*floating);
             const Rect restored = before->RestorePixels();
             painter->SetTextureDirtyRect(restored);
-            before->Discard();
-            after->Discard();
+            step.Cancel();
         };
         bool apply = true;
         if (dialog) {
@@ -268,9 +254,7 @@ int RunPaintFilter(FilterRunContext& context, CPaintFilter& filter, FilterDialog
             scene.NotifyViews(nullptr, kNotifyPixels);
         }
     }
-    // One undo step: the before half opens it, the after half closes it.
-    before.reset();
-    after.reset();
+    step.End();
     return ran;
 }
 

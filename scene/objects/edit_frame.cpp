@@ -258,12 +258,10 @@ void CObjectEditFrame::DeleteCurverPoint()
     if (!deleteNodesKeeping(trial, active, qm::kMinCurveNodesToDelete - 1))
         return;
     qm::ObjectHost* host = m_owner.GetHost();
-    if (host)
-        host->RecordObjectState(m_owner, 0);
+    qm::UndoStep step = host ? host->OpenObjectState(m_owner) : qm::UndoStep();
     m_curveTracker.CopyFrom(trial);
     ApplyCurverPath();
-    if (host)
-        host->RecordObjectState(m_owner, 1);
+    step.End();
     m_owner.Invalidate(1);
 }
 

@@ -5,6 +5,8 @@
 // members to its own host); an object that no picture holds has no host and
 // its edits only change the object itself.
 
+#include "scene/undo/undo_step.h"
+
 #include <memory>
 
 class CGraphObject;
@@ -12,7 +14,6 @@ class CPainterObject;
 class CSelectionArea;
 
 namespace qm {
-class PixelCapture;
 
 class ObjectHost
 {
@@ -25,22 +26,20 @@ public:
     virtual int GetCurrentFrame() const = 0;
     // 1 while a group renders its members (tools then edit nothing in place).
     virtual void SetCompoundRendering(int on) { (void)on; }
-    // One half of an undo pair around an edit of the object in place
-    // (phase 0 before, 1 after); nothing where no history is kept.
-    virtual void RecordObjectState(CGraphObject& object, int phase)
+    // An undo step around an edit of the object in place; one that records
+    // nothing where no history is kept.
+    virtual UndoStep OpenObjectState(CGraphObject& object)
     {
         (void)object;
-        (void)phase;
+        return {};
     }
-    // A capture of the paint object's pixels that records one half of an
-    // undo pair when it goes (see PixelCapture); where no history is kept it
-    // only saves.
-    virtual std::unique_ptr<PixelCapture> BeginPixelCapture(CPainterObject& painter, int isBefore, int replace,
-                                                            int keepFirst);
+    // An undo step of the paint object's pixels (UndoStep::Pixels); where
+    // no history is kept its captures only save.
+    virtual UndoStep OpenPixels(CPainterObject& painter, PixelStepMode mode);
     // The picture's selection area, or null when it has none.
     virtual CSelectionArea* GetSelectionArea() { return nullptr; }
-    // One half of an undo pair around a change of the selection area.
-    virtual void RecordSelectionArea(int phase) { (void)phase; }
+    // An undo step around a change of the selection area.
+    virtual UndoStep OpenSelectionArea() { return {}; }
     // Whether the current tool is editing the object in place.
     virtual bool IsToolEditing(const CGraphObject& object) const
     {

@@ -17,16 +17,6 @@
 
 namespace {
 
-constexpr int kReplace = 1;
-
-// Through the host, which records undo; a plain capture without one.
-std::unique_ptr<qm::PixelCapture> beginCapture(CPainterObject& painter, int isBefore, int replace)
-{
-    if (qm::ObjectHost* host = painter.GetHost())
-        return host->BeginPixelCapture(painter, isBefore, replace, 0);
-    return std::make_unique<qm::PixelCapture>(&painter, isBefore, replace, 0);
-}
-
 qm::Rect zeroBased(const qm::Rect& r, qm::Point origin)
 {
     return qm::offsetRect(r, -origin.x, -origin.y);
@@ -214,10 +204,10 @@ int CPainterObject::PutSelectedPixels(const CPixelBuffer& buffer)
 
 void CPainterObject::ClearSelectedArea()
 {
-    // Built after-capture first: the before-capture goes (and commits)
-    // first when the operation returns.
-    std::unique_ptr<qm::PixelCapture> after = beginCapture(*this, 0, kReplace);
-    std::unique_ptr<qm::PixelCapture> before = beginCapture(*this, 1, kReplace);
+    // One undo step where the picture keeps a history.
+    qm::UndoStep step = qm::OpenPixelStep(*this, qm::PixelStepMode::Replace);
+    qm::PixelCapture* before = m_beforeCapture;
+    qm::PixelCapture* after = m_afterCapture;
     const qm::Rect whole{0, 0, m_pixels.Width(), m_pixels.Height()};
     qm::Rect record = whole;
     CMaskBuffer* selection = sceneSelectionMask();
@@ -237,8 +227,6 @@ void CPainterObject::ClearSelectedArea()
     }
     after->RecordRect(record);
     announceChange(record);
-    before.reset();
-    after.reset();
 }
 
 void CPainterObject::CopySelectionFrom(CPainterObject& source)
@@ -280,8 +268,7 @@ void CPainterObject::Trim()
     const qm::Rect bounds = GetSelectionBounds();
     if (bounds.width() <= 0 || bounds.height() <= 0)
         return;
-    if (GetHost())
-        GetHost()->RecordObjectState(*this, 0);
+    qm::UndoStep step = GetHost() ? GetHost()->OpenObjectState(*this) : qm::UndoStep();
     FreeFloatingPiece();
     if (LiftFloatingPiece(nullptr) && m_floatingPixels) {
         m_pixels = *m_floatingPixels;
@@ -292,10 +279,9 @@ void CPainterObject::Trim()
         m_textureUpdateRect = qm::Rect{};
         Invalidate(1);
     }
-    if (GetHost()) {
-        GetHost()->RecordObjectState(*this, 1);
+    step.End();
+    if (GetHost())
         GetHost()->AnnounceObjectsChanged();
-    }
 }
 
 void CPainterObject::SelectAll()
@@ -303,7 +289,7 @@ void CPainterObject::SelectAll()
     CSelectionArea* area = GetHost() ? GetHost()->GetSelectionArea() : nullptr;
     if (!area)
         return;
-    GetHost()->RecordSelectionArea(0);
+    qm::UndoStep step = GetHost()->OpenSelectionArea();
     CMatrix3 screen;
     m_transform.GetScreenMatrix(screen);
     const qm::Rect& r = m_pixels.m_rect;
@@ -316,7 +302,7 @@ void CPainterObject::SelectAll()
     area->SetPolygon(corners);
     area->Rebuild(0);
     m_selectionMask.reset();
-    GetHost()->RecordSelectionArea(1);
+    step.End();
     GetHost()->AnnounceObjectsChanged();
 }
 

@@ -117,10 +117,53 @@ uint64_t PixelCapture::PieceBytes() const
 
 namespace qm {
 
-std::unique_ptr<PixelCapture> ObjectHost::BeginPixelCapture(CPainterObject& painter, int isBefore, int replace,
-                                                            int keepFirst)
+namespace {
+
+// The two captures of a step where no history is kept: they save, so that
+// a line or a preview can be put back, and record nothing.
+class PlainPixelCaptures : public OpenUndoStep
 {
-    return std::make_unique<PixelCapture>(&painter, isBefore, replace, keepFirst);
+public:
+    PlainPixelCaptures(CPainterObject& painter, PixelCaptureFlags flags)
+        : m_after(&painter, 0, flags.replace, flags.keepFirst), m_before(&painter, 1, flags.replace, flags.keepFirst)
+    {}
+    void End() override {}
+
+private:
+    PixelCapture m_after;
+    PixelCapture m_before;
+};
+
+} // namespace
+
+PixelCaptureFlags CaptureFlagsOf(PixelStepMode mode)
+{
+    switch (mode) {
+    case PixelStepMode::Strokes:
+        return {0, 0};
+    case PixelStepMode::Replace:
+        return {1, 0};
+    case PixelStepMode::Filter:
+        break;
+    }
+    return {1, 1};
+}
+
+UndoStep PlainPixelStep(CPainterObject& painter, PixelStepMode mode)
+{
+    return UndoStep(std::make_unique<PlainPixelCaptures>(painter, CaptureFlagsOf(mode)));
+}
+
+UndoStep OpenPixelStep(CPainterObject& painter, PixelStepMode mode)
+{
+    if (ObjectHost* host = painter.GetHost())
+        return host->OpenPixels(painter, mode);
+    return PlainPixelStep(painter, mode);
+}
+
+UndoStep ObjectHost::OpenPixels(CPainterObject& painter, PixelStepMode mode)
+{
+    return PlainPixelStep(painter, mode);
 }
 
 } // namespace qm

@@ -1,11 +1,12 @@
 #pragma once
 // What one paint operation saves of a paint object's pixels so that it can
 // be undone: pieces of the pixel buffer (rectangles in 0-based coordinates
-// of the buffer, column 0 and row 0 its top-left). Code that changes the
-// pixels holds two captures around the change, one for the state before and
-// one for the state after; each registers itself in the paint object while
-// it lives. The undo record (scene/undo) derives from it and commits what it
-// saved when it goes; a plain capture only saves.
+// of the buffer, column 0 and row 0 its top-left). An undo step of the
+// pixels (qm::UndoStep::Pixels) holds two captures around the change, one
+// for the state before and one for the state after; each registers itself
+// in the paint object while it lives, and the code that changes the pixels
+// records into them. The undo record (scene/undo) derives from it and is
+// kept when the step ends; a plain capture (no history) only saves.
 //
 // Modes (replace, keep first):
 //   0 0  strokes: a before-capture saves the earlier pixels of each part of
@@ -17,6 +18,7 @@
 
 #include "geometry/raster/pixel_buffer.h"
 #include "platform/int_geometry.h"
+#include "scene/undo/undo_step.h"
 
 #include <cstdint>
 #include <deque>
@@ -53,10 +55,6 @@ public:
     // The same into the painter's own pixels (Rect{} without a painter).
     Rect RestorePixels();
     void FreePieces() { m_pieces.clear(); }
-    // The operation was cancelled (a filter preview closed with Cancel):
-    // nothing is kept for undo when the capture goes.
-    void Discard() { m_discarded = true; }
-    bool IsDiscarded() const { return m_discarded; }
 
     // The painter went away: nothing is recorded, restored or left from now on.
     void ForgetPainter() { m_painter = nullptr; }
@@ -83,7 +81,20 @@ protected:
     int32_t m_replace = 0;
     int32_t m_isBefore = 0;
     int32_t m_keepFirst = 0;
-    bool m_discarded = false;
 };
+
+// The capture modes of a pixel step's mode.
+struct PixelCaptureFlags
+{
+    int replace = 0;
+    int keepFirst = 0;
+};
+PixelCaptureFlags CaptureFlagsOf(PixelStepMode mode);
+
+// A pixel step whose two captures only save (nothing is recorded).
+UndoStep PlainPixelStep(CPainterObject& painter, PixelStepMode mode);
+// The paint object's pixel step through its host, which records undo where
+// the picture keeps a history; a plain one without a host. UndoStep::Pixels.
+UndoStep OpenPixelStep(CPainterObject& painter, PixelStepMode mode);
 
 } // namespace qm

@@ -3,8 +3,7 @@
 #include "platform/archive.h"
 #include "scene/scene.h"
 #include "scene/undo/focus_keeper.h"
-#include "scene/undo/painter_undo_command.h"
-#include "scene/undo/selection_area_command.h"
+#include "scene/undo/history_steps.h"
 #include "scene/undo/undo_command.h"
 
 #include <algorithm>
@@ -64,7 +63,7 @@ std::unique_ptr<CComandmanger> CComandmanger::CreateByName(const std::string& cl
     return std::make_unique<CComandmanger>(scene, qm::kCommandManagerDefaultCapacity);
 }
 
-int CComandmanger::Push(CUndoCommand& record, int phase)
+std::vector<uint8_t> CComandmanger::BytesOf(CUndoCommand& record)
 {
     qm::MemoryStream stream;
     {
@@ -72,13 +71,37 @@ int CComandmanger::Push(CUndoCommand& record, int phase)
         record.Serialize(ar);
         ar.flush();
     }
+    return stream.bytes();
+}
+
+int CComandmanger::Push(CUndoCommand& record, int phase)
+{
     const qm::UndoHalf half =
         record.IsStandAlone() ? qm::UndoHalf::StandAlone : (phase == 0 ? qm::UndoHalf::Before : qm::UndoHalf::After);
-    const std::vector<uint8_t>& bytes = stream.bytes();
+    const std::vector<uint8_t> bytes = BytesOf(record);
     m_undo.Push(bytes.data(), bytes.size(), half);
     if (half != qm::UndoHalf::After)
         m_redo.Clear();
     return 1;
+}
+
+void CComandmanger::KeepPair(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after)
+{
+    m_undo.Push(before.data(), before.size(), qm::UndoHalf::Before);
+    try {
+        m_undo.Push(after.data(), after.size(), qm::UndoHalf::After);
+    } catch (...) {
+        qm::UndoBlob lone;
+        m_undo.Pop(lone);
+        throw;
+    }
+    m_redo.Clear();
+}
+
+void CComandmanger::KeepStandAlone(const std::vector<uint8_t>& bytes)
+{
+    m_undo.Push(bytes.data(), bytes.size(), qm::UndoHalf::StandAlone);
+    m_redo.Clear();
 }
 
 std::unique_ptr<CUndoCommand> CComandmanger::rebuild(const qm::UndoBlob& blob) const
@@ -173,49 +196,57 @@ void CComandmanger::Clear()
     m_redo.Clear();
 }
 
-void CComandmanger::RecordDeleteObjects(CScene& scene, const std::vector<int>& indices)
+std::unique_ptr<qm::OpenUndoStep> CComandmanger::OpenTransforms(const std::vector<int>& indices)
+{
+    return qm::OpenTransformsStep(*this, m_scene, indices);
+}
+
+std::unique_ptr<qm::OpenUndoStep> CComandmanger::OpenObjectState(CGraphObject& object)
+{
+    return qm::OpenObjectStateStep(*this, m_scene, object);
+}
+
+std::unique_ptr<qm::OpenUndoStep> CComandmanger::OpenSelectionArea()
+{
+    return qm::OpenSelectionAreaStep(*this, m_scene);
+}
+
+std::unique_ptr<qm::OpenUndoStep> CComandmanger::OpenProjectSettings()
+{
+    return qm::OpenProjectSettingsStep(*this, m_scene);
+}
+
+std::unique_ptr<qm::OpenUndoStep> CComandmanger::OpenPixels(CPainterObject& painter, qm::PixelStepMode mode)
+{
+    return qm::OpenPixelsStep(*this, m_scene, painter, mode);
+}
+
+std::unique_ptr<qm::OpenUndoStep> CComandmanger::OpenInsert(CGraphObject& object)
+{
+    return qm::OpenInsertStep(*this, m_scene, object);
+}
+
+void CComandmanger::RecordDeleteObjects(const std::vector<int>& indices)
 {
     CDeleteObjectsCommand record;
-    record.Record(scene, indices);
+    record.Record(m_scene, indices);
 }
 
-void CComandmanger::RecordInsertObject(CScene& scene, CGraphObject& object)
-{
-    CInsertObjectCommand record(scene, &object);
-}
-
-void CComandmanger::RecordObjectState(CScene& scene, CGraphObject& object, int phase)
-{
-    CObjectStateCommand record(scene, &object, phase);
-}
-
-void CComandmanger::RecordTransforms(CScene& scene, const std::vector<int>& indices, int phase)
-{
-    CTransformObjectsCommand record(scene, indices, phase);
-}
-
-void CComandmanger::RecordGroup(CScene& scene, const std::vector<int>& members, CGraphObject& group)
+void CComandmanger::RecordGroup(const std::vector<int>& members, CGraphObject& group)
 {
     CGroupCommand record;
-    record.Record(scene, members, group);
+    record.Record(m_scene, members, group);
 }
 
-std::unique_ptr<qm::PixelCapture> CComandmanger::BeginPixelCapture(CScene& scene, CPainterObject& painter,
-                                                                   int isBefore, int replace, int keepFirst)
-{
-    return std::make_unique<CPainterUndoCommand>(scene, painter, isBefore, replace, keepFirst);
-}
-
-void CComandmanger::RecordSelectionArea(CScene& scene, int phase)
-{
-    CSelectionAreaCommand record(scene, phase);
-}
-
-void CComandmanger::RecordUngroup(CScene& scene, int groupIndex, const std::vector<int>& members,
-                                  const CGraphObject& group)
+void CComandmanger::RecordUngroup(int groupIndex, const std::vector<int>& members, const CGraphObject& group)
 {
     CUngroupCommand record;
-    record.Record(scene, groupIndex, members, group);
+    record.Record(m_scene, groupIndex, members, group);
+}
+
+void CComandmanger::RecordReorder(int oldIndex, int newIndex, int reorderStep)
+{
+    CReorderCommand record(m_scene, oldIndex, newIndex, reorderStep);
 }
 
 namespace qm {

@@ -11,8 +11,10 @@
 #include "scene/scene_services.h"
 #include "scene/undo/undo_ring.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CScene;
 class CUndoCommand;
@@ -45,6 +47,13 @@ public:
     // stand-alone record) empties the redo ring: redo never replays into a
     // list that has changed since. Returns 1.
     int Push(CUndoCommand& record, int phase);
+    // The bytes of a record as the ring holds them.
+    static std::vector<uint8_t> BytesOf(CUndoCommand& record);
+    // Both halves of a step onto the undo ring, or neither (a push that
+    // fails takes the half pushed before it back); the redo ring emptied.
+    void KeepPair(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after);
+    // A stand-alone record's bytes onto the undo ring; the redo ring emptied.
+    void KeepStandAlone(const std::vector<uint8_t>& bytes);
     // The newest step undone (its before half for a pair); 0 when there was
     // nothing to undo or the step no longer fits the scene (then dropped).
     int Undo();
@@ -59,16 +68,17 @@ public:
     // redo; none installed, none kept.
     void SetFocusKeeper(qm::FocusKeeper* keeper) { m_focusKeeper = keeper; }
 
-    void RecordDeleteObjects(CScene& scene, const std::vector<int>& indices) override;
-    void RecordInsertObject(CScene& scene, CGraphObject& object) override;
-    void RecordObjectState(CScene& scene, CGraphObject& object, int phase) override;
-    void RecordTransforms(CScene& scene, const std::vector<int>& indices, int phase) override;
-    void RecordGroup(CScene& scene, const std::vector<int>& members, CGraphObject& group) override;
-    void RecordUngroup(CScene& scene, int groupIndex, const std::vector<int>& members,
-                       const CGraphObject& group) override;
-    std::unique_ptr<qm::PixelCapture> BeginPixelCapture(CScene& scene, CPainterObject& painter, int isBefore,
-                                                        int replace, int keepFirst) override;
-    void RecordSelectionArea(CScene& scene, int phase) override;
+    // The steps qm::UndoStep opens (scene/undo/history_steps.h).
+    std::unique_ptr<qm::OpenUndoStep> OpenTransforms(const std::vector<int>& indices) override;
+    std::unique_ptr<qm::OpenUndoStep> OpenObjectState(CGraphObject& object) override;
+    std::unique_ptr<qm::OpenUndoStep> OpenSelectionArea() override;
+    std::unique_ptr<qm::OpenUndoStep> OpenProjectSettings() override;
+    std::unique_ptr<qm::OpenUndoStep> OpenPixels(CPainterObject& painter, qm::PixelStepMode mode) override;
+    std::unique_ptr<qm::OpenUndoStep> OpenInsert(CGraphObject& object) override;
+    void RecordDeleteObjects(const std::vector<int>& indices) override;
+    void RecordGroup(const std::vector<int>& members, CGraphObject& group) override;
+    void RecordUngroup(int groupIndex, const std::vector<int>& members, const CGraphObject& group) override;
+    void RecordReorder(int oldIndex, int newIndex, int reorderStep) override;
 
     const CUndoRing& GetUndoRing() const { return m_undo; }
     const CUndoRing& GetRedoRing() const { return m_redo; }

@@ -2,12 +2,9 @@
 
 #include "geometry/raster/pixel_buffer.h"
 #include "platform/archive.h"
-#include "platform/error_report.h"
 #include "scene/objects/painter_object.h"
 #include "scene/scene.h"
 #include "scene/scene_ids.h"
-
-#include <exception>
 
 namespace {
 
@@ -31,28 +28,13 @@ CPainterUndoCommand::CPainterUndoCommand(CScene& scene, CPainterObject& painter,
       m_objectIndex(scene.IndexOfObject(&painter)), m_scene(&scene)
 {}
 
-CPainterUndoCommand::~CPainterUndoCommand()
+bool CPainterUndoCommand::Finish()
 {
-    if (!m_scene || m_committed || m_discarded)
-        return;
-    try {
-        Commit(m_isBefore ? 0 : 1);
-    } catch (const std::exception& e) {
-        // A step that cannot be kept (memory) must not take the edit with it.
-        qm::ReportError(std::string("The paint step could not be kept for undo: ") + e.what());
-    }
-}
-
-void CPainterUndoCommand::Commit(int phase)
-{
-    m_committed = true;
     Complete();
     if (!m_painter || !m_scene)
-        return;
+        return false;
     m_objectIndex = m_scene->IndexOfObject(m_painter);
-    if (m_objectIndex < 0)
-        return;
-    push(*m_scene, phase);
+    return m_objectIndex >= 0;
 }
 
 void CPainterUndoCommand::Redo(CScene& scene)

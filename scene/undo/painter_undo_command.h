@@ -1,15 +1,15 @@
 #pragma once
-// Type 7: what one paint operation did to a paint object's pixels. Built on
-// the stack as a pixel capture (before or after the change) registered in
-// the paint object; when it goes it completes its pieces and pushes itself
-// (phase 0 for the before half, which starts a new undo step, 1 for the
-// after half). Undo replays the before half, redo the after half: each
-// writes its saved pieces back.
+// Type 7: what one paint operation did to a paint object's pixels. While
+// an undo step of the pixels is open (qm::UndoStep::Pixels) two of these are
+// registered in the paint object as its captures, one for the state before
+// and one for the state after; when the step ends both are finished and
+// kept as its two halves. Undo replays the before half, redo the after
+// half: each writes its saved pieces back.
 //
 // The capture holds a pointer to its paint object, not an index, so that a
 // list that changed meanwhile cannot send the pixels elsewhere; the object
-// tells the capture when it is deleted, and the capture then pushes nothing.
-// The blob addresses the object by its index when it is pushed.
+// tells the capture when it is deleted, and the step then keeps nothing.
+// The blob addresses the object by its index when the step ends.
 
 #include "scene/objects/pixel_capture.h"
 #include "scene/undo/undo_command.h"
@@ -24,11 +24,10 @@ public:
     // A capture of the paint object in the scene (see PixelCapture for the
     // modes), registered in it.
     CPainterUndoCommand(CScene& scene, CPainterObject& painter, int isBefore, int replace, int keepFirst);
-    // Completes and pushes a capture whose paint object is still in the scene.
-    ~CPainterUndoCommand() override;
 
-    // Completes the pieces and pushes the record with the phase.
-    void Commit(int phase);
+    // Completes the pieces and takes the paint object's index now; false
+    // when the object has left the scene (there is nothing to keep).
+    bool Finish();
     // Writes the pieces back into the paint object at the index and flags
     // their union for the next upload; announces code 4.
     void Redo(CScene& scene) override;
@@ -45,5 +44,4 @@ public:
 private:
     // Set only for a capture, never for a loaded record.
     CScene* m_scene = nullptr;
-    bool m_committed = false;
 };

@@ -5,11 +5,17 @@
 
 CSelectionAreaCommand::CSelectionAreaCommand(CScene& scene, int phase) : CSelectionAreaCommand()
 {
+    Capture(scene);
+    push(scene, phase);
+}
+
+void CSelectionAreaCommand::Capture(const CScene& scene)
+{
     const CSelectionArea& area = scene.GetSelectionArea();
+    m_polygons.clear();
     area.CopyPolygons(m_polygons);
     m_active = area.IsActive();
     m_backup = area.GetBackupPolygons();
-    push(scene, phase);
 }
 
 void CSelectionAreaCommand::Serialize(qm::Archive& ar)

@@ -13,6 +13,8 @@ public:
     CSelectionAreaCommand() : CUndoCommand(qm::kUndoSelectionArea, 0) {}
     // Records the scene's area now and pushes with the phase.
     CSelectionAreaCommand(CScene& scene, int phase);
+    // The area now, not recorded (qm::UndoStep).
+    void Capture(const CScene& scene);
     void Redo(CScene& scene) override { install(scene); }
     void Undo(CScene& scene) override { install(scene); }
     // Type code twice, the area's record, the active flag (int32), then the

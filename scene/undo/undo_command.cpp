@@ -130,9 +130,14 @@ std::unique_ptr<CGraphObject> CObjectCommand::takeObject()
 
 CInsertObjectCommand::CInsertObjectCommand(CScene& scene, CGraphObject* object) : CInsertObjectCommand()
 {
+    Capture(scene, object);
+    push(scene, 1);
+}
+
+void CInsertObjectCommand::Capture(const CScene& scene, CGraphObject* object)
+{
     m_object = object;
     m_index = scene.IndexOfObject(object);
-    push(scene, 1);
 }
 
 void CInsertObjectCommand::Serialize(qm::Archive& ar)
@@ -332,8 +337,13 @@ void CDeleteObjectsCommand::Undo(CScene& scene)
 
 CProjectSettingsCommand::CProjectSettingsCommand(CScene& scene, int phase) : CProjectSettingsCommand()
 {
-    m_settings = scene.GetProjectSet();
+    Capture(scene);
     push(scene, phase);
+}
+
+void CProjectSettingsCommand::Capture(CScene& scene)
+{
+    m_settings = scene.GetProjectSet();
 }
 
 void CProjectSettingsCommand::Serialize(qm::Archive& ar)
@@ -364,10 +374,15 @@ void CProjectSettingsCommand::install(CScene& scene)
 CObjectStateCommand::CObjectStateCommand(CScene& scene, CGraphObject* object, int phase, int extra)
     : CObjectStateCommand()
 {
+    Capture(scene, object, extra);
+    push(scene, phase);
+}
+
+void CObjectStateCommand::Capture(const CScene& scene, CGraphObject* object, int extra)
+{
     m_object = object;
     m_index = scene.IndexOfObject(object);
     m_extra = extra;
-    push(scene, phase);
 }
 
 void CObjectStateCommand::Serialize(qm::Archive& ar)
@@ -414,10 +429,16 @@ void CObjectStateCommand::Undo(CScene& scene)
 CTransformObjectsCommand::CTransformObjectsCommand(CScene& scene, const std::vector<int>& indices, int phase)
     : CTransformObjectsCommand()
 {
+    Capture(scene, indices);
+    push(scene, phase);
+}
+
+void CTransformObjectsCommand::Capture(CScene& scene, const std::vector<int>& indices)
+{
     m_indices.assign(indices.begin(), indices.end());
+    m_transforms.clear();
     for (int i : indices)
         m_transforms.push_back(*scene.GetObjectAt(i)->GetTransform());
-    push(scene, phase);
 }
 
 void CTransformObjectsCommand::Serialize(qm::Archive& ar)

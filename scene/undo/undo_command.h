@@ -116,6 +116,8 @@ public:
     CInsertObjectCommand() : CObjectCommand(qm::kUndoInsertObject, 1) {}
     // Records the object (already in the scene) as one undo step.
     CInsertObjectCommand(CScene& scene, CGraphObject* object);
+    // Holds the object and its index without recording (qm::UndoStep).
+    void Capture(const CScene& scene, CGraphObject* object);
     void Redo(CScene& scene) override;
     void Undo(CScene& scene) override;
     void Serialize(qm::Archive& ar) override;
@@ -179,6 +181,8 @@ class CProjectSettingsCommand : public CUndoCommand
 public:
     CProjectSettingsCommand() : CUndoCommand(qm::kUndoProjectSettings, 0) {}
     CProjectSettingsCommand(CScene& scene, int phase);
+    // The settings now, not recorded (qm::UndoStep).
+    void Capture(CScene& scene);
     void Redo(CScene& scene) override { install(scene); }
     void Undo(CScene& scene) override { install(scene); }
     void Serialize(qm::Archive& ar) override;
@@ -197,6 +201,8 @@ class CObjectStateCommand : public CObjectCommand
 public:
     CObjectStateCommand() : CObjectCommand(qm::kUndoObjectState, 0) {}
     CObjectStateCommand(CScene& scene, CGraphObject* object, int phase, int extra = 0);
+    // Holds the object at its index without recording (qm::UndoStep).
+    void Capture(const CScene& scene, CGraphObject* object, int extra = 0);
     void Redo(CScene& scene) override;
     void Undo(CScene& scene) override;
     void Serialize(qm::Archive& ar) override;
@@ -214,6 +220,8 @@ public:
     // Holds exactly the given indices, in their order, with the objects'
     // transforms now.
     CTransformObjectsCommand(CScene& scene, const std::vector<int>& indices, int phase);
+    // The same transforms, not recorded (qm::UndoStep).
+    void Capture(CScene& scene, const std::vector<int>& indices);
     void Redo(CScene& scene) override;
     void Undo(CScene& scene) override;
     void Serialize(qm::Archive& ar) override;

@@ -18,11 +18,16 @@ int CUndoRing::Push(const uint8_t* bytes, size_t length, qm::UndoHalf half)
 {
     if (m_slots.empty())
         return 0;
-    m_cursor = (m_cursor + 1) % m_slots.size();
-    CUndoSlot& slot = m_slots[m_cursor];
+    // Whatever throws (memory) does so before the slot or the cursor
+    // changes: a failed push leaves the ring as it was.
+    const size_t next = (m_cursor + 1) % m_slots.size();
+    CUndoSlot& slot = m_slots[next];
+    slot.m_ends.reserve(1);
+    slot.m_halves.reserve(1);
     slot.m_file.assign(bytes, bytes + length);
     slot.m_ends.assign(1, static_cast<uint32_t>(length));
     slot.m_halves.assign(1, half);
+    m_cursor = next;
     m_empty = false;
     return 1;
 }

@@ -1,9 +1,16 @@
 // The canvas window's decisions without a window: the double click's tool
-// choice, the object menu's states and the view size.
+// choice, where a pen press goes, the object menu's states and the view size.
 #include "app/app_ids.h"
 #include "app/canvas_rules.h"
+#include "app/main_menu.h"
+#include "platform/tablet_input.h"
+#include "tools/tool_ids.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -61,6 +68,43 @@ TEST(CanvasRules, DoubleClickChoosesTheToolForTheKind)
     EXPECT_FALSE(qm::ChooseDoubleClickTool(none).handled) << "nothing selected";
 }
 
+TEST(CanvasRules, APenPressGoesToTheToolItsEndOrButtonNames)
+{
+    using qm::PenButton;
+    using qm::PenDevice;
+    constexpr int pen = qm::kTabletCursorPen;
+    constexpr int eraser = qm::kTabletCursorEraser;
+    constexpr int barrel = qm::kTabletBarrelButtons;
+    struct Case
+    {
+        const char* name;
+        PenButton button;
+        int cursor;
+        int buttons;
+        qm::PenRoute route;
+    };
+    const Case cases[] = {
+        {"tip", PenButton::Left, pen, 0, {true, PenDevice::PenTip, 0, false, false}},
+        {"eraser end", PenButton::Left, eraser, 0, {true, PenDevice::Eraser, qm::kToolErease, true, true}},
+        {"eraser end with the barrel held", PenButton::Left, eraser, barrel,
+         {true, PenDevice::Eraser, qm::kToolErease, true, true}},
+        {"barrel button", PenButton::Left, pen, barrel, {true, PenDevice::BarrelButton, qm::kToolPan, true, false}},
+        {"middle press of the barrel", PenButton::Middle, eraser, barrel,
+         {true, PenDevice::BarrelButton, qm::kToolPan, true, false}},
+        {"middle press without the barrel", PenButton::Middle, pen, 0, {}},
+    };
+    for (const Case& c : cases) {
+        const qm::PenRoute r = qm::RoutePenPress(c.button, c.cursor, c.buttons);
+        EXPECT_EQ(r.handled, c.route.handled) << c.name;
+        if (!r.handled)
+            continue;
+        EXPECT_EQ(r.device, c.route.device) << c.name;
+        EXPECT_EQ(r.toolId, c.route.toolId) << c.name;
+        EXPECT_EQ(r.alternate, c.route.alternate) << c.name;
+        EXPECT_EQ(r.setCursor, c.route.setCursor) << c.name;
+    }
+}
+
 TEST(CanvasRules, ObjectMenuItemsAndTheirStates)
 {
     int items = 0;
@@ -82,6 +126,54 @@ TEST(CanvasRules, ObjectMenuItemsAndTheirStates)
     EXPECT_FALSE(qm::IsContextItemEnabled(qm::kCmdConvertTextToFigureText, painter));
     painter.selectionAreaEmpty = true;
     EXPECT_FALSE(qm::IsContextItemEnabled(qm::kCmdCopyAsBitmap, painter));
+}
+
+TEST(CanvasRules, TheObjectMenuAndTheListToolbarReadAsTheProgramShowsThem)
+{
+    // The object menu takes the menu bar's rows where they read the same;
+    // every text stays the one the program shows.
+    const std::vector<std::pair<int, std::string>> menu = {
+        {qm::kCmdAlignLeft, "&Align Left\tCtrl+L"},
+        {qm::kCmdAlignRight, "&Align Right\tCtrl+R"},
+        {qm::kCmdAlignTop, "&Align top\tCtrl+P"},
+        {qm::kCmdAlignBottom, "&Align bottom\tCtrl+M"},
+        {qm::kCmdAlignCenter, "&Align Center"},
+        {0, ""},
+        {qm::kCmdEditCut, "Cu&t\t Ctrl+X"},
+        {qm::kCmdEditCopy, "&Copy\t Ctrl+C"},
+        {qm::kCmdCopyAsBitmap, "&Copy as Bitmap to Clipbord\t Shift+C"},
+        {qm::kCmdTrimPainterObject, "&Trim Painter Object"},
+        {0, ""},
+        {qm::kCmdDelete, "Delete \tDelete"},
+        {qm::kCmdDeleteGraphicObject, "Delete Graphic \tCtrl + Delete"},
+        {0, ""},
+        {qm::kCmdConvertTextToFigureText, "Convert Text Object to Figure Text Object"},
+        {qm::kCmdConvertToPaintObject, "Convert Object to Paint Object        F10"},
+        {0, ""},
+        {qm::kCmdBringForward, "Bring Object Forward"},
+        {qm::kCmdSendBackward, "Send Object Backward"},
+        {qm::kCmdBringToFront, "Bring Object  to Front"},
+        {qm::kCmdSendToBack, "Send Object  to Back"},
+    };
+    std::vector<std::pair<int, std::string>> shown;
+    for (const qm::ContextMenuItem& item : qm::ObjectContextMenu())
+        shown.emplace_back(item.command, item.text);
+    EXPECT_EQ(shown, menu);
+
+    // The "Object List" toolbar's tooltips come from the same table.
+    const std::pair<int, const char*> hints[] = {
+        {qm::kCmdDelete, "Delete the selected objects"},
+        {qm::kCmdNewEmptyPaintObject, "Create an empty paint object"},
+        {qm::kCmdConvertToPaintObject, "Convert the selected object to a paint object"},
+        {qm::kCmdConvertTextToFigureText, "Convert the selected text object to figure text"},
+        {qm::kCmdBringToFront, "Bring the selected object to the front"},
+        {qm::kCmdSendToBack, "Send the selected object to the back"},
+        {qm::kCmdGroup, "Group the selected objects"},
+        {qm::kCmdUngroup, "Ungroup the selected group"},
+        {qm::kCmdEditCopy, ""},
+    };
+    for (const auto& [id, hint] : hints)
+        EXPECT_STREQ(qm::commandHint(id), hint) << id;
 }
 
 TEST(CanvasRules, ViewSizeIsClampedToTheGlViewportNotTo1024By768)

@@ -364,6 +364,7 @@ TEST_F(MainFrameTest, BrushStyleWindowFollowsItsViewCommand)
     CMainFrame& frame = *window.frame;
     CBrushStyleDlg* brushes = qm::CreateBrushStyleWindow(frame);
     ASSERT_NE(brushes, nullptr);
+    qm::BindBrushStyleToggle(frame, *brushes);
     EXPECT_FALSE(brushes->IsShown());
     sendCommand(frame, qm::kCmdViewBrushStyle);
     EXPECT_TRUE(brushes->IsShown());

@@ -1,20 +1,18 @@
 // The object edit frame: its corners under a placement, what it draws for
 // each tool, its corner brackets, node deletion with its thresholds and
-// undo, and a scripted frame drag that one undo puts back.
+// undo. The frame drag itself is the arrow tool's (tests/tools/arrow_tool_test.cpp).
 #include "scene/objects/edit_frame.h"
 
 #include "geometry/geometry2d.h"
 #include "geometry/interaction/path_frame.h"
 #include "geometry/path_node.h"
 #include "geometry/shapes/compound_shape.h"
-#include "scene/frame_drag.h"
 #include "scene/objects/curver_object.h"
 #include "scene/objects/object_ids.h"
 #include "scene/scene.h"
 
 #include "tests/support/gl_recorder.h"
 #include "tests/support/scene_fixture.h"
-#include "tests/support/scripted_drag_window.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +21,6 @@
 
 namespace {
 
-using qm::test::ScriptedDragWindow;
 using qm::test::TestScene;
 
 float distance(const CPointF& a, const CPointF& b)
@@ -297,90 +294,6 @@ TEST(EditFrame, AppliedCurvePathComesBackInObjectSpace)
     EXPECT_NEAR(applied[3].m_anchor.x, last.x, 0.02f);
     EXPECT_NEAR(applied[3].m_anchor.y, last.y, 0.02f);
     EXPECT_EQ(curve->IsClosed(), 0);
-}
-
-TEST(FrameDrag, MovingAnObjectIsOneUndoStep)
-{
-    TestScene t;
-    CScene& s = t.scene();
-    t.addFixed(30, 30, 20, 20);
-    CGraphObject* o = t.addFixed(80, 60, 20, 20);
-    o->SetSelected(1);
-    // Inside, away from the handles (the rotation centre's square is 16
-    // pixels wide around (80, 60)).
-    qm::HitRecord hit;
-    ASSERT_EQ(s.HitTestObjects({89, 52}, hit), o);
-    ASSERT_EQ(hit.code, qm::kHitInside);
-    const auto before = t.bytes();
-
-    ScriptedDragWindow window;
-    window.move({95, 57}).move({105, 62}).move({109, 64}).leftUp({109, 64});
-    EXPECT_TRUE(qm::TrackFrameDrag(window, s, *o, hit, {89, 52}));
-    EXPECT_EQ(o->m_transform.m_position, CPointF(100, 72));
-    EXPECT_EQ(s.GetObjectAt(0)->m_transform.m_position, CPointF(30, 30)) << "an unselected object stays";
-    EXPECT_FALSE(window.captured);
-    EXPECT_EQ(window.feedbacks.size(), 3u);
-    EXPECT_TRUE(window.current.empty()) << "the feedback is gone after the drag";
-    const auto after = t.bytes();
-
-    ASSERT_EQ(t.undo().Undo(), 1);
-    EXPECT_EQ(t.bytes(), before);
-    ASSERT_EQ(t.undo().Redo(), 1);
-    EXPECT_EQ(t.bytes(), after);
-}
-
-TEST(FrameDrag, HandlesScaleAndRotateAndAClickRecordsNothing)
-{
-    TestScene t;
-    CScene& s = t.scene();
-    CGraphObject* o = t.addFixed(60, 60, 20, 20);
-    o->SetSelected(1);
-    qm::Point handles[qm::kHandleCount];
-    qm::FrameHandlePoints(*o, handles);
-
-    // The right edge's middle dragged 20 pixels right: the frame (24 wide
-    // with the outline's margin) becomes 44 wide.
-    qm::HitRecord hit;
-    ASSERT_EQ(s.HitTestObjects(handles[6], hit), o);
-    ASSERT_EQ(hit.code, qm::kHitHandle);
-    ASSERT_EQ(hit.handle, 6);
-    ScriptedDragWindow scale;
-    scale.move({handles[6].x + 20, handles[6].y}).leftUp({handles[6].x + 20, handles[6].y});
-    EXPECT_TRUE(qm::TrackFrameDrag(scale, s, *o, hit, handles[6]));
-    EXPECT_NEAR(o->m_transform.m_scale.x, 44.0f / 24.0f, 0.01f);
-    EXPECT_NEAR(o->m_transform.m_scale.y, 1.0f, 1e-4f);
-
-    // The rotation handle swept a quarter turn.
-    qm::FrameHandlePoints(*o, handles);
-    ASSERT_EQ(s.HitTestObjects(handles[4], hit), o);
-    ASSERT_EQ(hit.handle, qm::kRotationHandle);
-    // The angle is measured around the object's position.
-    const CPointF centre = o->m_transform.m_position;
-    const CPointF arm = CPointF(static_cast<float>(handles[4].x), static_cast<float>(handles[4].y)) - centre;
-    // Along the arc in steps of 10 degrees.
-    ScriptedDragWindow rotate;
-    qm::Point end = handles[4];
-    for (int step = 1; step <= 9; ++step) {
-        const float a = static_cast<float>(step) * 10.0f * 0.017453292f;
-        end = PointFToPoint(
-            centre + CPointF(arm.x * std::cos(a) - arm.y * std::sin(a), arm.x * std::sin(a) + arm.y * std::cos(a)));
-        rotate.move(end);
-    }
-    rotate.leftUp(end);
-    const float rotationBefore = o->m_transform.m_rotation;
-    EXPECT_TRUE(qm::TrackFrameDrag(rotate, s, *o, hit, handles[4]));
-    EXPECT_NEAR(std::fabs(o->m_transform.m_rotation - rotationBefore), 90.0f, 2.0f);
-
-    // A click without a move changes nothing and records nothing.
-    const auto before = t.bytes();
-    const int steps = t.undo().GetUndoRing().GetCount();
-    ScriptedDragWindow click;
-    click.leftUp({60, 60});
-    qm::HitRecord inside;
-    s.HitTestObjects({60, 60}, inside);
-    EXPECT_FALSE(qm::TrackFrameDrag(click, s, *o, inside, {60, 60}));
-    EXPECT_EQ(t.bytes(), before);
-    EXPECT_EQ(t.undo().GetUndoRing().GetCount(), steps);
 }
 
 } // namespace

@@ -45,6 +45,8 @@ public:
     }
     void ViewChanged() override { ++viewChanges; }
     void ZoomChanged() override { ++zoomChanges; }
+    // The process's view, as the program's canvas window shows it.
+    CSceneForm& ViewForm() const override { return *GetSceneForm(); }
 
 private:
     static int index(qm::ScrollOrient o) { return o == qm::ScrollOrient::Horizontal ? 0 : 1; }

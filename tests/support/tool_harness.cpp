@@ -1,8 +1,10 @@
 #include "tests/support/tool_harness.h"
 
+#include "geometry/scene_form.h"
 #include "platform/profile_wx.h"
 #include "tools/palette_table.h"
 #include "tools/tool_drag.h"
+#include "ui/color/palette_material.h"
 
 #include <filesystem>
 
@@ -78,9 +80,12 @@ const char* endName(ToolDragEnd end)
 
 ToolHarness::ToolHarness(const std::string& settingsPath)
     : m_settingsPath(settingsPath.empty() ? m_scene.folder() + "/RZV.ini" : settingsPath),
-      m_context(std::make_unique<ToolContext>(m_scene.scene()))
+      m_context(std::make_unique<ToolContext>(m_scene.scene(), *GetSceneForm()))
 {
     m_context->SetCanvas(&m_canvas);
+    // The program's current material, as the application wires it (a test
+    // stands in for the colour window with PaletteHostStub).
+    m_context->SetMaterialAccess(ReadPaletteMaterial, SetPaletteMaterial);
     m_context->SetProfile(OpenFileProfile(m_settingsPath));
     m_context->SetStatusTextSink([this](const std::string& text) { statusTexts.push_back(text); });
 }

@@ -289,8 +289,7 @@ TEST(AreaStroke, ASegmentOnAPaintObjectIsOneUndoStep)
                                        painter->GetPixels().Data() + painter->GetPixels().PixelCount());
     Rect changed;
     {
-        std::unique_ptr<qm::PixelCapture> after = painter->GetHost()->BeginPixelCapture(*painter, 0, 0, 0);
-        std::unique_ptr<qm::PixelCapture> first = painter->GetHost()->BeginPixelCapture(*painter, 1, 0, 0);
+        qm::UndoStep step = qm::UndoStep::Pixels(*painter, qm::PixelStepMode::Strokes);
         std::vector<Point> pending;
         changed = LightSegment(*painter, brush, {4, 16}, {28, 16}, 1, pending, darken, 0);
     }

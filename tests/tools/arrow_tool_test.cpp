@@ -1,7 +1,8 @@
 // The arrow tool over the tool harness: clicks and rubber bands select,
 // Ctrl adds, drags of the body, the handles and the rotation handle each
-// make one undo step (a click too), the Shift lock of a move, and the
-// cursors over a selected object's frame.
+// make one undo step (a click that moves nothing none), the Shift lock of a
+// move, the cursors over a selected object's frame, and the frame drag
+// over a plain scene that one undo puts back byte for byte.
 #include "tools/arrow_tool.h"
 
 #include "geometry/geometry2d.h"
@@ -20,6 +21,8 @@
 namespace {
 
 using qm::Point;
+using qm::test::ScriptedDragWindow;
+using qm::test::TestScene;
 using qm::test::ToolHarness;
 
 // The view as the identity for the test's life: window pixels are canvas pixels.
@@ -123,17 +126,23 @@ TEST(ArrowTool, APlainClickOnAnUnselectedObjectSelectsItAlone)
     EXPECT_TRUE(s.b->m_selected);
 }
 
-TEST(ArrowTool, AClickOnASelectedObjectIsAnUndoStepThatChangesNothing)
+TEST(ArrowTool, AClickOnASelectedObjectChangesNothingAndLeavesNoStep)
 {
     ArrowSession s;
     s.a->SetSelected(1);
+    // A drag, undone: Redo holds it.
+    s.h.canvas().move({72, 40}).leftUp({72, 40});
+    s.press({62, 40});
+    ASSERT_EQ(s.h.testScene().undo().Undo(), 1);
     const auto before = s.h.testScene().bytes();
     s.h.canvas().leftUp({62, 40});
     s.press({62, 40});
-    EXPECT_EQ(s.steps(), 1);
+    EXPECT_EQ(s.steps(), 0);
     EXPECT_EQ(s.h.testScene().bytes(), before);
-    ASSERT_EQ(s.h.testScene().undo().Undo(), 1);
-    EXPECT_EQ(s.h.testScene().bytes(), before);
+    EXPECT_FALSE(s.h.testScene().undo().CanUndo());
+    // The click took nothing from Redo.
+    ASSERT_EQ(s.h.testScene().undo().Redo(), 1);
+    EXPECT_EQ(s.a->m_transform.m_position, CPointF(60, 50));
 }
 
 TEST(ArrowTool, ShiftLocksTheMoveToTheFirstMovesDirection)
@@ -240,6 +249,102 @@ TEST(ArrowTool, CursorsFollowTheHandleAndTheObjectsRotation)
     EXPECT_EQ(s.h.canvas().cursors.back(), C::Move);
     EXPECT_EQ(s.tool->SetCursor(s.h.canvas(), {150, 60}), 0);
     EXPECT_EQ(s.tool->SetCursor(s.h.canvas(), {300, 300}), 0);
+}
+
+// The frame drag alone: the arrow tool over a scene of 20 x 20 objects.
+struct FrameDragSession
+{
+    IdentityView view;
+    ToolHarness h;
+    CArrowTool* tool = nullptr;
+
+    FrameDragSession()
+    {
+        h.createTools();
+        tool = dynamic_cast<CArrowTool*>(h.tools().GetToolById(qm::kToolArrow));
+    }
+    void press(Point pt) { tool->OnLButtonDown(ToolHarness::press(pt)); }
+};
+
+TEST(FrameDrag, MovingAnObjectIsOneUndoStep)
+{
+    FrameDragSession f;
+    TestScene& t = f.h.testScene();
+    CScene& s = t.scene();
+    t.addFixed(30, 30, 20, 20);
+    CGraphObject* o = t.addFixed(80, 60, 20, 20);
+    o->SetSelected(1);
+    // Inside, away from the handles (the rotation centre's square is 16
+    // pixels wide around (80, 60)).
+    qm::HitRecord hit;
+    ASSERT_EQ(s.HitTestObjects({89, 52}, hit), o);
+    ASSERT_EQ(hit.code, qm::kHitInside);
+    const auto before = t.bytes();
+
+    ScriptedDragWindow& window = f.h.canvas();
+    window.move({95, 57}).move({105, 62}).move({109, 64}).leftUp({109, 64});
+    f.press({89, 52});
+    EXPECT_EQ(o->m_transform.m_position, CPointF(100, 72));
+    EXPECT_EQ(s.GetObjectAt(0)->m_transform.m_position, CPointF(30, 30)) << "an unselected object stays";
+    EXPECT_FALSE(window.captured);
+    EXPECT_TRUE(window.current.empty()) << "no feedback is left after the drag";
+    EXPECT_EQ(t.undo().GetUndoRing().GetCount(), 2) << "one step of two halves";
+    const auto after = t.bytes();
+
+    ASSERT_EQ(t.undo().Undo(), 1);
+    EXPECT_EQ(t.bytes(), before);
+    ASSERT_EQ(t.undo().Redo(), 1);
+    EXPECT_EQ(t.bytes(), after);
+}
+
+TEST(FrameDrag, HandlesScaleAndRotateAndAClickRecordsNothing)
+{
+    FrameDragSession f;
+    TestScene& t = f.h.testScene();
+    CScene& s = t.scene();
+    CGraphObject* o = t.addFixed(60, 60, 20, 20);
+    o->SetSelected(1);
+    Point handles[qm::kHandleCount];
+    qm::FrameHandlePoints(*o, handles);
+
+    // The right edge's middle dragged 20 pixels right: the frame (24 wide
+    // with the outline's margin) becomes 44 wide.
+    qm::HitRecord hit;
+    ASSERT_EQ(s.HitTestObjects(handles[6], hit), o);
+    ASSERT_EQ(hit.code, qm::kHitHandle);
+    ASSERT_EQ(hit.handle, 6);
+    f.h.canvas().move({handles[6].x + 20, handles[6].y}).leftUp({handles[6].x + 20, handles[6].y});
+    f.press(handles[6]);
+    EXPECT_NEAR(o->m_transform.m_scale.x, 44.0f / 24.0f, 0.01f);
+    EXPECT_NEAR(o->m_transform.m_scale.y, 1.0f, 1e-4f);
+
+    // The rotation handle swept a quarter turn.
+    qm::FrameHandlePoints(*o, handles);
+    ASSERT_EQ(s.HitTestObjects(handles[4], hit), o);
+    ASSERT_EQ(hit.handle, qm::kRotationHandle);
+    // The angle is measured around the object's position.
+    const CPointF centre = o->m_transform.m_position;
+    const CPointF arm = CPointF(static_cast<float>(handles[4].x), static_cast<float>(handles[4].y)) - centre;
+    // Along the arc in steps of 10 degrees.
+    Point end = handles[4];
+    for (int step = 1; step <= 9; ++step) {
+        const float a = static_cast<float>(step) * 10.0f * 0.017453292f;
+        end = PointFToPoint(
+            centre + CPointF(arm.x * std::cos(a) - arm.y * std::sin(a), arm.x * std::sin(a) + arm.y * std::cos(a)));
+        f.h.canvas().move(end);
+    }
+    f.h.canvas().leftUp(end);
+    const float rotationBefore = o->m_transform.m_rotation;
+    f.press(handles[4]);
+    EXPECT_NEAR(std::fabs(o->m_transform.m_rotation - rotationBefore), 90.0f, 2.0f);
+
+    // A click without a move changes nothing and records nothing.
+    const auto before = t.bytes();
+    const int steps = t.undo().GetUndoRing().GetCount();
+    f.h.canvas().leftUp({60, 60});
+    f.press({60, 60});
+    EXPECT_EQ(t.bytes(), before);
+    EXPECT_EQ(t.undo().GetUndoRing().GetCount(), steps);
 }
 
 } // namespace

@@ -382,8 +382,8 @@ TEST(BrushStroke, PressureFadesInAndOut)
 TEST(BrushStroke, AStepBetweenDabsSavesAndUploadsNothing)
 {
     BrushSession s(10.0f);
-    auto after = s.painter->GetHost()->BeginPixelCapture(*s.painter, 0, 0, 0);
-    auto before = s.painter->GetHost()->BeginPixelCapture(*s.painter, 1, 0, 0);
+    qm::UndoStep step = qm::UndoStep::Pixels(*s.painter, qm::PixelStepMode::Strokes);
+    qm::PixelCapture* before = s.painter->GetBeforeCapture();
     qm::BrushStroke stroke(*s.painter, *s.tool->GetBrush(), {10, 10}, 0, 0);
     s.tool->GetBrush()->PrepareStamp();
     // The first step lays the dabs at 10 and 20; the next ones fall short

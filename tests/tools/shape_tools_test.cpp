@@ -345,6 +345,44 @@ TEST(StarTool, TwoDragsSetTheOuterAndTheInnerRadius)
     expectOneUndoStep(s);
 }
 
+TEST(StarTool, BothDragsAreOneToolDrag)
+{
+    // The mouse stays captured and scene commands stay out from the first
+    // press to the second release; the outline shows as feedback and goes.
+    struct Case
+    {
+        const char* name;
+        std::function<void(ScriptedDragWindow&)> second;
+    };
+    const Case cases[] = {
+        {"second drag to its release",
+         [](ScriptedDragWindow& w) { w.leftDown({40, 30}).move({40, 30}).leftUp({40, 30}); }},
+        // The right button gives up the second drag with the star as it is.
+        {"right press in the second drag",
+         [](ScriptedDragWindow& w) { w.leftDown({40, 30}).move({40, 30}).rightDown({40, 30}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShapeSession s;
+        s.h.canvas().move({40, 20}).move({60, 20}).leftUp({60, 20}).move({50, 50}, 0);
+        c.second(s.h.canvas());
+        s.h.canvas().move({90, 90}, 0);
+        std::vector<bool> held;
+        s.h.canvas().onEvent = [&](const qm::MouseEvent&) {
+            held.push_back(s.h.canvas().captured && s.h.context().SessionGate().IsSessionRunning());
+        };
+        pressOn(s, qm::kToolStar, {20, 20}, 0);
+        EXPECT_EQ(held, std::vector<bool>(7, true));
+        EXPECT_EQ(s.h.canvas().sessionsStarted, 1);
+        EXPECT_EQ(s.h.canvas().pending(), 1u) << "the drag reads nothing past its end";
+        EXPECT_FALSE(s.h.canvas().captured);
+        EXPECT_FALSE(s.h.context().SessionGate().IsSessionRunning());
+        EXPECT_FALSE(s.h.canvas().feedbacks.empty());
+        EXPECT_TRUE(s.h.canvas().current.empty()) << "the outline is gone";
+        EXPECT_EQ(s.h.scene().GetObjectCount(), 1);
+    }
+}
+
 TEST(StarTool, AShortFirstDragIsAClickAndTheSizeFollowsTheZoom)
 {
     {

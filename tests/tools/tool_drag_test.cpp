@@ -108,6 +108,35 @@ TEST(ToolDrag, KeepsGoingAfterARightPressWhenAsked)
     EXPECT_FALSE(drag.Next(ev)) << "over stays over";
 }
 
+TEST(ToolDrag, GoesOnPastAReleaseWhenAskedHoldingTheMouseAndTheGate)
+{
+    ToolHarness h;
+    h.canvas().move({2, 2}).leftUp({3, 3}).move({4, 4}, 0).leftDown({5, 5}).leftUp({6, 6}).move({7, 7});
+    std::vector<MouseEventKind> kinds;
+    std::vector<bool> held;
+    {
+        qm::ToolDragOptions options;
+        options.endOnLeftUp = false;
+        qm::ToolDrag drag(h.context(), options);
+        qm::ToolDragEvent ev;
+        int releases = 0;
+        while (drag.Next(ev)) {
+            kinds.push_back(ev.kind);
+            held.push_back(h.canvas().captured && h.context().SessionGate().IsSessionRunning());
+            if (ev.kind == MouseEventKind::LeftUp && ++releases == 2)
+                break;
+        }
+        EXPECT_FALSE(drag.IsOver()) << "the loop broke out itself";
+    }
+    EXPECT_EQ(kinds, (std::vector<MouseEventKind>{MouseEventKind::Move, MouseEventKind::LeftUp, MouseEventKind::Move,
+                                                  MouseEventKind::LeftDown, MouseEventKind::LeftUp}));
+    EXPECT_EQ(held, std::vector<bool>(5, true)) << "captured and gated between the releases too";
+    EXPECT_EQ(h.canvas().sessionsStarted, 1);
+    EXPECT_EQ(h.canvas().pending(), 1u);
+    EXPECT_FALSE(h.canvas().captured);
+    EXPECT_FALSE(h.context().SessionGate().IsSessionRunning());
+}
+
 TEST(ToolDrag, WithoutACanvasThereIsNoDrag)
 {
     ToolHarness h;

@@ -26,6 +26,14 @@ PaletteMaterialHost* GetPaletteMaterialHost()
 
 } // namespace qm
 
+bool ReadPaletteMaterial(CMaterial& out)
+{
+    if (!qm::GetPaletteMaterialHost())
+        return false;
+    GetPaletteMaterial(out);
+    return true;
+}
+
 void GetPaletteMaterial(CMaterial& out)
 {
     if (qm::PaletteMaterialHost* host = qm::GetPaletteMaterialHost())

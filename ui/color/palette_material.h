@@ -28,6 +28,8 @@ PaletteMaterialHost* GetPaletteMaterialHost();
 // The window's current material into out; out stays as it is while there
 // is no window.
 void GetPaletteMaterial(CMaterial& out);
+// The same, telling whether there was a window to read.
+bool ReadPaletteMaterial(CMaterial& out);
 // The window takes the material (it shows its kind's page); nothing is sent
 // to the window's target swatch.
 void SetPaletteMaterial(const CMaterial& material);

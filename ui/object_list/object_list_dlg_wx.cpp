@@ -26,17 +26,6 @@ const int kObjectListToolCommands[8] = {
     kCmdUngroup,
 };
 
-const char* const kObjectListToolTips[8] = {
-    "Delete the selected objects",
-    "Create an empty paint object",
-    "Convert the selected object to a paint object",
-    "Convert the selected text object to figure text",
-    "Bring the selected object to the front",
-    "Send the selected object to the back",
-    "Group the selected objects",
-    "Ungroup the selected group",
-};
-
 } // namespace qm
 
 CObjectListDlg::CObjectListDlg() = default;
@@ -66,7 +55,8 @@ bool CObjectListDlg::Create(wxWindow* parent)
     std::vector<qm::ObjectListToolStrip::Button> buttons;
     const auto bitmaps = qm::CreateObjectListToolBitmaps();
     for (size_t i = 0; i < bitmaps.size(); ++i)
-        buttons.push_back({qm::kObjectListToolCommands[i], bitmaps[i], qm::kObjectListToolTips[i]});
+        buttons.push_back({qm::kObjectListToolCommands[i], bitmaps[i],
+                           m_toolTipOf ? m_toolTipOf(qm::kObjectListToolCommands[i]) : std::string()});
     m_toolBar = new qm::ObjectListToolStrip;
     if (!m_toolBar->Create(this, std::move(buttons)))
         return false;

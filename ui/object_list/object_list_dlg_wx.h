@@ -10,6 +10,9 @@
 
 #include <wx/panel.h>
 
+#include <functional>
+#include <string>
+
 class CObjectTreeWnd;
 class CScene;
 class wxScrollBar;
@@ -28,6 +31,9 @@ public:
 
     // The scene view is attached to the scene before (AttachScene).
     void AttachScene(CScene* scene) { m_view.Attach(scene); }
+    // Where the toolbar's tooltips come from (the program's command table),
+    // given before Create; none without it.
+    void SetToolTipSource(std::function<std::string(int command)> tipOf) { m_toolTipOf = std::move(tipOf); }
     // Builds the children: toolbar, scroll bar, tree; installs the tree
     // label callback and reads the stored visibility. The parent (the main
     // window) becomes the owner of the toolbar's commands. False when the
@@ -70,12 +76,12 @@ private:
     wxScrollBar* m_scrollBar = nullptr;
     qm::ObjectListToolStrip* m_toolBar = nullptr;
     wxWindow* m_commandOwner = nullptr;
+    std::function<std::string(int command)> m_toolTipOf;
     qm::TreeScroll m_scroll;
     bool m_storedVisible = true;
 };
 
 namespace qm {
-// The toolbar's commands in order, and their tooltips.
+// The toolbar's commands in order.
 extern const int kObjectListToolCommands[8];
-extern const char* const kObjectListToolTips[8];
 } // namespace qm

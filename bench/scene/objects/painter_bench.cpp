@@ -12,7 +12,7 @@
 #include "scene/objects/painter_object.h"
 #include "scene/scene.h"
 #include "scene/undo/command_manager.h"
-#include "scene/undo/painter_undo_command.h"
+#include "scene/undo/undo_step.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -157,8 +157,7 @@ void strokeOf200Dabs(StrokeScene& s)
     brush.m_size = 40.0f;
     brush.m_spacing = 25.0f;
     brush.PrepareStamp();
-    CPainterUndoCommand after(*s.scene, *s.painter, 0, 0, 0);
-    CPainterUndoCommand before(*s.scene, *s.painter, 1, 0, 0);
+    qm::UndoStep step = qm::UndoStep::Pixels(*s.painter, qm::PixelStepMode::Strokes);
     const qm::Point pts[] = {{1000, 1000}, {1500, 1000}, {2000, 1500}, {2500, 1500}, {2500, 2000}};
     std::vector<qm::Point> pending;
     float angle = 0.0f;

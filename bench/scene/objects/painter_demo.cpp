@@ -12,7 +12,7 @@
 #include "scene/objects/painter_object.h"
 #include "scene/scene.h"
 #include "scene/undo/command_manager.h"
-#include "scene/undo/painter_undo_command.h"
+#include "scene/undo/undo_step.h"
 
 #include <cmath>
 #include <cstdio>
@@ -38,14 +38,13 @@ CPixelBuffer photo()
     return b;
 }
 
-void stroke(CScene& scene, CPainterObject& p)
+void stroke(CPainterObject& p)
 {
     CPaintBrush brush;
     brush.m_size = 18.0f;
     brush.m_material.m_color = 0xFFB01818u;
     brush.PrepareStamp();
-    CPainterUndoCommand after(scene, p, 0, 0, 0);
-    CPainterUndoCommand before(scene, p, 1, 0, 0);
+    qm::UndoStep step = qm::UndoStep::Pixels(p, qm::PixelStepMode::Strokes);
     std::vector<qm::Point> pending;
     float angle = 0.0f;
     const qm::Point pts[] = {{40, 260}, {140, 200}, {240, 250}, {340, 170}, {440, 220}};
@@ -87,7 +86,7 @@ int main(int argc, char** argv)
         scene.AddObject(std::move(made));
 
         const std::vector<uint32_t> plain = pixelsOf(*p);
-        stroke(scene, *p);
+        stroke(*p);
         const std::vector<uint32_t> painted = pixelsOf(*p);
         const uint64_t strokeBytes = qm::CommandManagerOf(scene).GetUndoRing().GetByteCount();
         qm::CommandManagerOf(scene).Undo();

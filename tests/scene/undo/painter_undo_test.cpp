@@ -42,15 +42,14 @@ CPainterObject* painterAt(TestScene& t, int index)
     return dynamic_cast<CPainterObject*>(t.scene().GetObjectAt(index));
 }
 
-// One drag of the brush tool over the painter: the two captures around
-// the stroke, as the tool builds them.
-void stroke(TestScene& t, CPainterObject& p, const std::vector<qm::Point>& points)
+// One drag of the brush tool over the painter: the pixel step around the
+// stroke, as the tool opens it.
+void stroke(TestScene&, CPainterObject& p, const std::vector<qm::Point>& points)
 {
     CPaintBrush brush;
     brush.m_size = 9.0f;
     brush.PrepareStamp();
-    CPainterUndoCommand after(t.scene(), p, 0, 0, 0);
-    CPainterUndoCommand before(t.scene(), p, 1, 0, 0);
+    qm::UndoStep step = qm::UndoStep::Pixels(p, qm::PixelStepMode::Strokes);
     std::vector<qm::Point> pending;
     float angle = 0.0f;
     for (size_t i = 1; i < points.size(); ++i)
@@ -109,19 +108,16 @@ TEST(PainterUndo, FilterPreviewsThenApplyOrCancel)
     };
     {
         // Cancelled: the pixels before the first preview, no undo step.
-        CPainterUndoCommand after(t.scene(), *p, 0, 1, 1);
-        CPainterUndoCommand before(t.scene(), *p, 1, 1, 1);
+        qm::UndoStep step = qm::UndoStep::Pixels(*p, qm::PixelStepMode::Filter);
         preview(0xFF000001u);
         preview(0xFF000002u);
-        before.RestorePixels();
-        before.Discard();
-        after.Discard();
+        p->GetBeforeCapture()->RestorePixels();
+        step.Cancel();
     }
     EXPECT_EQ(pixelsOf(*p), original);
     EXPECT_FALSE(t.undo().CanUndo());
     {
-        CPainterUndoCommand after(t.scene(), *p, 0, 1, 1);
-        CPainterUndoCommand before(t.scene(), *p, 1, 1, 1);
+        qm::UndoStep step = qm::UndoStep::Pixels(*p, qm::PixelStepMode::Filter);
         for (uint32_t c = 1; c <= 3; ++c)
             preview(0xFF000000u | c);
     }
@@ -135,10 +131,11 @@ TEST(PainterUndo, ACaptureWhosePainterWentPushesNothing)
     TestScene t;
     CPainterObject* p = addPainter(t, 8, 8, 4);
     {
-        CPainterUndoCommand before(t.scene(), *p, 1, 0, 0);
-        before.RecordRect(Rect{0, 0, 4, 4});
+        qm::UndoStep step = qm::UndoStep::Pixels(*p, qm::PixelStepMode::Strokes);
+        qm::PixelCapture* before = p->GetBeforeCapture();
+        before->RecordRect(Rect{0, 0, 4, 4});
         t.scene().DeleteObjectAt(0);
-        EXPECT_EQ(before.GetPainter(), nullptr);
+        EXPECT_EQ(before->GetPainter(), nullptr);
     }
     EXPECT_FALSE(t.undo().CanUndo());
 }

@@ -5,6 +5,7 @@
 #include "scene/objects/elipse_object.h"
 #include "scene/scene.h"
 #include "scene/scene_ids.h"
+#include "scene/undo/undo_step.h"
 #include "tools/shape_tool_options.h"
 #include "tools/shape_tool_support.h"
 #include "tools/tool_context.h"
@@ -69,7 +70,7 @@ bool CElipseTool::EditSelected(const qm::ElipseValues& values)
     CElipseObject* object = SelectedElipse();
     if (!object)
         return false;
-    // UNDO-MERGE: one object-state step around the edit.
+    qm::UndoStep step = qm::UndoStep::ObjectState(m_context.Scene(), *object);
     object->m_startAngle = values.startAngle;
     object->m_endAngle = values.endAngle;
     object->m_pie = values.fan;

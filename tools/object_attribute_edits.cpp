@@ -2,6 +2,7 @@
 
 #include "scene/objects/graph_object.h"
 #include "scene/scene.h"
+#include "scene/undo/undo_step.h"
 
 namespace qm {
 
@@ -26,7 +27,7 @@ void placementChanged(CScene& scene, CGraphObject& object)
 
 void EditObjectTransform(CScene& scene, CGraphObject& object, const CObjectTransform& transform)
 {
-    // UNDO-MERGE: one object-state step around SetTransform.
+    qm::UndoStep step = qm::UndoStep::ObjectState(scene, object);
     object.SetTransform(transform);
     placementChanged(scene, object);
 }

@@ -5,6 +5,7 @@
 #include "scene/objects/star_object.h"
 #include "scene/scene.h"
 #include "scene/scene_ids.h"
+#include "scene/undo/undo_step.h"
 #include "tools/shape_tool_options.h"
 #include "tools/shape_tool_support.h"
 #include "tools/tool_context.h"
@@ -73,7 +74,7 @@ bool CStarTool::EditSelected(const qm::StarValues& values)
     CStarObject* star = SelectedStar();
     if (!star)
         return false;
-    // UNDO-MERGE: one object-state step around the edit.
+    qm::UndoStep step = qm::UndoStep::ObjectState(m_context.Scene(), *star);
     star->SetSize(values.size);
     star->SetParameters(values.ratio, static_cast<int>(values.edgeCount), values.roundness, values.direction, 1);
     star->Invalidate(1);

@@ -178,7 +178,8 @@ void CTransformPage::OnEditEnd(wxCommandEvent& event)
         CGraphObject* object = selected();
         if (!object)
             return;
-        // UNDO-MERGE: one object-state step around the warp edit.
+        // The fields write the object's warp points: one step around them.
+        qm::UndoStep step = qm::UndoStep::ObjectState(*m_scene, *object);
         UpdateData(true);
         notifyOwner(qm::kNotifyWarpEdited);
     } else {
@@ -188,10 +189,8 @@ void CTransformPage::OnEditEnd(wxCommandEvent& event)
 
 void CTransformPage::OnSliderBegin(wxCommandEvent&)
 {
-    if (CGraphObject* object = selected()) {
-        (void)object;
-        m_opacityStepOpen = true; // UNDO-MERGE
-    }
+    if (CGraphObject* object = selected())
+        m_opacityStep = qm::UndoStep::ObjectState(*m_scene, *object);
 }
 
 void CTransformPage::OnSliderChanging(wxCommandEvent&)
@@ -199,13 +198,15 @@ void CTransformPage::OnSliderChanging(wxCommandEvent&)
     CGraphObject* object = selected();
     if (!object)
         return;
-    if (!m_opacityStepOpen)
-        m_opacityStepOpen = true; // UNDO-MERGE
+    // A typed or popup value comes without a begin: its step opens here.
+    if (!m_opacityStep.IsOpen())
+        m_opacityStep = qm::UndoStep::ObjectState(*m_scene, *object);
     UpdateData(true);
     notifyOwner(qm::kNotifyTransparencyEdited, {m_transparency});
 }
 
 void CTransformPage::OnSliderEnd(wxCommandEvent&)
 {
-    m_opacityStepOpen = false; // UNDO-MERGE
+    // Only a step opened by a begin or a change ends here.
+    m_opacityStep.End();
 }

@@ -8,6 +8,7 @@
 // object is one undo step; without a selected object nothing changes.
 
 #include "geometry/object_transform.h"
+#include "scene/undo/undo_step.h"
 #include "tools/tool_option_panel_wx.h"
 
 #include <cstdint>
@@ -53,5 +54,5 @@ private:
     // The transparency step open between a slider's begin and its end. A
     // typed or popup value reports a change and an end without a begin: the
     // first change opens the step then, and an end closes only an open one.
-    bool m_opacityStepOpen = false; // UNDO-MERGE: becomes a qm::UndoStep
+    qm::UndoStep m_opacityStep;
 };

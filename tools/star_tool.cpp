@@ -131,6 +131,9 @@ float CStarTool::trackStar(qm::Point press, CPathFrame& path)
         drag.ShowFeedback(qm::PathFeedback(path));
         if (phase == 2 && outer * cosStep != 0.0f)
             m_ratio = inner / (outer * cosStep);
+        // The panel follows the direction as the star turns.
+        if (auto* values = qm::PanelValuesOf<qm::StarValues>(*this))
+            values->ShowValues(Values());
     }
     return outer;
 }

@@ -89,6 +89,15 @@ void CSceneView::Attach(CScene* scene)
         scene->AddView(this);
 }
 
+void CSceneView::AttachSecondary(CScene* scene)
+{
+    if (m_scene)
+        m_scene->RemoveView(this);
+    m_scene = scene;
+    if (scene)
+        scene->AddSecondaryView(this);
+}
+
 int CSceneView::NotifyOthers(int code)
 {
     return m_scene ? m_scene->NotifyViews(this, code) : 0;

@@ -69,6 +69,9 @@ public:
 
     // Keeps the scene and registers with it.
     void Attach(CScene* scene);
+    // Joins the scene's second view list, which no notification reaches: the
+    // view knows its scene, and its window is refreshed by another window.
+    void AttachSecondary(CScene* scene);
     // The scene is going: forget it without calling it again.
     void Detach() { m_scene = nullptr; }
     CScene* GetScene() const { return m_scene; }

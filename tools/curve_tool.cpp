@@ -4,12 +4,17 @@
 #include "geometry/shapes/compound_shape.h"
 #include "scene/objects/curver_object.h"
 #include "scene/objects/edit_frame.h"
+#include "scene/objects/object_data_file.h"
 #include "scene/objects/object_ids.h"
 #include "scene/scene.h"
+#include "scene/scene_ids.h"
+#include "tools/option_panel_ids.h"
 #include "tools/path_edit.h"
+#include "tools/shape_tool_options.h"
 #include "tools/shape_tool_support.h"
 #include "tools/tool_context.h"
 #include "tools/tool_ids.h"
+#include "tools/tool_panel_values.h"
 
 CCurveTool::CCurveTool(const qm::SubToolRow& row, qm::ToolContext& context) : CNamedTool(row), m_context(context)
 {
@@ -49,12 +54,21 @@ qm::ToolPanel* CCurveTool::ShowOptionPanel()
     CGraphObject* selected = m_context.Scene().GetSelectedObject();
     if (selected && selected->m_outline && !selected->m_outline->GetSubPaths().IsEmpty())
         m_closed = selected->m_outline->GetSubPaths()[0]->m_closed;
-    return qm::ShowToolOptionPanel(*this, m_context);
+    qm::ToolPanel* panel = qm::ShowToolOptionPanel(*this, m_context);
+    if (auto* values = qm::PanelValuesOf<qm::PenValues>(*this))
+        values->ShowValues({m_closed, m_editMode, m_lineWidth});
+    return panel;
 }
 
 void CCurveTool::ApplyOptions(CGraphObject* selected)
 {
     (void)selected;
+    if (auto* values = qm::PanelValuesOf<qm::PenValues>(*this)) {
+        const qm::PenValues v = values->ReadValues();
+        m_closed = v.closed;
+        m_editMode = v.mode;
+        m_lineWidth = v.lineWidth;
+    }
     m_context.Scene().RefreshEditFrames();
     if (m_editMode != qm::kEditAddNodes)
         applyModeToSelected();
@@ -64,12 +78,51 @@ void CCurveTool::ApplyOptions(CGraphObject* selected)
 void CCurveTool::SetEditMode(int mode)
 {
     m_editMode = mode;
+    if (auto* values = qm::PanelValuesOf<qm::PenValues>(*this))
+        values->ShowValues({m_closed, m_editMode, m_lineWidth});
     if (mode != qm::kEditAddNodes) {
         if (!selectedCurve())
             return;
         applyModeToSelected();
     }
     m_context.Redraw();
+}
+
+bool CCurveTool::CloseSelected(int closed)
+{
+    CCurverObject* curve = selectedCurve();
+    if (!curve)
+        return false;
+    curve->SetClosed(closed);
+    curve->Invalidate(1);
+    m_context.Scene().NotifyViews(nullptr, qm::kNotifyObjects);
+    return true;
+}
+
+int CCurveTool::SelectedClosed() const
+{
+    const CCurverObject* curve = selectedCurve();
+    return curve ? curve->IsClosed() : -1;
+}
+
+bool CCurveTool::CanDeleteSelectedPoints() const
+{
+    CCurverObject* curve = selectedCurve();
+    return curve && curve->GetEditFrame().m_curveTracker.CanDeleteSelectedNodes();
+}
+
+void CCurveTool::DeleteSelectedPoints()
+{
+    if (CCurverObject* curve = selectedCurve())
+        curve->GetEditFrame().DeleteCurverPoint();
+}
+
+int CCurveTool::SaveSelected(const std::string& name)
+{
+    CCurverObject* curve = selectedCurve();
+    if (!curve)
+        return 0;
+    return SerializeObjectDataFile(*curve, qm::kSpecialGraphicPrefix + name, 0);
 }
 
 int CCurveTool::SetCursor(qm::DragWindow& window, qm::Point point)
@@ -112,7 +165,10 @@ int CCurveTool::drawNewCurve(const qm::CanvasInput& input)
         qm::ToolSessionGate::Scope running(m_context.SessionGate());
         path.OnLButtonDown(live, input.pt);
     }
-    // A press ended at once (a double click) puts one node: no curve to see.
+    // A double click right after the press puts a second node (the display
+    // reports its press first), so the curve is made whatever its nodes.
+    // One node alone has no segment to fill or stroke: nothing to see or
+    // hit, so nothing is made.
     if (path.GetNodeCount() < 2)
         return 0;
     path.SetClosed(m_closed);

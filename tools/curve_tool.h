@@ -11,6 +11,7 @@
 #include "tools/named_tool.h"
 
 #include <cstdint>
+#include <string>
 
 class CCurverObject;
 
@@ -30,11 +31,11 @@ public:
     // Shows the pen panel; in an edit mode the selected curve's path takes
     // the mode.
     void Activate() override;
-    // A fresh pen panel; the closed flag follows the selected object's
-    // first sub-path.
+    // A fresh pen panel showing the closed flag (the selected object's
+    // first sub-path's when it has one), the mode and the line width.
     qm::ToolPanel* ShowOptionPanel() override;
-    // The panel's values are in the tool's fields; the selected objects'
-    // edit frames are prepared again for them.
+    // The pen panel's closed flag, mode and line width become the tool's;
+    // the selected objects' edit frames are prepared again for them.
     void ApplyOptions(CGraphObject* selected) override;
     // Over a selected curve object: a cross on its nodes, handles and (in
     // the edit modes) segments; elsewhere the canvas decides (0).
@@ -42,8 +43,24 @@ public:
     int OnLButtonDown(const qm::CanvasInput& input) override;
 
     // 0 create, 1 nodes and segments, 2 insert nodes and continuity, 3 the
-    // whole path. A mode other than 0 goes to the selected curve's path.
+    // whole path. The panel shows it; a mode other than 0 goes to the
+    // selected curve's path.
     void SetEditMode(int mode);
+
+    // What the pen panel does to the selected curve ("Curver") object.
+    // "Close Curve": closes or opens it at once; not an undo step (the
+    // panel's toggle undoes it). False without a selected curve.
+    bool CloseSelected(int closed);
+    // Its closed flag; -1 without a selected curve.
+    int SelectedClosed() const;
+    // Whether its path can lose its selected nodes; their deletion (one
+    // undo step).
+    bool CanDeleteSelectedPoints() const;
+    void DeleteSelectedPoints();
+    // Keeps it as the data file "SpecialGraphic" + name + ".dat"; the name
+    // is cleaned as every data-file name is, so the file stays in the data
+    // folder. 0 without a selected curve or when it cannot be written.
+    int SaveSelected(const std::string& name);
 
     // Whether new curves are closed; in the edit modes also the edited path's.
     int32_t m_closed = 1;

@@ -4,8 +4,12 @@
 #include "geometry/interaction/path_tracker.h"
 #include "scene/objects/elipse_object.h"
 #include "scene/scene.h"
+#include "scene/scene_ids.h"
+#include "scene/undo/undo_step.h"
+#include "tools/shape_tool_options.h"
 #include "tools/shape_tool_support.h"
 #include "tools/tool_context.h"
+#include "tools/tool_panel_values.h"
 
 namespace qm {
 
@@ -31,7 +35,54 @@ CElipseTool::CElipseTool(const qm::SubToolRow& row, qm::ToolContext& context) : 
 
 qm::ToolPanel* CElipseTool::ShowOptionPanel()
 {
-    return qm::ShowToolOptionPanel(*this, m_context);
+    qm::ToolPanel* panel = qm::ShowToolOptionPanel(*this, m_context);
+    if (auto* values = qm::PanelValuesOf<qm::ElipseValues>(*this)) {
+        qm::ElipseValues v = values->ReadValues();
+        v.startAngle = m_startAngle;
+        v.endAngle = m_endAngle;
+        v.fan = m_fan;
+        v.circle = m_circle;
+        values->ShowValues(v);
+    }
+    return panel;
+}
+
+void CElipseTool::ApplyOptions(CGraphObject* selected)
+{
+    (void)selected;
+    auto* values = qm::PanelValuesOf<qm::ElipseValues>(*this);
+    if (!values)
+        return;
+    const qm::ElipseValues v = values->ReadValues();
+    m_startAngle = v.startAngle;
+    m_endAngle = v.endAngle;
+    m_fan = v.fan;
+    m_circle = v.circle;
+}
+
+CElipseObject* CElipseTool::SelectedElipse() const
+{
+    return dynamic_cast<CElipseObject*>(m_context.Scene().GetSelectedObject());
+}
+
+bool CElipseTool::EditSelected(const qm::ElipseValues& values)
+{
+    CElipseObject* object = SelectedElipse();
+    if (!object)
+        return false;
+    qm::UndoStep step = qm::UndoStep::ObjectState(m_context.Scene(), *object);
+    object->m_startAngle = values.startAngle;
+    object->m_endAngle = values.endAngle;
+    object->m_pie = values.fan;
+    object->m_circle = values.circle;
+    object->m_width = static_cast<int32_t>(values.width);
+    object->m_height = static_cast<int32_t>(values.height);
+    // Without a rectangle: the stored width and height are used.
+    object->Rebuild(nullptr);
+    object->Invalidate(1);
+    m_context.Scene().RefreshEditFrames();
+    m_context.Scene().NotifyViews(nullptr, qm::kNotifyObjects);
+    return true;
 }
 
 int CElipseTool::OnLButtonDown(const qm::CanvasInput& input)

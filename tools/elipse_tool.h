@@ -9,7 +9,10 @@
 
 #include <cstdint>
 
+class CElipseObject;
+
 namespace qm {
+struct ElipseValues;
 class ToolContext;
 struct SubToolRow;
 
@@ -24,8 +27,18 @@ public:
     CElipseTool(const qm::SubToolRow& row, qm::ToolContext& context);
 
     void Activate() override { ShowOptionPanel(); }
+    // A fresh panel showing the tool's angles, "Fan" and "Circle".
     qm::ToolPanel* ShowOptionPanel() override;
+    // The panel's angles, "Fan" and "Circle" become the tool's.
+    void ApplyOptions(CGraphObject* selected) override;
     int OnLButtonDown(const qm::CanvasInput& input) override;
+
+    // The selected ellipse object, or null.
+    CElipseObject* SelectedElipse() const;
+    // The panel's values given to the selected ellipse (angles, fan,
+    // circle, width and height), rebuilt, as one undo step; the views hear
+    // code 4. False without a selected ellipse.
+    bool EditSelected(const qm::ElipseValues& values);
 
     int32_t m_fan = 1;
     int32_t m_circle = 0;

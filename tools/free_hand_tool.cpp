@@ -6,10 +6,12 @@
 #include "scene/objects/curver_object.h"
 #include "scene/scene.h"
 #include "scene/tool_manager.h"
+#include "tools/shape_tool_options.h"
 #include "tools/shape_tool_support.h"
 #include "tools/tool_context.h"
 #include "tools/tool_drag.h"
 #include "tools/tool_ids.h"
+#include "tools/tool_panel_values.h"
 
 namespace qm {
 
@@ -105,5 +107,15 @@ CFreeHandLineTool::CFreeHandLineTool(const qm::SubToolRow& row, qm::ToolContext&
 
 qm::ToolPanel* CFreeHandLineTool::ShowOptionPanel()
 {
-    return qm::ShowToolOptionPanel(*this, m_context);
+    qm::ToolPanel* panel = qm::ShowToolOptionPanel(*this, m_context);
+    if (auto* values = qm::PanelValuesOf<qm::LineWidthValues>(*this))
+        values->ShowValues({static_cast<uint32_t>(m_width)});
+    return panel;
+}
+
+void CFreeHandLineTool::ApplyOptions(CGraphObject* selected)
+{
+    (void)selected;
+    if (auto* values = qm::PanelValuesOf<qm::LineWidthValues>(*this))
+        m_width = static_cast<int32_t>(values->ReadValues().width);
 }

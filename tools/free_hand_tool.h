@@ -56,7 +56,9 @@ public:
     // The width comes from "Paint"/"Arbline" (1).
     CFreeHandLineTool(const qm::SubToolRow& row, qm::ToolContext& context);
 
-    // Shows the line-width panel.
+    // Shows the line-width page with the tool's width.
     void Activate() override { ShowOptionPanel(); }
     qm::ToolPanel* ShowOptionPanel() override;
+    // The page's width becomes the tool's.
+    void ApplyOptions(CGraphObject* selected) override;
 };

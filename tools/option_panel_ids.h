@@ -38,6 +38,10 @@ constexpr int kBrushSpacingRange[2] = {1, 1000};
 // The placeholder the button grid takes the place of.
 constexpr int kIdPathGrid = 1342;
 constexpr int kIdPenNew = 1121;
+// The curve tool's pen panel uses the same grid and ids.
+constexpr int kPenToolPanelTemplate = 3156;
+constexpr int kIdPenGrid = kIdPathGrid;
+constexpr int kIdPenCreate = kIdPenNew;
 constexpr int kIdPenModify = 1124;
 constexpr int kIdPenInsert = 1127;
 constexpr int kIdPenTotal = 1128;
@@ -70,5 +74,73 @@ constexpr const char* kBeginExtractText = "Begin Extract Object";
 constexpr const char* kPenNewObjectTip = "Create New Object Tool";
 // The panel's picture (in the data folder).
 constexpr const char* kExtractPictureName = "Mat_Picture";
+
+// --- The shape tools' panels ---------------------------------------------------
+constexpr int kIdPenClose = 1114;
+constexpr int kIdPenLineWidth = 1049;
+constexpr int kIdPenSave = 1334;
+constexpr int kIdPenSaveName = 1052;
+constexpr int kPenGridCell = kPathGridCell;
+constexpr int kPenGridColumns = kPathGridColumns;
+constexpr const char* kPenCreateText = kPenNewObjectTip;
+constexpr const char* kPenModifyText = kPenModifyTip;
+constexpr const char* kPenInsertText = kPenInsertTip;
+constexpr const char* kPenTotalText = kPenTotalTip;
+constexpr const char* kPenDeleteText = kPenDeleteTip;
+constexpr const char* kPenCloseText = "Close Curve";
+constexpr const char* kPenLineWidthText = "Line Width|P";
+constexpr const char* kPenSaveText = "Save";
+// The saved curve's data-file name: this, then the edit box's text.
+constexpr const char* kSpecialGraphicPrefix = "SpecialGraphic";
+
+// The free-hand line tool's line-width page.
+constexpr int kLineWidthPageTemplate = 11094;
+constexpr int kIdLineWidth = 1049;
+constexpr const char* kLineWidthLabel = "Line Width ";
+
+// "Select Shape", the rectangle tool's panel.
+constexpr int kRectToolPanelTemplate = 11129;
+constexpr int kIdRectShapeBar = 1170;
+constexpr int kIdRectParameterLabel = 1271;
+constexpr int kIdRectParameter = 1134;
+constexpr int kIdRectShapeFirst = 4009; // 4009 + shape type, to 4016
+constexpr int kRectShapeCount = 8;
+constexpr int kRectShapeCell = 32;
+constexpr int kRectShapeColumns = 4;
+constexpr const char* kSelectShapeText = "Select Shape";
+constexpr const char* kArcRadiusLabel = "Arc angle radius";
+constexpr const char* kArcRadiusLabelRounded = "Arc Angle Radius";
+constexpr const char* kBarWidthLabel = "Width";
+// The shape pictures: this followed by the command id ("Shape4009").
+constexpr const char* kRectShapeImagePrefix = "Shape";
+
+// The ellipse tool's panel.
+constexpr int kElipseToolPanelTemplate = 11157;
+constexpr int kIdElipseStart = 1243;
+constexpr int kIdElipseEnd = 1244;
+constexpr int kIdElipseWidth = 1130;
+constexpr int kIdElipseHeight = 1131;
+constexpr int kIdElipseFan = 1245;
+constexpr int kIdElipseCircle = 1246;
+constexpr const char* kElipseStartLabel = "Start Angle";
+constexpr const char* kElipseEndLabel = "End Angle";
+constexpr const char* kElipseWidthLabel = "Width";
+constexpr const char* kElipseHeightLabel = "Height";
+constexpr const char* kElipseFanText = "Fan";
+constexpr const char* kElipseCircleText = "Circle";
+
+// The star tool's panel.
+constexpr int kStarToolPanelTemplate = 11095;
+constexpr int kIdStarSize = 1309;
+constexpr int kIdStarEdgeCount = 1069;
+constexpr int kIdStarRatio = 1048;
+constexpr int kIdStarRoundness = 1049;
+constexpr int kIdStarDirection = 1128;
+constexpr int kIdStarDirectionLabel = 125;
+constexpr const char* kStarSizeLabel = "Size";
+constexpr const char* kStarEdgeCountLabel = "Edge Count";
+constexpr const char* kStarRatioLabel = "Inner/Outer Ratio";
+constexpr const char* kStarRoundnessLabel = "Roundness";
+constexpr const char* kStarDirectionLabel = "Direction";
 
 } // namespace qm

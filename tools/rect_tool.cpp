@@ -3,10 +3,12 @@
 #include "geometry/interaction/path_frame.h"
 #include "scene/objects/curver_object.h"
 #include "scene/scene.h"
+#include "tools/shape_tool_options.h"
 #include "tools/shape_tool_support.h"
 #include "tools/tool_context.h"
 #include "tools/tool_drag.h"
 #include "tools/tool_ids.h"
+#include "tools/tool_panel_values.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -51,7 +53,20 @@ CRectTool::CRectTool(const qm::SubToolRow& row, qm::ToolContext& context) : CNam
 
 qm::ToolPanel* CRectTool::ShowOptionPanel()
 {
-    return qm::ShowToolOptionPanel(*this, m_context);
+    qm::ToolPanel* panel = qm::ShowToolOptionPanel(*this, m_context);
+    if (auto* values = qm::PanelValuesOf<qm::RectShapeValues>(*this))
+        values->ShowValues({m_shapeType, m_shapeParameter});
+    return panel;
+}
+
+void CRectTool::ApplyOptions(CGraphObject* selected)
+{
+    (void)selected;
+    if (auto* values = qm::PanelValuesOf<qm::RectShapeValues>(*this)) {
+        const qm::RectShapeValues v = values->ReadValues();
+        m_shapeType = v.shapeType;
+        m_shapeParameter = v.parameter;
+    }
 }
 
 int CRectTool::OnLButtonDown(const qm::CanvasInput& input)

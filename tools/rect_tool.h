@@ -36,6 +36,9 @@ public:
 
     void Activate() override { ShowOptionPanel(); }
     qm::ToolPanel* ShowOptionPanel() override;
+    // The panel's shape type and parameter become the tool's (without a
+    // panel they stay as they are).
+    void ApplyOptions(CGraphObject* selected) override;
     int OnLButtonDown(const qm::CanvasInput& input) override;
 
     // What the "Select Shape" panel edits in the tool (no value of the

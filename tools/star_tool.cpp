@@ -4,8 +4,12 @@
 #include "geometry/interaction/path_frame.h"
 #include "scene/objects/star_object.h"
 #include "scene/scene.h"
+#include "scene/scene_ids.h"
+#include "scene/undo/undo_step.h"
+#include "tools/shape_tool_options.h"
 #include "tools/shape_tool_support.h"
 #include "tools/tool_context.h"
+#include "tools/tool_panel_values.h"
 #include "tools/tool_drag.h"
 
 #include <cmath>
@@ -35,7 +39,48 @@ CStarTool::CStarTool(const qm::SubToolRow& row, qm::ToolContext& context) : CNam
 
 qm::ToolPanel* CStarTool::ShowOptionPanel()
 {
-    return qm::ShowToolOptionPanel(*this, m_context);
+    qm::ToolPanel* panel = qm::ShowToolOptionPanel(*this, m_context);
+    if (auto* values = qm::PanelValuesOf<qm::StarValues>(*this))
+        values->ShowValues(Values());
+    return panel;
+}
+
+qm::StarValues CStarTool::Values() const
+{
+    return {m_ratio, static_cast<uint32_t>(m_edgeCount), m_roundness, m_direction, m_size};
+}
+
+void CStarTool::ApplyOptions(CGraphObject* selected)
+{
+    (void)selected;
+    auto* values = qm::PanelValuesOf<qm::StarValues>(*this);
+    if (!values)
+        return;
+    const qm::StarValues v = values->ReadValues();
+    m_edgeCount = static_cast<int32_t>(v.edgeCount);
+    m_roundness = v.roundness;
+    m_direction = v.direction;
+    m_ratio = v.ratio;
+    m_size = v.size;
+}
+
+CStarObject* CStarTool::SelectedStar() const
+{
+    return dynamic_cast<CStarObject*>(m_context.Scene().GetSelectedObject());
+}
+
+bool CStarTool::EditSelected(const qm::StarValues& values)
+{
+    CStarObject* star = SelectedStar();
+    if (!star)
+        return false;
+    qm::UndoStep step = qm::UndoStep::ObjectState(m_context.Scene(), *star);
+    star->SetSize(values.size);
+    star->SetParameters(values.ratio, static_cast<int>(values.edgeCount), values.roundness, values.direction, 1);
+    star->Invalidate(1);
+    m_context.Scene().RefreshEditFrames();
+    m_context.Scene().NotifyViews(nullptr, qm::kNotifyObjects);
+    return true;
 }
 
 int CStarTool::SetCursor(qm::DragWindow& window, qm::Point point)
@@ -86,6 +131,9 @@ float CStarTool::trackStar(qm::Point press, CPathFrame& path)
         drag.ShowFeedback(qm::PathFeedback(path));
         if (phase == 2 && outer * cosStep != 0.0f)
             m_ratio = inner / (outer * cosStep);
+        // The panel follows the direction as the star turns.
+        if (auto* values = qm::PanelValuesOf<qm::StarValues>(*this))
+            values->ShowValues(Values());
     }
     return outer;
 }

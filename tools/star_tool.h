@@ -12,8 +12,10 @@
 #include <cstdint>
 
 class CPathFrame;
+class CStarObject;
 
 namespace qm {
+struct StarValues;
 class ToolContext;
 struct SubToolRow;
 } // namespace qm
@@ -24,10 +26,23 @@ public:
     CStarTool(const qm::SubToolRow& row, qm::ToolContext& context);
 
     void Activate() override { ShowOptionPanel(); }
+    // A fresh panel showing the tool's ratio, edge count, roundness,
+    // direction and size.
     qm::ToolPanel* ShowOptionPanel() override;
+    // The panel's values become the tool's.
+    void ApplyOptions(CGraphObject* selected) override;
     // The star cursor (a cross here).
     int SetCursor(qm::DragWindow& window, qm::Point point) override;
     int OnLButtonDown(const qm::CanvasInput& input) override;
+
+    // The selected star object, or null.
+    CStarObject* SelectedStar() const;
+    // The panel's size, then its ratio, edge count, roundness and direction
+    // given to the selected star, rebuilt, as one undo step; the views hear
+    // code 4. False without a selected star.
+    bool EditSelected(const qm::StarValues& values);
+    // The tool's values as the panel shows them.
+    qm::StarValues Values() const;
 
     // Inner radius / (outer radius x cos(pi / n)).
     float m_ratio = 1.0f;

@@ -5,6 +5,8 @@
 #include "scene/scene_view_wx.h"
 #include "scene/tool.h"
 #include "scene/tool_manager.h"
+#include "tools/attribute_dlg_wx.h"
+#include "tools/attribute_ids.h"
 #include "tools/palette_table.h"
 #include "tools/tool_context.h"
 #include "tools/tool_ids.h"
@@ -98,13 +100,15 @@ bool CToolDlg::Create(wxWindow* parent, CScene& scene, qm::ToolContext& context)
             return false;
         button->SetCheck(0);
     }
-    // The "Tool Option" page under the buttons, where option panels show.
-    m_optionPage = new wxPanel(this, wxID_ANY);
-    m_optionPage->SetBackgroundColour(qm::ControlFaceColour());
-    layoutOptionPage();
-    const wxSize page = m_optionPage->GetClientSize();
-    m_optionsHost = std::make_unique<qm::WxToolOptionsHost>(m_optionPage, wxRect(0, 0, page.x, page.y));
-    qm::RegisterBuiltToolPanels(*m_optionsHost, tools());
+    // The attribute window under the buttons: its "Tool Option" page is
+    // where option panels show.
+    m_attributeDlg = new CAttributeDlg;
+    if (!m_attributeDlg->Create(this, scene))
+        return false;
+    layoutAttributeDlg();
+    const wxSize page = GetOptionPage()->GetClientSize();
+    m_optionsHost = std::make_unique<qm::WxToolOptionsHost>(GetOptionPage(), wxRect(0, 0, page.x, page.y));
+    qm::RegisterBuiltToolPanels(*m_optionsHost, tools(), scene);
 
     m_buttons = qm::WxToolButtons(this);
     context.SetButtons(&m_buttons);
@@ -149,11 +153,21 @@ int CToolDlg::entryOfButton(int buttonId) const
     return -1;
 }
 
+wxWindow* CToolDlg::GetOptionPage() const
+{
+    return m_attributeDlg ? m_attributeDlg->GetHostPage() : nullptr;
+}
+
 void CToolDlg::pressOnly(int index)
 {
     for (const qm::PaletteRow& row : qm::PaletteRows())
         if (CBmpBtnClass* button = m_buttons.FindButton(row.id))
             button->SetCheck(row.index == index ? 1 : 0);
+    // The arrow tool edits the selected object's transform; every other
+    // entry shows its option panel.
+    if (m_attributeDlg && m_view.GetScene())
+        m_attributeDlg->ShowPage(index >= 0 && index == tools().FindTool(qm::kToolArrow) ? qm::kTransformPage
+                                                                                           : qm::kToolOptionPage);
 }
 
 int CToolDlg::announceToolChange()
@@ -249,26 +263,27 @@ void CToolDlg::NoteVisible(bool visible)
     m_view.StoreWindowRect(window);
 }
 
-void CToolDlg::layoutOptionPage()
+void CToolDlg::layoutAttributeDlg()
 {
-    if (!m_optionPage)
+    if (!m_attributeDlg)
         return;
     // From one pixel below the last button row to the bottom of the window.
     const int side = qm::ToolButtonSide();
     const int rows = (qm::kPaletteEntryCount + qm::kToolPaletteColumns - 1) / qm::kToolPaletteColumns;
     const int top = rows * side + 1;
     const wxSize client = GetClientSize();
-    m_optionPage->SetSize(0, top, client.x, std::max(0, client.y - top));
+    m_attributeDlg->SetSize(0, top, client.x, std::max(0, client.y - top));
+    m_attributeDlg->LayoutPages();
     // The panel shown now follows the page.
-    const wxRect place(wxPoint(0, 0), m_optionPage->GetClientSize());
+    const wxRect place(wxPoint(0, 0), GetOptionPage()->GetClientSize());
     if (m_optionsHost)
         m_optionsHost->SetPlace(place);
-    for (wxWindow* panel : m_optionPage->GetChildren())
+    for (wxWindow* panel : GetOptionPage()->GetChildren())
         panel->SetSize(place);
 }
 
 void CToolDlg::OnSize(wxSizeEvent& event)
 {
     event.Skip();
-    layoutOptionPage();
+    layoutAttributeDlg();
 }

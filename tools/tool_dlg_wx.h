@@ -1,7 +1,8 @@
 #pragma once
 // The "Tool" palette window: 18 picture buttons in three rows of six, one
-// per palette entry, and below them the "Tool Option" page on which the
-// current tool shows its option panel. The window builds the tools (through
+// per palette entry, and below them the attribute window (CAttributeDlg):
+// its "Tool Option" page, on which the current tool shows its option panel,
+// or, while the arrow tool is current, its transform page. The window builds the tools (through
 // the scene's tool manager) with its buttons and its page in the tools'
 // context, keeps one button pressed for the current entry, makes the clicked
 // entry current, opens a group's sub-tool menu on a long press, and deletes
@@ -16,6 +17,7 @@
 
 #include <memory>
 
+class CAttributeDlg;
 class CScene;
 class CToolManager;
 
@@ -71,7 +73,9 @@ public:
 
     qm::WxToolButtons& GetButtons() { return m_buttons; }
     CBmpBtnClass* FindButton(int buttonId) const { return m_buttons.FindButton(buttonId); }
-    wxWindow* GetOptionPage() const { return m_optionPage; }
+    // The "Tool Option" page of the attribute window.
+    wxWindow* GetOptionPage() const;
+    CAttributeDlg* GetAttributeDlg() const { return m_attributeDlg; }
     qm::WxToolOptionsHost& GetOptionsHost() { return *m_optionsHost; }
     CSceneView& GetSceneView() { return m_view; }
     wxSize GetTemplateSize() const;
@@ -88,7 +92,7 @@ private:
     int entryOfButton(int buttonId) const;
     void pressOnly(int index);
     int announceToolChange();
-    void layoutOptionPage();
+    void layoutAttributeDlg();
     void OnNotifyClick(qm::ControlNotifyEvent& event);
     void OnNotifyHold(qm::ControlNotifyEvent& event);
     void OnMenuCommand(wxCommandEvent& event);
@@ -97,7 +101,7 @@ private:
     CSceneView m_view;
     qm::ToolContext* m_context = nullptr;
     qm::WxToolButtons m_buttons{nullptr};
-    wxPanel* m_optionPage = nullptr;
+    CAttributeDlg* m_attributeDlg = nullptr;
     std::unique_ptr<qm::WxToolOptionsHost> m_optionsHost;
     bool m_storedVisible = true;
 };

@@ -10,6 +10,7 @@
 #include "ui/controls/control_ids.h"
 #include "ui/controls/control_paint_wx.h"
 #include "ui/controls/data_exchange_wx.h"
+#include "ui/controls/edit_ctrl_wx.h"
 
 #include <wx/window.h>
 
@@ -110,3 +111,18 @@ void CToolOptionPanel::ApplyToolOptions()
     if (m_tools)
         m_tools->ApplyToolOptions();
 }
+
+namespace qm {
+
+CEditCtrl* CreateNumericField(wxWindow* parent, const NumericField& field, const wxRect& rect)
+{
+    auto* edit = new CEditCtrl;
+    if (!edit->Create(kEditStyleArrows | kEditStyleFrame, rect, parent, field.id))
+        return nullptr;
+    edit->SetRange(field.minimum, field.maximum);
+    edit->SetFormat(field.width, field.decimals);
+    edit->SetStep(field.step);
+    return edit;
+}
+
+} // namespace qm

@@ -18,11 +18,26 @@
 #include <functional>
 
 class CBrushDrawCtrl;
+class CEditCtrl;
 class CGraphObject;
 class CToolManager;
 
 namespace qm {
 struct DataExchange;
+
+// A numeric field ("EditCtrl" with the popup slider) of a page: its range,
+// display format (width, decimals) and step, as pages set them up.
+struct NumericField
+{
+    int id;
+    double minimum;
+    double maximum;
+    int width;
+    int decimals;
+    double step;
+};
+// The field made on the parent at rect (pixels); null when it cannot be.
+CEditCtrl* CreateNumericField(wxWindow* parent, const NumericField& field, const wxRect& rect);
 } // namespace qm
 
 class COptionPage : public wxPanel

@@ -5,12 +5,13 @@
 #include "tools/fill_panels_wx.h"
 #include "tools/mask_tool_panel_wx.h"
 #include "tools/paint_object_panel_wx.h"
+#include "tools/shape_tool_panels_wx.h"
 #include "tools/tool_options_host_wx.h"
 #include "tools/zoom_tool_panel_wx.h"
 
 namespace qm {
 
-void RegisterBuiltToolPanels(WxToolOptionsHost& host, CToolManager& tools)
+void RegisterBuiltToolPanels(WxToolOptionsHost& host, CToolManager& tools, CScene& scene)
 {
     // The fill tool's and the magic wand's.
     RegisterFillPanels(host);
@@ -19,6 +20,7 @@ void RegisterBuiltToolPanels(WxToolOptionsHost& host, CToolManager& tools)
     RegisterPaintObjectPanel(host);
     RegisterMaskToolPanel(host, tools);
     RegisterExtractObjectPanel(host, tools);
+    RegisterShapeToolPanels(host, tools, scene);
 }
 
 } // namespace qm

@@ -3,7 +3,7 @@
 // the renders an undone transform change costs on a scene of twenty such
 // stars (none: a transform moves a texture, it renders nothing again).
 // No peer library keeps this kind of history, so these are plain figures.
-#include "bench/render/decorations/decoration_scene.h"
+#include "bench/scene/decorated_star.h"
 #include "bench/support/bench_data_folder.h"
 #include "platform/data_folder.h"
 #include "platform/gl/gl_surface.h"
@@ -42,24 +42,6 @@ public:
     void Redraw() override {}
 };
 
-std::unique_ptr<CStarObject> decoratedStar(float x, float y)
-{
-    auto star = std::make_unique<CStarObject>();
-    star->SetSize(200.0f);
-    star->SetParameters(0.5f, 5, 0.1f, 0.0f, 1);
-    star->m_transform.m_position = CPointF(x, y);
-    CDecorationSet& set = star->GetDecorationSet();
-    set.RemoveAll();
-    qm::bench::addShowcaseDecorations(set, 10, true, 1.0f);
-    auto inner = std::make_unique<CEdgeDecoration>();
-    inner->m_edgeType = kEdgeInner;
-    inner->m_width = 4.0f;
-    inner->m_softness = 10;
-    set.Add(std::move(inner));
-    star->Refresh();
-    return star;
-}
-
 // A scene of `count` decorated stars on a headless canvas, with its undo manager.
 struct BenchScene
 {
@@ -67,7 +49,7 @@ struct BenchScene
     {
         scene.AttachCanvasWnd(&canvas);
         for (int i = 0; i < count; ++i)
-            scene.AddObject(decoratedStar(100.0f + 50.0f * static_cast<float>(i), 100.0f));
+            scene.AddObject(qm::bench::decoratedStar(200.0f, 100.0f + 50.0f * static_cast<float>(i), 100.0f));
         qm::CommandManagerOf(scene);
     }
     CComandmanger& undo() { return qm::CommandManagerOf(scene); }

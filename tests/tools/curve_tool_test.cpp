@@ -114,6 +114,36 @@ TEST(CurveTool, WithNothingToEditAPressDrawsANewCurve)
     EXPECT_EQ(s.h.scene().GetObjectCount(), 1);
 }
 
+TEST(CurveTool, ADoubleClickRightAfterThePressMakesTheCurveOfItsNodes)
+{
+    // The display reports a double click as a second press followed by the
+    // double click: the two clicks put two nodes, and the curve is made
+    // whatever they are (even both on one point, where the open curve's
+    // stroke still shows a dot).
+    struct Case
+    {
+        const char* name;
+        int closed;
+        Point second;
+        int nodes;
+    };
+    const Case cases[] = {
+        {"open, the same point", 0, {30, 30}, 2},
+        {"closed, the same point", 1, {30, 30}, 2},
+        {"open, moved on", 0, {60, 40}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CurveSession s;
+        s.tool->m_closed = c.closed;
+        s.h.canvas().leftUp({30, 30}).leftDown(c.second).doubleClick(c.second);
+        EXPECT_EQ(s.tool->OnLButtonDown(ToolHarness::press({30, 30})), 1);
+        ASSERT_EQ(s.h.scene().GetObjectCount(), 1);
+        EXPECT_EQ(canvasAnchors(*s.curve()).size(), static_cast<size_t>(c.nodes));
+        EXPECT_TRUE(s.h.testScene().undo().CanUndo());
+    }
+}
+
 TEST(CurveTool, EditingTheSelectedCurvesNodesIsOneUndoStep)
 {
     CurveSession s;

@@ -6,6 +6,7 @@
 #include "scene/scene_view.h"
 #include "tests/support/tool_harness.h"
 #include "tools/palette_table.h"
+#include "tools/attribute_dlg_wx.h"
 #include "tools/tool_dlg_wx.h"
 #include "tools/tool_group.h"
 #include "tools/tool_ids.h"
@@ -118,8 +119,10 @@ TEST(ToolPaletteWx, ButtonsStandInTheGridAndTheArrowStartsPressed)
         EXPECT_EQ(std::count(std::begin(qm::kToolPaletteGrid), std::end(qm::kToolPaletteGrid), row.id), 1) << row.id;
     EXPECT_EQ(w.h.tools().GetCurrentIndex(), w.h.tools().FindTool(qm::kToolArrow));
     EXPECT_EQ(w.pressed(), std::vector<int>{qm::kToolArrow});
-    // The option page lies under the last row of buttons.
-    EXPECT_EQ(w.palette->GetOptionPage()->GetPosition().y, 3 * side + 1);
+    // The attribute window, with the option page, lies under the last row
+    // of buttons.
+    EXPECT_EQ(w.palette->GetAttributeDlg()->GetPosition().y, 3 * side + 1);
+    EXPECT_EQ(w.palette->GetOptionPage()->GetParent(), w.palette->GetAttributeDlg());
 }
 
 TEST(ToolPaletteWx, ClickingAButtonMakesItsToolCurrent)

@@ -1,0 +1,191 @@
+// The palette's attribute window on a display: which page shows, the
+// scene codes that refresh its pages, and the transform page's edits of
+// the selected object (transform, transparency, warp points), each one
+// undo step and nothing without a selection.
+#include "tools/attribute_dlg_wx.h"
+
+#include "scene/objects/star_object.h"
+#include "scene/scene_ids.h"
+#include "tests/support/tool_harness.h"
+#include "tools/attribute_ids.h"
+#include "tools/tool_dlg_wx.h"
+#include "tools/tool_ids.h"
+#include "tools/transform_page_wx.h"
+#include "ui/controls/control_events_wx.h"
+#include "ui/controls/control_ids.h"
+#include "ui/controls/edit_ctrl_wx.h"
+#include "ui/controls/slider_ctrl_edit_wx.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+
+namespace {
+
+using qm::test::ToolHarness;
+
+// The palette (with its attribute window) over the harness's scene, and a
+// star in the scene, selected or not.
+struct AttributeWindow
+{
+    ToolHarness h;
+    wxFrame* frame = nullptr;
+    CToolDlg* palette = nullptr;
+
+    explicit AttributeWindow(bool selectStar = true)
+    {
+        h.context().SetDataDir(QM_INSTALL_DATA_DIR);
+        auto star = std::make_unique<CStarObject>();
+        star->SetSize(40.0f);
+        star->SetParameters(1.0f, 5, 0.0f, 0.0f, 1);
+        star->m_transform.m_position = CPointF(100.0f, 80.0f);
+        h.testScene().add(std::move(star))->m_selected = selectStar ? 1 : 0;
+        frame = new wxFrame(nullptr, wxID_ANY, "attributes", wxPoint(20, 20), wxSize(300, 600));
+        palette = new CToolDlg;
+        EXPECT_TRUE(palette->Create(frame, h.scene(), h.context()));
+        frame->Show();
+        h.scene().NotifyViews(nullptr, qm::kNotifyObjects);
+    }
+    ~AttributeWindow()
+    {
+        palette->Destroy();
+        frame->Destroy();
+    }
+    CAttributeDlg& dlg() const { return *palette->GetAttributeDlg(); }
+    CTransformPage& page() const { return *dlg().GetTransformPage(); }
+    CGraphObject& object() { return *h.scene().GetObjectAt(0); }
+    CEditCtrl* edit(int id) const { return dynamic_cast<CEditCtrl*>(page().FindWindow(id)); }
+    CSliderCtrlEdit* slider() const { return dynamic_cast<CSliderCtrlEdit*>(page().FindWindow(qm::kIdTransparency)); }
+
+    void send(int code, int id) const
+    {
+        wxCommandEvent event(qm::CommandNotifyEventType(code), id);
+        event.SetEventObject(page().FindWindow(id));
+        page().ProcessWindowEvent(event);
+    }
+    // A value typed into a field and committed.
+    void type(int id, double value) const
+    {
+        edit(id)->SetValue(value);
+        send(CCN_END, id);
+    }
+    // The slider moved to the value (a change notification).
+    void slide(float value) const
+    {
+        slider()->SetValueAndEdit(value);
+        send(CCN_CHANGING, qm::kIdTransparency);
+    }
+    int undo() { return h.testScene().undo().Undo(); }
+    bool canUndo() { return h.testScene().undo().CanUndo() != 0; }
+};
+
+TEST(AttributeDlgWx, TheArrowToolShowsTheTransformPageAndOtherToolsTheirPanels)
+{
+    AttributeWindow w;
+    const std::vector<CAttributePageEntry>& pages = w.dlg().GetPages();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].m_title, "Tool Option");
+    EXPECT_EQ(pages[1].m_title, "Set Transform and Alpha Attribute");
+    EXPECT_EQ(qm::GetAttributeDlg(), &w.dlg());
+
+    // The arrow tool is current after start-up.
+    EXPECT_EQ(w.dlg().GetCurrentPage(), qm::kTransformPage);
+    EXPECT_TRUE(w.page().IsShown());
+    EXPECT_FALSE(w.dlg().GetHostPage()->IsShown());
+    w.palette->SelectToolButton(w.h.tools().FindTool(qm::kToolBrush));
+    EXPECT_EQ(w.dlg().GetCurrentPage(), qm::kToolOptionPage);
+    EXPECT_TRUE(w.dlg().GetHostPage()->IsShown());
+    EXPECT_FALSE(w.page().IsShown());
+
+    w.dlg().ShowPage(qm::kNoAttributePage);
+    EXPECT_FALSE(w.page().IsShown());
+    EXPECT_FALSE(w.dlg().GetHostPage()->IsShown());
+}
+
+TEST(AttributeDlgWx, CodesFourFiveAndSevenRefreshThePages)
+{
+    AttributeWindow w;
+    struct Case
+    {
+        int code;
+        bool refreshes;
+    };
+    const Case cases[] = {{qm::kNotifyObjects, true},  {qm::kNotifyUnused, true}, {qm::kNotifyEditing, true},
+                          {qm::kNotifyPixels, false},  {qm::kNotifyTool, false}};
+    float x = 200.0f;
+    for (const Case& c : cases) {
+        const float before = w.page().m_transform.m_position.x;
+        x += 10.0f;
+        w.object().m_transform.m_position.x = x;
+        w.h.scene().NotifyViews(nullptr, c.code);
+        EXPECT_EQ(w.page().m_transform.m_position.x, c.refreshes ? x : before) << c.code;
+    }
+    // Opacity is shown as a byte, truncated.
+    w.object().m_opacity = 0.999f;
+    w.h.scene().NotifyViews(nullptr, qm::kNotifyObjects);
+    EXPECT_EQ(w.page().m_transparency, 254);
+    EXPECT_EQ(w.slider()->GetValue(), 254.0f);
+}
+
+TEST(AttributeDlgWx, EachEditOfTheSelectedObjectIsOneUndoStep)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(AttributeWindow&)> edit;
+        std::function<bool(const CGraphObject&)> changed;
+    };
+    const Case cases[] = {
+        {"position typed (505)", [](AttributeWindow& w) { w.type(qm::kIdPositionX, 120.0); },
+         [](const CGraphObject& o) { return o.m_transform.m_position.x == 120.0f; }},
+        {"rotation typed (505)", [](AttributeWindow& w) { w.type(qm::kIdRotate, 30.0); },
+         [](const CGraphObject& o) { return o.m_transform.m_rotation == 30.0f; }},
+        {"slider dragged 255 to 128 (506)",
+         [](AttributeWindow& w) {
+             w.send(CCN_BEGIN, qm::kIdTransparency);
+             for (float v : {220.0f, 170.0f, 128.0f})
+                 w.slide(v);
+             w.send(CCN_END, qm::kIdTransparency);
+         },
+         [](const CGraphObject& o) { return std::abs(o.m_opacity - 128.0f / 255.0f) < 1e-6f; }},
+        // A typed or popup value reports a change and an end, no begin.
+        {"transparency typed (506)",
+         [](AttributeWindow& w) {
+             w.slide(64.0f);
+             w.send(CCN_END, qm::kIdTransparency);
+         },
+         [](const CGraphObject& o) { return std::abs(o.m_opacity - 64.0f / 255.0f) < 1e-6f; }},
+        {"skew typed past its range (100)", [](AttributeWindow& w) { w.type(qm::kIdSkewX, 300.0); },
+         [](const CGraphObject& o) { return o.m_skew.x == 200.0f; }},
+        {"trapezium typed (100)", [](AttributeWindow& w) { w.type(qm::kIdTrapeziumB, -40.0); },
+         [](const CGraphObject& o) { return o.m_trapezoidWarp.y == -40.0f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            AttributeWindow w;
+            const std::vector<uint8_t> before = w.h.testScene().bytes();
+            c.edit(w);
+            EXPECT_TRUE(c.changed(w.object()));
+            ASSERT_TRUE(w.canUndo());
+            EXPECT_EQ(w.undo(), 1);
+            EXPECT_EQ(w.h.testScene().bytes(), before);
+            EXPECT_EQ(w.object().m_opacity, 1.0f);
+            EXPECT_FALSE(w.canUndo());
+        }
+        {
+            // Nothing selected: nothing changes, nothing is recorded.
+            AttributeWindow w(false);
+            const std::vector<uint8_t> before = w.h.testScene().bytes();
+            c.edit(w);
+            EXPECT_EQ(w.h.testScene().bytes(), before);
+            EXPECT_FALSE(w.canUndo());
+        }
+    }
+}
+
+} // namespace

@@ -38,6 +38,7 @@
 #include "scene/scene_ids.h"
 #include "scene/scene_view_wx.h"
 #include "scene/undo/command_manager.h"
+#include "tools/attribute_dlg_wx.h"
 #include "tools/tool_context.h"
 #include "tools/tool_dlg_wx.h"
 #include "ui/color/color_bar_ctrl_wx.h"
@@ -462,7 +463,8 @@ bool CSketchloomApp::OnInit()
     // 18. The "Brush Style" window, hidden.
     m_brushStyle = qm::CreateBrushStyleWindow(*m_mainFrame);
     // The Eye & Light and shadow-cast dialogs, one each for the program.
-    qm::CreateStyleEditors(*m_mainFrame, m_toolDlg.get(), m_canvasWnd);
+    qm::CreateStyleEditors(*m_mainFrame, m_toolDlg.get(), m_toolDlg ? m_toolDlg->GetAttributeDlg() : nullptr,
+                           m_canvasWnd);
     // The menu commands, now that every window they work on exists.
     bindCommands();
 

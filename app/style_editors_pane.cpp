@@ -8,7 +8,7 @@
 
 namespace qm {
 
-void CreateStyleEditors(CMainFrame& frame, wxWindow* palette, wxWindow* canvas)
+void CreateStyleEditors(CMainFrame& frame, wxWindow* palette, wxWindow* attribute, wxWindow* canvas)
 {
     auto* eyeLight = new CEyeLightDlg;
     auto* shadowCast = new CShadowCastDlg;
@@ -18,6 +18,7 @@ void CreateStyleEditors(CMainFrame& frame, wxWindow* palette, wxWindow* canvas)
         return;
     }
     eyeLight->SetBlockedWindow(BlockedWindow::ToolPalette, palette);
+    eyeLight->SetBlockedWindow(BlockedWindow::AttributeWindow, attribute);
     eyeLight->SetBlockedWindow(BlockedWindow::Canvas, canvas);
     InstallStyleEditors(eyeLight, shadowCast);
 }

@@ -452,7 +452,8 @@ TEST_F(FillEditing, EveryBuiltControlClassTakesItsPlaceInTheLibraryOrder)
         qm::RegisteredControlClasses(),
         (std::vector<std::string>{"BmpBtnClass", "ColorIconCtrl", "ColorPalCtrl", "ColorBarCtrl", "CSliderBarCtrl",
                                   "CurverCtrl", "VaryColorBar", "EditCtrl", "BrushDrawCtrl", "ImageListCtrl",
-                                  "TLCurverCtrl", "CSliderCtrlBar", "CSliderCtrlEdit"}));
+                                  "TLCurverCtrl", "LightCtrl", "CSliderCtrlBar", "ShadowEyeCtrl", "CSliderCtrlEdit",
+                                  "HistogramCtrl"}));
     for (const char* name : {"ColorIconCtrl", "VaryColorBar", "ImageListCtrl"}) {
         wxWindow* w = qm::CreateControlByClass(name, m_host.panel(), 900, wxRect(5, 5, 120, 60), 0);
         EXPECT_NE(w, nullptr) << name;

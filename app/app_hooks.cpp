@@ -1,10 +1,11 @@
 #include "app/app_hooks.h"
 
+#include "app/image_file_dlg.h"
 #include "platform/error_report_wx.h"
 #include "render/brushes/paint_brush_gl.h"
-#include "render/effects/effect_pages_wx.h"
 #include "render/images/image_file_reader.h"
 #include "render/images/image_read_report_wx.h"
+#include "ui/effects/effect_pages_wx.h"
 
 #include <stdexcept>
 #include <string>
@@ -22,6 +23,8 @@ AppHooks programHooks()
     hooks.turnedStampPass = &turnedStampPassGl;
     static ImageFileReader imageFiles;
     hooks.imageReader = &imageFiles;
+    static WxImageFileChooser imageDialog;
+    hooks.imageFileChooser = &imageDialog;
     return hooks;
 }
 
@@ -41,6 +44,8 @@ const char* missingHook(const AppHooks& hooks)
         return "turned stamp pass";
     if (!hooks.imageReader)
         return "image reader";
+    if (!hooks.imageFileChooser)
+        return "image file chooser";
     return nullptr;
 }
 
@@ -55,6 +60,7 @@ void installAppHooks(const AppHooks& hooks)
     setStrokeTextureUpload(hooks.strokeTextureUpload);
     setTurnedStampPass(hooks.turnedStampPass);
     setImageReader(hooks.imageReader);
+    SetImageFileChooser(hooks.imageFileChooser);
 }
 
 } // namespace qm

@@ -9,6 +9,7 @@
 #include "render/effects/texture_effect.h"
 #include "render/images/image_read_report.h"
 #include "render/material/image_reader.h"
+#include "ui/color/image_file_choice.h"
 
 namespace qm {
 
@@ -28,6 +29,8 @@ struct AppHooks
     // The image files of textures and image fills (kept alive by the
     // program).
     ImageReader* imageReader = nullptr;
+    // The image open dialog of the fill pages and the colour swatches.
+    ImageFileChooser* imageFileChooser = nullptr;
 };
 
 // The hooks of the wx and GL program.

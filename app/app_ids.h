@@ -75,7 +75,36 @@ constexpr int kScrollIndicatorId = 59139;
 constexpr int kProgressControlId = 1;
 constexpr int kProgressDefaultRange = 100;
 
-// Main frame timer after the default layout is restored.
+// Main frame timer after the default layout is restored: it renders the
+// canvas once, this long after the layout changed.
 constexpr int kLayoutRedrawTimerId = 1100;
+constexpr int kLayoutRedrawDelayMs = 500;
+// The default layout's section and keys in "RZVDefault.ini": the docking
+// layout as the docking manager writes it, and whether the status bar shows
+// (the caption and the menu bar always do).
+constexpr const char* kLayoutSection = "Layout";
+constexpr const char* kLayoutPerspectiveKey = "Perspective";
+constexpr const char* kLayoutStatusBarKey = "StatusBar";
+
+// --- Help and About ---------------------------------------------------------
+// The help book beside the executable, and its pages.
+constexpr const char* kHelpBookFile = "Help/Quillmarrow.hhp";
+constexpr const char* kHelpContentsPage = "index.html";
+constexpr const char* kHelpHomePage = "homepage.html";
+constexpr const char* kHelpSupportPage = "support.html";
+constexpr const char* kHelpTitleFormat = "Quillmarrow Help: %s";
+// The About dialog.
+constexpr const char* kAboutCaption = "About Quillmarrow";
+constexpr const char* kAboutVersionText = "Quillmarrow Version 2.02";
+constexpr const char* kAboutNoticeText = "Copyright (C) The Quillmarrow developers. A painting program for Linux.";
+constexpr const char* kAboutOkText = "OK";
+
+// --- Screen capture ---------------------------------------------------------
+// How long a capture waits for the X server to take the program's windows
+// off the screen, and then for the windows under them to draw again.
+constexpr int kCaptureUnmapTimeoutMs = 2000;
+constexpr int kCaptureSettleMs = 200;
+// The hint the pick overlay shows.
+constexpr const char* kCapturePickHint = "Click a window, or drag a region. Esc or a right click cancels.";
 
 } // namespace qm

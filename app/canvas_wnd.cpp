@@ -1,10 +1,12 @@
 #include "app/canvas_wnd.h"
 
 #include "app/app_ids.h"
+#include "app/canvas_nudge.h"
 #include "app/canvas_rules.h"
 #include "app/command_ids_wx.h"
 #include "app/edit_commands.h"
 #include "app/main_status_bar.h"
+#include "filters/framework/filter_run.h"
 #include "geometry/interaction/path_frame.h"
 #include "geometry/interaction/handle_cursor_wx.h"
 #include "geometry/scene_form.h"
@@ -31,6 +33,7 @@
 #include <wx/window.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -120,6 +123,12 @@ wxEND_EVENT_TABLE()
                  wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS | wxHSCROLL | wxVSCROLL, qm::kCanvasWindowName)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // GTK's overlay scroll bars fade in and out over the picture, and every
+    // step of that animation exposes the window: a zoomed canvas under a
+    // still pointer painted itself several times a second. Classic bars
+    // beside the picture expose nothing while nothing changes.
+    if (GtkWidget* widget = GetHandle(); widget && GTK_IS_SCROLLED_WINDOW(widget))
+        gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(widget), FALSE);
     m_dragWindow = std::make_unique<CanvasDragWindow>(this);
     m_sceneView.m_placement.m_name = qm::kCanvasWindowName;
     m_sceneView.SetRefreshCallback([this] { Redraw(); });
@@ -217,9 +226,9 @@ unsigned CCanvasWnd::ReleaseGl()
 
 void CCanvasWnd::GetViewSize(int& width, int& height) const
 {
-    // GTK lays the scroll bars over the GL window, which keeps its whole
-    // size: the view covers all of it (the bars hide its right and bottom
-    // edges), else the picture would sit lower than the scroll sync puts it.
+    // The GL window's own size: the client area beside the scroll bars
+    // (GTK would lay overlay bars over it, the window keeping its whole
+    // size), else the picture would sit lower than the scroll sync puts it.
     if (GdkWindow* drawing = GTKGetDrawingWindow()) {
         width = gdk_window_get_width(drawing);
         height = gdk_window_get_height(drawing);
@@ -463,6 +472,11 @@ void CCanvasWnd::OnLeftDown(wxMouseEvent& event)
 
 void CCanvasWnd::OnLeftUp(wxMouseEvent& event)
 {
+    // The brush outline shows only while the button is down: once it is up
+    // the next frame is drawn without it (a paint object being worked on is
+    // redrawn by its tool).
+    if (CScene* scene = attachedScene(this); scene && scene->m_brushCursorShown && !qm::GetSelectedPainter(*scene))
+        Redraw();
     event.Skip();
 }
 
@@ -559,15 +573,24 @@ void CCanvasWnd::OnDoubleClick(const qm::CanvasInput& input)
 
 void CCanvasWnd::OnWheel(wxMouseEvent& event)
 {
+    // Sideways scrolling does not zoom.
+    if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL)
+        return;
     if (wxWindow::FindFocus() != this)
         SetFocus();
-    OnWheelNotch(event.GetWheelRotation());
+    OnWheelRotation(event.GetWheelRotation(), event.GetWheelDelta());
+}
+
+void CCanvasWnd::OnWheelRotation(int rotation, int wheelDelta)
+{
+    // One step per whole notch: smooth scrolling's fractions add up first.
+    const int notches = m_wheelNotches.add(rotation, wheelDelta);
+    for (int i = 0; i < std::abs(notches); ++i)
+        OnWheelNotch(notches);
 }
 
 void CCanvasWnd::OnWheelNotch(int rotation)
 {
-    // One step per wheel event whatever its size: touchpads send many small
-    // ones, and a step is already a large change.
     if (CScene* scene = attachedScene(this))
         qm::StepCanvasZoom(*this, *scene, rotation > 0);
 }
@@ -647,26 +670,12 @@ bool CCanvasWnd::OnCanvasKey(int keyCode)
 
 void CCanvasWnd::nudgeSelection(float dx, float dy)
 {
-    CScene* scene = GetScene();
-    if (!scene->GetSelectedObject())
+    const qm::NudgeTarget moved = qm::NudgeSelection(*GetScene(), dx, dy);
+    if (moved == qm::NudgeTarget::Nothing)
         return;
-    // The selection area moves instead of the objects once the scene has
-    // one; until then the selected objects move.
-    const std::vector<int> indices = scene->SelectedIndices(false);
-    // Each press one undo step.
-    qm::UndoStep step = qm::UndoStep::Transforms(*scene, indices);
-    for (int index : indices) {
-        CGraphObject* object = scene->GetObjectAt(index);
-        CObjectTransform* transform = object->GetTransform();
-        transform->m_position.x += dx;
-        transform->m_position.y += dy;
-        object->PrepareEditFrame();
-    }
-    scene->SetModified(1);
-    // Where the object went, in the status bar.
-    scene->ShowObjectGeometry(scene->GetSelectedObject());
     Redraw();
-    m_sceneView.NotifyOthers(qm::kNotifyEditing);
+    if (moved == qm::NudgeTarget::Objects)
+        m_sceneView.NotifyOthers(qm::kNotifyEditing);
 }
 
 void CCanvasWnd::OnRightDown(wxMouseEvent& event)
@@ -706,8 +715,9 @@ void CCanvasWnd::OnMenuCommand(wxCommandEvent& event)
         OnStackingCommand(command);
         return;
     case qm::kCmdDelete:
+        // The selected pixels of a paint object, else the selected objects.
         if (CScene* scene = GetScene(); scene->GetSelectedObject()) {
-            scene->DeleteSelectedObjects();
+            scene->DeleteSelection(0);
             Redraw();
         }
         return;

@@ -13,6 +13,7 @@
 // at the first paint. Drag feedback is drawn inverting over a re-composed
 // frame (GTK cannot invert through a device context).
 
+#include "app/wheel_notches.h"
 #include "platform/int_geometry.h"
 #include "platform/mouse_session.h"
 #include "scene/canvas_input.h"
@@ -71,6 +72,9 @@ public:
     bool OnCanvasKey(int keyCode);
     // Stacking order commands (32784 to 32787) with undo.
     void OnStackingCommand(int command);
+    // A vertical wheel rotation (wheelDelta a notch): one zoom step per
+    // whole notch, fractions summed until they make one.
+    void OnWheelRotation(int rotation, int wheelDelta);
     // One wheel notch: one zoom step, in for a positive rotation.
     void OnWheelNotch(int rotation);
     // The middle-button drag: the view moved by (dx, dy), within the
@@ -145,6 +149,8 @@ private:
     bool m_panning = false;
     wxPoint m_panFrom;
     int m_maxViewport[2] = {0, 0};
+    // Smooth scrolling's fractions of a notch, summed.
+    qm::WheelNotchCounter m_wheelNotches;
     // A bar set while the bars are being set is not a user's scroll.
     bool m_settingBars = false;
     // The drag feedback shown now, drawn again over every repaint.

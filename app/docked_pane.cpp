@@ -3,6 +3,7 @@
 #include "app/main_frame.h"
 
 #include <wx/aui/framemanager.h>
+#include <wx/weakref.h>
 
 namespace qm {
 
@@ -17,6 +18,13 @@ void BindPaneToggle(CMainFrame& frame, int command, wxWindow& window, NoteVisibl
             noteVisible(false);
         event.Skip();
     });
+    // A layout applied as a whole shows or hides it too.
+    frame.Bind(EVT_DOCK_LAYOUT_APPLIED,
+               [&frame, alive = wxWeakRef<wxWindow>(&window), noteVisible](wxCommandEvent& event) {
+                   if (alive)
+                       noteVisible(frame.GetDockManager().GetPane(alive.get()).IsShown());
+                   event.Skip();
+               });
 }
 
 void TogglePane(CMainFrame& frame, wxWindow& window, const NoteVisibleFn& noteVisible)

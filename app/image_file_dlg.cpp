@@ -4,6 +4,7 @@
 #include "app/image_file_ids.h"
 #include "geometry/raster/dib_wx.h"
 #include "platform/image_path.h"
+#include "platform/profile_wx.h"
 #include "render/images/image_file.h"
 #include "render/material/material_fill.h"
 #include "scene/image_import.h"
@@ -11,6 +12,7 @@
 #include "ui/controls/control_ids.h"
 #include "ui/controls/edit_ctrl_wx.h"
 
+#include <algorithm>
 #include <gtk/gtk.h>
 #include <wx/checkbox.h>
 #include <wx/dcbuffer.h>
@@ -33,13 +35,13 @@ GtkFileChooser* chooserOf(wxFileDialog& dialog)
     return widget && GTK_IS_FILE_CHOOSER(widget) ? GTK_FILE_CHOOSER(widget) : nullptr;
 }
 
-// The fixed flags of both dialogs: the overwrite question on saving.
+// The fixed flags of both dialogs: the overwrite question on saving. Only
+// an open dialog whose caller takes several files offers several.
 long dialogStyle(bool open, long flags)
 {
-    // Several files at once would give the commands nothing to do with the
-    // others: the dialogs choose one.
+    const long multiple = open ? flags & wxFD_MULTIPLE : 0;
     const long kept = flags & ~(wxFD_MULTIPLE | wxFD_OPEN | wxFD_SAVE);
-    return kept | (open ? wxFD_OPEN : wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    return kept | multiple | (open ? wxFD_OPEN : wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
 }
 
 } // namespace
@@ -335,6 +337,34 @@ wxWindow* CFrameSaveFileDlg::CreatePanel(wxWindow* parent)
     auto* dialog = dynamic_cast<CFrameSaveFileDlg*>(parent);
     return dialog ? new qm::FrameSavePanel(parent, *dialog) : nullptr;
 }
+
+namespace qm {
+
+std::optional<ImageFileChoice> WxImageFileChooser::ChooseImageFiles(const ImageFileRequest& request, wxWindow* parent)
+{
+    WxProfile profile;
+    CImageFileDlg dialog(/*open=*/true, wxEmptyString, request.multiple ? wxFD_MULTIPLE : 0,
+                         wxString::FromUTF8(caseBlindWildcard(request.filter)), parent, request.patternPreview,
+                         profile);
+    dialog.SetMessage(wxString::FromUTF8(request.title));
+    dialog.SetDirectory(wxString::FromUTF8(request.initialFolder));
+    dialog.SetFilterIndex(std::max(0, request.filterIndex - 1));
+    if (dialog.ShowModal() != wxID_OK)
+        return std::nullopt;
+    ImageFileChoice choice;
+    wxArrayString paths;
+    if (request.multiple)
+        dialog.GetPaths(paths);
+    else
+        paths.Add(dialog.GetPath());
+    for (const wxString& path : paths)
+        choice.files.push_back(path.utf8_string());
+    // One file names itself; several name their folder.
+    choice.pathName = choice.files.size() == 1 ? choice.files.front() : dialog.GetDirectory().utf8_string();
+    return choice;
+}
+
+} // namespace qm
 
 int CFrameSaveFileDlg::ShowModal()
 {

@@ -10,6 +10,7 @@
 // file chooser (wx tells neither on GTK while the dialog runs).
 
 #include "platform/profile.h"
+#include "ui/color/image_file_choice.h"
 
 #include <wx/filedlg.h>
 
@@ -59,6 +60,14 @@ private:
 };
 
 namespace qm {
+
+// The image open dialog as the fill pages and the colour swatches ask for
+// it (one file, or several for the image favourites).
+class WxImageFileChooser final : public ImageFileChooser
+{
+public:
+    std::optional<ImageFileChoice> ChooseImageFiles(const ImageFileRequest& request, wxWindow* parent) override;
+};
 
 // The GTK file chooser's current file (empty when none) and its current
 // filter, one-based as the program counts them (0 when unknown).

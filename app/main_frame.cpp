@@ -8,10 +8,12 @@
 #include "app/main_menu_wx.h"
 #include "app/main_status_bar.h"
 #include "app/splash_dlg.h"
+#include "app/texture_file_change.h"
 #include "platform/data_folder.h"
 #include "platform/file_watch_event_wx.h"
 #include "platform/file_watcher.h"
 #include "render/images/dib_helpers_wx.h"
+#include "scene/scene.h"
 #include "tools/tool_session_guard_wx.h"
 
 #include <gtk/gtk.h>
@@ -64,6 +66,8 @@ private:
 
 namespace qm {
 
+wxDEFINE_EVENT(EVT_DOCK_LAYOUT_APPLIED, wxCommandEvent);
+
 std::vector<Rect> displayWorkAreas()
 {
     std::vector<Rect> areas;
@@ -105,6 +109,8 @@ CMainFrame::CMainFrame(wxDocManager* manager, qm::MainFrameOwner* owner)
     Bind(wxEVT_MENU, &CMainFrame::OnMenuCommand, this);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
     Bind(qm::EVT_FILE_WATCH_NOTIFY, &CMainFrame::OnFileWatchNotify, this);
+    m_layoutRedraw.SetOwner(this, qm::kLayoutRedrawTimerId);
+    Bind(wxEVT_TIMER, &CMainFrame::OnLayoutRedrawTimer, this, qm::kLayoutRedrawTimerId);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         noteGeometry();
         event.Skip();
@@ -205,6 +211,34 @@ void CMainFrame::OnToggleTitleBar()
     SetSize(rect);
 }
 
+bool CMainFrame::ApplyDockLayout(const std::string& perspective, bool showStatusBar)
+{
+    if (!m_dock.LoadPerspective(wxString::FromUTF8(perspective), false))
+        return false;
+    if (!m_titleBarShown)
+        OnToggleTitleBar();
+    m_statusBar->Show(showStatusBar);
+    m_dock.Update();
+    SendSizeEvent();
+    wxCommandEvent applied(qm::EVT_DOCK_LAYOUT_APPLIED);
+    applied.SetEventObject(this);
+    ProcessWindowEvent(applied);
+    m_layoutRedraw.StartOnce(qm::kLayoutRedrawDelayMs);
+    return true;
+}
+
+bool CMainFrame::IsLayoutRedrawPending() const
+{
+    return m_layoutRedraw.IsRunning();
+}
+
+void CMainFrame::OnLayoutRedrawTimer(wxTimerEvent& event)
+{
+    (void)event;
+    if (m_canvas)
+        m_canvas->Redraw();
+}
+
 void CMainFrame::OnDropFileNames(const std::vector<std::string>& names)
 {
     const qm::DroppedFiles sorted = qm::SortDroppedFiles(names);
@@ -247,8 +281,10 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
 void CMainFrame::OnFileWatchNotify(wxThreadEvent& event)
 {
     // A texture file in use changed on disk: the picture cache no longer
-    // serves its old pixels, and the canvas draws what is there now.
-    (void)event;
+    // serves its old pixels; the objects that use it render again, and the
+    // canvas draws what is there now.
+    if (CScene* scene = GetExistingScene())
+        qm::OnTextureFileChanged(*scene, event.GetString().utf8_string());
     if (m_canvas)
         m_canvas->Refresh();
 }

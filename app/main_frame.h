@@ -10,6 +10,7 @@
 
 #include <wx/aui/framemanager.h>
 #include <wx/docview.h>
+#include <wx/timer.h>
 
 #include <memory>
 #include <string>
@@ -22,6 +23,12 @@ class ToolSessionGate;
 class ToolSessionGuard;
 } // namespace qm
 class wxThreadEvent;
+
+namespace qm {
+// Sent to the main window after a docking layout was applied: the docked
+// windows note whether they show.
+wxDECLARE_EVENT(EVT_DOCK_LAYOUT_APPLIED, wxCommandEvent);
+} // namespace qm
 
 namespace qm {
 
@@ -73,6 +80,14 @@ public:
     void OnToggleTitleBar();
     bool IsTitleBarShown() const { return m_titleBarShown; }
 
+    // The default layout: the docked windows as the docking layout places
+    // them (as the dock manager writes it), the caption and menu bar shown,
+    // the status bar shown or hidden; the docked windows are told whether
+    // they show now, and the canvas renders once shortly after. False
+    // (nothing changed) for a layout the dock manager cannot read.
+    bool ApplyDockLayout(const std::string& perspective, bool showStatusBar);
+    bool IsLayoutRedrawPending() const;
+
     // The rectangle the window last had in its normal state (screen pixels).
     qm::Rect GetNormalRect() const;
 
@@ -99,6 +114,7 @@ private:
     void OnMenuCommand(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
     void OnFileWatchNotify(wxThreadEvent& event);
+    void OnLayoutRedrawTimer(wxTimerEvent& event);
 
     qm::MainFrameOwner* m_owner;
     qm::CommandRouter m_commands;
@@ -110,6 +126,8 @@ private:
     CCanvasWnd* m_canvas = nullptr;
     qm::NormalRectTracker m_normalRect;
     bool m_titleBarShown = true;
+    // Renders the canvas once after the default layout (timer 1100).
+    wxTimer m_layoutRedraw;
     bool m_tornDown = false;
     std::unique_ptr<qm::ToolSessionGuard> m_sessionGuard;
 };

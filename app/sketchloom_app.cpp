@@ -7,16 +7,18 @@
 #include "app/color_window_pane.h"
 #include "app/document_commands.h"
 #include "app/edit_commands_wx.h"
-#include "app/function_keys.h"
 #include "app/image_file_commands_wx.h"
+#include "app/key_filter_wx.h"
 #include "app/main_status_bar.h"
 #include "app/object_list_pane.h"
 #include "app/paint_filter_commands.h"
 #include "app/picture_output.h"
 #include "app/setup_commands_wx.h"
 #include "app/setup_dlg.h"
+#include "app/shell_commands_wx.h"
 #include "app/sketchloom_doc.h"
 #include "app/splash_dlg.h"
+#include "app/style_editors_pane.h"
 #include "app/tool_palette_pane.h"
 #include "geometry/scene_form.h"
 #include "platform/data_folder.h"
@@ -33,6 +35,7 @@
 #include "scene/clipboard_wx.h"
 #include "scene/scene.h"
 #include "scene/scene_ids.h"
+#include "scene/scene_view_wx.h"
 #include "scene/undo/command_manager.h"
 #include "tools/tool_context.h"
 #include "tools/tool_dlg_wx.h"
@@ -104,30 +107,27 @@ int CSketchloomApp::FilterEvent(wxEvent& event)
 {
     if (SplashPreTranslateMessage(event))
         return Event_Processed;
-    if (event.GetEventType() == wxEVT_KEY_DOWN)
-        onKeyHook(static_cast<const wxKeyEvent&>(event));
-    else if (event.GetEventType() == wxEVT_KEY_UP &&
-             static_cast<const wxKeyEvent&>(event).GetKeyCode() == m_heldFunctionKey)
-        m_heldFunctionKey = 0;
-    // The key goes on to its window either way.
     return Event_Skip;
 }
 
-void CSketchloomApp::onKeyHook(const wxKeyEvent& event)
+void CSketchloomApp::installKeyFilter()
 {
-    // A held key runs its command once, not once per repeat. wx on GTK does
-    // not say reliably which presses repeat, so the key held down is kept
-    // here until it goes up (or another key goes down).
-    const int code = event.GetKeyCode();
-    const bool repeat = code == m_heldFunctionKey;
-    m_heldFunctionKey = code >= WXK_F1 && code <= WXK_F12 ? code : 0;
-    if (!m_heldFunctionKey || repeat || !m_mainFrame)
-        return;
-    // While a tool drags, the scene belongs to the drag.
-    if (m_toolContext && m_toolContext->SessionGate().IsSessionRunning())
-        return;
-    if (const int command = qm::functionKeyCommand(code - WXK_F1 + 1))
+    // The key filter sees every key first; a key's command runs once the
+    // key's own event is done (a capture hides the window the key went to).
+    m_keyFilter = std::make_unique<qm::KeyFilter>(
+        [this](int command) { CallAfter([this, command] { runFunctionKeyCommand(command); }); },
+        // A filter's run and a tool's drag count as sessions of the gate.
+        [this] { return m_toolContext && m_toolContext->SessionGate().IsSessionRunning(); });
+    m_keyFilter->Install();
+}
+
+void CSketchloomApp::runFunctionKeyCommand(int command)
+{
+    if (m_mainFrame && !m_mainFrame->IsTornDown())
         m_mainFrame->Commands().runIgnoringRule(command);
+    // A capture's pick took the key's release.
+    if (m_keyFilter)
+        m_keyFilter->ForgetReleasedKeys();
 }
 
 void CSketchloomApp::tellUser(const std::string& text)
@@ -232,6 +232,8 @@ void CSketchloomApp::bindCommands()
         qm::BindColorWindowToggle(frame, *m_colorWindow);
     if (m_brushStyle)
         qm::BindBrushStyleToggle(frame, *m_brushStyle);
+    // Capture; View > "Scene" and the default layout (no menu item); Help.
+    bindShellCommands();
 }
 
 void CSketchloomApp::bindImageFileCommands()
@@ -316,6 +318,28 @@ void CSketchloomApp::deleteTools()
     m_toolContext.reset();
 }
 
+void CSketchloomApp::restoreCanvasPlacement()
+{
+    // The record "Scene" is never read back (the canvas always starts
+    // shown); it is named after the window's caption.
+    qm::WxPlacementWindow placement(*m_canvasWnd);
+    CSceneView& view = m_canvasWnd->GetSceneView();
+    view.AttachWindow(placement, nullptr, qm::kCanvasWindowName);
+    m_canvasWnd->SetLabel(wxString::FromUTF8(qm::kCanvasWindowName));
+    view.AttachWindow(placement, nullptr, "");
+    view.SetPlacementVisible(1);
+}
+
+void CSketchloomApp::bindShellCommands()
+{
+    qm::ShellCommandsContext context;
+    context.frame = m_mainFrame;
+    context.scene = GetScene();
+    context.canvas = m_canvasWnd;
+    context.programFolder = GetAppDir();
+    m_shellCommands = std::make_unique<qm::ShellCommands>(std::move(context));
+}
+
 void CSketchloomApp::registerFileType()
 {
     // The desktop entry and the ".qmw" MIME type, per user, at every start
@@ -352,6 +376,8 @@ bool CSketchloomApp::OnInit()
 
     // 2. The display test: a warning at most, the display mode stays.
     checkDisplay();
+    // 3 and 7 (the framework's 3D controls and COM) have nothing to set up
+    // under wx and GTK.
     // 4. The settings file "RZV.ini" beside the executable.
     openProfile();
     // 5. The custom control library registers its window classes, before any
@@ -417,8 +443,11 @@ bool CSketchloomApp::OnInit()
     m_objectList = qm::CreateObjectListPane(*m_mainFrame, *GetScene());
     // The document and its view, made by the first File New.
     createDocument();
-    // 15. The canvas window's placement ("Scene").
+    // 15. The canvas window's placement ("Scene"): the window is the main
+    //     window's centre pane, so the record names it and keeps whether it
+    //     shows, and the canvas starts shown.
     SetSplashStatus(qm::kSplashInitFavorite);
+    restoreCanvasPlacement();
     // 16. The "Color And Texture" window, hidden.
     m_colorWindow = qm::CreateColorWindow(*m_mainFrame, [this] {
         if (m_canvasWnd)
@@ -428,6 +457,8 @@ bool CSketchloomApp::OnInit()
     restoreViewTransform();
     // 18. The "Brush Style" window, hidden.
     m_brushStyle = qm::CreateBrushStyleWindow(*m_mainFrame);
+    // The Eye & Light and shadow-cast dialogs, one each for the program.
+    qm::CreateStyleEditors(*m_mainFrame, m_toolDlg.get(), m_canvasWnd);
     // The menu commands, now that every window they work on exists.
     bindCommands();
 
@@ -435,8 +466,10 @@ bool CSketchloomApp::OnInit()
     if (!m_commandLineFile.empty())
         OpenDocumentFile(m_commandLineFile);
     // 20. Every scene observer hears code 4.
+    GetScene()->NotifyViews(nullptr, qm::kNotifyObjects);
     // 21. The project file type, registered with the desktop.
     registerFileType();
+    // 22. The splash says start-up is done.
     SetSplashStatus(qm::kSplashInitOk);
 
     // 23. The main window is shown; the splash stays above it.
@@ -454,16 +487,20 @@ bool CSketchloomApp::OnInit()
     }
     if (CSplashDlg* splash = GetSplash())
         splash->Raise();
-    // 24. The favourite-style thumbnails.
+    // 24. The favourite-style thumbnails come with the favourite-style
+    //     window, which is not part of the program yet.
     // 25. The placements of the object list, palette and Decoration windows:
     //     the dock places the panes, each shown as the last run left it.
-    // 26. The keyboard and mouse hooks.
+    // 26. The keyboard and mouse rules: one event filter for the program.
+    installKeyFilter();
     // 27. The zoom in the status bar; the file watcher reports edited
-    //     textures to the main window from now on.
+    //     textures to the main window from now on. The program's own random
+    //     sources are seeded where they are made (no process-wide seed).
+    //     The canvas window's scroll bars follow the view once its renderer
+    //     exists, at its first paint.
     GetStatusProgress()->ShowZoom();
     qm::InstallFileWatchEvents(m_mainFrame);
     EnableFileWatch();
-    // The canvas window's scroll bars follow the view here.
     return true;
 }
 
@@ -471,7 +508,9 @@ void CSketchloomApp::DeleteToolWindows()
 {
     // Called by the main window's tear-down while it stands (and again at
     // exit, when nothing is left).
+    m_shellCommands.reset();
     m_filterCommands.reset();
+    qm::DestroyStyleEditors();
     if (m_toolContext) {
         if (m_mainFrame)
             m_mainFrame->SetToolSessionGate(nullptr);
@@ -514,7 +553,8 @@ int CSketchloomApp::OnExit()
 {
     // What the user copied stays pasteable once the program has gone.
     qm::FlushClipboard();
-    // 26. The hooks are removed here.
+    // 26. The key filter leaves the program's event filters.
+    m_keyFilter.reset();
     DeleteToolWindows();
     // The scene writes its settings blobs as it goes; nothing draws it now.
     DestroyScene();

@@ -19,12 +19,13 @@
 class CBrushStyleDlg;
 class CCanvasWnd;
 class CColorAndTextureDlg;
-class wxKeyEvent;
 class CObjectListDlg;
 class CToolDlg;
 
 namespace qm {
 class EditCommandHost;
+class KeyFilter;
+class ShellCommands;
 class PaintFilterCommands;
 class SketchloomDocManager;
 class SizePresets;
@@ -71,10 +72,13 @@ private:
     void restoreViewTransform();
     void createTools();
     void deleteTools();
+    void restoreCanvasPlacement();
+    void bindShellCommands();
     void registerFileType();
     void tellUser(const std::string& text);
-    // The function keys, seen before the window with the focus gets them.
-    void onKeyHook(const wxKeyEvent& event);
+    // The function keys' commands run once the key's own event is done.
+    void runFunctionKeyCommand(int command);
+    void installKeyFilter();
 
     std::unique_ptr<qm::SingleInstanceLock> m_instance;
     std::unique_ptr<qm::SketchloomDocManager> m_docManager;
@@ -90,8 +94,10 @@ private:
     CColorAndTextureDlg* m_colorWindow = nullptr;
     // The "Brush Style" window: the brush library.
     CBrushStyleDlg* m_brushStyle = nullptr;
-    // The function key held down (0: none); its repeats run nothing.
-    int m_heldFunctionKey = 0;
+    // The function keys from any window, and the wheel's rules.
+    std::unique_ptr<qm::KeyFilter> m_keyFilter;
+    // View > "Scene" and the default layout, Help, About and Capture.
+    std::unique_ptr<qm::ShellCommands> m_shellCommands;
     // The edit commands' link to the canvas window, dialogs and clipboard.
     std::unique_ptr<qm::EditCommandHost> m_editCommands;
     std::unique_ptr<qm::PaintFilterCommands> m_filterCommands;

@@ -34,12 +34,17 @@ pkg_check_modules(QM_X11 REQUIRED IMPORTED_TARGET x11)
 # toggle, lock-key state).
 pkg_check_modules(QM_GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 
+# The help book's viewer (wx's HTML help) is linked only by the shell.
+find_package(wxWidgets 3.2 REQUIRED COMPONENTS html core base)
+add_library(qm_wx_html INTERFACE)
+target_link_libraries(qm_wx_html INTERFACE ${wxWidgets_LIBRARIES})
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS gl aui core base)
 add_library(qm_wx INTERFACE)
 target_include_directories(qm_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
 target_compile_definitions(qm_wx INTERFACE ${wxWidgets_DEFINITIONS})
 target_compile_options(qm_wx INTERFACE ${wxWidgets_CXX_FLAGS})
 target_link_libraries(qm_wx INTERFACE ${wxWidgets_LIBRARIES})
+target_link_libraries(qm_wx_html INTERFACE qm_wx)
 
 set(OpenGL_GL_PREFERENCE GLVND)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)

@@ -17,10 +17,22 @@ if(QM_FUZZ)
     target_link_options(qm_build_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
+# LLVM's linker when the compiler takes it: the tree links some hundred
+# programs against large static libraries, which the default linker does
+# several times slower.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld QM_HAVE_LLD)
+if(QM_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/QuillmarrowPch.cmake)
+
 # qm_library(<name> SOURCES ... [LINKS ...])
 # One static library per folder; `name` is the folder's target name (qm_geometry, ...).
 function(qm_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})
     target_link_libraries(${name} PUBLIC qm_build_flags ${ARG_LINKS})
+    qm_precompile(${name})
 endfunction()

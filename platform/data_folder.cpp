@@ -211,14 +211,9 @@ std::string folderOfPath(const std::string& path)
 
 std::string storedFolder(const char* blobName)
 {
-    std::vector<uint8_t> bytes;
-    if (ReadDataBlob(blobName, bytes) && !bytes.empty()) {
-        // Text up to its terminating zero, at most the blob's length.
-        const auto* text = reinterpret_cast<const char*>(bytes.data());
-        const std::string folder(text, strnlen(text, bytes.size()));
-        if (!folder.empty())
-            return folder;
-    }
+    const std::string folder = ReadTextBlob(blobName);
+    if (!folder.empty())
+        return folder;
     std::string home = homeFolder();
     if (!home.empty() && home.back() != '/')
         home += '/';
@@ -227,9 +222,7 @@ std::string storedFolder(const char* blobName)
 
 void storeFolderOf(const char* blobName, const std::string& path)
 {
-    const std::string folder = folderOfPath(path);
-    // Kept as text with its terminating zero.
-    WriteDataBlob(blobName, folder.c_str(), static_cast<int>(folder.size() + 1));
+    WriteTextBlob(blobName, folderOfPath(path));
 }
 
 bool folderIsWritable(const std::string& folder)
@@ -307,6 +300,20 @@ int WriteDataBlob(const std::string& name, const void* bytes, int length)
         return 0;
     }
     return 1;
+}
+
+std::string ReadTextBlob(const std::string& name)
+{
+    std::vector<uint8_t> bytes;
+    if (!ReadDataBlob(name, bytes) || bytes.empty())
+        return {};
+    const auto* text = reinterpret_cast<const char*>(bytes.data());
+    return std::string(text, strnlen(text, bytes.size()));
+}
+
+int WriteTextBlob(const std::string& name, const std::string& text)
+{
+    return WriteDataBlob(name, text.c_str(), static_cast<int>(text.size() + 1));
 }
 
 int LoadDataObject(const std::string& name, const std::function<void(qm::Archive&)>& serialize)

@@ -24,6 +24,12 @@ int ReadDataBlob(const std::string& name, std::vector<uint8_t>& bytes);
 // 1 after writing; 0 after ShowLastError when the file cannot be created.
 int WriteDataBlob(const std::string& name, const void* bytes, int length);
 
+// Text blobs (the last folder a file dialog used, a remembered path): the
+// text with its terminating zero. The read takes the text up to the first
+// zero, at most the blob's length; "" when the blob is missing or empty.
+std::string ReadTextBlob(const std::string& name);
+int WriteTextBlob(const std::string& name, const std::string& text);
+
 // Runs the serialise function over "Data/<name>.dat". Load: 1, or 0 when the
 // file does not exist or its record is malformed. Save: 1, or 0 when the file
 // cannot be created or written.

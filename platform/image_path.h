@@ -14,6 +14,7 @@ inline constexpr const char* kMaskFolder = "Mask/";
 inline constexpr const char* kBrushTextureFolder = "BrushTexture/";
 inline constexpr const char* kPatternFolder = "Pattern/";
 inline constexpr const char* kImageFolder = "Image/";
+inline constexpr const char* kWipeFolder = "Wipe/";
 
 // Data object holding the user's extra image folders (a counted list of
 // strings), set in the system setup dialog. The name is spelt as the files

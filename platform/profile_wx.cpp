@@ -36,6 +36,19 @@ private:
     wxString m_path;
 };
 
+// A settings file only read: what is written stays in memory for the
+// profile's life and never reaches the file.
+class ReadOnlyFileProfile final : public WxProfile
+{
+public:
+    explicit ReadOnlyFileProfile(std::unique_ptr<wxFileConfig> config)
+        : WxProfile(config.get()), m_file(std::move(config))
+    {}
+
+private:
+    std::unique_ptr<wxFileConfig> m_file;
+};
+
 // The file's settings; none when it is missing or unreadable.
 std::unique_ptr<wxFileConfig> readConfig(const wxString& path)
 {
@@ -89,6 +102,17 @@ std::unique_ptr<Profile> OpenFileProfile(const std::string& path)
 {
     const wxString file = wxString::FromUTF8(path);
     return std::make_unique<FileProfile>(readConfig(file), file);
+}
+
+std::unique_ptr<Profile> OpenReadOnlyFileProfile(const std::string& path)
+{
+    const wxString file = wxString::FromUTF8(path);
+    if (!wxFileExists(file))
+        return nullptr;
+    wxFileInputStream in(file);
+    if (!in.IsOk())
+        return nullptr;
+    return std::make_unique<ReadOnlyFileProfile>(std::make_unique<wxFileConfig>(in));
 }
 
 } // namespace qm

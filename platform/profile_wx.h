@@ -33,5 +33,9 @@ private:
 // A profile over its own settings file at path, read now and written when
 // the profile is deleted: one program run, for tests and tools.
 std::unique_ptr<Profile> OpenFileProfile(const std::string& path);
+// A settings file only read (a second profile beside the program's own):
+// writes stay in memory and the file is never written. Null when the file
+// is missing or cannot be read.
+std::unique_ptr<Profile> OpenReadOnlyFileProfile(const std::string& path);
 
 } // namespace qm

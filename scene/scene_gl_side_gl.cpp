@@ -26,6 +26,7 @@ public:
         CGLRenderer* previous = GetCurrentRenderer();
         SetCurrentRenderer(&m_renderer);
         if (GlSurface* surface = m_renderer.GetSurface(); surface && surface->makeCurrent(kWindowTarget)) {
+            m_renderState.composition.Release();
             m_textures.reset();
             for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
                 char text[80];
@@ -54,6 +55,8 @@ public:
         DrawTipOutline(brush, at.x, at.y, 0xFFFFFFFFu, zoom, 1);
     }
     void Present() override { m_renderer.FinishAndSwap(); }
+    void InvalidateComposition() override { m_renderState.composition.Invalidate(); }
+    Rect LastComposedArea() const override { return m_renderState.composition.LastRedrawn(); }
 
 private:
     SceneRenderState m_renderState;

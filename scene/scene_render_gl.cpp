@@ -68,6 +68,16 @@ void composePass(CScene& scene, CPixelBuffer* buffer, uint32_t clearArgb, int fl
     } while (tiles.EndTile());
 }
 
+// The blending and texture state every object composes with (each
+// texture sets its own wrapping as it is drawn).
+void prepareComposeState()
+{
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnable(GL_TEXTURE_2D);
+}
+
 void makeOpaque(uint32_t* pixels, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
@@ -129,17 +139,24 @@ int RenderScene(CScene& scene, CGLRenderer& renderer, SceneRenderState& state, C
         SetOffscreenRenderFlag(1);
         renderer.SetupView(width, height, -1, -1, 1);
         SetOffscreenRenderFlag(0);
-    } else {
+    }
+    int width = 0;
+    int height = 0;
+    if (!target) {
         int canvas[2] = {0, 0};
         scene.GetCanvasSize(canvas);
         renderer.SetCheckerCell(scene.GetSystemSet().m_gridSize);
         renderer.SetGridShown(scene.GetSystemSet().m_showGrid);
         renderer.SetTargetRect(form->CanvasRectToScreen(Rect{0, 0, canvas[0], canvas[1]}));
-        int width = 0;
-        int height = 0;
         window->GetViewSize(width, height);
-        renderer.SetupView(width, height, -1, -1, 0);
     }
+    // The window keeps its composition between frames, unless objects
+    // compose themselves anew every frame.
+    CompositionCache* kept = target || scene.m_compoundRendering ? nullptr : &state.composition;
+    if (!kept)
+        state.composition.Invalidate();
+    if (!target && !kept)
+        renderer.SetupView(width, height, -1, -1, 0);
 
     // Textures belong to the destination they were last uploaded for: a
     // change of destination uploads every one again, once.
@@ -149,24 +166,28 @@ int RenderScene(CScene& scene, CGLRenderer& renderer, SceneRenderState& state, C
         CGraphObject* object = scene.GetObjectAt(i);
         if (reupload)
             object->SetTextureDirty(1);
-        if (object->IsVisible())
-            object->UpdateTexture(views);
+        if (!object->IsVisible())
+            continue;
+        if (kept && (object->m_changed || object->m_textureDirty)) {
+            // Pixels edited in place send only their part; a render sends all.
+            const Rect& part = object->GetTextureDirtyRect();
+            kept->NoteTextureChange(*object, object->m_changed || part.isEmpty() ? nullptr : &part);
+        }
+        object->UpdateTexture(views);
     }
     state.lastDestination = destination;
-
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-    glEnable(GL_TEXTURE_2D);
 
     SetOffscreenRenderFlag(target ? 1 : 0);
     const DrawParams params{form, target ? 1 : 0, target ? scale : 1.0f};
     // Premultiplied, so that the colour composed over it is premultiplied
     // by the coverage the alpha pass divides by.
     const uint32_t clear = PremultipliedBackground(background);
-    composePass(scene, target, clear, flip, params);
+    if (!kept || !kept->Compose(scene, renderer, params, width, height, prepareComposeState)) {
+        if (kept)
+            renderer.SetupView(width, height, -1, -1, 0);
+        prepareComposeState();
+        composePass(scene, target, clear, flip, params);
+    }
 
     if (target) {
         if ((background >> 24) != 0xFFu) {

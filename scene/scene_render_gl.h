@@ -3,6 +3,7 @@
 // window or, through the tile renderer, into a pixel buffer of any size;
 // the overlays of a window repaint; the brush tip's outline.
 
+#include "scene/composition_cache_gl.h"
 #include "scene/scene_render.h"
 #include "scene/scene_services.h"
 
@@ -13,10 +14,12 @@ class CTool;
 
 namespace qm {
 
-// What the render keeps between calls: where it went last (kRendered...).
+// What the render keeps between calls: where it went last (kRendered...)
+// and the window's composition.
 struct SceneRenderState
 {
     int lastDestination = kRenderedNowhere;
+    CompositionCache composition;
 };
 
 // CScene::Render. Null target: the canvas window, composed at the view.

@@ -60,6 +60,12 @@ public:
     virtual void DrawBrushOutline(CPaintBrush& brush, Point at, float zoom) = 0;
     // Shows the window's back buffer once the repaint is drawn.
     virtual void Present() = 0;
+    // The window keeps its composed picture between frames and draws again
+    // only what changed; the next frame composes every object instead.
+    virtual void InvalidateComposition() = 0;
+    // The window pixels the last window frame drew again (all of them for a
+    // whole frame, none when nothing had changed).
+    virtual Rect LastComposedArea() const = 0;
 };
 
 // The canvas window as the scene sees it.

@@ -1,7 +1,10 @@
 #include "scene/scene_settings.h"
 
 #include "platform/archive.h"
+#include "platform/image_limits.h"
 #include "scene/scene_ids.h"
+
+#include <string>
 
 namespace {
 
@@ -74,8 +77,17 @@ int CProjectSet::FromBlob(const std::vector<uint8_t>& bytes)
 {
     if (bytes.size() != static_cast<size_t>(qm::kProjectSetBytes))
         return 0;
-    loadFields(bytes, [this](qm::Archive& ar) { blobFields(ar); });
+    CProjectSet read;
+    loadFields(bytes, [&read](qm::Archive& ar) { read.blobFields(ar); });
+    if (!read.IsInRange())
+        return 0;
+    *this = read;
     return 1;
+}
+
+bool CProjectSet::IsInRange() const
+{
+    return qm::imageSizeAllowed(m_canvasWidth, m_canvasHeight) && qm::imageSizeAllowed(m_outputWidth, m_outputHeight);
 }
 
 void CProjectSet::Serialize(qm::Archive& ar)
@@ -98,5 +110,9 @@ void CProjectSet::Serialize(qm::Archive& ar)
     s.m_smoothTextures = ar.readInt32();
     s.m_outputWidth = ar.readInt32();
     s.m_outputHeight = ar.readInt32();
+    if (!s.IsInRange())
+        throw qm::ArchiveError("its canvas or output size (" + std::to_string(s.m_canvasWidth) + " x " +
+                               std::to_string(s.m_canvasHeight) + ", " + std::to_string(s.m_outputWidth) + " x " +
+                               std::to_string(s.m_outputHeight) + ") is out of range");
     *this = s;
 }

@@ -40,12 +40,18 @@ class CProjectSet
 public:
     // The 28 bytes: little-endian, in field order.
     std::vector<uint8_t> ToBlob() const;
-    // Only a blob of exactly 28 bytes is taken (1), else nothing changes (0).
+    // Only a blob of exactly 28 bytes whose sizes are in range is taken (1),
+    // else nothing changes (0).
     int FromBlob(const std::vector<uint8_t>& bytes);
     // Canvas width and height, background, reserved, smooth textures, output
-    // width and height (7 x int32), both ways. A short record throws
-    // qm::ArchiveError and leaves the settings as they were.
+    // width and height (7 x int32), both ways. A short record, or one whose
+    // sizes are out of range, throws qm::ArchiveError and leaves the
+    // settings as they were.
     void Serialize(qm::Archive& ar);
+    // The canvas and the output are at least 1 x 1 and within the
+    // program's pixel limit (so the output scale is finite); stored
+    // settings outside that are refused rather than allocated.
+    bool IsInRange() const;
 
     friend bool operator==(const CProjectSet&, const CProjectSet&) = default;
 

@@ -178,6 +178,7 @@ void ZoomActualSize(CanvasViewport& window, CScene& scene)
     if (form.GetZoom() == 1.0f)
         return;
     form.SetZoom(1.0f);
+    CentreZoomOnCanvas(form, scene);
     zoomChanged(window, scene);
 }
 
@@ -194,7 +195,9 @@ void ZoomFullScreen(CanvasViewport& window, CScene& scene)
                                 static_cast<float>(height) / static_cast<float>(canvas[1]));
     if (!(zoom > 0.0f))
         return;
-    window.ViewForm().SetZoom(zoom);
+    CSceneForm& form = window.ViewForm();
+    form.SetZoom(zoom);
+    CentreZoomOnCanvas(form, scene);
     zoomChanged(window, scene);
 }
 

@@ -85,7 +85,8 @@ BandZoom ZoomToBand(const CSceneForm& form, const Rect& band, int canvasWidth, i
                     int clientHeight);
 
 // The zoom panel's two buttons: zoom 1 (nothing when it is 1 already), and
-// the whole canvas in the window. Both resync the scroll bars and redraw.
+// the whole canvas in the window. Both zoom about the canvas centre,
+// resync the scroll bars and redraw.
 void ZoomActualSize(CanvasViewport& window, CScene& scene);
 void ZoomFullScreen(CanvasViewport& window, CScene& scene);
 

@@ -7,17 +7,12 @@
 // the save and of the load spent in compression. No peer library reads or
 // writes this format, so the figures are our own.
 #include "bench/support/bench_ratio.h"
-#include "bench/support/demo_look.h"
+#include "bench/support/decorated_objects.h"
 #include "bench/support/photo_pixels.h"
-#include "geometry/interaction/path_frame.h"
 #include "platform/data_folder.h"
 #include "platform/heap_policy.h"
-#include "render/brushes/paint_brush.h"
-#include "scene/objects/curver_object.h"
-#include "scene/objects/elipse_object.h"
 #include "scene/objects/painter_codec.h"
 #include "scene/objects/painter_object.h"
-#include "scene/objects/star_object.h"
 #include "scene/scene.h"
 
 #include <benchmark/benchmark.h>
@@ -46,40 +41,6 @@ const std::vector<uint8_t>& photo()
     return p;
 }
 
-std::unique_ptr<CGraphObject> vectorObject(int i)
-{
-    const float x = static_cast<float>(100 + (i * 97) % 3800);
-    const float y = static_cast<float>(100 + (i * 61) % 2800);
-    std::unique_ptr<CGraphObject> o;
-    switch (i % 3) {
-    case 0: {
-        auto star = std::make_unique<CStarObject>();
-        star->SetSize(60.0f + static_cast<float>(i % 7) * 10.0f);
-        star->SetParameters(0.5f, 5 + i % 4, 0.2f, 0.0f, 1);
-        o = std::move(star);
-        break;
-    }
-    case 1: {
-        auto ellipse = std::make_unique<CElipseObject>();
-        const qm::Rect box{0, 0, 80 + i % 50, 50 + i % 30};
-        ellipse->Rebuild(&box);
-        o = std::move(ellipse);
-        break;
-    }
-    default: {
-        CPathFrame path;
-        for (int k = 0; k < 12; ++k)
-            path.AddNode(static_cast<float>(k * 15), static_cast<float>((k * 37) % 60), nullptr);
-        o = std::make_unique<CCurverObject>(path, 3, CPaintBrush());
-        break;
-    }
-    }
-    qm::bench::DecorateDemoObject(*o, 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8), 0xFF202020u);
-    o->m_transform.m_position = CPointF(x, y);
-    o->m_transform.m_rotation = static_cast<float>(i % 36) * 10.0f;
-    return o;
-}
-
 // The picture, a data folder of the run's own and the file's place.
 struct ProjectScene
 {
@@ -100,7 +61,7 @@ struct ProjectScene
         painter->Refresh();
         scene->AddObject(std::move(painter));
         for (int i = 0; i < kVectorObjects; ++i) {
-            std::unique_ptr<CGraphObject> o = vectorObject(i);
+            std::unique_ptr<CGraphObject> o = qm::bench::decoratedVectorObject(i, kWidth, kHeight);
             o->Refresh();
             scene->AddObject(std::move(o));
         }

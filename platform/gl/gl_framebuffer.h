@@ -19,6 +19,10 @@ public:
     bool create(int width, int height);
     // Binds it for drawing and reading.
     void bind() const;
+    // Copies its pixels 1:1 into the framebuffer bound for drawing, from the
+    // bottom-left corner; the bindings stay as they were. The scissor test
+    // must be off.
+    void copyToDrawFramebuffer() const;
     // Back to the context's own (window) framebuffer.
     static void bindDefault(uint32_t name = 0);
     // Deletes the GL objects; the context must be current. Without a current

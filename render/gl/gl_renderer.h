@@ -116,6 +116,12 @@ public:
     // the checkerboard is shown on screen, and whether context 1 is a
     // separate surface (otherwise it falls back to the window).
     void SetGridShown(int on) { m_gridShown = on; }
+    int GetGridShown() const { return m_gridShown; }
+    // A window-pixel rectangle (top-down) that SetupView's clears and fills
+    // keep to, and that the scissor box it leaves is cut to; null for none.
+    // A part of a kept composition is drawn again this way, byte for byte
+    // what a whole frame draws there.
+    void SetClipRect(const qm::Rect* clip) { m_clip = clip ? *clip : qm::Rect{}; m_clipped = clip != nullptr; }
     void SetIndependentRenderDevice(int on) { m_independentDevice = on; }
 
     // 0 the window, 1 the hidden surface; an index equal to the current one
@@ -148,6 +154,8 @@ public:
 private:
     std::unique_ptr<qm::GlSurface> m_surface;
     qm::Rect m_targetRect;
+    qm::Rect m_clip;
+    bool m_clipped = false;
     CGLContext m_targetContext;
     CGLContext m_hiddenContext;
     int m_currentContext = 0;

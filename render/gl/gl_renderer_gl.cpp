@@ -10,6 +10,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr float kByteToUnit = 0.003921569f;
@@ -172,6 +174,10 @@ void CGLRenderer::SetupView(int width, int height, int x, int y, int clearWithBa
         glClear(GL_COLOR_BUFFER_BIT);
         return;
     }
+    if (m_clipped) {
+        glScissor(m_clip.left, height - m_clip.bottom, m_clip.width(), m_clip.height());
+        glEnable(GL_SCISSOR_TEST);
+    }
     const float grey = static_cast<float>(qm::kWorkspaceGrey) / 255.0f;
     glClearColor(grey, grey, grey, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -189,6 +195,15 @@ void CGLRenderer::SetupView(int width, int height, int x, int y, int clearWithBa
     GlFillRect(qm::Rect{r.left, r.top + 1, r.right - 1, r.bottom}, static_cast<int>(m_backgroundColor), 0);
     if (!blending)
         glDisable(GL_BLEND);
+    if (m_clipped) {
+        // The objects' scissor box: the paper within the clip.
+        const qm::Rect box = qm::intersectRect(r, m_clip);
+        glScissor(box.left, height - box.bottom, std::max(box.width(), 0), std::max(box.height(), 0));
+        if (m_gridShown)
+            DrawCheckerboard(m_targetRect, m_checkerCell);
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
     glScissor(r.left, height - r.bottom, r.right - r.left, r.bottom - r.top);
     glDisable(GL_SCISSOR_TEST);
     if (m_gridShown)

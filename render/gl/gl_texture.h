@@ -104,7 +104,9 @@ public:
     int UploadPixelBuffer(const CPixelBuffer& buffer);
     // The tiles at the image rect, in white with alpha 0..255, mapped by
     // transform when given.
-    void DrawTiled(int alpha, const CMatrix3* transform);
+    // repeatWrap: every tile wraps with GL's default first (otherwise each
+    // keeps whatever wrapping the caller or an earlier draw left on it).
+    void DrawTiled(int alpha, const CMatrix3* transform, bool repeatWrap = false);
     // The tiles laid on a ground plane seen along (x, y, z): the bottom edge
     // stays, the top edge lands 0.1 H z / y below it, shifted by x.
     void DrawTiledPerspective(const CVector3& projection);

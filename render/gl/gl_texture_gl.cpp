@@ -260,7 +260,7 @@ void CGLTexture::updateTiles(const CPixelBuffer& buffer)
     }
 }
 
-void CGLTexture::DrawTiled(int alpha, const CMatrix3* transform)
+void CGLTexture::DrawTiled(int alpha, const CMatrix3* transform, bool repeatWrap)
 {
     // B, G, R, A: white with the given alpha.
     const uint8_t color[4] = {255, 255, 255, static_cast<uint8_t>(alpha)};
@@ -269,6 +269,10 @@ void CGLTexture::DrawTiled(int alpha, const CMatrix3* transform)
         const qm::Rect& tile = m_tileRects[i];
         const qm::Size ts = m_tileTextureSizes[i];
         glBindTexture(GL_TEXTURE_2D, m_tileNames[i]);
+        if (repeatWrap) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        }
         setFilters(m_mipmap);
         CTexturedQuad quad;
         quad.m_rect = qm::Rect{tile.left + m_imageRect.left, tile.top + m_imageRect.top, tile.right + m_imageRect.left,

@@ -4,6 +4,7 @@
 #include "render/images/dib_pixels.h"
 #include "render/images/image_file.h"
 #include "render/images/image_read_report.h"
+#include "render/images/picture_cache.h"
 
 namespace qm {
 namespace {
@@ -51,12 +52,39 @@ ImageReader::Result ImageFileReader::readTexture(const std::string& path, const 
     return readFound(file, out);
 }
 
+namespace {
+
+// The file of an image fill, or "" when there is none a reader handles.
+std::string fillImageFile(const std::string& path)
+{
+    std::string resolved = ResolveImagePath(path);
+    if (resolved.empty() || ImageTypeFromExtension(resolved) == kImageTypeUnknown)
+        return std::string();
+    return resolved;
+}
+
+} // namespace
+
 ImageReader::Result ImageFileReader::readFillImage(const std::string& path, LoadedImage& out)
 {
-    const std::string resolved = ResolveImagePath(path);
-    if (resolved.empty() || ImageTypeFromExtension(resolved) == kImageTypeUnknown)
+    const std::string file = fillImageFile(path);
+    return file.empty() ? Result::NotFound : readFound(file, out);
+}
+
+ImageReader::Result ImageFileReader::viewFillImage(const std::string& path, LoadedImage& scratch, ImageView& view)
+{
+    const std::string file = fillImageFile(path);
+    if (file.empty())
         return Result::NotFound;
-    return readFound(resolved, out);
+    int32_t width = 0, height = 0;
+    if (const uint32_t* cached = GetPictureCache().ViewAndWatch(file, width, height)) {
+        view = ImageView{cached, width, height};
+        return Result::Loaded;
+    }
+    const Result result = readFound(file, scratch);
+    if (result == Result::Loaded)
+        view = ImageView{scratch.pixels.data(), scratch.width, scratch.height};
+    return result;
 }
 
 } // namespace qm

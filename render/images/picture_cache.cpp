@@ -46,6 +46,20 @@ int CPictureCache::FetchAndWatch(const std::string& path, uint32_t* target, int3
     return 1;
 }
 
+const uint32_t* CPictureCache::ViewAndWatch(const std::string& path, int32_t& width, int32_t& height)
+{
+    WatchFile(path, qm::GetFileWatchMainWindow(), 0);
+    const int index = Find(path);
+    if (index < 0)
+        return nullptr;
+    const Entry& entry = m_entries[static_cast<size_t>(index)];
+    if (!entry.pixels)
+        return nullptr;
+    width = entry.rect.width();
+    height = entry.rect.height();
+    return entry.pixels.get();
+}
+
 void CPictureCache::Store(const std::string& path, const uint32_t* pixels, int32_t width, int32_t height)
 {
     if (path.empty() || !pixels || width <= 0 || height <= 0)

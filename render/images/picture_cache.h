@@ -29,6 +29,11 @@ public:
     // copies the cached picture into target when it is cached at exactly
     // width x height: 1, else 0.
     int FetchAndWatch(const std::string& path, uint32_t* target, int32_t width, int32_t height);
+    // Registers the path with the file watcher as FetchAndWatch does and
+    // returns the cached picture itself (its size in width and height), or
+    // null when it is not cached. The pixels stay valid until the next
+    // Store or clear: callers read them at once and keep no pointer.
+    const uint32_t* ViewAndWatch(const std::string& path, int32_t& width, int32_t& height);
     // Keeps a copy of the picture in the first free entry, or in entry 0
     // when all are in use. An older entry of the same path stays until it is
     // overwritten.

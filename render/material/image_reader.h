@@ -21,6 +21,15 @@ struct LoadedImage
     int32_t height = 0;
 };
 
+// Pixels to read at once, owned elsewhere (a cached picture or a
+// LoadedImage): valid until the next read of any image.
+struct ImageView
+{
+    const uint32_t* pixels = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
 class ImageReader
 {
 public:
@@ -40,6 +49,10 @@ public:
     virtual Result readTexture(const std::string& path, const std::vector<std::string>& folders, LoadedImage& out) = 0;
     // The file of an image fill, found as stored or in the image folders.
     virtual Result readFillImage(const std::string& path, LoadedImage& out) = 0;
+    // The same picture, read only: a source that keeps decoded pictures may
+    // show its own copy instead of copying it; otherwise it is read into
+    // scratch and the view shows that.
+    virtual Result viewFillImage(const std::string& path, LoadedImage& scratch, ImageView& view);
 };
 
 class MissingImageReader : public std::logic_error

@@ -15,6 +15,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr float kPercent = 100.0f;
@@ -55,6 +59,37 @@ AxisTaps buildAxisTaps(int n, int m)
     return taps;
 }
 
+// One source row into the target columns' four float channels (B, G, R, A
+// in memory order). Each channel adds weight x byte tap by tap, the same
+// two roundings on every path, so the SIMD form gives the scalar's floats.
+void scaleRowArea(const uint32_t* s, const AxisTaps& cols, float* out, int dstWidth)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (int i = 0; i < dstWidth; ++i) {
+        __m128 c = _mm_setzero_ps();
+        for (int k = cols.first[i]; k < cols.first[i + 1]; ++k) {
+            const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(s[cols.index[k]]));
+            const __m128i words = _mm_unpacklo_epi8(bytes, zero);
+            const __m128 v = _mm_cvtepi32_ps(_mm_unpacklo_epi16(words, zero));
+            c = _mm_add_ps(c, _mm_mul_ps(_mm_set1_ps(cols.weight[k]), v));
+        }
+        _mm_storeu_ps(out + i * 4, c);
+    }
+#else
+    for (int i = 0; i < dstWidth; ++i) {
+        float c[4] = {0, 0, 0, 0};
+        for (int k = cols.first[i]; k < cols.first[i + 1]; ++k) {
+            const uint32_t p = s[cols.index[k]];
+            const float w = cols.weight[k];
+            for (int ch = 0; ch < 4; ++ch)
+                c[ch] += w * static_cast<float>((p >> (8 * ch)) & 0xFF);
+        }
+        std::memcpy(out + i * 4, c, sizeof c);
+    }
+#endif
+}
+
 void copyRegion(const uint32_t* src, int srcWidth, int left, int top, int width, int height, uint32_t* dst)
 {
     for (int y = 0; y < height; ++y)
@@ -84,8 +119,11 @@ void flipAndAdjust(uint32_t* pixels, int width, int height, const qm::ImageAdjus
 // Returns false when the fill must end without the texture effect.
 bool fillWithImage(const CImagePart& part, CPixelBuffer& target, int smooth)
 {
+    // Scaling and cutting read the picture where the reader keeps it; only
+    // tiling, which flips and adjusts the picture itself, takes a copy.
     qm::LoadedImage loaded;
-    switch (qm::imageReader().readFillImage(part.m_path, loaded)) {
+    qm::ImageView view;
+    switch (qm::imageReader().viewFillImage(part.m_path, loaded, view)) {
     case qm::ImageReader::Result::NotFound:
         target.Fill(0);
         return true;
@@ -94,19 +132,20 @@ bool fillWithImage(const CImagePart& part, CPixelBuffer& target, int smooth)
     case qm::ImageReader::Result::Loaded:
         break;
     }
-    std::vector<uint32_t>& image = loaded.pixels;
-    const int32_t iw = loaded.width;
-    const int32_t ih = loaded.height;
+    const int32_t iw = view.width;
+    const int32_t ih = view.height;
 
     const qm::SourceRegion& r = part.m_source;
     if (r.right - r.left < 1 || r.bottom - r.top < 1) {
         const int mode = part.m_adjustment.tilingMode;
         if (mode == 0) {
-            scaleInto(image.data(), iw, ih, target, smooth);
+            scaleInto(view.pixels, iw, ih, target, smooth);
             flipAndAdjust(target.Data(), target.Width(), target.Height(), part.m_adjustment);
         } else {
-            flipAndAdjust(image.data(), iw, ih, part.m_adjustment);
-            BuildTileIndexMaps(mode, image.data(), iw, ih, target);
+            if (view.pixels != loaded.pixels.data())
+                loaded.pixels.assign(view.pixels, view.pixels + static_cast<size_t>(iw) * ih);
+            flipAndAdjust(loaded.pixels.data(), iw, ih, part.m_adjustment);
+            BuildTileIndexMaps(mode, loaded.pixels.data(), iw, ih, target);
         }
         return true;
     }
@@ -120,7 +159,7 @@ bool fillWithImage(const CImagePart& part, CPixelBuffer& target, int smooth)
         return true;
     }
     std::vector<uint32_t> region(static_cast<size_t>(right - left) * (bottom - top));
-    copyRegion(image.data(), iw, left, top, right - left, bottom - top, region.data());
+    copyRegion(view.pixels, iw, left, top, right - left, bottom - top, region.data());
     scaleInto(region.data(), right - left, bottom - top, target, smooth);
     return true;
 }
@@ -145,20 +184,9 @@ void scaleImageArea(const uint32_t* src, int srcWidth, int srcHeight, uint32_t* 
     const AxisTaps rows = buildAxisTaps(srcHeight, dstHeight);
     // Columns first into floats, then rows.
     std::vector<float> across(static_cast<size_t>(dstWidth) * srcHeight * 4);
-    for (int y = 0; y < srcHeight; ++y) {
-        const uint32_t* s = src + static_cast<size_t>(y) * srcWidth;
-        float* out = across.data() + static_cast<size_t>(y) * dstWidth * 4;
-        for (int i = 0; i < dstWidth; ++i) {
-            float c[4] = {0, 0, 0, 0};
-            for (int k = cols.first[i]; k < cols.first[i + 1]; ++k) {
-                const uint32_t p = s[cols.index[k]];
-                const float w = cols.weight[k];
-                for (int ch = 0; ch < 4; ++ch)
-                    c[ch] += w * static_cast<float>((p >> (8 * ch)) & 0xFF);
-            }
-            std::memcpy(out + i * 4, c, sizeof c);
-        }
-    }
+    for (int y = 0; y < srcHeight; ++y)
+        scaleRowArea(src + static_cast<size_t>(y) * srcWidth, cols,
+                     across.data() + static_cast<size_t>(y) * dstWidth * 4, dstWidth);
     std::vector<float> sum(static_cast<size_t>(dstWidth) * 4);
     for (int j = 0; j < dstHeight; ++j) {
         std::fill(sum.begin(), sum.end(), 0.0f);

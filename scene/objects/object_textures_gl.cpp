@@ -72,6 +72,15 @@ int GlObjectTextures::upload(const CStyledShape& shape, const CPixelBuffer& pixe
     return m_textures.upload(shape, pixels, mipmap);
 }
 
+bool GlObjectTextures::imageRect(const CStyledShape& shape, Rect& rect) const
+{
+    const CGLTexture* texture = m_textures.texture(shape);
+    if (!texture)
+        return false;
+    texture->GetImageRect(rect);
+    return true;
+}
+
 void GlObjectTextures::draw(const CStyledShape& shape, const float modelView[16], int alpha, bool scissor)
 {
     CGLTexture* texture = m_textures.texture(shape);
@@ -81,7 +90,10 @@ void GlObjectTextures::draw(const CStyledShape& shape, const float modelView[16]
     glLoadMatrixf(modelView);
     if (scissor)
         glEnable(GL_SCISSOR_TEST);
-    texture->DrawTiled(alpha, nullptr);
+    // An object's filtered edges must not depend on which texture a frame
+    // or an earlier perspective draw left clamped: its tiles wrap as GL's
+    // default, the way the stored reference pictures were drawn.
+    texture->DrawTiled(alpha, nullptr, true);
     glLoadIdentity();
     if (scissor)
         glDisable(GL_SCISSOR_TEST);

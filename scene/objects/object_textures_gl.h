@@ -21,6 +21,7 @@ public:
     void draw(const CStyledShape& shape, const float modelView[16], int alpha, bool scissor) override;
     void forget(const CStyledShape& shape) override { m_textures.forget(shape); }
     bool has(const CStyledShape& shape) const override { return m_textures.texture(shape) != nullptr; }
+    bool imageRect(const CStyledShape& shape, Rect& rect) const override;
     int composeOffscreen(const OffscreenPasses& passes, CPixelBuffer& out) override;
 
     size_t size() const { return m_textures.size(); }

@@ -50,6 +50,9 @@ public:
     // Deletes the shape's texture.
     virtual void forget(const CStyledShape& shape) = 0;
     virtual bool has(const CStyledShape& shape) const = 0;
+    // The rectangle the shape's texture covers in the shape's own space
+    // (what draw maps through the model-view matrix); false without one.
+    virtual bool imageRect(const CStyledShape& shape, Rect& rect) const = 0;
     // Composes what passes.draw draws (image pixels of out's size) into out
     // off screen, in the renderer's hidden context: passes.prepare runs
     // once before (uploads), then a coverage pass and a colour pass, then

@@ -27,6 +27,7 @@ TEST(AppHooks, OneStepRefusesATableWithAHookMissing)
         {[](qm::AppHooks& h) { h.strokeTextureUpload = nullptr; }, "stroke texture upload"},
         {[](qm::AppHooks& h) { h.turnedStampPass = nullptr; }, "turned stamp pass"},
         {[](qm::AppHooks& h) { h.imageReader = nullptr; }, "image reader"},
+        {[](qm::AppHooks& h) { h.imageFileChooser = nullptr; }, "image file chooser"},
     };
     for (const Case& c : cases) {
         qm::AppHooks hooks = qm::programHooks();

@@ -46,6 +46,16 @@ ScriptedDragWindow& ScriptedDragWindow::push(MouseEventKind kind, Point pt, unsi
     return *this;
 }
 
+ScriptedDragWindow& ScriptedDragWindow::keyDown(int keyCode)
+{
+    MouseEvent e;
+    e.kind = MouseEventKind::KeyDown;
+    e.pt = m_script.empty() ? Point{} : m_script.back().pt;
+    e.keyCode = keyCode;
+    m_script.push_back(e);
+    return *this;
+}
+
 std::unique_ptr<MouseSession> ScriptedDragWindow::startMouseSession(OtherInput other)
 {
     ++sessionsStarted;

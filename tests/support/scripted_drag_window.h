@@ -42,6 +42,8 @@ public:
     {
         return push(MouseEventKind::RightDown, pt, flags);
     }
+    // A key pressed while the session runs (a wx key code).
+    ScriptedDragWindow& keyDown(int keyCode);
     size_t pending() const { return m_script.size(); }
     // Called with each event just before a session hands it out.
     std::function<void(const MouseEvent&)> onEvent;

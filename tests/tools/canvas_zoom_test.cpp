@@ -178,6 +178,17 @@ TEST(CanvasZoom, PanelButtonsShowActualSizeAndTheWholeCanvas)
     qm::ZoomActualSize(s.window, s.h.scene());
     EXPECT_EQ(GetSceneForm()->GetZoom(), 1.0f);
     EXPECT_EQ(s.window.zoomChanges, 2);
+
+    // A zoom centre moved elsewhere comes back to the canvas centre.
+    for (bool full : {true, false}) {
+        GetSceneForm()->SetZoomCenter(CPointF(10, 20));
+        GetSceneForm()->SetZoom(3.0f);
+        if (full)
+            qm::ZoomFullScreen(s.window, s.h.scene());
+        else
+            qm::ZoomActualSize(s.window, s.h.scene());
+        EXPECT_EQ(GetSceneForm()->GetZoomCenter(), CPointF(500, 250)) << (full ? "Full Screen" : "Actual Size");
+    }
 }
 
 TEST(CanvasZoom, PanToolDragsTheViewUpToTheCanvasEdge)

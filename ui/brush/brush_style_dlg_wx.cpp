@@ -7,9 +7,9 @@
 #include "ui/brush/abr_import.h"
 #include "ui/brush/brush_edit_dlg_wx.h"
 #include "ui/brush/brush_ids.h"
-#include "ui/brush/brush_list_ctrl_wx.h"
 #include "ui/controls/control_events_wx.h"
 #include "ui/controls/control_ids.h"
+#include "ui/controls/image_list_ctrl_wx.h"
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
@@ -74,8 +74,9 @@ bool CBrushStyleDlg::Create(wxWindow* parent, qm::Profile* profile)
                           wxCAPTION | wxCLOSE_BOX | wxRESIZE_BORDER | wxSYSTEM_MENU))
         return false;
     SetClientSize(kFirstClientSize);
-    m_list = new CBrushListCtrl;
+    m_list = new CImageListCtrl;
     m_list->Create(this, qm::kIdBrushList, wxRect(wxPoint(0, 0), GetClientSize()), kListStyle);
+    m_list->SetColumns(1);
     m_list->SetToolTip(qm::kBrushListTip);
     m_list->SetNotifyOwner(this);
     Bind(qm::NotifyEvent(NTF_LIST_EDIT), [this](qm::ControlNotifyEvent&) { ShowMenu(); });
@@ -153,7 +154,7 @@ void CBrushStyleDlg::rebuildThumbnails()
     const int selection = m_list->GetSelection();
     m_list->RemoveAll();
     m_thumbnailWidth = m_list->GetClientSize().x - qm::kBrushThumbnailInset;
-    m_list->SetCellSize(wxSize(std::max(1, m_thumbnailWidth), qm::kBrushThumbnailHeight));
+    m_list->SetCellSize(std::max(1, m_thumbnailWidth), qm::kBrushThumbnailHeight);
     for (const CPaintBrush& brush : m_library.Brushes())
         appendThumbnail(brush);
     m_list->SetSelection(selection);

@@ -19,7 +19,7 @@
 #include <memory>
 #include <string>
 
-class CBrushListCtrl;
+class CImageListCtrl;
 
 namespace qm {
 class ControlNotifyEvent;
@@ -56,7 +56,7 @@ public:
 
     void SetServices(qm::BrushStyleServices services);
     qm::BrushLibrary& Library() { return m_library; }
-    CBrushListCtrl* GetList() const { return m_list; }
+    CImageListCtrl* GetList() const { return m_list; }
 
     // The set named by the library again, with every thumbnail.
     void LoadCurrentSet();
@@ -94,7 +94,7 @@ private:
     qm::BrushStyleServices m_services;
     qm::Profile* m_profile = nullptr;
     std::unique_ptr<qm::Profile> m_ownProfile;
-    CBrushListCtrl* m_list = nullptr;
+    CImageListCtrl* m_list = nullptr;
     int m_thumbnailWidth = 0;
     bool m_importing = false;
     bool m_placeSaved = false;

@@ -7,6 +7,7 @@
 #include "ui/color/color_notify_wx.h"
 #include "ui/color/color_page_wx.h"
 #include "ui/color/color_picker_popup_wx.h"
+#include "ui/color/image_texture_page_wx.h"
 #include "ui/color/material_record.h"
 #include "ui/color/vary_color_page_wx.h"
 #include "ui/controls/control_ids.h"
@@ -50,8 +51,7 @@ bool CColorAndTextureDlg::Create(wxWindow* parent)
     if (!wxDialog::Create(parent, qm::kColorAndTextureDlgId, wxString::FromUTF8(qm::kColorAndTextureCaption),
                           wxDefaultPosition, wxDefaultSize, wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU))
         return false;
-    // The tabs run along the bottom; tab i is material kind i. The image
-    // page is not built, so there are two.
+    // The tabs run along the bottom; tab i is material kind i.
     m_tabs = new wxNotebook(this, qm::kColorTabControlId, wxDefaultPosition, wxDefaultSize, wxNB_BOTTOM);
     m_colorPage = new CColorPage;
     m_colorPage->Create(m_tabs, qm::kColorPageId);
@@ -61,6 +61,10 @@ bool CColorAndTextureDlg::Create(wxWindow* parent)
     m_gradientPage->Create(m_tabs, qm::kGradientPageId);
     m_gradientPage->SetOwner(this);
     m_tabs->AddPage(m_gradientPage, qm::kColorTabCaptions[kMaterialGradient], false);
+    m_imagePage = new CImageTexturePage;
+    m_imagePage->Create(m_tabs, qm::kImagePageId);
+    m_imagePage->SetOwner(this);
+    m_tabs->AddPage(m_imagePage, qm::kColorTabCaptions[kMaterialImage], false);
     m_tabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CColorAndTextureDlg::OnTabChanged, this);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_tabs, 1, wxEXPAND);
@@ -93,9 +97,9 @@ void CColorAndTextureDlg::showPageForKind(int kind)
     m_model.PrepareKind(kind);
     if (!m_colorPage)
         return;
-    // An image material shows the colour tab until the image page exists;
-    // it keeps its kind and its image.
-    const int tab = kind == kMaterialGradient ? 1 : 0;
+    if (kind < kMaterialColor || kind > kMaterialImage)
+        return;
+    const int tab = kind;
     if (m_tabs->GetSelection() != tab) {
         m_showingKind = true;
         m_tabs->ChangeSelection(static_cast<size_t>(tab));
@@ -103,8 +107,24 @@ void CColorAndTextureDlg::showPageForKind(int kind)
     }
     if (kind == kMaterialGradient)
         m_gradientPage->SetVaryColor(m_model.RememberedGradient());
+    else if (kind == kMaterialImage)
+        m_imagePage->SetPath(m_model.RememberedPath());
     else
         m_colorPage->SetColor(m_model.Material().m_color);
+}
+
+CMaterialListPage* CColorAndTextureDlg::PageForKind(int kind) const
+{
+    switch (kind) {
+    case kMaterialColor:
+        return m_colorPage;
+    case kMaterialGradient:
+        return m_gradientPage;
+    case kMaterialImage:
+        return m_imagePage;
+    default:
+        return nullptr;
+    }
 }
 
 int CColorAndTextureDlg::GetShownKind() const
@@ -148,7 +168,7 @@ void CColorAndTextureDlg::ShowColorPicker(CColorIconCtrl& owner, uint32_t color)
     if (picker->IsShown())
         return;
     // Both pages show the same favourites.
-    m_colorPage->SaveFavourites();
+    m_colorPage->SaveList();
     picker->Page()->LoadFavourites();
     const wxRect r = GetScreenRect();
     picker->Move(r.GetLeft(), r.GetBottom() + 1);
@@ -223,18 +243,24 @@ void CColorAndTextureDlg::OnListApply(qm::ControlNotifyEvent& event)
 
 void CColorAndTextureDlg::OnFavouriteCommand(wxCommandEvent& event)
 {
-    if (!m_colorPage)
+    // The commands act on the page of the shown kind; the colour and
+    // gradient pages store the current material, the image page asks for
+    // files.
+    const int kind = GetShownKind();
+    CMaterialListPage* page = PageForKind(kind);
+    if (!page)
         return;
-    // The commands act on the page of the shown kind.
-    qm::FavouritesPage* page = GetShownKind() == kMaterialGradient ? static_cast<qm::FavouritesPage*>(m_gradientPage)
-                                                                   : static_cast<qm::FavouritesPage*>(m_colorPage);
     const int command = qm::programCommandId(event.GetId());
-    if (command == qm::kFavouriteAddCommand)
+    if (command == qm::kFavouriteAddCommand) {
+        if (kind != kMaterialImage)
+            GetMaterial(page->m_pageMaterial);
         page->AddCurrent();
-    else if (command == qm::kFavouriteRemoveCommand)
+    } else if (command == qm::kFavouriteRemoveCommand) {
         page->RemoveSelected();
-    else if (command == qm::kFavouriteReplaceCommand)
+    } else if (command == qm::kFavouriteReplaceCommand) {
+        GetMaterial(page->m_pageMaterial);
         page->ReplaceSelected();
+    }
 }
 
 void CColorAndTextureDlg::OnClose(wxCloseEvent& /*event*/)
@@ -267,8 +293,7 @@ void CColorAndTextureDlg::SaveSettings()
     CMaterial material;
     GetMaterial(material);
     m_model.Save();
-    if (m_colorPage)
-        m_colorPage->SaveFavourites();
-    if (m_gradientPage)
-        m_gradientPage->SaveFavourites();
+    for (int kind : {kMaterialColor, kMaterialGradient, kMaterialImage})
+        if (CMaterialListPage* page = PageForKind(kind))
+            page->SaveList();
 }

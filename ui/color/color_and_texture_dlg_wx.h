@@ -4,7 +4,7 @@
 // the current material (the paint tools read it through
 // GetPaletteMaterial) and, when a swatch has made itself the window's
 // target, sends every finished change to that swatch. Its tabs are the
-// colour and the gradient page. It is made hidden at
+// colour, the gradient and the image page. It is made hidden at
 // start-up and lives until the program ends; the View menu shows and hides
 // it, and it remembers its place, whether it was shown, and the material
 // ("Palette_Rect", "Palette_Visible", "Material.dat").
@@ -24,6 +24,8 @@ class ControlNotifyEvent;
 class CColorIconCtrl;
 class CColorPage;
 class CColorPickerPopup;
+class CImageTexturePage;
+class CMaterialListPage;
 class CVaryColorPage;
 class wxBookCtrlEvent;
 class wxNotebook;
@@ -57,6 +59,9 @@ public:
 
     CColorPage* GetColorPage() const { return m_colorPage; }
     CVaryColorPage* GetGradientPage() const { return m_gradientPage; }
+    CImageTexturePage* GetImagePage() const { return m_imagePage; }
+    // The page of a material kind (null for another kind).
+    CMaterialListPage* PageForKind(int kind) const;
     // The tab of a kind was chosen by the user: the material becomes that
     // kind and the target hears it at once.
     void SelectKind(int kind);
@@ -93,6 +98,7 @@ private:
     wxNotebook* m_tabs = nullptr;
     CColorPage* m_colorPage = nullptr;
     CVaryColorPage* m_gradientPage = nullptr;
+    CImageTexturePage* m_imagePage = nullptr;
     CColorPickerPopup* m_picker = nullptr;
     bool m_showingKind = false;
     std::function<void()> m_closedHook;

@@ -4,6 +4,7 @@
 #include "ui/color/color_ids.h"
 #include "ui/color/color_notify_wx.h"
 #include "ui/color/color_paint_wx.h"
+#include "ui/color/vary_color_bar_wx.h"
 #include "ui/controls/control_classes_wx.h"
 #include "ui/controls/control_ids.h"
 
@@ -195,6 +196,7 @@ bool RegisterColorControlClasses()
     bool result = RegisterControlClass(kClassColorIcon, createColorControl<CColorIconCtrl>);
     result = RegisterControlClass(kClassColorPal, createColorControl<CColorPalCtrl>) && result;
     result = RegisterControlClass(kClassColorBar, createColorControl<CColorBarCtrl>) && result;
+    result = RegisterControlClass(kClassVaryColorBar, createColorControl<CVaryColorBar>) && result;
     return result;
 }
 

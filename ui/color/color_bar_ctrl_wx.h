@@ -56,7 +56,8 @@ private:
 };
 
 namespace qm {
-// Registers "ColorBarCtrl", "ColorPalCtrl" and "ColorIconCtrl" with the
-// control library. Called at start-up after RegisterControlClasses.
+// Registers "ColorIconCtrl", "ColorPalCtrl", "ColorBarCtrl" and
+// "VaryColorBar" with the control library (each takes its place in the
+// library's order). Called at start-up with RegisterControlClasses.
 bool RegisterColorControlClasses();
 } // namespace qm

@@ -1,26 +1,45 @@
 #include "ui/color/color_icon_ctrl_wx.h"
 
+#include "platform/image_path.h"
 #include "ui/color/color_and_texture_dlg_wx.h"
 #include "ui/color/color_ids.h"
 #include "ui/color/color_notify_wx.h"
 #include "ui/color/color_paint_wx.h"
-#include "ui/color/swatch_model.h"
+#include "ui/color/image_attribute_dlg_wx.h"
+#include "ui/color/material_record.h"
+#include "ui/color/swatch_image_chooser_wx.h"
+#include "ui/color/texture_effect_dlg_wx.h"
+#include "ui/controls/bmp_btn_class_wx.h"
 #include "ui/controls/control_ids.h"
 #include "ui/controls/control_paint_wx.h"
 
 #include <wx/dcmemory.h>
+#include <wx/display.h>
 #include <wx/tooltip.h>
 #include <wx/weakref.h>
 
-#include <sys/stat.h>
+#include <algorithm>
 
 namespace {
 
 bool fileExists(const std::string& path)
 {
-    struct stat st
-    {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return !path.empty() && qm::pathExists(path);
+}
+
+// The live editors stand beside the swatch, so that its preview shows while
+// they run: at its right when there is room on its display, else at its left.
+void placeBeside(wxDialog& dialog, const wxWindow& swatch)
+{
+    const wxRect s = swatch.GetScreenRect();
+    const wxSize size = dialog.GetSize();
+    const int display = wxDisplay::GetFromWindow(&swatch);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    int x = s.GetRight() + 8;
+    if (x + size.x > area.GetRight())
+        x = std::max(area.GetLeft(), s.GetLeft() - 8 - size.x);
+    const int y = std::clamp(s.GetTop(), area.GetTop(), std::max(area.GetTop(), area.GetBottom() - size.y));
+    dialog.Move(x, y);
 }
 
 } // namespace
@@ -38,6 +57,19 @@ bool CColorIconCtrl::Create(wxWindow* parent, int id, const wxRect& rect, long s
     m_material.m_kind = qm::SwatchKindForStyle(style);
     if (!CreateControl(parent, id, rect, style))
         return false;
+    if (style & qm::kSwatchStyleEffectButton) {
+        // At the bottom right corner, one pixel inside.
+        const wxSize size = GetClientSize();
+        const int side = qm::kSwatchCornerBoxSize;
+        m_effectButton = new CBmpBtnClass;
+        m_effectButton->Create(wxString(), qm::kBmpBtnStylePushOwnerDraw,
+                               wxRect(size.x - side - 1, size.y - side - 1, side, side), this,
+                               qm::kSwatchEffectButtonId);
+        m_effectButton->SetImage(qm::kSwatchEffectPicture, false, qm::kSwatchEffectTip);
+        m_effectButton->SetCheck(0);
+        m_effectButton->SetEdgeWhenChecked(0);
+        Bind(wxEVT_BUTTON, &CColorIconCtrl::OnEffectButton, this, qm::kSwatchEffectButtonId);
+    }
     Bind(wxEVT_LEFT_DOWN, &CColorIconCtrl::OnLeftDown, this);
     Bind(wxEVT_LEFT_DCLICK, &CColorIconCtrl::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &CColorIconCtrl::OnLeftUp, this);
@@ -45,8 +77,8 @@ bool CColorIconCtrl::Create(wxWindow* parent, int id, const wxRect& rect, long s
     Bind(wxEVT_MOTION, &CColorIconCtrl::OnMotion, this);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         // A swatch whose size changes needs a new preview.
-        m_preview.clear();
-        Refresh(false);
+        if (GetClientSize() != m_previewSize)
+            renderPreview();
         e.Skip();
     });
     Bind(qm::ControlMessage(WM_SWATCH_MATERIAL), &CColorIconCtrl::OnMaterialMessage, this);
@@ -55,6 +87,7 @@ bool CColorIconCtrl::Create(wxWindow* parent, int id, const wxRect& rect, long s
     Bind(qm::NotifyEvent(NTF_COLOR_CHANGING), &CColorIconCtrl::OnColorRecord, this);
     Bind(qm::NotifyEvent(NTF_MATERIAL), &CColorIconCtrl::OnMaterialRecord, this);
     Bind(qm::NotifyEvent(NTF_EFFECT), &CColorIconCtrl::OnEffectRecord, this);
+    renderPreview();
     updateTip();
     return true;
 }
@@ -63,9 +96,7 @@ void CColorIconCtrl::SetMaterial(const CMaterial& material)
 {
     if (&material != &m_material)
         m_material = material;
-    m_preview.clear();
-    Refresh(false);
-    updateTip();
+    changed();
 }
 
 CMaterial CColorIconCtrl::ReportedMaterial() const
@@ -91,11 +122,17 @@ void CColorIconCtrl::SetImageFile(const std::string& path)
 
 void CColorIconCtrl::SetTextureParams(float scale, float degree, int invertOff)
 {
-    m_textureScale = scale;
-    m_textureDegree = degree;
-    m_invertOff = invertOff;
-    m_preview.clear();
-    Refresh(false);
+    m_texture = qm::SwatchTextureParams{scale, degree, invertOff};
+    if (GetHandle())
+        changed();
+}
+
+void CColorIconCtrl::SetImageAdjustment(const qm::ImageAdjustment& adjustment)
+{
+    if (CImagePart* image = m_material.ImagePart()) {
+        image->m_adjustment = adjustment;
+        changed();
+    }
 }
 
 bool CColorIconCtrl::IsRemovable() const
@@ -103,10 +140,17 @@ bool CColorIconCtrl::IsRemovable() const
     return qm::SwatchIsRemovable(GetControlStyle());
 }
 
-bool CColorIconCtrl::HasFile() const
+std::string CColorIconCtrl::filePath() const
 {
     std::string path;
-    return IsRemovable() && m_material.GetImagePath(path) && fileExists(path);
+    if (!m_material.GetImagePath(path))
+        return {};
+    return qm::SwatchImageFile(path, GetControlStyle());
+}
+
+bool CColorIconCtrl::HasFile() const
+{
+    return IsRemovable() && fileExists(filePath());
 }
 
 bool CColorIconCtrl::HitCorner(const wxPoint& p) const
@@ -148,21 +192,21 @@ void CColorIconCtrl::OnMotion(wxMouseEvent& event)
     event.Skip();
 }
 
-const std::vector<uint32_t>& CColorIconCtrl::Preview()
+void CColorIconCtrl::renderPreview()
 {
-    const wxSize size = GetClientSize();
-    if (m_preview.empty() || size != m_previewSize) {
-        m_previewSize = size;
-        m_preview = qm::RenderSwatchPreview(m_material, GetControlStyle(), m_cleared != 0, size.x, size.y);
-    }
-    return m_preview;
+    m_previewSize = GetClientSize();
+    m_preview = qm::RenderSwatchPreview(m_material, GetControlStyle(), m_cleared != 0, m_previewSize.x, m_previewSize.y,
+                                        m_texture);
 }
 
 void CColorIconCtrl::PaintControl(wxDC& dc, const wxSize& size)
 {
-    const wxBitmap picture = qm::OpaqueBitmapFromPixels(Preview(), size.x, size.y);
-    if (picture.IsOk())
-        dc.DrawBitmap(picture, 0, 0);
+    // Painting shows what the last change rendered.
+    if (size == m_previewSize) {
+        const wxBitmap picture = qm::OpaqueBitmapFromPixels(m_preview, size.x, size.y);
+        if (picture.IsOk())
+            dc.DrawBitmap(picture, 0, 0);
+    }
     const qm::Rect client{0, 0, size.x, size.y};
     qm::Draw3dRect(dc, client, wxColour(0x98, 0x98, 0x98), *wxWHITE);
     dc.SetPen(*wxBLACK_PEN);
@@ -191,12 +235,12 @@ void CColorIconCtrl::PaintControl(wxDC& dc, const wxSize& size)
 
 void CColorIconCtrl::changed()
 {
-    m_preview.clear();
+    renderPreview();
     Refresh(false);
     updateTip();
 }
 
-void CColorIconCtrl::notifyMaterial()
+void CColorIconCtrl::NotifyParentOfMaterial()
 {
     qm::MaterialRecord record;
     qm::MaterialRecordFor(ReportedMaterial(), record);
@@ -228,11 +272,11 @@ void CColorIconCtrl::OnLeftUp(wxMouseEvent& event)
         empty.m_color = 0;
         m_material = empty;
         changed();
-        notifyMaterial();
+        NotifyParentOfMaterial();
     } else if (HasFile()) {
         m_cleared = m_cleared ? 0 : 1;
         changed();
-        notifyMaterial();
+        NotifyParentOfMaterial();
     } else {
         Refresh(false);
     }
@@ -240,13 +284,24 @@ void CColorIconCtrl::OnLeftUp(wxMouseEvent& event)
 
 void CColorIconCtrl::OnRightDown(wxMouseEvent& event)
 {
-    // A file swatch's right button switches its file off and on; the image
-    // attribute dialog of other image swatches is not part of this build.
-    if (!HasControlStyle(qm::kSwatchStyleColor) && HasControlStyle(qm::kSwatchStyleImage) &&
-        qm::SwatchIsFileStyle(GetControlStyle()) && m_material.m_extraPart) {
-        m_cleared = m_cleared ? 0 : 1;
-        changed();
-        notifyMaterial();
+    const long style = GetControlStyle();
+    if (!(style & qm::kSwatchStyleColor)) {
+        if (style & qm::kSwatchStyleImage) {
+            if (m_material.m_extraPart && qm::SwatchIsFileStyle(style)) {
+                // Only a file that is there (or a texture kind that the
+                // loader finds by name) can be switched off and on.
+                if (HasFile() ||
+                    (style & (qm::kSwatchStyleGreyTexture | qm::kSwatchStyleBrushTexture | qm::kSwatchStylePattern))) {
+                    m_cleared = m_cleared ? 0 : 1;
+                    changed();
+                    NotifyParentOfMaterial();
+                }
+            } else if (m_material.m_extraPart) {
+                EditImageAttributes();
+            }
+        } else if (m_material.m_kind == kMaterialImage && m_material.m_extraPart) {
+            EditImageAttributes();
+        }
     }
     event.Skip();
 }
@@ -254,22 +309,66 @@ void CColorIconCtrl::OnRightDown(wxMouseEvent& event)
 void CColorIconCtrl::ShowEditor()
 {
     const long style = GetControlStyle();
-    CColorAndTextureDlg* window = GetColorAndTextureDlg();
-    if (!window)
-        return;
     if (style & qm::kSwatchStylePopupPicker) {
-        window->ShowColorPicker(*this, m_material.m_color);
+        if (CColorAndTextureDlg* window = GetColorAndTextureDlg())
+            window->ShowColorPicker(*this, m_material.m_color);
         return;
     }
-    // A colour swatch shows only; an image swatch's file chooser is not
-    // part of this build.
-    if (style & (qm::kSwatchStyleColor | qm::kSwatchStyleImage))
+    if (style & qm::kSwatchStyleColor)
+        return;
+    if (style & qm::kSwatchStyleImage) {
+        wxWeakRef<CColorIconCtrl> self(this);
+        ChooseSwatchImage(this, qm::SwatchIsFileStyle(style));
+        // The dialog is told whether a file was chosen or not.
+        if (self)
+            NotifyParentOfMaterial();
+        return;
+    }
+    CColorAndTextureDlg* window = GetColorAndTextureDlg();
+    if (!window)
         return;
     window->SetTarget(this);
     const wxRect rect = GetScreenRect();
     window->Move(rect.GetRight() + 1, rect.GetTop());
     window->Show();
     window->Raise();
+}
+
+void CColorIconCtrl::EditTextureEffect()
+{
+    const CTextureEffectHolder saved = m_material.m_effect;
+    wxWeakRef<CColorIconCtrl> self(this);
+    int result = wxID_CANCEL;
+    CTextureEffectHolder chosen;
+    {
+        CTextureEffectDlg dialog(this);
+        dialog.SetOwner(this);
+        dialog.SetEffect(saved);
+        placeBeside(dialog, *this);
+        result = dialog.ShowModal();
+        chosen = dialog.GetEffect();
+    }
+    if (!self)
+        return;
+    m_material.m_effect = result == wxID_OK ? chosen : saved;
+    changed();
+    qm::MaterialRecord record;
+    qm::MaterialRecordFor(ReportedMaterial(), record);
+    // The record's kind: what an effect edit reports.
+    Sink().Notify(NTF_MATERIAL, qm::RecordOf({static_cast<uint32_t>(m_material.m_kind)}), &record);
+}
+
+void CColorIconCtrl::EditImageAttributes()
+{
+    CImageAttributeDlg dialog(this);
+    dialog.SetSwatch(this);
+    placeBeside(dialog, *this);
+    dialog.ShowModal();
+}
+
+void CColorIconCtrl::OnEffectButton(wxCommandEvent& /*event*/)
+{
+    EditTextureEffect();
 }
 
 void CColorIconCtrl::OnMaterialMessage(qm::ControlMessageEvent& event)
@@ -308,7 +407,7 @@ void CColorIconCtrl::OnDropMessage(qm::ControlMessageEvent& event)
         copy.ImagePart()->m_adjustment = m_material.ImagePart()->m_adjustment;
     wxWeakRef<CColorIconCtrl> self(this);
     SetMaterial(copy);
-    notifyMaterial();
+    NotifyParentOfMaterial();
     if (self)
         ShowEditor();
     event.SetResult(1);
@@ -329,7 +428,7 @@ void CColorIconCtrl::OnMaterialRecord(qm::ControlNotifyEvent& event)
     if (!record || !qm::SwatchTakesRecord(GetControlStyle(), m_material.m_kind, record->subKind))
         return;
     qm::ApplyRecordToSwatch(m_material, *record);
-    m_preview.clear();
+    renderPreview();
     Sink().Forward(event);
     Refresh(false);
     updateTip();
@@ -340,5 +439,7 @@ void CColorIconCtrl::OnEffectRecord(qm::ControlNotifyEvent& event)
     if (const auto* effect = static_cast<const CTextureEffectHolder*>(event.GetPayload()))
         m_material.m_effect = *effect;
     changed();
-    notifyMaterial();
+    qm::MaterialRecord record;
+    qm::MaterialRecordFor(ReportedMaterial(), record);
+    Sink().Notify(NTF_MATERIAL, qm::RecordOf({static_cast<uint32_t>(m_material.m_kind)}), &record);
 }

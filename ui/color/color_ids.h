@@ -69,6 +69,49 @@ inline constexpr const char* kGradientFrequencyLabel = "Frequency";
 inline constexpr const char* kGradientDirectionLabel = "Direction";
 inline constexpr const char* kColorPickerCaption = "Color Pic";
 
+// --- The image page. ---
+constexpr int kImagePageId = 719;
+constexpr int kImagePreviewSwatchId = 602;
+constexpr int kImagePathEditId = 607;
+constexpr int kImageBrowseButtonId = 701;
+constexpr int kImageFavouriteColumns = 2;
+inline constexpr const char* kImageBrowseText = "...";
+
+// --- "Texture Effect Setup" and "Image Attribute Adjust". ---
+constexpr int kTextureEffectDlgId = 11223;
+constexpr int kTextureEffectListId = 1340;
+inline constexpr const char* kTextureEffectCaption = "Texture Effect Setup";
+inline constexpr const char* kTextureEffectLabel = "Effect";
+inline constexpr const char* kTextureEffectOkText = "Ok";
+inline constexpr const char* kTextureEffectCancelText = "Cancel";
+inline constexpr const char* kSwatchEffectPicture = "Texture_Edit";
+inline constexpr const char* kSwatchEffectTip = "Edit Texture Effect";
+constexpr int kImageAttributeDlgId = 11188;
+inline constexpr const char* kImageAttributeCaption = "Image Attribute Adjust";
+constexpr int kImageFillStyleListId = 1297;
+constexpr int kImageBrightnessId = 1146;
+constexpr int kImageHueId = 1049;
+constexpr int kImageSaturationId = 1050;
+constexpr int kImageContrastId = 1147;
+constexpr int kImageFlipId = 1052;
+constexpr int kImageMirrorId = 1053;
+inline constexpr const char* kImageFillStyleLabel = "Fill Style";
+inline constexpr const char* kImageFillStyleNames[] = {"Full Screen",
+                                                       "Normal repeat ",
+                                                       "Top to bottom repeat ",
+                                                       "Left bottom to right top repeat",
+                                                       "Left top to right bottom repeat ",
+                                                       "Center repeat",
+                                                       "Symmtry"};
+inline constexpr const char* kImageBrightnessText = "Brightness|%";
+inline constexpr const char* kImageHueText = "Hue|%";
+inline constexpr const char* kImageSaturationText = "Saturation|%";
+inline constexpr const char* kImageContrastText = "Contrast|%";
+inline constexpr const char* kImageFlipText = "Flip";
+inline constexpr const char* kImageMirrorText = "Mirror";
+constexpr int kImageAdjustMin = -100;
+constexpr int kImageAdjustMax = 100;
+
 // --- The colour field's mode menu. ---
 constexpr int kColorModeMenuHueSaturation = 32771;
 constexpr int kColorModeMenuSaturationValue = 32773;
@@ -111,6 +154,9 @@ inline constexpr const char* kSwatchAttributesTip = "Click right Mouse button to
 inline constexpr const char* kSwatchTransparentTip = "Set Transparent Color";
 inline constexpr const char* kSwatchRemoveFileTip = "Remove the Current File";
 inline constexpr const char* kSwatchRestoreFileTip = "Restore the Orignal File";
+inline constexpr const char* kThumbnailRenderFailedText = "NormalRender exception";
+inline constexpr const char* kFavouritesDamagedText = " is damaged: ";
+inline constexpr const char* kFavouritesKeptText = " favourites could be read and are kept.";
 inline constexpr const char* kColorFavouriteTipFormat = "R = %x,G = %x,B = %x,Alpha = %x,Double Click to appliy it";
 
 // --- Settings: data blobs and data files ("Data/<name>.dat"). ---
@@ -119,5 +165,8 @@ inline constexpr const char* kPaletteVisibleBlob = "Palette_Visible";
 inline constexpr const char* kMaterialDataFile = "Material";
 inline constexpr const char* kColorFavouritesFile = "Color";
 inline constexpr const char* kGradientFavouritesFile = "VaryColor";
+inline constexpr const char* kImageFavouritesFile = "ImageTexture";
+// The image page's path, text with its terminating zero.
+inline constexpr const char* kImageTexturePathBlob = "ImageTexRegName";
 
 } // namespace qm

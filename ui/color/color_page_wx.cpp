@@ -1,7 +1,6 @@
 #include "ui/color/color_page_wx.h"
 
 #include "ui/color/color_bar_ctrl_wx.h"
-#include "ui/color/color_favourites_wx.h"
 #include "ui/color/color_icon_ctrl_wx.h"
 #include "ui/color/color_ids.h"
 #include "ui/color/color_notify_wx.h"
@@ -10,8 +9,11 @@
 #include "ui/controls/color_ref.h"
 #include "ui/controls/control_ids.h"
 #include "ui/controls/edit_ctrl_wx.h"
+#include "ui/controls/image_list_ctrl_wx.h"
 #include "ui/controls/slider_ctrl_bar_wx.h"
 
+#include <wx/dialog.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/weakref.h>
 
@@ -69,10 +71,12 @@ bool CColorPage::Create(wxWindow* parent, int id, bool popup)
         m_edits[c]->SetFormat(3, 0);
         m_edits[c]->SetRange(0, 255);
     }
-    m_favourites = new CColorFavouritesCtrl;
-    m_favourites->Create(this, qm::kColorFavouritesId,
-                         wxRect(kMargin, rowsBottom, kPageWidth - 2 * kMargin, kFavouritesHeight),
-                         qm::kColorFavouriteColumns);
+    CImageListCtrl* list =
+        CreateList(wxRect(kMargin, rowsBottom, kPageWidth - 2 * kMargin, kFavouritesHeight), qm::kImageListStyleTips);
+    list->SetTipSource([this](CImageListCtrl&, wxString& tip, int index) {
+        const CMaterial* favourite = Favourites().At(index);
+        tip = favourite ? wxString(qm::ColorFavouriteTip(favourite->m_color)) : wxString();
+    });
 
     Bind(qm::NotifyEvent(NTF_COLOR_MODE), &CColorPage::OnMode, this);
     Bind(qm::NotifyEvent(NTF_SLIDER_CHANGING), &CColorPage::OnSliderChanging, this);
@@ -81,21 +85,11 @@ bool CColorPage::Create(wxWindow* parent, int id, bool popup)
         Bind(qm::NotifyEvent(code), [this](qm::ControlNotifyEvent&) { NotifyColorChosen(); });
     Bind(qm::CommandNotifyEvent(CCN_CHANGING), &CColorPage::OnEditChanging, this);
     Bind(qm::CommandNotifyEvent(CCN_END), &CColorPage::OnEditEnd, this);
-    if (m_popup) {
-        Bind(qm::NotifyEvent(NTF_LIST_SELCHANGE), &CColorPage::OnFavouriteSelected, this);
-    } else {
-        Bind(qm::NotifyEvent(NTF_LIST_APPLY), &CColorPage::OnFavouriteApply, this);
-        Bind(qm::NotifyEvent(NTF_LIST_EDIT), &CColorPage::OnFavouriteEdit, this);
-    }
+    Bind(qm::NotifyEvent(NTF_MATERIAL), &CColorPage::OnSwatchMaterial, this);
     Bind(wxEVT_CHAR_HOOK, &CColorPage::OnKey, this);
     LoadFavourites();
     SetColor(m_color);
     return true;
-}
-
-wxWindow* CColorPage::notifyTarget() const
-{
-    return m_owner ? m_owner.get() : GetParent();
 }
 
 void CColorPage::SetColor(uint32_t argb)
@@ -148,12 +142,12 @@ void CColorPage::NotifyColorChosen()
     qm::MaterialRecord record;
     record.subKind = qm::kMaterialRecordColor;
     record.color = m_color;
-    qm::SendMaterialRecord(notifyTarget(), this, qm::kColorPageId, record);
+    qm::SendMaterialRecord(NotifyTarget(), this, qm::kColorPageId, record);
 }
 
 void CColorPage::NotifyColorChanging()
 {
-    qm::SendNotifyRecord(notifyTarget(), this, qm::kColorPageId, NTF_COLOR_CHANGING, qm::RecordOf({m_color, 0, 0}));
+    qm::SendNotifyRecord(NotifyTarget(), this, qm::kColorPageId, NTF_COLOR_CHANGING, qm::RecordOf({m_color, 0, 0}));
 }
 
 void CColorPage::OnMode(qm::ControlNotifyEvent& event)
@@ -196,59 +190,59 @@ void CColorPage::OnEditEnd(wxCommandEvent& /*event*/)
 
 void CColorPage::LoadFavourites()
 {
-    qm::FavouriteList& list = m_favourites->List();
-    if (!list.Load(qm::kColorFavouritesFile) || list.Size() == 0)
-        list.SetColors(qm::DefaultColorPalette());
-    m_favourites->ListChanged();
+    SetListFile(qm::kColorFavouritesFile);
+    LoadList(qm::kColorFavouriteColumns);
+    if (Favourites().Size() == 0) {
+        MutableFavourites().SetColors(qm::DefaultColorPalette());
+        RebuildThumbnails();
+    }
+    // The popup shows the window page's favourites; only that page keeps
+    // them, so the popup's copy never writes over a newer list.
+    if (m_popup)
+        SetListFile(std::string());
 }
 
-void CColorPage::SaveFavourites()
+void CColorPage::UpdatePageMaterial()
 {
-    m_favourites->List().Save(qm::kColorFavouritesFile);
+    m_pageMaterial = CMaterial();
+    m_pageMaterial.m_kind = kMaterialColor;
+    m_pageMaterial.m_color = m_color;
 }
 
 void CColorPage::AddCurrent()
 {
-    m_favourites->List().AddColor(m_color);
-    m_favourites->ShowItem(m_favourites->List().Selection());
+    UpdatePageMaterial();
+    const int existing = Favourites().IndexOfColor(m_color);
+    if (existing >= 0) {
+        GetList()->SetSelection(existing);
+        return;
+    }
+    CMaterialListPage::AddCurrent();
 }
 
-void CColorPage::ReplaceSelected()
+void CColorPage::OnFavouriteSelected()
 {
-    CMaterial material;
-    material.m_kind = kMaterialColor;
-    material.m_color = m_color;
-    if (m_favourites->List().ReplaceSelected(material))
-        m_favourites->ListChanged();
-}
-
-void CColorPage::RemoveSelected()
-{
-    if (m_favourites->List().RemoveSelected())
-        m_favourites->ListChanged();
-}
-
-void CColorPage::OnFavouriteApply(qm::ControlNotifyEvent& event)
-{
-    // The window applies the favourite as its whole material.
-    qm::PassFavouriteApply(event, notifyTarget());
-}
-
-void CColorPage::OnFavouriteEdit(qm::ControlNotifyEvent& /*event*/)
-{
-    // The commands go to the window, which hands the current material over
-    // first (the menu's owner is the window).
-    qm::RunFavouritesMenu(this, notifyTarget());
-}
-
-void CColorPage::OnFavouriteSelected(qm::ControlNotifyEvent& event)
-{
-    const auto* chosen = static_cast<const CMaterial*>(event.GetPayload());
+    // Only the popup applies a favourite on a single click.
+    if (!m_popup)
+        return;
+    const CMaterial* chosen = Favourites().At(GetList()->GetSelection());
     if (!chosen)
         return;
     m_color = chosen->m_color;
-    sendChildren(NTF_COLOR_BROADCAST, m_color, 0, event.GetFromWindow());
+    sendChildren(NTF_COLOR_BROADCAST, m_color, 0, GetList());
     pushToEdits();
+    NotifyColorChosen();
+}
+
+void CColorPage::OnSwatchMaterial(qm::ControlNotifyEvent& event)
+{
+    // A colour dropped on the page's swatch becomes the page's colour.
+    if (event.GetFromWindow() != m_swatch)
+        return;
+    const CMaterial& dropped = m_swatch->GetMaterial();
+    if (dropped.m_kind != kMaterialColor || dropped.m_color == m_color)
+        return;
+    SetColor(dropped.m_color);
     NotifyColorChosen();
 }
 
@@ -267,4 +261,25 @@ void CColorPage::OnKey(wxKeyEvent& event)
             return;
     }
     event.Skip();
+}
+
+int CColorPage::DoModal(wxWindow* parent, uint32_t& colour)
+{
+    wxDialog dialog(parent, qm::kColorPickerPopupId, wxString::FromUTF8(qm::kColorPickerCaption), wxDefaultPosition,
+                    wxDefaultSize, wxCAPTION | wxCLOSE_BOX);
+    auto* page = new CColorPage;
+    page->Create(&dialog, qm::kColorPageId, true);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(page, 1, wxEXPAND);
+    dialog.SetSizerAndFit(sizer);
+    page->SetColor(colour);
+    if (parent) {
+        const wxRect r = parent->GetScreenRect();
+        dialog.Move(r.GetLeft(), r.GetBottom() + 1);
+    }
+    const int result = dialog.ShowModal();
+    colour = page->GetColor();
+    if (parent)
+        parent->Raise();
+    return result;
 }

@@ -5,12 +5,11 @@
 // page updates its colour, tells the other children (NTF_COLOR_BROADCAST)
 // and its owner (else its parent): NTF_COLOR_CHANGING while the user drags,
 // NTF_MATERIAL (a colour record, id 44) when the user lets go or ends an
-// edit. Below the editor the colour favourites (colour_favourites_wx.h).
+// edit. Below the editor the colour favourites ("Color.dat", eight
+// columns, material_list_page_wx.h); over a favourite the tip shows its
+// bytes.
 
-#include "ui/color/color_favourites_wx.h"
-
-#include <wx/panel.h>
-#include <wx/weakref.h>
+#include "ui/color/material_list_page_wx.h"
 
 #include <cstdint>
 
@@ -19,13 +18,12 @@ class ControlNotifyEvent;
 } // namespace qm
 
 class CColorBarCtrl;
-class CColorFavouritesCtrl;
 class CColorIconCtrl;
 class CColorPalCtrl;
 class CEditCtrl;
 class CSliderBarCtrl;
 
-class CColorPage : public wxPanel, public qm::FavouritesPage
+class CColorPage : public CMaterialListPage
 {
 public:
     CColorPage() = default;
@@ -39,15 +37,12 @@ public:
     uint32_t GetColor() const { return m_color; }
     // Shows the colour in every child; nothing is sent to the owner.
     void SetColor(uint32_t argb);
-    // Notifications go to the owner when set, else to the parent.
-    void SetOwner(wxWindow* owner) { m_owner = owner; }
 
     CColorPalCtrl* Field() const { return m_field; }
     CColorBarCtrl* Bar() const { return m_bar; }
     CColorIconCtrl* Swatch() const { return m_swatch; }
     CSliderBarCtrl* ChannelSlider(int channel) const { return m_sliders[channel]; }
     CEditCtrl* ChannelEdit(int channel) const { return m_edits[channel]; }
-    CColorFavouritesCtrl* Favourites() const { return m_favourites; }
 
     // Sends every child but the four edits the colour (code 30).
     void BroadcastColor();
@@ -59,18 +54,25 @@ public:
     void TakeValuesFromEdits();
 
     // The favourites ("Color.dat"; the default palette when the file is
-    // missing, damaged or empty).
+    // missing or holds none). The popup only reads the file: the window's
+    // page keeps it.
     void LoadFavourites();
-    void SaveFavourites();
-    // The edit menu's commands: add the page's colour (or select the
-    // favourite that has it), replace the selected favourite by it, remove
-    // the selected favourite.
+    // Page material := the colour.
+    void UpdatePageMaterial() override;
+    // Selects the favourite that has the colour already, else adds it.
     void AddCurrent() override;
-    void ReplaceSelected() override;
-    void RemoveSelected() override;
+
+    // Runs a colour page as a modal "Color Pic" window below parent's
+    // bottom left corner, parent disabled meanwhile, starting with the
+    // colour; afterwards colour holds the page's colour. The result is the
+    // window's (Esc and the close box cancel).
+    static int DoModal(wxWindow* parent, uint32_t& colour);
+
+protected:
+    bool HandlesFavouriteCommands() const override { return !m_popup; }
+    void OnFavouriteSelected() override;
 
 private:
-    wxWindow* notifyTarget() const;
     void pushToEdits();
     void sendChildren(int code, uint32_t colour, uint32_t extra, wxWindow* except);
     void OnMode(qm::ControlNotifyEvent& event);
@@ -78,18 +80,14 @@ private:
     void OnColorChanging(qm::ControlNotifyEvent& event);
     void OnEditChanging(wxCommandEvent& event);
     void OnEditEnd(wxCommandEvent& event);
-    void OnFavouriteApply(qm::ControlNotifyEvent& event);
-    void OnFavouriteEdit(qm::ControlNotifyEvent& event);
-    void OnFavouriteSelected(qm::ControlNotifyEvent& event);
+    void OnSwatchMaterial(qm::ControlNotifyEvent& event);
     void OnKey(wxKeyEvent& event);
 
     uint32_t m_color = 0xFF000000;
     bool m_popup = false;
-    wxWeakRef<wxWindow> m_owner;
     CColorPalCtrl* m_field = nullptr;
     CColorBarCtrl* m_bar = nullptr;
     CColorIconCtrl* m_swatch = nullptr;
     CSliderBarCtrl* m_sliders[4] = {};
     CEditCtrl* m_edits[4] = {};
-    CColorFavouritesCtrl* m_favourites = nullptr;
 };

@@ -2,63 +2,51 @@
 
 #include "platform/archive.h"
 #include "platform/data_folder.h"
+#include "platform/error_report.h"
 #include "platform/version_record.h"
+#include "ui/color/color_ids.h"
 
 namespace qm {
 
 namespace {
 
-// A favourites file holds a count, then that many records; more than this
-// is a damaged file, not a list anyone made.
-constexpr int32_t kMaxFavourites = 100000;
+// The smallest fill-style record: kind, colour and the three part flags.
+// A count the rest of the file cannot hold at this size is damage.
+constexpr uint64_t kMinMaterialRecordBytes = 20;
 
 } // namespace
 
-void FavouriteList::Select(int index)
+const CMaterial* FavouriteList::At(int index) const
 {
-    if (index >= -1 && index < static_cast<int>(m_items.size()))
-        m_selection = index;
-}
-
-const CMaterial* FavouriteList::Selected() const
-{
-    return m_selection >= 0 ? &m_items[static_cast<size_t>(m_selection)] : nullptr;
+    return index >= 0 && index < static_cast<int>(m_items.size()) ? &m_items[static_cast<size_t>(index)] : nullptr;
 }
 
 void FavouriteList::Add(const CMaterial& material)
 {
     m_items.push_back(material);
-    m_selection = static_cast<int>(m_items.size()) - 1;
 }
 
-void FavouriteList::AddColor(uint32_t argb)
+int FavouriteList::IndexOfColor(uint32_t argb) const
 {
     for (size_t i = 0; i < m_items.size(); ++i)
-        if (m_items[i].m_color == argb) {
-            m_selection = static_cast<int>(i);
-            return;
-        }
-    CMaterial color;
-    color.m_kind = kMaterialColor;
-    color.m_color = argb;
-    Add(color);
+        if (m_items[i].m_color == argb)
+            return static_cast<int>(i);
+    return -1;
 }
 
-bool FavouriteList::ReplaceSelected(const CMaterial& material)
+bool FavouriteList::Replace(int index, const CMaterial& material)
 {
-    if (m_selection < 0)
+    if (!At(index))
         return false;
-    m_items[static_cast<size_t>(m_selection)] = material;
+    m_items[static_cast<size_t>(index)] = material;
     return true;
 }
 
-bool FavouriteList::RemoveSelected()
+bool FavouriteList::Remove(int index)
 {
-    if (m_items.size() <= 2 || m_selection < 0)
+    if (m_items.size() <= 2 || !At(index))
         return false;
-    m_items.erase(m_items.begin() + m_selection);
-    if (m_selection >= static_cast<int>(m_items.size()))
-        m_selection = static_cast<int>(m_items.size()) - 1;
+    m_items.erase(m_items.begin() + index);
     return true;
 }
 
@@ -71,7 +59,6 @@ void FavouriteList::SetColors(const std::vector<uint32_t>& colors)
         color.m_color = c;
         m_items.push_back(color);
     }
-    m_selection = -1;
 }
 
 void FavouriteList::Serialize(Archive& ar)
@@ -83,21 +70,40 @@ void FavouriteList::Serialize(Archive& ar)
         return;
     }
     const int32_t count = ar.readInt32();
-    if (count < 0 || count > kMaxFavourites)
-        throw ArchiveError("bad favourites count");
-    std::vector<CMaterial> items(static_cast<size_t>(count));
-    for (CMaterial& m : items)
-        m.Serialize(ar);
+    if (count < 0)
+        throw ArchiveError("negative favourites count");
+    ar.requireAvailable(static_cast<uint64_t>(count) * kMinMaterialRecordBytes);
+    std::vector<CMaterial> items;
+    items.reserve(static_cast<size_t>(count));
+    try {
+        for (int32_t i = 0; i < count; ++i) {
+            CMaterial m;
+            m.Serialize(ar);
+            items.push_back(std::move(m));
+        }
+    } catch (const ArchiveError&) {
+        // The records read whole before the damage stay.
+        m_items = std::move(items);
+        throw;
+    }
     m_items = std::move(items);
-    m_selection = -1;
 }
 
 int FavouriteList::Load(const std::string& name)
 {
-    return LoadDataObject(name, [this](Archive& ar) {
+    // The list becomes what the file holds.
+    m_items.clear();
+    bool read = false;
+    const int loaded = LoadDataObject(name, [this, &read](Archive& ar) {
+        read = true;
         ScopedFormatVersion own(kFormatVersion);
         Serialize(ar);
     });
+    // A file that is there but damaged: the user hears what was kept.
+    if (!loaded && read)
+        ReportError(GetDataDir() + name + ".dat" + kFavouritesDamagedText + std::to_string(m_items.size()) +
+                    kFavouritesKeptText);
+    return loaded;
 }
 
 int FavouriteList::Save(const std::string& name)

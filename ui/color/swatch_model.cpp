@@ -1,14 +1,18 @@
 #include "ui/color/swatch_model.h"
 
+#include "geometry/raster/mask_buffer.h"
 #include "geometry/raster/pixel_buffer.h"
+#include "geometry/raster/pixel_tiling.h"
+#include "platform/data_folder.h"
+#include "platform/image_path.h"
+#include "render/material/decoration_texture.h"
 #include "render/material/material.h"
 #include "render/material/material_fill.h"
 #include "ui/color/color_ids.h"
 #include "ui/color/material_record.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <memory>
 
 namespace qm {
 
@@ -139,43 +143,94 @@ void LayOverCheckerboard(const uint32_t* rendered, std::vector<uint32_t>& board)
     }
 }
 
-std::vector<uint32_t> RenderSwatchPreview(const CMaterial& material, long style, bool cleared, int width, int height)
+std::string SwatchImageFile(const std::string& path, long style)
+{
+    if (path.empty())
+        return {};
+    if (style & kSwatchStyleBrushTexture) {
+        const std::string named = path.find_first_of("/\\") == std::string::npos ? GetAppDir() + "/" + path : path;
+        const std::string found = ResolvePathInFolder(named, kBrushTextureFolder);
+        return found.empty() ? ResolvePathInFolder(named, kMaterialFolder) : found;
+    }
+    if (style & kSwatchStyleMask)
+        return ResolvePathInFolder(path, kMaskFolder);
+    if (style & kSwatchStylePattern)
+        return ResolvePathInFolder(path, kPatternFolder);
+    if (style & (kSwatchStyleTexture | kSwatchStyleGreyTexture))
+        return ResolvePathInFolder(path, kMaterialFolder);
+    if (style & kSwatchStyleWipe)
+        return ResolvePathInFolder(path, kWipeFolder);
+    return ResolveImagePath(path);
+}
+
+namespace {
+
+// A grey texture or pattern file as the texture loader reads it, repeated
+// over the pixels from the top left; false when it cannot be read.
+bool fillWithGreyTexture(const std::string& file, long style, const SwatchTextureParams& texture, CPixelBuffer& pixels)
+{
+    const bool pattern = (style & kSwatchStylePattern) != 0;
+    const std::unique_ptr<CMaskBuffer> grey =
+        LoadDecorationTexture(file, texture.degree, pattern ? kTextureKindPattern : kTextureKindMaterial, texture.scale,
+                              pattern && texture.invertOff == 0 ? 1 : 0);
+    if (!grey || grey->m_width <= 0 || grey->m_height <= 0)
+        return false;
+    std::vector<uint32_t> tile(static_cast<size_t>(grey->m_width) * grey->m_height);
+    const uint8_t* v = grey->Data();
+    for (size_t i = 0; i < tile.size(); ++i)
+        tile[i] = 0xFF000000u | uint32_t(v[i]) << 16 | uint32_t(v[i]) << 8 | v[i];
+    BuildTileIndexMaps(kTileRepeat, tile.data(), grey->m_width, grey->m_height, pixels);
+    return true;
+}
+
+} // namespace
+
+std::vector<uint32_t> RenderSwatchPreview(const CMaterial& material, long style, bool cleared, int width, int height,
+                                          const SwatchTextureParams& texture)
 {
     std::vector<uint32_t> board = SwatchCheckerboard(width, height);
     if (board.empty())
         return board;
     const long s = style & ~kSwatchStyleTransparentBox;
     const bool kindBits = (s & kSwatchKindBits) != 0;
+    CPixelBuffer pixels(qm::Rect{0, 0, width, height});
+    pixels.Fill(0);
     CMaterial shown;
     if (material.m_extraPart && material.m_kind != kMaterialColor && !cleared) {
         if (const CImagePart* image = material.ImagePart()) {
             if (kindBits && !(s & kSwatchStyleImage))
                 return board;
             // A file that is not there shows as transparent.
-            std::error_code error;
-            if (!std::filesystem::is_regular_file(image->m_path, error))
+            const std::string file = SwatchImageFile(image->m_path, s);
+            if (file.empty() || !pathExists(file))
                 return board;
+            if (s & (kSwatchStylePattern | kSwatchStyleGreyTexture)) {
+                if (fillWithGreyTexture(file, s, texture, pixels))
+                    LayOverCheckerboard(pixels.Data(), board);
+                return board;
+            }
+            shown = material;
+            shown.ImagePart()->m_path = file;
         } else if (material.GradientPart()) {
             if (kindBits && !(s & kSwatchStyleGradient))
                 return board;
-        }
-        shown = material;
-        // A gradient swatch shows the colours left to right whatever the
-        // gradient's direction and type.
-        if (CGradientPart* gradient = (s & kSwatchStyleGradient) ? shown.GradientPart() : nullptr) {
-            gradient->m_gradient.m_angle = 0.0f;
-            gradient->m_gradient.m_type = 0;
+            shown = material;
+            // A gradient swatch shows the colours left to right whatever
+            // the gradient's direction and type.
+            if (s & kSwatchStyleGradient) {
+                shown.GradientPart()->m_gradient.m_angle = 0.0f;
+                shown.GradientPart()->m_gradient.m_type = 0;
+            }
+        } else {
+            return board;
         }
     } else {
         shown.m_kind = kMaterialColor;
         shown.m_color = material.m_kind == kMaterialColor && !cleared ? material.m_color : 0;
-        if (shown.m_color != 0)
-            shown.m_effect = material.m_effect;
+        if (shown.m_color == 0)
+            return board;
+        shown.m_effect = material.m_effect;
     }
-    if (shown.m_kind == kMaterialColor && shown.m_color == 0)
-        return board;
-    CPixelBuffer pixels(qm::Rect{0, 0, width, height});
-    pixels.Fill(0);
     FillPixelsWithMaterial(shown, pixels);
     LayOverCheckerboard(pixels.Data(), board);
     return board;

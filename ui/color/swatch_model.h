@@ -39,10 +39,31 @@ void ApplyRecordToSwatch(CMaterial& material, const MaterialRecord& record);
 // a colour.
 bool SwatchAcceptsDrop(long style, int droppedKind);
 
+// What a texture or pattern swatch passes to the texture loader: the
+// scale and degree (the brush texture page's percentages / 100) and
+// whether a pattern is shown as it is (invertOff 1) or inverted (0).
+struct SwatchTextureParams
+{
+    float scale = 1.0f;
+    float degree = 1.0f;
+    int invertOff = 0;
+};
+
+// The file a swatch of the style shows for an image path, "" when there is
+// none: a brush texture in "BrushTexture/" (a bare name taken beside the
+// program) or else in "Material/", a mask in "Mask/", a pattern in
+// "Pattern/", a texture in "Material/", a wipe in "Wipe/", any other image
+// as the image folders find it. A file moved since the path was stored is
+// found by its name there.
+std::string SwatchImageFile(const std::string& path, long style);
+
 // The swatch's picture, width x height ARGB pixels, top row first: a
 // checkerboard of 8 x 8 cells (dark at the top left) with the material laid
-// over it (an empty material when cleared). Every pixel is opaque.
-std::vector<uint32_t> RenderSwatchPreview(const CMaterial& material, long style, bool cleared, int width, int height);
+// over it (an empty material when cleared). Grey textures (0x40) and
+// patterns (0x800) show the texture loader's grey picture repeated from
+// the top left. Every pixel is opaque.
+std::vector<uint32_t> RenderSwatchPreview(const CMaterial& material, long style, bool cleared, int width, int height,
+                                          const SwatchTextureParams& texture = {});
 // The checkerboard alone.
 std::vector<uint32_t> SwatchCheckerboard(int width, int height);
 // Lays the rendered pixels over the checkerboard: alpha 0 keeps the cell,

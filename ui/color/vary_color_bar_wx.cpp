@@ -8,7 +8,9 @@
 #include "ui/color/swatch_model.h"
 #include "ui/controls/control_ids.h"
 #include "ui/controls/control_paint_wx.h"
+#include "ui/controls/data_exchange_wx.h"
 
+#include <wx/log.h>
 #include <wx/weakref.h>
 
 namespace {
@@ -90,6 +92,19 @@ void CVaryColorBar::SetVaryColor(const CVaryColor& gradient)
 void CVaryColorBar::GetVaryColor(CVaryColor& out)
 {
     out = m_model.GetVaryColor();
+}
+
+void DDX_VaryColorBar(qm::DataExchange& dx, int id, CVaryColor& gradient)
+{
+    auto* bar = dx.dialog ? dynamic_cast<CVaryColorBar*>(dx.dialog->FindWindow(id)) : nullptr;
+    if (!bar) {
+        wxLogError("data exchange: no gradient bar %d in the dialog", id);
+        return;
+    }
+    if (dx.saving)
+        bar->GetVaryColor(gradient);
+    else
+        bar->SetVaryColor(gradient);
 }
 
 void CVaryColorBar::PaintControl(wxDC& dc, const wxSize& size)

@@ -29,3 +29,11 @@ private:
 
     qm::GradientBarModel m_model;
 };
+
+namespace qm {
+struct DataExchange;
+} // namespace qm
+
+// "VaryColorBar" in a dialog's data exchange: saving reads the bar's
+// gradient, loading sets it and redraws.
+void DDX_VaryColorBar(qm::DataExchange& dx, int id, CVaryColor& gradient);

@@ -2,7 +2,6 @@
 
 #include "render/material/material.h"
 #include "ui/color/color_and_texture_dlg_wx.h"
-#include "ui/color/color_favourites_wx.h"
 #include "ui/color/color_icon_ctrl_wx.h"
 #include "ui/color/color_ids.h"
 #include "ui/color/color_notify_wx.h"
@@ -11,7 +10,9 @@
 #include "ui/color/material_record.h"
 #include "ui/color/vary_color_bar_wx.h"
 #include "ui/controls/control_ids.h"
+#include "ui/controls/data_exchange_wx.h"
 #include "ui/controls/edit_ctrl_wx.h"
+#include "ui/controls/image_list_ctrl_wx.h"
 
 #include <wx/choice.h>
 #include <wx/stattext.h>
@@ -72,15 +73,10 @@ bool CVaryColorPage::Create(wxWindow* parent, int id)
                         qm::kGradientDirectionEditId);
     m_direction->SetFormat(3, 0);
     m_direction->SetRange(0, 360);
-    m_favourites = new CColorFavouritesCtrl;
-    m_favourites->Create(this, qm::kColorFavouritesId,
-                         wxRect(kMargin, favouritesTop, kPageWidth - 2 * kMargin, kFavouritesHeight),
-                         qm::kGradientFavouriteColumns);
+    CreateList(wxRect(kMargin, favouritesTop, kPageWidth - 2 * kMargin, kFavouritesHeight), qm::kImageListStyleTips);
 
     Bind(qm::NotifyEvent(NTF_MATERIAL), &CVaryColorPage::OnMaterial, this);
     Bind(qm::NotifyEvent(NTF_COLOR_CHANGING), &CVaryColorPage::OnColorChanging, this);
-    Bind(qm::NotifyEvent(NTF_LIST_APPLY), &CVaryColorPage::OnFavouriteApply, this);
-    Bind(qm::NotifyEvent(NTF_LIST_EDIT), &CVaryColorPage::OnFavouriteEdit, this);
     Bind(qm::CommandNotifyEvent(CCN_CHANGING), [this](wxCommandEvent&) {
         takeSettings();
         m_bar->SetVaryColor(m_gradient);
@@ -98,14 +94,10 @@ bool CVaryColorPage::Create(wxWindow* parent, int id)
         if (e.GetKeyCode() != WXK_RETURN && e.GetKeyCode() != WXK_ESCAPE && e.GetKeyCode() != WXK_NUMPAD_ENTER)
             e.Skip();
     });
-    LoadFavourites();
+    SetListFile(qm::kGradientFavouritesFile);
+    LoadList(qm::kGradientFavouriteColumns);
     pushSettings();
     return true;
-}
-
-wxWindow* CVaryColorPage::notifyTarget() const
-{
-    return m_owner ? m_owner.get() : GetParent();
 }
 
 void CVaryColorPage::SetVaryColor(const CVaryColor& gradient)
@@ -118,7 +110,8 @@ void CVaryColorPage::pushSettings()
 {
     if (!m_bar)
         return;
-    m_bar->SetVaryColor(m_gradient);
+    qm::DataExchange dx{this, false};
+    DDX_VaryColorBar(dx, qm::kGradientBarId, m_gradient);
     m_type->SetSelection(std::clamp<int>(m_gradient.m_type, 0, static_cast<int>(m_type->GetCount()) - 1));
     m_frequency->SetValue(m_gradient.m_frequency);
     m_direction->SetValue(m_gradient.m_angle);
@@ -131,7 +124,8 @@ void CVaryColorPage::pushSettings()
 
 void CVaryColorPage::takeSettings()
 {
-    m_bar->GetVaryColor(m_gradient);
+    qm::DataExchange dx{this, true};
+    DDX_VaryColorBar(dx, qm::kGradientBarId, m_gradient);
     if (m_type->GetSelection() >= 0)
         m_gradient.m_type = m_type->GetSelection();
     m_gradient.m_frequency = static_cast<int32_t>(std::lround(m_frequency->GetValue()));
@@ -145,7 +139,7 @@ void CVaryColorPage::SendGradient(int phase)
     record.gradient = m_gradient;
     record.stopIndex = -1;
     record.phase = phase;
-    qm::SendMaterialRecord(notifyTarget(), this, qm::kGradientBarId, record);
+    qm::SendMaterialRecord(NotifyTarget(), this, qm::kGradientBarId, record);
 }
 
 void CVaryColorPage::OnMaterial(qm::ControlNotifyEvent& event)
@@ -167,7 +161,7 @@ void CVaryColorPage::OnMaterial(qm::ControlNotifyEvent& event)
                 if (CColorPickerPopup* popup = window->FindColorPicker())
                     popup->Page()->SetColor(colour);
         }
-        qm::SendNotifyRecord(notifyTarget(), event.GetFromWindow(), qm::kGradientBarId, NTF_MATERIAL, event.GetRecord(),
+        qm::SendNotifyRecord(NotifyTarget(), event.GetFromWindow(), qm::kGradientBarId, NTF_MATERIAL, event.GetRecord(),
                              event.GetPayload());
         return;
     }
@@ -185,52 +179,9 @@ void CVaryColorPage::OnColorChanging(qm::ControlNotifyEvent& event)
     qm::SendNotifyRecord(m_bar, this, qm::kGradientPageId, NTF_STOP_COLOR, qm::RecordOf({event.RecordU32(0)}));
 }
 
-void CVaryColorPage::LoadFavourites()
+void CVaryColorPage::UpdatePageMaterial()
 {
-    m_favourites->List().Load(qm::kGradientFavouritesFile);
-    m_favourites->ListChanged();
-}
-
-void CVaryColorPage::SaveFavourites()
-{
-    m_favourites->List().Save(qm::kGradientFavouritesFile);
-}
-
-CMaterial CVaryColorPage::pageMaterial() const
-{
-    CMaterial material;
-    material.m_kind = kMaterialGradient;
-    material.SetVaryColor(m_gradient);
-    return material;
-}
-
-void CVaryColorPage::AddCurrent()
-{
-    m_favourites->List().Add(pageMaterial());
-    m_favourites->ShowItem(m_favourites->List().Selection());
-}
-
-void CVaryColorPage::ReplaceSelected()
-{
-    if (m_favourites->List().ReplaceSelected(pageMaterial()))
-        m_favourites->ListChanged();
-}
-
-void CVaryColorPage::RemoveSelected()
-{
-    if (m_favourites->List().RemoveSelected())
-        m_favourites->ListChanged();
-}
-
-void CVaryColorPage::OnFavouriteApply(qm::ControlNotifyEvent& event)
-{
-    // The window applies the favourite as its whole material.
-    qm::PassFavouriteApply(event, notifyTarget());
-}
-
-void CVaryColorPage::OnFavouriteEdit(qm::ControlNotifyEvent& /*event*/)
-{
-    // The commands go to the window, which hands the current material over
-    // first (the menu's owner is the window).
-    qm::RunFavouritesMenu(this, notifyTarget());
+    m_pageMaterial = CMaterial();
+    m_pageMaterial.m_kind = kMaterialGradient;
+    m_pageMaterial.SetVaryColor(m_gradient);
 }

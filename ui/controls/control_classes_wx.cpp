@@ -5,6 +5,9 @@
 #include "ui/controls/control_ids.h"
 #include "ui/controls/curver_ctrl_wx.h"
 #include "ui/controls/edit_ctrl_wx.h"
+#include "ui/controls/histogram_ctrl_wx.h"
+#include "ui/controls/image_list_ctrl_wx.h"
+#include "ui/controls/light_ctrl_wx.h"
 #include "ui/controls/slider_ctrl_bar_wx.h"
 #include "ui/controls/slider_ctrl_edit_wx.h"
 
@@ -26,6 +29,14 @@ std::vector<ControlClass>& classTable()
 {
     static std::vector<ControlClass> table;
     return table;
+}
+
+// Where a class stands in the library's order (unknown names last).
+size_t libraryRank(const std::string& name)
+{
+    const auto& order = kControlClassOrder;
+    const auto* it = std::find_if(std::begin(order), std::end(order), [&](const char* n) { return name == n; });
+    return static_cast<size_t>(it - std::begin(order));
 }
 
 const ControlClass* findClass(const std::string& name)
@@ -56,6 +67,12 @@ wxWindow* createEdit(wxWindow* parent, int id, const wxRect& rect, long style, c
     return makeWindow(c, c->Create(style, rect, parent, id));
 }
 
+wxWindow* createImageList(wxWindow* parent, int id, const wxRect& rect, long style, const wxString&)
+{
+    auto* c = new CImageListCtrl;
+    return makeWindow(c, c->Create(parent, id, rect, style));
+}
+
 wxWindow* createBrushDraw(wxWindow* parent, int id, const wxRect& rect, long style, const wxString&)
 {
     auto* c = new CBrushDrawCtrl;
@@ -70,13 +87,25 @@ wxWindow* createSlider(wxWindow* parent, int id, const wxRect& rect, long style,
     return makeWindow(c, c->Create(parent, id, rect, style, text));
 }
 
+// The point controls and the histogram: (parent, id, rectangle, style).
+template <class T>
+wxWindow* createPlain(wxWindow* parent, int id, const wxRect& rect, long style, const wxString&)
+{
+    auto* c = new T;
+    return makeWindow(c, c->Create(parent, id, rect, style));
+}
+
 } // namespace
 
 bool RegisterControlClass(const std::string& name, ControlFactory factory)
 {
     if (const ControlClass* known = findClass(name))
         return known->factory == factory;
-    classTable().push_back(ControlClass{name, factory});
+    // The table keeps the library's order whichever folder registers first.
+    auto& table = classTable();
+    const auto at = std::find_if(table.begin(), table.end(),
+                                 [&](const ControlClass& c) { return libraryRank(c.name) > libraryRank(name); });
+    table.insert(at, ControlClass{name, factory});
     return true;
 }
 
@@ -104,17 +133,23 @@ wxWindow* CreateControlByClass(const std::string& name, wxWindow* parent, int id
 
 bool RegisterControlClasses()
 {
-    // In the library's order; the classes of the other controls join this
-    // table as they are built.
+    // The classes of this folder; the colour controls register theirs with
+    // qm::RegisterColorControlClasses, and every class takes its place in
+    // the library's order. The classes of the other controls join as they
+    // are built.
     static const std::pair<const char*, qm::ControlFactory> classes[] = {
         {qm::kClassBmpBtn, qm::createBmpBtn},
         {qm::kClassSliderBarCtrl, qm::createSlider<CSliderBarCtrl>},
         {qm::kClassCurver, qm::createSlider<CCurverCtrl>},
         {qm::kClassEdit, qm::createEdit},
         {qm::kClassBrushDraw, qm::createBrushDraw},
+        {qm::kClassImageList, qm::createImageList},
         {qm::kClassTLCurver, qm::createSlider<CTLCurverCtrl>},
+        {qm::kClassLight, qm::createPlain<CLightCtrl>},
         {qm::kClassSliderCtrlBar, qm::createSlider<CSliderCtrlBar>},
+        {qm::kClassShadowEye, qm::createPlain<CShadowEyeCtrl>},
         {qm::kClassSliderCtrlEdit, qm::createSlider<CSliderCtrlEdit>},
+        {qm::kClassHistogram, qm::createPlain<CHistogramCtrl>},
     };
     bool result = false;
     for (const auto& [name, factory] : classes)

@@ -23,7 +23,7 @@ using ControlFactory = wxWindow* (*)(wxWindow* parent, int id, const wxRect& rec
 // the same factory; false when the name is taken by another factory.
 bool RegisterControlClass(const std::string& name, ControlFactory factory);
 bool IsControlClassRegistered(const std::string& name);
-// The registered class names in registration order.
+// The registered class names in the library's order (kControlClassOrder).
 std::vector<std::string> RegisteredControlClasses();
 // A new control of a registered class, or null for an unknown class.
 wxWindow* CreateControlByClass(const std::string& name, wxWindow* parent, int id, const wxRect& rect, long style,

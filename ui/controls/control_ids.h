@@ -130,6 +130,19 @@ constexpr int kGridMaxItems = 10;
 constexpr int kGridDefaultColumns = 6;
 constexpr int kGridDefaultCell = 34;
 
+// --- Thumbnail grid ("ImageListCtrl"). ---
+constexpr long kImageListStyleTips = 0x1;
+constexpr long kImageListStyleNoEditButton = 0x10;
+constexpr int kImageListScrollId = 1000;
+constexpr int kImageListEditButtonId = 1001;
+// The scroll bar's width at the right and the edit button's side above it.
+constexpr int kImageListBarWidth = 14;
+inline constexpr const char* kImageListEditPicture = "IDB_EDIT_BTN_U";
+inline constexpr const char* kImageListTip = "Double Click to appliy it";
+// The frame around every thumbnail (0x00BBGGRR).
+constexpr uint32_t kImageListFrameColorRef = 0xCECECE;
+constexpr int kImageListTipWidth = 200;
+
 // --- Brush preview ("BrushDrawCtrl"). ---
 // The command notification asking the owner to open the brush editor.
 constexpr int kBrushEditRequest = 1524;

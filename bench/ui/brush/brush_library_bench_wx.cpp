@@ -10,7 +10,7 @@
 #include "render/images/image_file_reader.h"
 #include "tests/support/abr_fixture.h"
 #include "ui/brush/brush_ids.h"
-#include "ui/brush/brush_list_ctrl_wx.h"
+#include "ui/controls/image_list_ctrl_wx.h"
 #include "ui/brush/brush_style_dlg_wx.h"
 
 #include <benchmark/benchmark.h>
@@ -73,7 +73,7 @@ void BM_ImportAbr100Tips20MB(benchmark::State& state)
     Library lib;
     for (auto _ : state)
         lib.window->ImportFile(lib.abrPath);
-    state.counters["brushes"] = lib.window->GetList()->GetCount();
+    state.counters["brushes"] = lib.window->GetList()->GetImageCount();
 }
 BENCHMARK(BM_ImportAbr100Tips20MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 QM_BENCH_TIME("brush.import100x20MB_ms", "BM_ImportAbr100Tips20MB");
@@ -92,7 +92,7 @@ void BM_SwitchTo100BrushSet(benchmark::State& state)
         state.ResumeTiming();
         lib.window->RunCommand(qm::kCmdBrushSetPhotoshop);
     }
-    state.counters["brushes"] = lib.window->GetList()->GetCount();
+    state.counters["brushes"] = lib.window->GetList()->GetImageCount();
 }
 BENCHMARK(BM_SwitchTo100BrushSet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 QM_BENCH_TIME("brush.switch100_ms", "BM_SwitchTo100BrushSet");

@@ -1,24 +1,37 @@
 // Shows every control of the library in one window, as a panel of the
 // program would place them (positions in dialog units), with the last
 // notification written under them. Pictures come from the data folder
-// beside the executable.
+// beside the executable. The fill-style row holds a thumbnail grid of
+// colours (drag one onto the swatches), a swatch with the "Texture_Edit"
+// corner button (style 0x5000: "Texture Effect Setup", live) and an image
+// swatch (right button: "Image Attribute Adjust").
 //
 //   qm_controls_demo [--menu]   --menu opens the sub-tool menu after a moment
 #include "bench/support/demo_app_wx.h"
 #include "platform/data_folder.h"
+#include "render/images/image_file_reader.h"
+#include "ui/color/color_icon_ctrl_wx.h"
+#include "ui/color/color_ids.h"
+#include "ui/color/color_paint_wx.h"
+#include "ui/color/favourite_thumbnail.h"
 #include "ui/controls/bmp_btn_class_wx.h"
 #include "ui/controls/button_grid_ctrl_wx.h"
 #include "ui/controls/control_ids.h"
 #include "ui/controls/control_paint_wx.h"
 #include "ui/controls/edit_ctrl_wx.h"
+#include "ui/controls/image_list_ctrl_wx.h"
 #include "ui/controls/menu_xp_wx.h"
 #include "ui/controls/slider_ctrl_bar_wx.h"
 #include "ui/controls/slider_ctrl_edit_wx.h"
+#include "ui/effects/effect_pages_wx.h"
 
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
+
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -43,8 +56,9 @@ public:
         buildGrid();
         buildEdits();
         buildSliders();
-        m_status = new wxStaticText(m_panel, wxID_ANY, "Use a control", at(8, 232), du(300, 10));
-        SetClientSize(du(320, 248));
+        buildFills();
+        m_status = new wxStaticText(m_panel, wxID_ANY, "Use a control", at(8, 306), du(300, 10));
+        SetClientSize(du(320, 322));
         if (openMenu)
             CallAfter([this] { m_menuTimer.StartOnce(700); });
         m_menuTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { openSubTools(); });
@@ -198,6 +212,54 @@ private:
         }
     }
 
+    void buildFills()
+    {
+        label("Fill styles: favourites grid, swatch with Texture_Edit, image swatch", 8, 206);
+        auto* grid = new CImageListCtrl;
+        grid->Create(m_panel, 1180, rect(8, 218, 100, 80), qm::kImageListStyleTips);
+        const uint32_t colours[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF,
+                                    0xFF000000, 0xFFFFFFFF, 0x80FF0000, 0xFF808080, 0xFFA0703C, 0xFF336699};
+        const wxSize cell(grid->GetAreaRect().width / 4, grid->GetClientSize().y / 4);
+        grid->SetColumns(4);
+        grid->SetCellSize(cell.x, cell.y);
+        for (uint32_t c : colours) {
+            CMaterial m;
+            m.m_color = c;
+            m_favourites.push_back(m);
+            grid->InsertImage(
+                -1, qm::OpaqueBitmapFromPixels(qm::RenderFavouriteThumbnail(m, cell.x, cell.y), cell.x, cell.y), false);
+        }
+        grid->Scroll(qm::ImageListModel::ScrollAction::Top);
+        grid->SetDragSource([this](CImageListCtrl& g) -> const CMaterial* {
+            const int i = g.GetSelection();
+            return i >= 0 && i < static_cast<int>(m_favourites.size()) ? &m_favourites[static_cast<size_t>(i)]
+                                                                       : nullptr;
+        });
+        for (int code : {NTF_LIST_SELCHANGE, NTF_LIST_APPLY, NTF_LIST_EDIT})
+            m_panel->Bind(qm::NotifyEvent(code), [this, grid](qm::ControlNotifyEvent& e) {
+                static const std::map<int, const char*> names = {{NTF_LIST_SELCHANGE, "NTF_LIST_SELCHANGE"},
+                                                                 {NTF_LIST_APPLY, "NTF_LIST_APPLY"},
+                                                                 {NTF_LIST_EDIT, "NTF_LIST_EDIT"}};
+                show(wxString::Format("%s: selection %d", names.at(e.GetCode()), grid->GetSelection()));
+            });
+
+        auto* effect = new CColorIconCtrl;
+        effect->Create(m_panel, 1224, rect(120, 218, 80, 40),
+                       qm::kSwatchStyleEffectButton | qm::kSwatchStyleTransparentBox);
+        CMaterial wood;
+        wood.m_color = 0xFFA0703C;
+        effect->SetMaterial(wood);
+        auto* image = new CColorIconCtrl;
+        image->Create(m_panel, 1225, rect(210, 218, 80, 40), qm::kSwatchStyleImage);
+        image->SetImageFile(GetAppDir() + "/Data/brick1.bmp");
+        m_panel->Bind(qm::NotifyEvent(NTF_MATERIAL), [this](qm::ControlNotifyEvent& e) {
+            auto* swatch = dynamic_cast<CColorIconCtrl*>(FindWindow(e.GetId()));
+            const CMaterial m = swatch ? swatch->GetMaterial() : CMaterial();
+            show(wxString::Format("NTF_MATERIAL from %d: kind %d, colour %08X, effect %s", e.GetId(), m.m_kind,
+                                  m.m_color, m.m_effect.GetName()));
+        });
+    }
+
     void slider(qm::ControlNotifyEvent& e)
     {
         show(wxString::Format("%s from %d: value byte %d%s",
@@ -213,11 +275,16 @@ private:
     int m_subTool = 0;
     int m_penMode = 1;
     int m_closed = 1;
+    std::vector<CMaterial> m_favourites;
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // What the program installs at start-up for the swatches.
+    static qm::ImageFileReader images;
+    qm::setImageReader(&images);
+    qm::SetTextureEffectPageFactory(&qm::CreateTextureEffectPage);
     return qm::bench::RunDemo(argc, argv, [](bool openMenu) { return new DemoFrame(openMenu); });
 }

@@ -1,4 +1,4 @@
-// Repainting the object tree of 500 objects after an attribute change: one
+// Repainting the object tree of 500, 1,000 and 10,000 objects after an attribute change: one
 // object's selection flips and its pixels are rendered again (untimed), then the tree
 // lays out, measures and paints into a memory bitmap of its client size
 // (what a repaint copies to the window). Thumbnails are cached per object,
@@ -79,6 +79,6 @@ void BM_TreeRepaintAfterAttributeChange(benchmark::State& state)
         static_cast<double>(tree->ThumbnailsBuilt() - builtBefore) / static_cast<double>(state.iterations());
     state.counters["tree_height_px"] = tree->GetContentHeight();
 }
-BENCHMARK(BM_TreeRepaintAfterAttributeChange)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TreeRepaintAfterAttributeChange)->Arg(500)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

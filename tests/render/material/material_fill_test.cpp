@@ -2,11 +2,13 @@
 
 #include "geometry/raster/mask_buffer.h"
 #include "geometry/raster/pixel_buffer.h"
+#include "platform/file_watcher.h"
 #include "render/effects/texture_effect.h"
 #include "render/effects/texture_effect_registry.h"
 #include "render/images/dib_pixels.h"
 #include "render/images/image_file.h"
 #include "render/images/image_read_report.h"
+#include "render/images/picture_cache.h"
 #include "render/material/material.h"
 #include "tests/support/image_reader_scope.h"
 #include "tests/support/temp_dir.h"
@@ -247,6 +249,49 @@ TEST(MaterialFill, SourceRegionIsScaledWithoutFlipOrTiling)
     EXPECT_EQ(small.Data()[24], src[29 * 30 + 29]);
 }
 
+TEST(MaterialFill, ACachedPictureFillsAsAReadOneAndStaysAsItWas)
+{
+    // The fill reads a cached picture where the cache keeps it: flips and
+    // colour changes of tiling must fall on a copy, never on the cache.
+    qm::test::ImageReaderScope images;
+    TempDir dir;
+    const std::string path = writeImage(dir, "e.tga", 6, 4);
+    struct Case
+    {
+        const char* name;
+        int mode;
+        qm::SourceRegion region;
+    };
+    const Case cases[] = {{"stretch", 0, {}}, {"tiles", 2, {}}, {"mirrored tiles", 5, {}}, {"region", 0, {1, 1, 4, 3}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMaterial m = imageMaterial(path, c.mode);
+        m.ImagePart()->m_source = c.region;
+        m.ImagePart()->m_adjustment.verticalFlip = 1;
+        m.ImagePart()->m_adjustment.horizontalFlip = 1;
+        m.ImagePart()->m_adjustment.brightness = 30.0f;
+        StopFileWatcher(); // nothing kept: every fill reads the file
+        GetPictureCache().clear();
+        CPixelBuffer read = target(9, 7);
+        FillWithMaterial(m, read, 0, nullptr, nullptr);
+
+        EnableFileWatch();
+        for (int run = 0; run < 3; ++run) { // the first keeps the picture, the others view it
+            CPixelBuffer t = target(9, 7);
+            FillWithMaterial(m, t, 0, nullptr, nullptr);
+            ASSERT_EQ(std::vector<uint32_t>(t.Data(), t.Data() + t.PixelCount()),
+                      std::vector<uint32_t>(read.Data(), read.Data() + read.PixelCount()))
+                << run;
+        }
+        int32_t w = 0, h = 0;
+        const uint32_t* cached = GetPictureCache().ViewAndWatch(path, w, h);
+        ASSERT_NE(cached, nullptr);
+        EXPECT_EQ(std::vector<uint32_t>(cached, cached + size_t(w) * h), sourcePixels(6, 4));
+        StopFileWatcher();
+        GetPictureCache().clear();
+    }
+}
+
 TEST(MaterialFill, UnreadableImageIsReportedOnceUntilItChanges)
 {
     qm::test::ImageReaderScope images;
@@ -286,4 +331,54 @@ TEST(MaterialFill, ScaleImageAreaKeepsFlatColoursAndAverages)
     uint32_t one = 0;
     qm::scaleImageArea(two, 2, 1, &one, 1, 1);
     EXPECT_EQ(one, 0x80808080u);
+}
+
+TEST(MaterialFill, ScaleImageAreaGivesTheExactAreaMeans)
+{
+    // Each target pixel against the area mean done by hand: per channel,
+    // columns first (weight x byte added tap by tap), then rows, rounded.
+    struct Case
+    {
+        int sw, sh, dw, dh;
+    };
+    for (const Case c : {Case{97, 41, 40, 20}, Case{13, 7, 5, 3}, Case{40, 20, 97, 41}, Case{3, 3, 3, 3}}) {
+        std::vector<uint32_t> src(static_cast<size_t>(c.sw) * c.sh);
+        uint32_t state = 12345;
+        for (uint32_t& p : src) {
+            state = state * 1103515245u + 12345u;
+            p = state ^ (state >> 13);
+        }
+        std::vector<uint32_t> dst(static_cast<size_t>(c.dw) * c.dh);
+        qm::scaleImageArea(src.data(), c.sw, c.sh, dst.data(), c.dw, c.dh);
+        auto taps = [](int n, int m, int i) {
+            std::vector<std::pair<int, float>> t;
+            const double step = static_cast<double>(n) / m;
+            const double lo = i * step, hi = std::min<double>(n, (i + 1) * step);
+            for (int s = static_cast<int>(lo); s < n && s < hi; ++s) {
+                const double cover = std::min<double>(s + 1, hi) - std::max<double>(s, lo);
+                if (cover > 0.0)
+                    t.push_back({s, static_cast<float>(cover / step)});
+            }
+            if (t.empty())
+                t.push_back({std::min(n - 1, static_cast<int>(lo)), 1.0f});
+            return t;
+        };
+        for (int j = 0; j < c.dh; ++j)
+            for (int i = 0; i < c.dw; ++i) {
+                uint32_t expected = 0;
+                for (int ch = 0; ch < 4; ++ch) {
+                    float sum = 0;
+                    for (const auto& [row, rw] : taps(c.sh, c.dh, j)) {
+                        float across = 0;
+                        for (const auto& [col, cw] : taps(c.sw, c.dw, i))
+                            across += cw * static_cast<float>((src[static_cast<size_t>(row) * c.sw + col] >> (8 * ch)) &
+                                                              0xFF);
+                        sum += rw * across;
+                    }
+                    expected |= static_cast<uint32_t>(std::clamp(static_cast<int>(sum + 0.5f), 0, 255)) << (8 * ch);
+                }
+                ASSERT_EQ(dst[static_cast<size_t>(j) * c.dw + i], expected)
+                    << c.sw << "x" << c.sh << " " << i << "," << j;
+            }
+    }
 }

@@ -11,7 +11,7 @@
 #include "tests/support/program_folder.h"
 #include "tests/support/temp_dir.h"
 #include "ui/brush/brush_ids.h"
-#include "ui/brush/brush_list_ctrl_wx.h"
+#include "ui/controls/image_list_ctrl_wx.h"
 #include "ui/controls/control_events_wx.h"
 #include "ui/controls/control_ids.h"
 
@@ -97,7 +97,7 @@ struct WindowFixture
             out.push_back(b.m_name);
         return out;
     }
-    int thumbnails() const { return window->GetList()->GetCount(); }
+    int thumbnails() const { return window->GetList()->GetImageCount(); }
 };
 
 } // namespace

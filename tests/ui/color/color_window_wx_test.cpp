@@ -8,9 +8,9 @@
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_drag_window.h"
 #include "tests/support/temp_dir.h"
+#include "tests/ui/color/color_window_fixture.h"
 #include "tests/ui/controls/control_test_support.h"
 #include "ui/color/color_bar_ctrl_wx.h"
-#include "ui/color/color_favourites_wx.h"
 #include "ui/color/color_icon_ctrl_wx.h"
 #include "ui/color/color_ids.h"
 #include "ui/color/color_notify_wx.h"
@@ -24,6 +24,7 @@
 #include "ui/controls/color_ref.h"
 #include "ui/controls/control_ids.h"
 #include "ui/controls/edit_ctrl_wx.h"
+#include "ui/controls/image_list_ctrl_wx.h"
 #include "ui/controls/slider_ctrl_bar_wx.h"
 
 #include <gtest/gtest.h>
@@ -36,27 +37,27 @@ using qm::test::ScriptedDragWindow;
 
 namespace {
 
-// Each test runs in a program folder of its own: the window reads and
-// writes "Material.dat", "Color.dat" and its blobs there.
-class ColorWindowWx : public ::testing::Test
+class ColorWindowWx : public qm::test::ColorWindowFixture
 {
 protected:
-    ~ColorWindowWx() override
-    {
-        if (m_window)
-            m_window->Destroy();
-        wxYield();
-    }
-
-    CColorAndTextureDlg& window()
-    {
-        if (!m_window) {
-            m_window = new CColorAndTextureDlg;
-            EXPECT_TRUE(m_window->Create(m_host.frame()));
-        }
-        return *m_window;
-    }
     CColorPage& page() { return *window().GetColorPage(); }
+
+    // A click (or a double click) on favourite `index` of a page's grid.
+    static void clickFavourite(CMaterialListPage& page, int index, bool twice = false)
+    {
+        CImageListCtrl* grid = page.GetList();
+        const wxRect cell = grid->GetCellRect(index);
+        const wxPoint at = cell.GetPosition() + wxPoint(2, 2);
+        ScriptedDragWindow script;
+        if (twice)
+            script.leftUp({at.x, at.y}).doubleClick({at.x, at.y});
+        script.leftUp({at.x, at.y});
+        grid->SetServices(qm::ControlServices{nullptr, &script});
+        qm::test::PressLeft(grid, at);
+        if (twice)
+            qm::test::PressLeft(grid, at);
+        grid->SetServices(qm::ControlServices{});
+    }
 
     // A press at `from` and a scripted drag through `moves` to a release.
     static void drag(qm::CustomControl* control, wxPoint from, std::initializer_list<qm::Point> moves)
@@ -72,11 +73,6 @@ protected:
         qm::test::PressLeft(control, from);
         control->SetServices(qm::ControlServices{});
     }
-
-    qm::test::TempDir m_dir;
-    qm::test::AppDirScope m_appDir{m_dir.path()};
-    ControlHost m_host{wxSize(500, 400)};
-    CColorAndTextureDlg* m_window = nullptr;
 };
 
 uint32_t paletteColor()
@@ -185,11 +181,7 @@ TEST_F(ColorWindowWx, TargetSwatchHearsOnlyFinishedChanges)
     EXPECT_EQ(log.entries[0].id, 77);
 
     // A favourite applied by a double click goes to the swatch at once.
-    CColorFavouritesCtrl* favourites = page().Favourites();
-    const wxRect cell = favourites->CellRect(16); // pure red
-    wxMouseEvent dclick(wxEVT_LEFT_DCLICK);
-    dclick.SetPosition(cell.GetPosition() + wxPoint(2, 2));
-    favourites->GetEventHandler()->ProcessEvent(dclick);
+    clickFavourite(page(), 16, true); // pure red
     EXPECT_EQ(swatch->GetMaterial().m_color, 0xFFFF0000u);
     EXPECT_EQ(paletteColor(), 0xFFFF0000u);
 
@@ -209,16 +201,20 @@ TEST_F(ColorWindowWx, WithoutATargetEditsStayInTheWindow)
 
 TEST_F(ColorWindowWx, FavouritesAddSelectsAnExistingColour)
 {
-    CColorFavouritesCtrl* favourites = page().Favourites();
-    ASSERT_EQ(favourites->List().Size(), 142u);
+    const qm::FavouriteList& favourites = page().Favourites();
+    ASSERT_EQ(favourites.Size(), 142u);
+    EXPECT_EQ(page().GetList()->GetImageCount(), 142);
     page().SetColor(0xFF000000);
     page().AddCurrent();
-    EXPECT_EQ(favourites->List().Size(), 142u);
-    EXPECT_EQ(favourites->List().Selection(), 15);
+    EXPECT_EQ(favourites.Size(), 142u);
+    EXPECT_EQ(page().GetList()->GetSelection(), 15);
     page().SetColor(0xFF123456);
     page().AddCurrent();
-    EXPECT_EQ(favourites->List().Size(), 143u);
-    EXPECT_EQ(favourites->List().Selected()->m_color, 0xFF123456u);
+    EXPECT_EQ(favourites.Size(), 143u);
+    EXPECT_EQ(page().GetList()->GetImageCount(), 143);
+    EXPECT_EQ(favourites.Items().back().m_color, 0xFF123456u);
+    // Adding keeps the selection where it was.
+    EXPECT_EQ(page().GetList()->GetSelection(), 15);
     // Kept in "Color.dat" for the next run.
     window().SaveSettings();
     qm::FavouriteList stored;
@@ -394,10 +390,7 @@ TEST_F(ColorWindowWx, StopColourComesFromThePopupPicker)
 
     // A single click on a favourite in the popup sets the stop's colour and
     // the window's gradient.
-    CColorFavouritesCtrl* favourites = picker->Page()->Favourites();
-    wxMouseEvent click(wxEVT_LEFT_DOWN);
-    click.SetPosition(favourites->CellRect(18).GetPosition() + wxPoint(2, 2)); // pure green
-    favourites->GetEventHandler()->ProcessEvent(click);
+    clickFavourite(*picker->Page(), 18); // pure green
     EXPECT_EQ(bar->Model().Stops()[0].color, 0xFF00FF00u);
     EXPECT_EQ(page->StopSwatch()->GetMaterial().m_color, 0xFF00FF00u);
     CMaterial current;

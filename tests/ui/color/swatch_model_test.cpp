@@ -1,12 +1,19 @@
 // The colour swatch's decisions: kind by style, tips, which records and
-// drops it takes, the corner box and the preview over the checkerboard.
+// drops it takes, the corner box, the files its styles show and the
+// preview over the checkerboard.
 #include "ui/color/swatch_model.h"
 
+#include "platform/image/ximage.h"
 #include "render/material/material.h"
+#include "tests/support/image_reader_scope.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/temp_dir.h"
 #include "ui/color/color_ids.h"
 #include "ui/color/material_record.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 TEST(SwatchModel, KindFollowsTheStyle)
 {
@@ -137,4 +144,71 @@ TEST(SwatchModel, GradientSwatchShowsItsColoursLeftToRight)
     EXPECT_EQ(pixels[0], pixels[7 * 32]);
     // A swatch kept to images shows no gradient.
     EXPECT_EQ(qm::RenderSwatchPreview(material, 0x4, false, 32, 8), qm::SwatchCheckerboard(32, 8));
+}
+
+namespace {
+
+// A small PNG of the pixels (0xAARRGGBB, rows top-down) at path.
+void writePng(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    CxImage image;
+    ASSERT_TRUE(image.CreateFromBgra32(width, height, reinterpret_cast<const uint8_t*>(pixels.data())));
+    ASSERT_TRUE(image.Save(path.c_str(), qm::kImageFormatPng)) << image.GetLastError();
+}
+
+CMaterial imageMaterial(const std::string& path)
+{
+    CMaterial m;
+    m.m_kind = kMaterialImage;
+    m.SetImagePath(path);
+    return m;
+}
+
+} // namespace
+
+TEST(SwatchModel, FileStylesFindTheirFilesWhereTheStyleSays)
+{
+    qm::test::TempDir dir;
+    qm::test::AppDirScope appDir(dir.path());
+    qm::test::ImageReaderScope reader;
+    const std::vector<uint32_t> red(16, 0xFFFF0000);
+    writePng(dir.file("Mask/m.png"), 4, 4, red);
+    writePng(dir.file("Material/t.png"), 4, 4, red);
+    // A grey stripe for the grey-texture swatch: two columns, repeated.
+    writePng(dir.file("Material/g.png"), 2, 1, {0xFF606060, 0xFFA0A0A0});
+
+    struct Case
+    {
+        std::string path;
+        long style;
+        uint32_t topLeft; // the preview's pixel (0, 0): a dark cell when nothing shows
+        uint32_t third;   // pixel (2, 0): a light cell when nothing shows
+    };
+    const Case cases[] = {
+        // A moved mask is found by its name in "Mask/".
+        {"/gone/m.png", 0x84, 0xFFFF0000, 0xFFFF0000},
+        // ... but not by a texture swatch, which looks in "Material/".
+        {"/gone/m.png", 0x104, qm::kCheckerDark, qm::kCheckerLight},
+        // A brush texture falls back from "BrushTexture/" to "Material/",
+        // a bare name taken beside the program.
+        {"t.png", 0x404, 0xFFFF0000, 0xFFFF0000},
+        // A grey texture: the loader's grey picture (the degree doubles the
+        // contrast round 128), repeated from the top left.
+        {"g.png", 0x44, 0xFF404040, 0xFF404040},
+        // A plain image swatch looks in the image folders only.
+        {"/gone/m.png", 0x4, qm::kCheckerDark, qm::kCheckerLight},
+        // The kind bits of a colour swatch show no image at all.
+        {dir.path() + "/Mask/m.png", 0x8, qm::kCheckerDark, qm::kCheckerLight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " " + std::to_string(c.style));
+        const std::vector<uint32_t> preview = qm::RenderSwatchPreview(imageMaterial(c.path), c.style, false, 16, 16);
+        EXPECT_EQ(preview[0], c.topLeft);
+        EXPECT_EQ(preview[2], c.third);
+    }
+    const std::vector<uint32_t> grey = qm::RenderSwatchPreview(imageMaterial("g.png"), 0x44, false, 16, 16);
+    EXPECT_EQ(grey[1], 0xFFC0C0C0u);
+    EXPECT_EQ(qm::SwatchImageFile("/gone/m.png", 0x84), dir.file("Mask/m.png"));
+    EXPECT_EQ(qm::SwatchImageFile("/gone/m.png", 0x104), "");
 }

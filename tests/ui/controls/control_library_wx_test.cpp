@@ -53,7 +53,8 @@ TEST(ControlClasses, RegisteredOnceInTheLibraryOrder)
     EXPECT_TRUE(RegisterControlClasses());
     EXPECT_EQ(qm::RegisteredControlClasses(), first);
     EXPECT_EQ(first, (std::vector<std::string>{"BmpBtnClass", "CSliderBarCtrl", "CurverCtrl", "EditCtrl",
-                                               "BrushDrawCtrl", "TLCurverCtrl", "CSliderCtrlBar", "CSliderCtrlEdit"}));
+                                               "BrushDrawCtrl", "ImageListCtrl", "TLCurverCtrl", "LightCtrl",
+                                               "CSliderCtrlBar", "ShadowEyeCtrl", "CSliderCtrlEdit", "HistogramCtrl"}));
     // A name taken by another factory is refused.
     EXPECT_FALSE(qm::RegisterControlClass("EditCtrl", makeNothing));
     EXPECT_FALSE(qm::IsControlClassRegistered("NoSuchCtrl"));
@@ -76,7 +77,11 @@ TEST(ControlClasses, ControlsMadeByClassNameAreReachableFromTheDialog)
                           {"BmpBtnClass", 0x204, "Tool"},
                           {"CurverCtrl", 0, "Transparency"},
                           {"TLCurverCtrl", 0, ""},
-                          {"BrushDrawCtrl", 0, ""}};
+                          {"BrushDrawCtrl", 0, ""},
+                          {"LightCtrl", 0, ""},
+                          {"ShadowEyeCtrl", 0, ""},
+                          {"HistogramCtrl", 0, ""},
+                          {"ImageListCtrl", 0x5, ""}};
     int id = 900;
     for (const Case& c : cases) {
         wxWindow* w = qm::CreateControlByClass(c.name, host.panel(), id, wxRect(10, 10, 160, 34), c.style, c.text);

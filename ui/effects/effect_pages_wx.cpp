@@ -1,46 +1,67 @@
-#include "render/effects/effect_pages_wx.h"
+#include "ui/effects/effect_pages_wx.h"
+
+#include "ui/controls/control_events_wx.h"
+#include "ui/controls/control_ids.h"
+#include "ui/controls/control_paint_wx.h"
+#include "ui/controls/data_exchange_wx.h"
+#include "ui/controls/edit_ctrl_wx.h"
+#include "ui/controls/slider_ctrl_edit_wx.h"
 
 #include <wx/choice.h>
-#include <wx/sizer.h>
-#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
 namespace qm {
 namespace {
 
-constexpr double kSliderMin = 0.0;
-constexpr double kSliderMax = 100.0;
-constexpr double kWoodGainMax = 50.0;
-constexpr double kDirectionMin = 0.0;
-constexpr double kDirectionMax = 360.0;
-constexpr int kShownDigits = 2;
-constexpr int kGap = 4;
+constexpr int kSliderMin = 0;
+constexpr int kSliderMax = 100;
+constexpr int kWoodGainMax = 50;
+constexpr int kDirectionMin = 0;
+constexpr int kDirectionMax = 360;
+
+// Layout in dialog units: one row per parameter.
+constexpr int kLeft = 4;
+constexpr int kTop = 4;
+constexpr int kWidth = 130;
+constexpr int kSliderRow = 24;
+constexpr int kEditRow = 16;
+constexpr int kLabelWidth = 44;
 
 // The names the shape list shows, in shape number order.
 const char* const kShapeNames[] = {"Random", "Square", "Hexagonal", "Octagonal", "Trangular"};
 
 } // namespace
 
-wxDEFINE_EVENT(EVT_TEXTURE_EFFECT_CHANGED, TextureEffectEvent);
-
-TextureEffectEvent::TextureEffectEvent(wxEventType type, int id, const CTextureEffectHolder& holder)
-    : wxCommandEvent(type, id), m_holder(holder)
-{}
-
 EffectPageBase::EffectPageBase(wxWindow* parent, int id) : wxPanel(parent, id)
 {
-    // Any control of the page changing runs the one change handler.
-    Bind(wxEVT_SPINCTRLDOUBLE, [this](wxSpinDoubleEvent&) { OnParamChanged(); });
+    // The sliders paint on the face colour: so does the page around them.
+    SetBackgroundColour(ControlFaceColour());
+    // A committed value of any control runs the one change handler.
+    Bind(CommandNotifyEvent(CCN_END), [this](wxCommandEvent&) { OnParamChanged(); });
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnParamChanged(); });
+}
+
+void EffectPageBase::showValues()
+{
+    DataExchange dx{this, false};
+    exchange(dx);
 }
 
 void EffectPageBase::OnParamChanged()
 {
-    readControls();
-    TextureEffectEvent event(EVT_TEXTURE_EFFECT_CHANGED, GetId(), CTextureEffectHolder(working()));
+    DataExchange dx{this, true};
+    exchange(dx);
+    m_notified = CTextureEffectHolder(working());
+    wxWindow* target = m_owner ? m_owner.get() : GetParent();
+    if (!target)
+        return;
+    ControlNotifyEvent event(NotifyEventType(NTF_EFFECT), GetId());
+    event.SetCode(NTF_EFFECT);
     event.SetEventObject(this);
-    if (wxWindow* parent = GetParent())
-        parent->GetEventHandler()->ProcessEvent(event);
+    event.SetFrom(this, GetId());
+    event.SetPayload(&m_notified);
+    event.StopPropagation();
+    target->GetEventHandler()->ProcessEvent(event);
 }
 
 template <class Effect>
@@ -48,37 +69,50 @@ EffectPage<Effect>::EffectPage(wxWindow* parent, int id, std::vector<EffectField
     : EffectPageBase(parent, id), m_fields(std::move(fields))
 {}
 
+template <class Effect> wxRect EffectPage<Effect>::du(int x, int y, int w, int h) const
+{
+    const wxSize at = DialogUnitsToPixels(this, wxSize(x, y));
+    return wxRect(wxPoint(at.x, at.y), DialogUnitsToPixels(this, wxSize(w, h)));
+}
+
 template <class Effect> void EffectPage<Effect>::build()
 {
-    auto* grid = new wxFlexGridSizer(2, kGap, kGap);
-    grid->AddGrowableCol(1);
-    for (const auto& field : m_fields) {
-        grid->Add(new wxStaticText(this, wxID_ANY, field.label), 0, wxALIGN_CENTER_VERTICAL);
-        auto* control = new wxSpinCtrlDouble(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                             wxSP_ARROW_KEYS, field.min, field.max, field.min, 1.0, field.label);
-        control->SetDigits(kShownDigits);
-        grid->Add(control, 1, wxEXPAND);
-        m_controls.push_back(control);
+    int y = kTop;
+    for (size_t k = 0; k < m_fields.size(); ++k) {
+        const EffectField<Effect>& field = m_fields[k];
+        const int id = kEffectFirstFieldId + static_cast<int>(k);
+        if (field.direction) {
+            new wxStaticText(this, wxID_ANY, field.label, du(kLeft, y + 3, kLabelWidth, 10).GetPosition());
+            auto* edit = new CEditCtrl;
+            edit->Create(kEditStyleSpin | kEditStyleArrows | kEditStyleFrame,
+                         du(kLeft + kLabelWidth, y, kWidth - kLabelWidth, kEditRow - 2), this, id);
+            edit->SetFormat(3, 0);
+            edit->SetRange(field.min, field.max);
+            y += kEditRow;
+        } else {
+            auto* slider = new CSliderCtrlEdit;
+            slider->Create(this, id, du(kLeft, y, kWidth, kSliderRow - 2), 0, wxString(field.label) + "|");
+            slider->SetRange(field.min, field.max);
+            y += kSliderRow;
+        }
     }
-    addControls(grid);
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(grid, 1, wxEXPAND | wxALL, kGap);
-    SetSizerAndFit(outer);
+    y = addControls(y);
+    SetSize(du(0, 0, kLeft * 2 + kWidth, y + kTop).GetSize());
+    SetMinSize(GetSize());
     showValues();
 }
 
-template <class Effect> void EffectPage<Effect>::showValues()
+template <class Effect> void EffectPage<Effect>::exchange(DataExchange& dx)
 {
-    for (size_t k = 0; k < m_fields.size(); ++k)
-        m_controls[k]->SetValue(static_cast<double>(m_working.*(m_fields[k].member)));
-    showExtra();
-}
-
-template <class Effect> void EffectPage<Effect>::readControls()
-{
-    for (size_t k = 0; k < m_fields.size(); ++k)
-        m_working.*(m_fields[k].member) = static_cast<float>(m_controls[k]->GetValue());
-    readExtra();
+    for (size_t k = 0; k < m_fields.size(); ++k) {
+        const int id = kEffectFirstFieldId + static_cast<int>(k);
+        float& value = m_working.*(m_fields[k].member);
+        if (m_fields[k].direction)
+            DDX_EditFloat(dx, id, value);
+        else
+            DDX_SliderFloat(dx, id, value);
+    }
+    exchangeExtra(dx);
 }
 
 wxWindow* CreateTextureEffectPage(const CTextureEffect& effect, wxWindow* parent)
@@ -119,7 +153,7 @@ CCellularEffectPage::CCellularEffectPage(wxWindow* parent)
     : EffectPage(parent, qm::kCellularEffectPageId,
                  {{"Scale", &CCellularEffect::m_scale, kSliderMin, kSliderMax},
                   {"Stretch", &CCellularEffect::m_stretch, kSliderMin, kSliderMax},
-                  {"Direction", &CCellularEffect::m_direction, kDirectionMin, kDirectionMax},
+                  {"Direction", &CCellularEffect::m_direction, kDirectionMin, kDirectionMax, true},
                   {"Turbulence", &CCellularEffect::m_turbulence, kSliderMin, kSliderMax},
                   {"Random", &CCellularEffect::m_randomness, kSliderMin, kSliderMax},
                   {"Strength", &CCellularEffect::m_strength, kSliderMin, kSliderMax}})
@@ -127,35 +161,38 @@ CCellularEffectPage::CCellularEffectPage(wxWindow* parent)
     build();
 }
 
-void CCellularEffectPage::addControls(wxFlexGridSizer* sizer)
+int CCellularEffectPage::addControls(int y)
 {
     wxArrayString names;
     for (const char* name : qm::kShapeNames)
         names.Add(name);
-    sizer->Add(new wxStaticText(this, wxID_ANY, "Shape"), 0, wxALIGN_CENTER_VERTICAL);
-    m_shape = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, names, 0, wxDefaultValidator, "Shape");
-    sizer->Add(m_shape, 1, wxEXPAND);
+    new wxStaticText(this, wxID_ANY, "Shape", du(qm::kLeft, y + 3, qm::kLabelWidth, 10).GetPosition());
+    const wxRect r = du(qm::kLeft + qm::kLabelWidth, y, qm::kWidth - qm::kLabelWidth, qm::kEditRow - 2);
+    m_shape = new wxChoice(this, qm::kEffectShapeListId, r.GetPosition(), wxSize(r.width, -1), names, 0,
+                           wxDefaultValidator, "Shape");
+    return y + qm::kEditRow + 2;
 }
 
-void CCellularEffectPage::showExtra()
+void CCellularEffectPage::exchangeExtra(qm::DataExchange& dx)
 {
+    if (!m_shape)
+        return;
+    if (dx.saving) {
+        const int selection = m_shape->GetSelection();
+        if (selection != wxNOT_FOUND)
+            m_working.m_shape = selection;
+        return;
+    }
     // A stored shape outside the list shows no selection.
     const int shape = m_working.m_shape;
     m_shape->SetSelection(shape >= 0 && shape < static_cast<int>(m_shape->GetCount()) ? shape : wxNOT_FOUND);
-}
-
-void CCellularEffectPage::readExtra()
-{
-    const int selection = m_shape->GetSelection();
-    if (selection != wxNOT_FOUND)
-        m_working.m_shape = selection;
 }
 
 CMarbleEffectPage::CMarbleEffectPage(wxWindow* parent)
     : EffectPage(parent, qm::kMarbleEffectPageId,
                  {{"Scale", &CMarbleEffect::m_scale, kSliderMin, kSliderMax},
                   {"Stretch", &CMarbleEffect::m_stretch, kSliderMin, kSliderMax},
-                  {"Direction", &CMarbleEffect::m_direction, kDirectionMin, kDirectionMax},
+                  {"Direction", &CMarbleEffect::m_direction, kDirectionMin, kDirectionMax, true},
                   {"Turbulence", &CMarbleEffect::m_turbulence, kSliderMin, kSliderMax},
                   {"Turbulence Factor", &CMarbleEffect::m_turbulenceFactor, kSliderMin, kSliderMax}})
 {
@@ -175,7 +212,7 @@ CScaratchEffectPage::CScaratchEffectPage(wxWindow* parent)
     : EffectPage(parent, qm::kScaratchEffectPageId,
                  {{"Density", &CScaratchEffect::m_density, kSliderMin, kSliderMax},
                   {"Strength", &CScaratchEffect::m_strength, kSliderMin, kSliderMax},
-                  {"Direction", &CScaratchEffect::m_direction, kDirectionMin, kDirectionMax},
+                  {"Direction", &CScaratchEffect::m_direction, kDirectionMin, kDirectionMax, true},
                   {"AngleVariation", &CScaratchEffect::m_angleVariation, kSliderMin, kSliderMax},
                   {"Length", &CScaratchEffect::m_length, kSliderMin, kSliderMax},
                   {"PenWidth", &CScaratchEffect::m_penWidth, kSliderMin, kSliderMax}})
@@ -187,7 +224,7 @@ CStoneEffectPage::CStoneEffectPage(wxWindow* parent)
     : EffectPage(parent, qm::kStoneEffectPageId,
                  {{"Scale", &CStoneEffect::m_scale, kSliderMin, kSliderMax},
                   {"Stretch", &CStoneEffect::m_stretch, kSliderMin, kSliderMax},
-                  {"Direction", &CStoneEffect::m_direction, kDirectionMin, kDirectionMax},
+                  {"Direction", &CStoneEffect::m_direction, kDirectionMin, kDirectionMax, true},
                   {"Turbulence", &CStoneEffect::m_turbulence, kSliderMin, kSliderMax},
                   {"Bias", &CStoneEffect::m_bias, kSliderMin, kSliderMax},
                   {"Gain", &CStoneEffect::m_gain, kSliderMin, kSliderMax},
@@ -200,7 +237,7 @@ CWoodEffectPage::CWoodEffectPage(wxWindow* parent)
     : EffectPage(parent, qm::kWoodEffectPageId,
                  {{"Scale", &CWoodEffect::m_scale, kSliderMin, kSliderMax},
                   {"Stretch", &CWoodEffect::m_stretch, kSliderMin, kSliderMax},
-                  {"Direction", &CWoodEffect::m_direction, kDirectionMin, kDirectionMax},
+                  {"Direction", &CWoodEffect::m_direction, kDirectionMin, kDirectionMax, true},
                   {"Rings", &CWoodEffect::m_rings, kSliderMin, kSliderMax},
                   {"Turbulence", &CWoodEffect::m_turbulence, kSliderMin, kSliderMax},
                   {"Fibres", &CWoodEffect::m_fibres, kSliderMin, kSliderMax},

@@ -1,38 +1,27 @@
 #pragma once
-// The parameter pages of the texture effects: child panels that show an
-// effect's parameters and, whenever one changes, tell their parent with a
-// TextureEffectEvent (notification code 135) carrying a holder with the
-// page's current effect. Plain wx controls stand in for the program's own
-// slider and numeric edit controls.
+// The parameter pages of the texture effects, shown by the "Texture Effect
+// Setup" dialog: one labelled slider ("CSliderCtrlEdit") per parameter, a
+// numeric edit for a direction (0 to 360 degrees) and, on the "Cellular"
+// page, the cell shape. Whenever a value is committed (a slider released,
+// an edit finished, a shape chosen) the page reads its controls back into
+// its working effect and tells its owner (else its parent) with NTF_EFFECT
+// (code 135), the record carrying a holder of the working effect.
 
 #include "render/effects/texture_effect.h"
 #include "render/effects/texture_effects.h"
 
-#include <wx/event.h>
 #include <wx/panel.h>
+#include <wx/weakref.h>
 
 #include <vector>
 
+class CEditCtrl;
+class CSliderCtrlEdit;
 class wxChoice;
-class wxFlexGridSizer;
-class wxSpinCtrlDouble;
 
 namespace qm {
 
-class TextureEffectEvent : public wxCommandEvent
-{
-public:
-    TextureEffectEvent(wxEventType type, int id, const CTextureEffectHolder& holder);
-    wxEvent* Clone() const override { return new TextureEffectEvent(*this); }
-
-    int GetNotifyCode() const { return kTextureEffectChangedCode; }
-    const CTextureEffectHolder& GetHolder() const { return m_holder; }
-
-private:
-    CTextureEffectHolder m_holder;
-};
-
-wxDECLARE_EVENT(EVT_TEXTURE_EFFECT_CHANGED, TextureEffectEvent);
+struct DataExchange;
 
 // What every page offers its dialog.
 class EffectPageBase : public wxPanel
@@ -45,21 +34,32 @@ public:
     // Copies the working parameters out.
     virtual void GetParams(CTextureEffect& effect) const = 0;
     // The change handler: reads the controls back into the working effect
-    // and notifies the parent.
+    // and notifies the owner.
     void OnParamChanged();
+    void SetOwner(wxWindow* owner) { m_owner = owner; }
+    // The holder the last notification carried.
+    const CTextureEffectHolder& NotifiedHolder() const { return m_notified; }
 
 protected:
-    virtual void readControls() = 0;
+    // Members to controls (false) or back (true).
+    virtual void exchange(DataExchange& dx) = 0;
     virtual const CTextureEffect& working() const = 0;
+    void showValues();
+
+private:
+    wxWeakRef<wxWindow> m_owner;
+    CTextureEffectHolder m_notified;
 };
 
-// One float parameter shown by a numeric control.
+// One float parameter: its label and range; a direction is a numeric edit
+// in degrees, the others labelled sliders.
 template <class Effect> struct EffectField
 {
     const char* label;
     float Effect::*member;
-    double min;
-    double max;
+    int min;
+    int max;
+    bool direction = false;
 };
 
 template <class Effect> class EffectPage : public EffectPageBase
@@ -75,25 +75,29 @@ public:
     void GetParams(CTextureEffect& effect) const override { effect.CopyFrom(m_working); }
 
 protected:
-    // Lays out the controls and shows the working values; derived pages with
-    // more controls add them first (addControls).
+    // Lays out a control per field, then the extra controls of a page
+    // (addControls at the y given, returning the y below them).
     void build();
-    virtual void addControls(wxFlexGridSizer*) {}
-    virtual void showExtra() {}
-    virtual void readExtra() {}
-    void showValues();
-    void readControls() override;
+    virtual int addControls(int y) { return y; }
+    void exchange(DataExchange& dx) override;
+    virtual void exchangeExtra(DataExchange&) {}
     const CTextureEffect& working() const override { return m_working; }
+    // Dialog units to pixels in the page's font.
+    wxRect du(int x, int y, int w, int h) const;
 
     Effect m_working;
 
 private:
     std::vector<EffectField<Effect>> m_fields;
-    std::vector<wxSpinCtrlDouble*> m_controls;
 };
 
 // The page of an effect's kind with its values, as a child of parent.
 wxWindow* CreateTextureEffectPage(const CTextureEffect& effect, wxWindow* parent);
+
+// Control ids on the pages: fields in order from kEffectFirstFieldId; the
+// Cellular page's shape list.
+constexpr int kEffectFirstFieldId = 1400;
+constexpr int kEffectShapeListId = 1390;
 
 } // namespace qm
 
@@ -109,9 +113,8 @@ public:
     explicit CCellularEffectPage(wxWindow* parent);
 
 private:
-    void addControls(wxFlexGridSizer* sizer) override;
-    void showExtra() override;
-    void readExtra() override;
+    int addControls(int y) override;
+    void exchangeExtra(qm::DataExchange& dx) override;
 
     wxChoice* m_shape = nullptr;
 };

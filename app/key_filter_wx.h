@@ -1,0 +1,70 @@
+#pragma once
+// The program's keyboard and wheel rules, seen before any window gets the
+// event (one wxEventFilter for the whole program, dialogs included):
+// - the function keys of the table (function_keys.h) run their commands
+//   from whichever window has the focus, at the first key-down of a press
+//   only, and the key still goes on to its window; the keys held down are
+//   forgotten when the program loses the keyboard;
+// - the wheel over a combo box does nothing (GTK would change its value);
+//   over the canvas the canvas window steps the zoom per notch, and
+//   elsewhere GTK scrolls the window under the pointer.
+
+#include "app/function_keys.h"
+
+#include <functional>
+
+#include <wx/eventfilter.h>
+
+class wxObject;
+
+namespace qm {
+
+class KeyFilter : public wxEventFilter
+{
+public:
+    // Runs a function key's command (the key's own handling goes on).
+    using RunCommand = std::function<void(int command)>;
+    // True while a filter runs or a mouse drag holds the scene: the keys
+    // that edit the picture do nothing then.
+    using SceneBusy = std::function<bool()>;
+
+    // Whether function key n is held down now (the keyboard's own state).
+    using KeyIsDown = std::function<bool(int n)>;
+
+    // Without keyIsDown the keyboard is asked through wx.
+    KeyFilter(RunCommand runCommand, SceneBusy sceneBusy, KeyIsDown keyIsDown = {});
+    // Leaves the program's filters when installed.
+    ~KeyFilter() override;
+    KeyFilter(const KeyFilter&) = delete;
+    KeyFilter& operator=(const KeyFilter&) = delete;
+
+    // Joins the program's event filters (once).
+    void Install();
+    void Uninstall();
+
+    int FilterEvent(wxEvent& event) override;
+
+    // Forgets the keys the keyboard has up now. A drag's loop takes the key
+    // events while it runs, so a key-up can pass unseen: this runs after
+    // each function key's command and at the next mouse event.
+    void ForgetReleasedKeys();
+
+    const FunctionKeyTracker& Keys() const { return m_keys; }
+
+private:
+    void onKeyDown(int keyCode);
+
+    RunCommand m_runCommand;
+    SceneBusy m_sceneBusy;
+    KeyIsDown m_keyIsDown;
+    FunctionKeyTracker m_keys;
+    bool m_installed = false;
+};
+
+// Windows the wheel must not change: combo boxes and choices.
+bool IgnoresWheel(const wxObject* window);
+
+// Function key n (1 for F1 ... 12 for F12) of a wx key code; 0 for others.
+int FunctionKeyNumber(int keyCode);
+
+} // namespace qm

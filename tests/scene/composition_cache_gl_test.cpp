@@ -1,0 +1,162 @@
+// The canvas window's kept composition: after each kind of edit the frame
+// that draws again only what changed holds the very bytes of a frame that
+// composes every object, and an edit of one object draws again only a small
+// part of the window.
+#include "geometry/scene_form.h"
+#include "scene/objects/painter_object.h"
+#include "scene/scene.h"
+#include "scene/scene_services.h"
+
+#include "tests/support/scene_fixture_gl.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using qm::test::GlTestScene;
+
+constexpr int kWindowWidth = 200;
+constexpr int kWindowHeight = 160;
+
+std::vector<uint32_t> readWindow()
+{
+    std::vector<uint32_t> pixels(static_cast<size_t>(kWindowWidth) * kWindowHeight);
+    glReadPixels(0, 0, kWindowWidth, kWindowHeight, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// Half-transparent, turned and overlapping objects over a paint object, on
+// a view at zoom 0.8 (the textures are filtered).
+struct Picture
+{
+    explicit Picture(uint32_t background = 0xFFFFFFFFu, int grid = 0) : t(kWindowWidth, kWindowHeight)
+    {
+        // The process's view, put back after the picture.
+        savedView = *GetSceneForm();
+        CScene& s = t.scene();
+        const int size[2] = {220, 170};
+        s.SetCanvasSize(size);
+        s.GetProjectSet().m_backgroundColor = background;
+        s.GetSystemSet().m_showGrid = grid;
+        CPixelBuffer px(qm::Rect{0, 0, 120, 90});
+        px.Fill(0xFFE0E0F0u);
+        auto p = std::make_unique<CPainterObject>();
+        p->CreateFromPixels(std::move(px));
+        p->m_transform.m_position = CPointF(90.0f, 70.0f);
+        painter = p.get();
+        t.add(std::move(p));
+        for (int i = 0; i < 12; ++i) {
+            CGraphObject* o = t.addFixed(20.0f + static_cast<float>(i * 15), 30.0f + static_cast<float>(i % 4 * 25),
+                                         14 + i % 3 * 6, 12 + i % 5 * 4, 0xFF000000u | (0x3B7F1Du * (i + 1)));
+            o->m_transform.m_rotation = static_cast<float>(i * 17 % 90);
+            if (i % 3 == 1)
+                o->m_opacity = 0.5f;
+        }
+        GetSceneForm()->SetZoom(0.8f);
+        GetSceneForm()->SetZoomCenter(CPointF(0.0f, 0.0f));
+        GetSceneForm()->SetPanOffset(CPointF(7.0f, 5.0f));
+    }
+    std::vector<uint32_t> frame()
+    {
+        t.scene().Render(nullptr, 1, 0);
+        glFinish();
+        return readWindow();
+    }
+    std::vector<uint32_t> wholeFrame()
+    {
+        t.scene().GetGlSide()->InvalidateComposition();
+        return frame();
+    }
+    ~Picture() { *GetSceneForm() = savedView; }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+    qm::Rect redrawn() { return t.scene().GetGlSide()->LastComposedArea(); }
+
+    CSceneForm savedView;
+    GlTestScene t;
+    CPainterObject* painter = nullptr;
+};
+
+} // namespace
+
+TEST(CompositionCache, EachEditRedrawsTheBytesOfAWholeFrame)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Picture&)> edit;
+        bool small; // draws again only part of the window
+    };
+    const Case cases[] = {
+        {"move", [](Picture& p) { p.t.scene().GetObjectAt(4)->m_transform.m_position += CPointF(3.0f, -2.0f); },
+         true},
+        {"turn", [](Picture& p) { p.t.scene().GetObjectAt(5)->m_transform.m_rotation += 33.0f; }, true},
+        {"opacity", [](Picture& p) { p.t.scene().GetObjectAt(6)->m_opacity = 0.25f; }, true},
+        {"hide", [](Picture& p) { p.t.scene().GetObjectAt(7)->SetVisible(0); }, true},
+        {"render again", [](Picture& p) { p.t.scene().GetObjectAt(8)->Invalidate(1); }, true},
+        {"paint pixels in place",
+         [](Picture& p) {
+             CPixelBuffer& px = p.painter->GetPixels();
+             for (int y = 40; y < 50; ++y)
+                 for (int x = 30; x < 45; ++x)
+                     px.Data()[y * px.Width() + x] = 0xFF10C010u;
+             p.painter->SetTextureDirtyRect(qm::Rect{30, 40, 45, 50});
+             p.painter->SetTextureDirty(1);
+         },
+         true},
+        {"delete", [](Picture& p) { p.t.scene().DeleteObjectAt(9); }, false},
+        {"add", [](Picture& p) { p.t.addFixed(150.0f, 120.0f, 20, 20, 0xFFFF8000u); }, false},
+        {"zoom", [](Picture&) { GetSceneForm()->SetZoom(0.9f); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture p;
+        ASSERT_TRUE(p.t.hasRenderer()) << "no headless GL context";
+        p.frame();
+        c.edit(p);
+        const std::vector<uint32_t> kept = p.frame();
+        const qm::Rect redrawn = p.redrawn();
+        const std::vector<uint32_t> whole = p.wholeFrame();
+        ASSERT_EQ(kept.size(), whole.size());
+        size_t differ = 0;
+        for (size_t i = 0; i < kept.size(); ++i)
+            differ += kept[i] != whole[i];
+        EXPECT_EQ(differ, 0u) << "pixels unlike a whole frame";
+        if (c.small) {
+            EXPECT_FALSE(redrawn.isEmpty());
+            EXPECT_LT(static_cast<int64_t>(redrawn.width()) * redrawn.height(), kWindowWidth * kWindowHeight / 4)
+                << redrawn.left << "," << redrawn.top << " " << redrawn.width() << "x" << redrawn.height();
+        }
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+TEST(CompositionCache, GridAndSeeThroughPaperKeepTheirBytes)
+{
+    for (const uint32_t background : {0xFFFFFFFFu, 0x80FFFFFFu}) {
+        Picture p(background, 1);
+        ASSERT_TRUE(p.t.hasRenderer()) << "no headless GL context";
+        p.frame();
+        p.t.scene().GetObjectAt(3)->m_transform.m_position += CPointF(-4.0f, 6.0f);
+        const std::vector<uint32_t> kept = p.frame();
+        EXPECT_FALSE(p.redrawn().isEmpty());
+        EXPECT_TRUE(kept == p.wholeFrame()) << std::hex << background;
+    }
+}
+
+TEST(CompositionCache, AnUnchangedFrameDrawsNothingAgain)
+{
+    Picture p;
+    ASSERT_TRUE(p.t.hasRenderer()) << "no headless GL context";
+    const std::vector<uint32_t> first = p.frame();
+    EXPECT_EQ(p.redrawn(), (qm::Rect{0, 0, kWindowWidth, kWindowHeight}));
+    const std::vector<uint32_t> second = p.frame();
+    EXPECT_TRUE(p.redrawn().isEmpty());
+    EXPECT_TRUE(first == second);
+}

@@ -3,10 +3,14 @@
 #include "scene/scene.h"
 #include "scene/scene_ids.h"
 #include "scene/selection/selection_area.h"
+#include "scene/undo/command_manager.h"
 #include "scene/undo/undo_step.h"
 
 #include <algorithm>
 #include <cstdio>
+
+static_assert(qm::kSetupMinUndoSteps >= qm::kMinUndoSteps && qm::kSetupMaxUndoSteps <= qm::kMaxUndoSteps,
+              "the undo manager must take every undo step count System Setup offers");
 
 namespace qm {
 

@@ -71,6 +71,12 @@ private:
 constexpr int kSetupMinCanvasSide = 4;
 constexpr int kSetupMaxCanvasSide = 6400;
 constexpr int kSetupMinOutputSide = 16;
+// The undo steps "System Setup" offers (taken at the next start). The undo
+// manager's own bound (qm::kMaxUndoSteps) is wider: it only keeps a damaged
+// settings blob from asking for no history or an absurd one, and must never
+// cut a value this dialog lets the user pick.
+constexpr int kSetupMinUndoSteps = 1;
+constexpr int kSetupMaxUndoSteps = 32;
 
 // What File New offers in "Project Setup": the picture's settings, with the
 // canvas and output size of what the clipboard holds when it holds

@@ -53,8 +53,6 @@ constexpr const char* kFolderBrowseBlob = "ImageFilePath";
 constexpr int kMaxGridSize = 100;
 constexpr int kMinGridSize = 2;
 constexpr int kMaxFeather = 32;
-constexpr int kMinUndoSteps = 1;
-constexpr int kMaxUndoSteps = 32;
 
 constexpr int kEditWidth = 80;
 
@@ -268,7 +266,7 @@ CSystemSetupDlg::CSystemSetupDlg(wxWindow* parent, CScene& scene)
     column->Add(labelled(this, "Background grid size", m_gridSize), row);
     m_feather = makeEdit(this, kFeatherId, 2, 0, kMaxFeather);
     column->Add(labelled(this, "Section Area Feather Width", m_feather), row);
-    m_undoSteps = makeEdit(this, kUndoStepsId, 2, kMinUndoSteps, kMaxUndoSteps);
+    m_undoSteps = makeEdit(this, kUndoStepsId, 2, qm::kSetupMinUndoSteps, qm::kSetupMaxUndoSteps);
     column->Add(labelled(this, "Undo/Redo Step( Need Restart )", m_undoSteps), row);
     m_pathColor = makeColourPicker(this, kPathColorId);
     column->Add(labelled(this, "Path Curver Line Color", m_pathColor), row);
@@ -339,7 +337,7 @@ bool CSystemSetupDlg::TransferDataFromWindow()
     s.m_showGrid = m_grid->GetValue() ? 1 : 0;
     s.m_gridSize = std::clamp(valueOf(m_gridSize), kMinGridSize, kMaxGridSize);
     s.m_featherWidth = std::clamp(valueOf(m_feather), 0, kMaxFeather);
-    s.m_undoSteps = std::clamp(valueOf(m_undoSteps), kMinUndoSteps, kMaxUndoSteps);
+    s.m_undoSteps = std::clamp(valueOf(m_undoSteps), qm::kSetupMinUndoSteps, qm::kSetupMaxUndoSteps);
     s.m_pathLineColor = argbOf(m_pathColor->GetColour());
     s.m_pathSelectedColor = argbOf(m_selectedColor->GetColour());
     return true;

@@ -17,6 +17,8 @@
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
 
+#include <utility>
+
 namespace {
 
 class SetupDialogTest : public testing::Test
@@ -91,6 +93,13 @@ TEST_F(SetupDialogTest, SystemSetupEditsReachTheSceneAndFoldersAreKept)
     dialog.GetEdit(1133)->SetValue(1);
     dialog.TransferDataFromWindow();
     EXPECT_EQ(scene.GetSystemSet().m_gridSize, 2);
+    // The undo steps the dialog offers are its own bound (1 to 32), not the
+    // undo manager's wider sanity bound.
+    for (auto [typed, kept] : {std::pair{40, 32}, std::pair{0, 1}, std::pair{32, 32}}) {
+        dialog.GetEdit(1143)->SetValue(typed);
+        dialog.TransferDataFromWindow();
+        EXPECT_EQ(scene.GetSystemSet().m_undoSteps, kept) << typed;
+    }
 
     qm::test::CapturedReports reports;
     dialog.folder = m_scene.folder();

@@ -7,6 +7,8 @@
 #include "scene/scene_services.h"
 #include "ui/favourite/favourite_ids.h"
 
+#include <string>
+
 namespace qm {
 
 namespace {
@@ -15,7 +17,9 @@ CTextObject thumbnailLetter()
 {
     CTextObject letter;
     CTextStyle style;
-    style.m_text = kFavouriteThumbnailText;
+    // Built as a string first: assigning the literal trips a false
+    // -Wrestrict warning of GCC 12 in the sanitizer build.
+    style.m_text = std::string(kFavouriteThumbnailText);
     style.m_font.m_face = kFavouriteThumbnailFace;
     style.m_font.m_width = kFavouriteThumbnailFontSize;
     style.m_font.m_height = kFavouriteThumbnailFontSize;

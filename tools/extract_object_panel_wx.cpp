@@ -57,7 +57,7 @@ bool CExtractObjectPanel::Create(wxWindow* parent)
                       wxRB_GROUP);
     new wxRadioButton(this, qm::kIdOuterOutline, qm::kOuterOutlineText, wxPoint(kLeft + 84, 24));
 
-    m_grid = qm::CreatePathModeGrid(this, wxPoint(kLeft, kGridTop), &m_penMode, qm::kPenNewObjectTip, false);
+    m_grid = qm::CreatePathModeGrid(this, wxPoint(kLeft, kGridTop), &m_penMode, qm::kPenNewObjectTip);
     if (!m_grid)
         return false;
 

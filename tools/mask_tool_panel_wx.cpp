@@ -64,7 +64,8 @@ bool CMaskToolPanel::Create(wxWindow* parent)
     softness->SetFormat(3, 0);
     softness->SetStep(1);
 
-    m_grid = qm::CreatePathModeGrid(this, wxPoint(kLeft, kGridTop), &m_penMode, qm::kPenNewMaskTip, true);
+    m_grid = qm::CreatePathModeGrid(this, wxPoint(kLeft, kGridTop), &m_penMode, qm::kPenNewMaskTip,
+                                    {{"pen_Delete_All", qm::kIdDeleteMask, qm::kDeleteMaskTip, qm::kGridItemPush, nullptr}});
     if (!m_grid)
         return false;
 

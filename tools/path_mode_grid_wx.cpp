@@ -8,7 +8,7 @@
 namespace qm {
 
 CButtonGridCtrl* CreatePathModeGrid(wxWindow* panel, const wxPoint& at, int* penMode, const char* newOutlineTip,
-                                    bool deleteAll)
+                                    const std::vector<CButtonGridItem>& panelButtons)
 {
     std::vector<CButtonGridItem> items = {
         {"pen", kIdPenNew, newOutlineTip, kGridItemRadio, penMode},
@@ -17,8 +17,7 @@ CButtonGridCtrl* CreatePathModeGrid(wxWindow* panel, const wxPoint& at, int* pen
         {"pen_Total", kIdPenTotal, kPenTotalTip, kGridItemRadio, penMode},
         {"pen_Delete", kIdPenDelete, kPenDeleteTip, kGridItemPush, nullptr},
     };
-    if (deleteAll)
-        items.push_back({"pen_Delete_All", kIdDeleteMask, kDeleteMaskTip, kGridItemPush, nullptr});
+    items.insert(items.end(), panelButtons.begin(), panelButtons.end());
     auto* grid = new CButtonGridCtrl;
     grid->SetItems(items.data(), static_cast<int>(items.size()), kPathGridCell, kPathGridColumns);
     if (!grid->Create(panel, kIdPathGrid, wxRect(at, wxSize(0, 0)))) {

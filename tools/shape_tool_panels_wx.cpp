@@ -9,6 +9,7 @@
 #include "tools/elipse_tool.h"
 #include "tools/free_hand_tool.h"
 #include "tools/option_panel_ids.h"
+#include "tools/path_mode_grid_wx.h"
 #include "tools/rect_tool.h"
 #include "tools/star_tool.h"
 #include "tools/tool_ids.h"
@@ -97,17 +98,10 @@ bool CPenToolPanel::Create(wxWindow* parent, CScene& scene)
 {
     if (!COptionPage::Create(parent))
         return false;
-    const CButtonGridItem items[] = {
-        {"pen", qm::kIdPenCreate, qm::kPenCreateText, qm::kGridItemRadio, &m_values.mode},
-        {"pen_Modify", qm::kIdPenModify, qm::kPenModifyText, qm::kGridItemRadio, &m_values.mode},
-        {"pen_Add", qm::kIdPenInsert, qm::kPenInsertText, qm::kGridItemRadio, &m_values.mode},
-        {"pen_Total", qm::kIdPenTotal, qm::kPenTotalText, qm::kGridItemRadio, &m_values.mode},
-        {"pen_Delete", qm::kIdPenDelete, qm::kPenDeleteText, qm::kGridItemPush, nullptr},
-        {"pen_Close", qm::kIdPenClose, qm::kPenCloseText, qm::kGridItemToggle, &m_values.closed},
-    };
-    m_grid = new CButtonGridCtrl;
-    m_grid->SetItems(items, static_cast<int>(std::size(items)), qm::kPenGridCell, qm::kPenGridColumns);
-    if (!m_grid->Create(this, qm::kIdPenGrid, wxRect(kMargin, kMargin, 0, 0)))
+    m_grid = qm::CreatePathModeGrid(this, wxPoint(kMargin, kMargin), &m_values.mode, qm::kPenCreateText,
+                                    {{"pen_Close", qm::kIdPenClose, qm::kPenCloseText, qm::kGridItemToggle,
+                                      &m_values.closed}});
+    if (!m_grid)
         return false;
     const int below = kMargin + m_grid->GetSize().y + kMargin;
     auto* slider = new CSliderCtrlEdit;

@@ -15,7 +15,10 @@ int FunctionKeyNumber(int keyCode)
 
 bool IgnoresWheel(const wxObject* window)
 {
-    return wxDynamicCast(window, wxComboBox) || wxDynamicCast(window, wxChoice) || wxDynamicCast(window, wxComboCtrl);
+    // dynamic_cast, not wxDynamicCast: the latter casts before it checks,
+    // which the undefined-behaviour sanitizer rightly reports.
+    return dynamic_cast<const wxComboBox*>(window) || dynamic_cast<const wxChoice*>(window) ||
+           dynamic_cast<const wxComboCtrl*>(window);
 }
 
 KeyFilter::KeyFilter(RunCommand runCommand, SceneBusy sceneBusy, KeyIsDown keyIsDown)

@@ -34,14 +34,10 @@ constexpr int kBrushAspectRange[2] = {0, 100};
 constexpr int kBrushAngleRange[2] = {0, 360};
 constexpr int kBrushSpacingRange[2] = {1, 1000};
 
-// --- The path edit grids of the mask and extraction panels -------------------
+// --- The path edit grid of the pen, mask and extraction panels ----------------
 // The placeholder the button grid takes the place of.
 constexpr int kIdPathGrid = 1342;
 constexpr int kIdPenNew = 1121;
-// The curve tool's pen panel uses the same grid and ids.
-constexpr int kPenToolPanelTemplate = 3156;
-constexpr int kIdPenGrid = kIdPathGrid;
-constexpr int kIdPenCreate = kIdPenNew;
 constexpr int kIdPenModify = 1124;
 constexpr int kIdPenInsert = 1127;
 constexpr int kIdPenTotal = 1128;
@@ -76,17 +72,12 @@ constexpr const char* kPenNewObjectTip = "Create New Object Tool";
 constexpr const char* kExtractPictureName = "Mat_Picture";
 
 // --- The shape tools' panels ---------------------------------------------------
+// The curve tool's pen panel (its mode buttons are the path edit grid above).
+constexpr int kPenToolPanelTemplate = 3156;
 constexpr int kIdPenClose = 1114;
 constexpr int kIdPenLineWidth = 1049;
 constexpr int kIdPenSave = 1334;
 constexpr int kIdPenSaveName = 1052;
-constexpr int kPenGridCell = kPathGridCell;
-constexpr int kPenGridColumns = kPathGridColumns;
-constexpr const char* kPenCreateText = kPenNewObjectTip;
-constexpr const char* kPenModifyText = kPenModifyTip;
-constexpr const char* kPenInsertText = kPenInsertTip;
-constexpr const char* kPenTotalText = kPenTotalTip;
-constexpr const char* kPenDeleteText = kPenDeleteTip;
 constexpr const char* kPenCloseText = "Close Curve";
 constexpr const char* kPenLineWidthText = "Line Width|P";
 constexpr const char* kPenSaveText = "Save";

@@ -98,7 +98,7 @@ bool CPenToolPanel::Create(wxWindow* parent, CScene& scene)
 {
     if (!COptionPage::Create(parent))
         return false;
-    m_grid = qm::CreatePathModeGrid(this, wxPoint(kMargin, kMargin), &m_values.mode, qm::kPenCreateText,
+    m_grid = qm::CreatePathModeGrid(this, wxPoint(kMargin, kMargin), &m_values.mode, qm::kPenNewObjectTip,
                                     {{"pen_Close", qm::kIdPenClose, qm::kPenCloseText, qm::kGridItemToggle,
                                       &m_values.closed}});
     if (!m_grid)
@@ -167,7 +167,7 @@ void CPenToolPanel::apply()
 void CPenToolPanel::OnGridCommand(wxCommandEvent& event)
 {
     switch (event.GetId()) {
-    case qm::kIdPenCreate:
+    case qm::kIdPenNew:
     case qm::kIdPenModify:
     case qm::kIdPenInsert:
     case qm::kIdPenTotal:

@@ -246,9 +246,9 @@ TEST(ShapeToolPanelsWx, ThePenPanelSetsTheModesAndClosesTheSelectedCurve)
     wxWindow* panel = PanelSession::panelOf(*tool);
     ASSERT_NE(panel, nullptr);
     // Without a curve to edit every mode is still the tool's.
-    const int modes[][2] = {{qm::kIdPenModify, 1}, {qm::kIdPenInsert, 2}, {qm::kIdPenTotal, 3}, {qm::kIdPenCreate, 0}};
+    const int modes[][2] = {{qm::kIdPenModify, 1}, {qm::kIdPenInsert, 2}, {qm::kIdPenTotal, 3}, {qm::kIdPenNew, 0}};
     for (const auto& [id, mode] : modes) {
-        clickGrid(panel, qm::kIdPenGrid, id);
+        clickGrid(panel, qm::kIdPathGrid, id);
         EXPECT_EQ(tool->m_editMode, mode) << id;
     }
     // The width slider shows only for new open curves.
@@ -262,16 +262,16 @@ TEST(ShapeToolPanelsWx, ThePenPanelSetsTheModesAndClosesTheSelectedCurve)
     path.SetClosed(1);
     auto* curve = dynamic_cast<CCurverObject*>(s.add(std::make_unique<CCurverObject>(path, 2, CPaintBrush())));
     ASSERT_EQ(curve->IsClosed(), 1);
-    clickGrid(panel, qm::kIdPenGrid, qm::kIdPenClose);
+    clickGrid(panel, qm::kIdPathGrid, qm::kIdPenClose);
     EXPECT_EQ(curve->IsClosed(), 0);
     EXPECT_EQ(tool->m_closed, 0);
     EXPECT_TRUE(panel->FindWindow(qm::kIdPenLineWidth)->IsShown());
     EXPECT_FALSE(s.h().testScene().undo().CanUndo());
-    clickGrid(panel, qm::kIdPenGrid, qm::kIdPenClose);
+    clickGrid(panel, qm::kIdPathGrid, qm::kIdPenClose);
     EXPECT_EQ(curve->IsClosed(), 1);
 
     // Modes 1 to 3 reach the selected curve's path.
-    clickGrid(panel, qm::kIdPenGrid, qm::kIdPenTotal);
+    clickGrid(panel, qm::kIdPathGrid, qm::kIdPenTotal);
     EXPECT_EQ(curve->GetEditFrame().m_curveTracker.GetEditMode(), 3);
 }
 
@@ -340,7 +340,7 @@ TEST(ShapeToolPanelsWx, SelectShapeAndTheLineWidthReachTheirTools)
 
         auto* curve = s.select<CCurveTool>(qm::kToolCurve);
         wxWindow* pen = PanelSession::panelOf(*curve);
-        clickGrid(pen, qm::kIdPenGrid, qm::kIdPenClose);
+        clickGrid(pen, qm::kIdPathGrid, qm::kIdPenClose);
         auto* slider = dynamic_cast<CSliderCtrlEdit*>(pen->FindWindow(qm::kIdPenLineWidth));
         slider->SetValueAndEdit(12.0f);
         send(pen, CCN_END, qm::kIdPenLineWidth);

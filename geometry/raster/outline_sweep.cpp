@@ -100,8 +100,10 @@ void Sweep::activate(int contour, int endRow, int y)
         table = m_poly.MakeSoftEdges(contour, rows, m_setup.softness);
     else if (m_setup.bevel)
         table = m_poly.MakeBevelEdges(contour, rows, m_setup.depth, m_setup.angle, &m_pairCounter);
-    else
+    else if (m_setup.check)
         table = m_poly.MakeHardEdges(contour, rows);
+    else
+        table = m_poly.HardEdgeRows(contour, rows, nullptr);
     if (hard && m_setup.check) {
         const int middle = m_poly.GetContour(contour).middle;
         if (middle >= y && middle < m_setup.rows)

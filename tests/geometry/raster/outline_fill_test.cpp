@@ -1212,17 +1212,17 @@ TEST(OutlineFill, ContoursCrossingTheTopKeepTheirBytes)
     }
 }
 
-// A soft fill split into bands over threads gives the bytes of one sweep:
-// random polygons of many contours (overlapping, crossing band edges and the
-// mask's top), rows of curved contours with holes, every mode, each split
-// from two to more bands than pixel rows.
-TEST(OutlineFill, SoftFillInBandsGivesTheBytesOfOneSweep)
+// A fill split into bands over threads gives the bytes of one sweep, hard
+// or soft: random polygons of many contours (overlapping, crossing band
+// edges and the mask's top), rows of curved contours with holes, every mode,
+// each split from two to more bands than pixel rows.
+TEST(OutlineFill, FillInBandsGivesTheBytesOfOneSweep)
 {
     std::mt19937 rng(1);
-    const float softnesses[] = {0.4f, 1.0f, 2.7f, 6.0f};
-    for (int iter = 0; iter < 80; ++iter) {
+    const float softnesses[] = {0.0f, 0.4f, 1.0f, 2.7f, 6.0f};
+    for (int iter = 0; iter < 120; ++iter) {
         const int w = 30 + static_cast<int>(rng() % 90), h = 24 + static_cast<int>(rng() % 50);
-        const float softness = softnesses[rng() % 4];
+        const float softness = softnesses[rng() % 5];
         const int mode = static_cast<int>(rng() % 3);
         std::unique_ptr<COutlinePolygon> poly;
         if (iter % 2 == 0) {

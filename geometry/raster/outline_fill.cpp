@@ -428,9 +428,12 @@ int checkOrientation(COutlinePolygon& polygon, const OrientationColumns& row, Or
         return 0;
     const int contours = polygon.GetContourCount();
     auto valid = [&](int32_t t) { return t >= 0 && t < contours; };
+    // Ties go by place in the list (columns kept back to front: the other way).
+    const bool reversed = row.reversed;
     auto before = [&](uint32_t a, uint32_t b) {
         return row.x[a] < row.x[b] ||
-               (row.x[a] == row.x[b] && (row.slope[a] < row.slope[b] || (row.slope[a] == row.slope[b] && a < b)));
+               (row.x[a] == row.x[b] &&
+                (row.slope[a] < row.slope[b] || (row.slope[a] == row.slope[b] && (reversed ? a > b : a < b))));
     };
     std::vector<uint32_t>& open = scratch.open;
     open.clear();

@@ -273,15 +273,14 @@ bool Sweep::takeNewEdges(int y)
     if (m_fresh.empty())
         return false;
     // Paired lists merge the new edges in when they are rebuilt; the others
-    // take them in front.
+    // take them in front. Those are kept back to front (see
+    // OrientationColumns), so that the new edges go on at the end instead of
+    // moving every entry along.
     if (!m_setup.pair) {
         const size_t f = m_fresh.size(), old = m_active.size();
-        m_scratch.resize(f + old);
+        m_active.resize(old + f);
         for (size_t i = 0; i < f; ++i)
-            m_scratch.set(i, m_fresh[i]);
-        for (size_t i = 0; i < old; ++i)
-            m_scratch.copy(f + i, m_active, i);
-        m_active.swap(m_scratch);
+            m_active.set(old + i, m_fresh[f - 1 - i]);
         m_fresh.clear();
     }
     return true;

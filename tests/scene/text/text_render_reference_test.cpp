@@ -12,11 +12,11 @@
 #include "bench/scene/text/text_scene.h"
 #include "geometry/raster/pixel_buffer.h"
 #include "geometry/shapes/compound_shape.h"
-#include "platform/image/ximage.h"
 #include "render/decorations/decoration.h"
 #include "render/decorations/styled_shape.h"
 #include "scene/text/art_text_shape.h"
 #include "scene/text/text_ids.h"
+#include "tests/support/reference_png.h"
 
 #include <gtest/gtest.h>
 
@@ -97,42 +97,6 @@ std::string goldenPath(const std::string& name)
     return std::string(QM_TEST_DATA_DIR) + "/text_render/" + name + ".png";
 }
 
-// The colour of a transparent pixel says nothing: it is stored as 0.
-std::vector<uint32_t> canonical(const CPixelBuffer& b)
-{
-    std::vector<uint32_t> out(b.Data(), b.Data() + b.PixelCount());
-    for (uint32_t& p : out)
-        if ((p >> 24) == 0)
-            p = 0;
-    return out;
-}
-
-bool writePng(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels)
-{
-    CxImage image;
-    return image.CreateFromBgra32(width, height, reinterpret_cast<const uint8_t*>(pixels.data())) &&
-           image.Save(path.c_str(), qm::kImageFormatPng);
-}
-
-bool readPng(const std::string& path, int& width, int& height, std::vector<uint32_t>& pixels)
-{
-    CxImage image;
-    if (!image.Load(path.c_str(), qm::kImageFormatPng) || image.GetBpp() != 24 || !image.AlphaIsValid())
-        return false;
-    width = image.GetWidth();
-    height = image.GetHeight();
-    pixels.assign(static_cast<size_t>(width) * height, 0);
-    for (int y = 0; y < height; ++y) {
-        // Kit rows run bottom-up.
-        const uint8_t* bgr = image.GetBits(height - 1 - y);
-        const uint8_t* alpha = image.AlphaGetPointer(height - 1 - y);
-        for (int x = 0; x < width; ++x)
-            pixels[static_cast<size_t>(y) * width + x] =
-                uint32_t(alpha[x]) << 24 | uint32_t(bgr[3 * x + 2]) << 16 | uint32_t(bgr[3 * x + 1]) << 8 | bgr[3 * x];
-    }
-    return true;
-}
-
 // The largest difference of a channel between two pixels; the colour counts
 // only where both are visible.
 int difference(uint32_t a, uint32_t b)
@@ -159,15 +123,15 @@ TEST_P(TextRenderReference, MatchesItsReferencePictureWithinOneLevel)
     std::unique_ptr<CPixelBuffer> out;
     ASSERT_EQ(shape.Render(ctx, out), 1);
     ASSERT_TRUE(out);
-    const std::vector<uint32_t> pixels = canonical(*out);
+    const std::vector<uint32_t> pixels = qm::test::canonicalPixels(*out);
     const std::string path = goldenPath(look.name);
     if (std::getenv("QM_UPDATE_GOLDENS")) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        ASSERT_TRUE(writePng(path, out->Width(), out->Height(), pixels)) << path;
+        ASSERT_TRUE(qm::test::writeReferencePng(path, out->Width(), out->Height(), pixels)) << path;
     }
     int width = 0, height = 0;
     std::vector<uint32_t> want;
-    ASSERT_TRUE(readPng(path, width, height, want)) << "no reference picture " << path;
+    ASSERT_TRUE(qm::test::readReferencePng(path, width, height, want)) << "no reference picture " << path;
     ASSERT_EQ(width, out->Width());
     ASSERT_EQ(height, out->Height());
     int wrong = 0, largest = 0, firstX = -1, firstY = -1;
@@ -187,7 +151,7 @@ TEST_P(TextRenderReference, MatchesItsReferencePictureWithinOneLevel)
     if (wrong) {
         const std::string dir = std::string(QM_TEST_OUTPUT_DIR) + "/text_render_goldens";
         std::filesystem::create_directories(dir);
-        writePng(dir + "/" + look.name + ".png", width, height, pixels);
+        qm::test::writeReferencePng(dir + "/" + look.name + ".png", width, height, pixels);
     }
     EXPECT_EQ(wrong, 0) << look.name << ": first difference at " << firstX << "," << firstY << ", largest "
                         << largest;

@@ -4,7 +4,7 @@
 // the pick (screen_pick.h) runs its mouse session on it. It sits at the
 // screen's top-left corner, so its pixels are screen pixels.
 
-#include "app/screen_capture.h"
+#include "app/commands/screen_capture.h"
 
 #include <wx/bitmap.h>
 #include <wx/frame.h>

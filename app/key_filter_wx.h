@@ -9,7 +9,7 @@
 //   over the canvas the canvas window steps the zoom per notch, and
 //   elsewhere GTK scrolls the window under the pointer.
 
-#include "app/function_keys.h"
+#include "app/core/function_keys.h"
 
 #include <functional>
 

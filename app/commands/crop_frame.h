@@ -5,7 +5,7 @@
 // pixels, hit tests, the pointer shape over the frame and the drag that
 // moves the frame or one of its handles (a modal mouse session).
 //
-// Pure: the preview is a pixel buffer; the dialog draws it (load_part_dlg.h).
+// Pure: the preview is a pixel buffer; the dialog draws it (app/load_part_dlg_wx.h).
 
 #include "geometry/raster/pixel_buffer.h"
 #include "platform/int_geometry.h"

@@ -3,7 +3,7 @@
 // apart from the controls: the canvas size presets, the canvas and output
 // size rules, the scale text, the settings applied to the scene as one undo
 // step, and the image folder list. Pure: tests run it without a window; the
-// dialogs (setup_dlg.h) push and read the controls around it.
+// dialogs (app/setup_dlg_wx.h) push and read the controls around it.
 
 #include "scene/scene_settings.h"
 

@@ -33,7 +33,8 @@ public:
 struct ListFixture
 {
     TestScene t;
-    qm::FilterRunContext context;
+    std::shared_ptr<qm::FilterRunHost> host = std::make_shared<qm::FilterRunHost>();
+    qm::FilterRunContext& context = host->context;
     CFilterRegistry registry;
     CPainterObject* painter = nullptr;
     std::vector<uint32_t> original;
@@ -41,7 +42,8 @@ struct ListFixture
     explicit ListFixture(qm::FilterDialogFactory* dialogs = nullptr)
     {
         context.scene = &t.scene();
-        qm::RegisterPaintFilters(registry, context, dialogs);
+        host->dialogs = dialogs;
+        qm::RegisterPaintFilters(registry, host);
         painter = addRandomPainter(t, 33, 20, 11);
         painter->SetSelected(1);
         original = pixelsOf(painter->GetPixels());
@@ -87,8 +89,7 @@ TEST(FilterList, IdsNamesAndMenuPlaces)
                                                            "Edge", "Reverse Alpha"}));
     EXPECT_EQ(layout.color.back().commandId, kColorQuantize);
 
-    // Without dialogs only the filters without parameters can run; Color
-    // Emboss is not built at all.
+    // Without dialogs only the filters without parameters can run.
     const std::set<int> runnable = {30006, 30007, 30008, 30009, 30010, 30013, 30014, 30017};
     for (int id = qm::kFilterCommandBase; id < qm::kFilterCommandBase + qm::kFilterCommandRange; ++id)
         EXPECT_EQ(f.registry.IsAvailable(id), runnable.count(id) == 1) << id;
@@ -175,6 +176,7 @@ TEST(FilterList, EveryBuiltFilterRunsThroughTheFrameworkWithItsDefaults)
         std::unique_ptr<CPaintFilter> direct = entry.make();
         direct->m_source = f.painter->GetPixels();
         direct->TakeRequestedParameters();
+        direct->PrepareParameters();
         ASSERT_TRUE(direct->Process({}));
         int id = 0;
         for (int i = 0; i < f.registry.GetCount(); ++i)

@@ -143,6 +143,9 @@ int CColorEmbossDlg::EditLights()
         result = m_eyeLight->DoModal();
         m_editingLights = false;
     }
+    // Eye & Light hands the focus back to the main window; this dialog
+    // stays on top of it.
+    Raise();
     if (result != qm::kEditorOk && m_eyeLight->GetTargetPage() == this) {
         for (int i = 0; i < kLightCount; ++i)
             m_params.m_light.m_lights[i] = kept[i];

@@ -28,10 +28,6 @@ constexpr int kSwatchHeight = 20;
 constexpr long kSpecularSwatchStyle = 0x10;
 constexpr long kBackgroundSwatchStyle = 0x4000;
 
-wxRect du(const wxWindow* window, int w, int h)
-{
-    return wxRect(wxPoint(0, 0), qm::DialogUnitsToPixels(window, wxSize(w, h)));
-}
 
 void addLabelled(wxWindow* dialog, wxSizer* sizer, int labelId, const char* label, wxWindow* control)
 {
@@ -57,15 +53,15 @@ CColorEmbossDlg::CColorEmbossDlg(wxWindow* parent, qm::FilterRun& run, const CCo
                                    std::pair{qm::kHeightSliderId, qm::kHeightText},
                                    std::pair{qm::kFocusSliderId, qm::kFocusText}}) {
         auto* slider = new CSliderCtrlEdit;
-        slider->Create(this, id, du(this, kSliderWidth, kSliderHeight), 0, text);
+        slider->Create(this, id, DuRect(kSliderWidth, kSliderHeight), 0, text);
         top->Add(slider, wxSizerFlags().Border(wxLEFT | wxRIGHT | wxTOP, 6));
     }
     auto* specular = new CColorIconCtrl;
-    specular->Create(this, qm::kSpecularSwatchId, du(this, kSwatchWidth, kSwatchHeight), kSpecularSwatchStyle);
+    specular->Create(this, qm::kSpecularSwatchId, DuRect(kSwatchWidth, kSwatchHeight), kSpecularSwatchStyle);
     addLabelled(this, top, qm::kSpecularLabelId, qm::kSpecularLabel, specular);
     top->Add(new wxButton(this, qm::kLightButtonId, qm::kLightText), wxSizerFlags().Border(wxLEFT | wxTOP, 6));
     auto* background = new CColorIconCtrl;
-    background->Create(this, qm::kBackgroundSwatchId, du(this, kSwatchWidth, kSwatchHeight), kBackgroundSwatchStyle);
+    background->Create(this, qm::kBackgroundSwatchId, DuRect(kSwatchWidth, kSwatchHeight), kBackgroundSwatchStyle);
     addLabelled(this, top, wxID_ANY, qm::kBackgroundLabel, background);
     top->Add(MakeButtons(qm::kOkText), wxSizerFlags().Expand().Border(wxALL, 2));
     SetSizerAndFit(top);

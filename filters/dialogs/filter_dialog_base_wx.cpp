@@ -2,6 +2,7 @@
 
 #include "filters/dialogs/filter_dialog_ids.h"
 #include "platform/window_disabler_wx.h"
+#include "ui/controls/control_paint_wx.h"
 
 #include <wx/button.h>
 #include <wx/evtloop.h>
@@ -26,6 +27,11 @@ void FilterDialogBase::onInitDialog(wxInitDialogEvent&)
         return;
     m_initialised = true;
     OnInit();
+}
+
+wxRect FilterDialogBase::DuRect(int width, int height) const
+{
+    return wxRect(wxPoint(0, 0), DialogUnitsToPixels(this, wxSize(width, height)));
 }
 
 wxSizer* FilterDialogBase::MakeButtons(const char* okText)

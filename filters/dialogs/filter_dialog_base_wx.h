@@ -53,6 +53,8 @@ protected:
     virtual void OnEnding() {}
     // The dialog start: the source and the preview worker.
     void StartPreview() { m_run.StartPreview(); }
+    // A control's size in dialog units, as the rectangle Create takes.
+    wxRect DuRect(int width, int height) const;
     // The buttons row, "Ok" or "OK" as the template spells it.
     wxSizer* MakeButtons(const char* okText);
 

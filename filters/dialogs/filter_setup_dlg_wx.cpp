@@ -20,10 +20,6 @@ constexpr int kRowHeight = 12;
 constexpr int kSliderWidth = 204;
 constexpr int kSliderHeight = 16;
 
-wxRect du(const wxWindow* window, int w, int h)
-{
-    return wxRect(wxPoint(0, 0), qm::DialogUnitsToPixels(window, wxSize(w, h)));
-}
 
 } // namespace
 
@@ -38,18 +34,18 @@ CFilterSetupDlg::CFilterSetupDlg(wxWindow* parent, qm::FilterRun& run, const std
     auto* degree = new wxBoxSizer(wxHORIZONTAL);
     degree->Add(new wxStaticText(this, wxID_ANY, qm::kDegreeLabel), wxSizerFlags().CentreVertical().Border(wxRIGHT));
     m_edit = new CEditCtrl;
-    m_edit->Create(qm::kEditStyleSpin | qm::kEditStyleArrows | qm::kEditStyleFrame, du(this, kEditWidth, kRowHeight), this,
+    m_edit->Create(qm::kEditStyleSpin | qm::kEditStyleArrows | qm::kEditStyleFrame, DuRect(kEditWidth, kRowHeight), this,
                    qm::kDegreeEditId);
     m_edit->SetFormat(3, 0);
     degree->Add(m_edit, wxSizerFlags().CentreVertical());
     top->Add(degree, wxSizerFlags().Border(wxLEFT | wxRIGHT | wxTOP, 6));
     if (m_histogram) {
         m_histogramCtrl = new CHistogramCtrl;
-        m_histogramCtrl->Create(this, qm::kHistogramId, du(this, qm::kHistogramWidth, qm::kHistogramHeight), 0);
+        m_histogramCtrl->Create(this, qm::kHistogramId, DuRect(qm::kHistogramWidth, qm::kHistogramHeight), 0);
         top->Add(m_histogramCtrl, wxSizerFlags().Border(wxLEFT | wxRIGHT | wxTOP, 6));
     }
     m_slider = new CSliderCtrlBar;
-    m_slider->Create(this, qm::kDegreeSliderId, du(this, kSliderWidth, kSliderHeight), 0);
+    m_slider->Create(this, qm::kDegreeSliderId, DuRect(kSliderWidth, kSliderHeight), 0);
     top->Add(m_slider, wxSizerFlags().Border(wxLEFT | wxRIGHT, 6));
     // The range under the slider; the histogram variant hides it.
     auto* range = new wxBoxSizer(wxHORIZONTAL);

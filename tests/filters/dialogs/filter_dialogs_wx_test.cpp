@@ -166,6 +166,17 @@ template <class T> T* child(wxWindow* dialog, int id)
     return dynamic_cast<T*>(dialog->FindWindow(id));
 }
 
+// The user ticks "Light 3" in Eye & Light.
+void tickLight3(CEyeLightDlg* eyeLight)
+{
+    auto* light3 = child<wxCheckBox>(eyeLight, qm::kIdLightOn[2]);
+    light3->SetValue(true);
+    wxCommandEvent tick(wxEVT_CHECKBOX, light3->GetId());
+    tick.SetEventObject(light3);
+    tick.SetInt(1);
+    light3->GetEventHandler()->ProcessEvent(tick);
+}
+
 } // namespace
 
 TEST(FilterDialogsWx, EveryFilterOfTheListHasItsDialogAndOkLeavesOneUndoStepAndTheWindowsUsable)
@@ -434,12 +445,7 @@ TEST(FilterDialogsWx, EyeAndLightInsideColorEmbossNestsTheDisablingAndItsCancelK
                       ++inside;
                       EXPECT_TRUE(offNow());
                       EXPECT_FALSE(dlg.IsEnabled());
-                      auto* light3 = child<wxCheckBox>(p.eyeLight, qm::kIdLightOn[2]);
-                      light3->SetValue(true);
-                      wxCommandEvent tick(wxEVT_CHECKBOX, light3->GetId());
-                      tick.SetEventObject(light3);
-                      tick.SetInt(1);
-                      light3->GetEventHandler()->ProcessEvent(tick);
+                      tickLight3(p.eyeLight);
                       p.eyeLight->EndRun(qm::kEditorCancel);
                   });
                   EXPECT_EQ(dlg.EditLights(), qm::kEditorCancel);
@@ -452,12 +458,7 @@ TEST(FilterDialogsWx, EyeAndLightInsideColorEmbossNestsTheDisablingAndItsCancelK
                   EXPECT_EQ(filter.Requested().params.m_light.m_lights[2].m_enabled, 0);
                   // 2. The same tick previewed, then OK: the lights stay as previewed.
                   p.eyeLight->CallAfter([&] {
-                      auto* light3 = child<wxCheckBox>(p.eyeLight, qm::kIdLightOn[2]);
-                      light3->SetValue(true);
-                      wxCommandEvent tick(wxEVT_CHECKBOX, light3->GetId());
-                      tick.SetEventObject(light3);
-                      tick.SetInt(1);
-                      light3->GetEventHandler()->ProcessEvent(tick);
+                      tickLight3(p.eyeLight);
                       EXPECT_TRUE(Program::waitFor(
                           [&] { return filter.Requested().params.m_light.m_lights[2].m_enabled == 1; }));
                       p.eyeLight->EndRun(qm::kEditorOk);

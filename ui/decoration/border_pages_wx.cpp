@@ -135,11 +135,10 @@ C3DStylePage::C3DStylePage(int kind)
     : CBorderPage(qm::k3DStylePageTemplate, qm::DefaultBorderRecord(kind), kLightControls)
 {}
 
-C3DStylePage::~C3DStylePage()
-{
-    if (CEyeLightDlg* dlg = GetEyeLightDlg(); dlg && dlg->GetTargetPage() == this)
-        dlg->SetTargetPage(nullptr);
-}
+// The Eye & Light dialog holds its target weakly: the reference clears
+// itself as the page goes, which also ends a run still going (-1). Clearing
+// it here by hand would leave that run waiting for the user.
+C3DStylePage::~C3DStylePage() = default;
 
 bool C3DStylePage::Create(CDecorationDlg* owner)
 {

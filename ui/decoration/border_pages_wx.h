@@ -75,7 +75,7 @@ class C3DStylePage : public CBorderPage
 public:
     // kind: 2 "3D Style", 3 "Drill" or 4 "Emboss".
     explicit C3DStylePage(int kind);
-    // Stops being the Eye & Light dialog's target (a run ends).
+    // Stops being the Eye & Light dialog's target (a run still going ends).
     ~C3DStylePage() override;
     bool Create(CDecorationDlg* owner) override;
 

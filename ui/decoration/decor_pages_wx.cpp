@@ -52,7 +52,7 @@ const PageControl kShadowControls[] = {
     {K::Number, qm::kSoftnessText, 3, 0, kSoftness},
     {K::Check, qm::kShowText, 0, 1, kIdOnly(qm::kIdPageShow)},
     {K::Swatch, qm::kColorText, 1, 1, kIdOnly(qm::kIdPageColor), {}, qm::kPageSwatchStyle},
-    {K::Button, qm::kCastPointText, 2, 1, kIdOnly(qm::kIdCastPoint)},
+    {K::Button, qm::kCastPointText, 2, 1, kIdOnly(qm::kIdCastPointButton)},
 };
 
 const PageControl kFrameControls[] = {
@@ -210,7 +210,7 @@ bool CShadowDecorPage::Create(CDecorationDlg* owner)
         ApplyWithUndo();
         enableCastPoint();
     });
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditCastPoint(); }, qm::kIdCastPoint);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditCastPoint(); }, qm::kIdCastPointButton);
     Bind(qm::EVT_EDITOR_PREVIEW, &CShadowDecorPage::OnPreview, this);
     return true;
 }
@@ -230,7 +230,7 @@ void CShadowDecorPage::DoDataExchange(qm::DataExchange& dx)
 void CShadowDecorPage::enableCastPoint()
 {
     auto* type = dynamic_cast<wxChoice*>(FindWindow(qm::kIdPageType));
-    if (wxWindow* button = FindWindow(qm::kIdCastPoint))
+    if (wxWindow* button = FindWindow(qm::kIdCastPointButton))
         button->Enable(type && type->GetSelection() == kShadowCast);
 }
 

@@ -15,6 +15,7 @@
 #include "ui/controls/control_events_wx.h"
 #include "ui/controls/control_ids.h"
 #include "ui/controls/edit_ctrl_wx.h"
+#include "ui/controls/light_ctrl_wx.h"
 #include "ui/controls/slider_ctrl_bar_wx.h"
 #include "ui/decoration/border_pages_wx.h"
 #include "ui/decoration/decor_pages_wx.h"
@@ -90,7 +91,9 @@ struct Program
         settle();
     }
     int steps() { return t.undo().GetUndoRing().GetCount() / 2; }
-    CDecoration* at(int i) { return object->GetDecorationSet().GetAt(i); }
+    // The object now (an undo puts a new one in its place).
+    CGraphObject* current() { return t.scene().GetObjectAt(0); }
+    CDecoration* at(int i) { return current()->GetDecorationSet().GetAt(i); }
     template <class T> T* in(wxWindow* w, int id) { return dynamic_cast<T*>(w->FindWindow(id)); }
     void choose(wxWindow* page, int id, int selection)
     {
@@ -200,14 +203,14 @@ TEST(DecorationDlgWx, SetSliderBorderStyleAndAntiAlias)
     p.t.undo().Undo();
     EXPECT_EQ(p.at(1)->EffectKind(), kEffectConcaveConvex);
     // The undo replaced the set: the window made its list and pages again.
-    EXPECT_EQ(p.dlg->Editor().GetSet(), &p.object->GetDecorationSet());
+    EXPECT_EQ(p.dlg->Editor().GetSet(), &p.current()->GetDecorationSet());
     p.dlg->SelectLine(1);
     EXPECT_EQ(p.dlg->GetDecorPage()->GetDecoration(), p.at(1));
 
     // Anti-alias: the set's flag, no step.
     const int before = p.steps();
     p.choose(p.dlg, qm::kIdAntiAlias, 3);
-    EXPECT_EQ(p.object->GetDecorationSet().GetEdgeFlag(), 3);
+    EXPECT_EQ(p.current()->GetDecorationSet().GetEdgeFlag(), 3);
     EXPECT_EQ(p.steps(), before);
     settle();
 }
@@ -217,7 +220,7 @@ TEST(DecorationDlgWx, ShadowFrameAndBrushPages)
     Program p({S, kDecorationFrame, kDecorationBrush});
     // Shadow: "Cast" enables "Cast Point", "Offset" turns it off; a step each.
     CDecorPage* shadow = p.dlg->GetDecorPage();
-    auto* castPoint = p.in<wxButton>(shadow, qm::kIdCastPoint);
+    auto* castPoint = p.in<wxButton>(shadow, qm::kIdCastPointButton);
     ASSERT_NE(castPoint, nullptr);
     EXPECT_FALSE(castPoint->IsEnabled());
     p.choose(shadow, qm::kIdPageType, kShadowCast);
@@ -307,7 +310,7 @@ TEST(DecorationDlgWx, LightEditIsAStepPerChangeInsideThePairAndCancelRestores)
         p.eyeLight->GetLights(lights, eye);
         for (int move = 0; move < 3; ++move) {
             lights[0].m_vector.x = -8.0f + static_cast<float>(move);
-            p.eyeLight->SetLights(lights, eye);
+            p.eyeLight->GetPositionCtrl()->SetLights(lights, eye);
             qm::SendNotify(p.eyeLight, p.eyeLight->GetPositionCtrl(), qm::kIdLightPosition, NTF_POINT_RELEASED);
             settle();
         }
@@ -350,6 +353,9 @@ TEST(DecorationDlgWx, APageThatGoesWhileItsEditorRunsIsNeverTouched)
         p.t.scene().DeleteSelection(1);
         p.t.scene().NotifyViews(nullptr, 4);
         settle();
+        EXPECT_EQ(p.t.scene().GetObjectCount(), 0);
+        EXPECT_EQ(p.dlg->GetBorderPage(), nullptr);
+        EXPECT_EQ(p.eyeLight->GetTargetPage(), nullptr);
     });
     lightPage->EditLights();
     EXPECT_FALSE(p.eyeLight->IsRunning());

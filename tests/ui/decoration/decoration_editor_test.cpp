@@ -212,8 +212,9 @@ TEST(DecorationEditor, ASetReplacedOrChangedElsewhereIsMadeAgainNotReused)
         c.change(*e.object);
         // A set changed in place no longer counts as attached (a freed one
         // is never looked at before following).
-        if (e.editor.GetSet() == &e.object->GetDecorationSet())
+        if (e.editor.GetSet() == &e.object->GetDecorationSet()) {
             EXPECT_EQ(e.editor.AttachedSet(), nullptr) << c.what;
+        }
         EXPECT_TRUE(e.editor.FollowSelection()) << c.what;
         EXPECT_EQ(e.editor.GetSet(), &e.object->GetDecorationSet()) << c.what;
         EXPECT_EQ(e.editor.Lines(), (std::vector<std::string>{"Pipe", "Shadow"})) << c.what;

@@ -36,8 +36,8 @@ const PageControl kLightControls[] = {
     {K::Number, qm::kWidthText, 1, 0, {qm::kIdLightWidth, 1, 99, 3, 0, 1}},
     {K::Number, qm::kHeightText, 2, 0, {qm::kIdLightHeight, 1, 200, 3, 0, 1}},
     {K::Number, qm::kFocusText, 3, 0, {qm::kIdLightFocus, 1, 100, 3, 0, 1}},
-    {K::Swatch, qm::kSpecularColorText, 0, 1, idOnly(qm::kIdLightSpecular), {}, 0x8},
-    {K::Button, qm::kLightText, 1, 1, idOnly(qm::kIdLightButton)},
+    {K::Swatch, qm::kSpecularColorText, 1, 1, idOnly(qm::kIdLightSpecular), {}, 0x8},
+    {K::Button, qm::kLightText, 2, 1, idOnly(qm::kIdLightButton)},
 };
 
 } // namespace

@@ -41,8 +41,8 @@ const PageControl kEdgeControls[] = {
     {K::Choice, qm::kTypeText, 0, 0, kIdOnly(qm::kIdPageType), qm::kEdgeTypeTexts},
     {K::Number, qm::kLengthText, 1, 0, kLength},
     {K::Number, qm::kSoftnessText, 2, 0, kSoftness},
-    {K::Check, qm::kShowText, 0, 1, kIdOnly(qm::kIdPageShow)},
-    {K::Swatch, qm::kColorText, 1, 1, kIdOnly(qm::kIdPageColor), {}, qm::kPageSwatchStyle},
+    {K::Check, qm::kShowText, 1, 1, kIdOnly(qm::kIdPageShow)},
+    {K::Swatch, qm::kColorText, 2, 1, kIdOnly(qm::kIdPageColor), {}, qm::kPageSwatchStyle},
 };
 
 const PageControl kShadowControls[] = {
@@ -50,9 +50,9 @@ const PageControl kShadowControls[] = {
     {K::Number, qm::kLengthText, 1, 0, kLength},
     {K::Number, qm::kDirectionText, 2, 0, {qm::kIdPageDirection, 0, 360, 4, 1, 1}},
     {K::Number, qm::kSoftnessText, 3, 0, kSoftness},
-    {K::Check, qm::kShowText, 0, 1, kIdOnly(qm::kIdPageShow)},
-    {K::Swatch, qm::kColorText, 1, 1, kIdOnly(qm::kIdPageColor), {}, qm::kPageSwatchStyle},
-    {K::Button, qm::kCastPointText, 2, 1, kIdOnly(qm::kIdCastPointButton)},
+    {K::Check, qm::kShowText, 1, 1, kIdOnly(qm::kIdPageShow)},
+    {K::Swatch, qm::kColorText, 2, 1, kIdOnly(qm::kIdPageColor), {}, qm::kPageSwatchStyle},
+    {K::Button, qm::kCastPointText, 3, 1, kIdOnly(qm::kIdCastPointButton)},
 };
 
 const PageControl kFrameControls[] = {
@@ -71,10 +71,10 @@ const PageControl kBrushControls[] = {
     {K::Number, qm::kWidthText, 1, 0, {qm::kIdBrushWidth, 1, 255, 4, 1, 1}},
     {K::Number, qm::kSpacingText, 2, 0, {qm::kIdBrushSpacing, 1, 1000, 4, 0, 1}},
     {K::Number, qm::kAspectText, 3, 0, {qm::kIdBrushAspect, 0, 1, 3, 2, 0.01}},
-    {K::Preview, "", 0, 1, kIdOnly(qm::kIdBrushPreviewCtrl)},
-    {K::Swatch, qm::kColorText, 2, 1, kIdOnly(qm::kIdPageColor), {}, qm::kPageSwatchStyle},
-    {K::Number, qm::kSoftnessText, 3, 1, kSoftness, {}, 0, true},
-    {K::Check, qm::kShowText, 3, 1, kIdOnly(qm::kIdPageShow)},
+    {K::Preview, "", 1, 1, kIdOnly(qm::kIdBrushPreviewCtrl)},
+    {K::Swatch, qm::kColorText, 3, 1, kIdOnly(qm::kIdPageColor), {}, qm::kPageSwatchStyle},
+    {K::Number, qm::kSoftnessText, 4, 1, kSoftness, {}, 0, true},
+    {K::Check, qm::kShowText, 4, 0, kIdOnly(qm::kIdPageShow)},
 };
 
 const PageControl kPipeControls[] = {

@@ -2,6 +2,7 @@
 
 #include "render/decorations/decoration_set.h"
 #include "render/shading/effect_params.h"
+#include "platform/command_ids_wx.h"
 #include "scene/objects/graph_object.h"
 #include "scene/scene.h"
 #include "scene/scene_ids.h"
@@ -41,15 +42,15 @@ constexpr int kListHeight = 112;
 constexpr int kLeftWidth = 200;
 constexpr int kSwatchWidth = 40;
 constexpr int kSwatchHeight = 20;
-constexpr int kLabelWidth = 72;
+constexpr int kLabelWidth = 84;
 constexpr int kSliderHeight = 34;
 constexpr int kRowHeight = 24;
 constexpr int kPageLeft = kMargin + kLeftWidth + 8;
 constexpr int kPageWidth = 256;
-constexpr int kDecoratePageHeight = 112;
+constexpr int kDecoratePageHeight = 134;
 constexpr int kBorderPageHeight = 112;
 constexpr int kBoxCaption = 18;
-constexpr int kUpperHeight = 330;
+constexpr int kUpperHeight = 386;
 constexpr int kFavouritesHeight = 230;
 constexpr int kClientWidth = kPageLeft + kPageWidth + kMargin;
 
@@ -101,7 +102,7 @@ bool CDecorationDlg::Create(wxWindow* parent, wxWindow* sink, const std::string&
     placeFavourites();
 
     Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { RunCommand(e.GetId()); });
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunCommand(e.GetId()); });
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunCommand(qm::programCommandId(e.GetId())); });
     Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) { SelectLine(e.GetSelection()); }, qm::kIdDecorationList);
     Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) { ApplyBorderStyle(e.GetSelection()); }, qm::kIdBorderStyle);
     Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) { ApplyAntiAlias(e.GetSelection()); }, qm::kIdAntiAlias);
@@ -431,7 +432,7 @@ void CDecorationDlg::OpenKindMenu()
         return;
     wxMenu menu;
     for (const qm::DecorationKindItem& item : qm::kDecorationKindMenuItems)
-        menu.Append(item.command, item.text);
+        menu.Append(qm::toolkitMenuId(item.command), item.text);
     const wxRect button = m_grid->GetButton(0) ? m_grid->GetButton(0)->GetRect() : m_grid->GetRect();
     const wxPoint at = m_grid->GetPosition() + wxPoint(button.GetRight() + 5, button.GetTop());
     PopupMenu(&menu, at);

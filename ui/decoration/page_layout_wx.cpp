@@ -20,6 +20,7 @@ constexpr int kLabelWidth = 56;
 constexpr int kControlWidth = 62;
 constexpr int kRowHeight = 25;
 constexpr int kControlHeight = 20;
+constexpr int kChoiceWidth = 150;
 
 wxRect controlRect(const PageControl& c)
 {
@@ -31,6 +32,9 @@ wxRect controlRect(const PageControl& c)
         return wxRect(x, y, kCellWidth - 6, kControlHeight + 2);
     case PageControlKind::Preview:
         return wxRect(x + kLabelWidth, y, kControlWidth, 2 * kRowHeight - 4);
+    case PageControlKind::Choice:
+        // Wide enough for its texts: the row holds nothing else.
+        return wxRect(x + kLabelWidth, y, kChoiceWidth, kControlHeight + 6);
     default:
         return wxRect(x + kLabelWidth, y, kControlWidth, kControlHeight);
     }

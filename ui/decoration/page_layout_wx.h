@@ -2,7 +2,8 @@
 // The controls of a decoration or border page as one table: each row is a
 // labelled control in a cell of a two-column grid (numeric field, drop-down
 // list, check box, colour swatch, push button or brush preview), so that a
-// page is its table and its data exchange.
+// page is its table and its data exchange. A drop-down list is wide and
+// keeps its row to itself; a brush preview takes two rows.
 
 #include "tools/tool_option_panel_wx.h"
 

@@ -1,6 +1,6 @@
 #include "app/decoration_pane_wx.h"
 
-#include "app/main_frame.h"
+#include "app/main_frame_wx.h"
 #include "platform/command_ids.h"
 #include "platform/data_folder.h"
 #include "platform/error_report.h"

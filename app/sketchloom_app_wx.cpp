@@ -5,6 +5,7 @@
 #include "app/brush_style_pane_wx.h"
 #include "app/canvas_wnd_wx.h"
 #include "app/color_window_pane_wx.h"
+#include "app/decoration_pane_wx.h"
 #include "app/document_commands_wx.h"
 #include "app/edit_commands_wx.h"
 #include "app/image_file_commands_wx.h"
@@ -236,6 +237,8 @@ void CSketchloomApp::bindCommands()
         qm::BindColorWindowToggle(frame, *m_colorWindow);
     if (m_brushStyle)
         qm::BindBrushStyleToggle(frame, *m_brushStyle);
+    if (m_decoration)
+        qm::BindDecorationToggle(frame, *m_decoration);
     // Capture; View > "Scene" and the default layout (no menu item); Help.
     bindShellCommands();
 }
@@ -464,6 +467,10 @@ bool CSketchloomApp::OnInit()
     restoreViewTransform();
     // 18. The "Brush Style" window, hidden.
     m_brushStyle = qm::CreateBrushStyleWindow(*m_mainFrame);
+    // The "Decoration" window, hidden; its edits go to the palette's
+    // attribute window.
+    m_decoration = qm::CreateDecorationWindow(*m_mainFrame, *GetScene(),
+                                              m_toolDlg ? m_toolDlg->GetAttributeDlg() : nullptr);
     // The Eye & Light and shadow-cast dialogs, one each for the program.
     qm::CreateStyleEditors(*m_mainFrame, m_toolDlg.get(), m_toolDlg ? m_toolDlg->GetAttributeDlg() : nullptr,
                            m_canvasWnd);
@@ -495,10 +502,12 @@ bool CSketchloomApp::OnInit()
     }
     if (CSplashDlg* splash = GetSplash())
         splash->Raise();
-    // 24. The favourite-style thumbnails come with the favourite-style
-    //     window, which is not part of the program yet.
-    // 25. The placements of the object list, palette and Decoration windows:
-    //     the dock places the panes, each shown as the last run left it.
+    // 24. The favourite-style thumbnails, and
+    // 25. the placements of the object list, palette and Decoration windows:
+    //     the dock places the panes, each shown as the last run left it; the
+    //     Decoration window takes its record "Decoration".
+    if (m_decoration)
+        qm::RestoreDecorationWindow(*m_decoration);
     // 26. The keyboard and mouse rules: one event filter for the program.
     installKeyFilter();
     // 27. The zoom in the status bar; the file watcher reports edited
@@ -520,6 +529,8 @@ void CSketchloomApp::DeleteToolWindows()
     m_filterCommands.reset();
     m_filterDialogs.reset();
     qm::DestroyStyleEditors();
+    if (m_mainFrame)
+        qm::DestroyDecorationWindow(*m_mainFrame, m_decoration);
     if (m_toolContext) {
         if (m_mainFrame)
             m_mainFrame->SetToolSessionGate(nullptr);

@@ -17,6 +17,7 @@
 #include <vector>
 
 class CBrushStyleDlg;
+class CDecorationDlg;
 class CCanvasWnd;
 class CColorAndTextureDlg;
 class CObjectListDlg;
@@ -95,6 +96,8 @@ private:
     CColorAndTextureDlg* m_colorWindow = nullptr;
     // The "Brush Style" window: the brush library.
     CBrushStyleDlg* m_brushStyle = nullptr;
+    // The "Decoration" window: the selected object's decorations.
+    CDecorationDlg* m_decoration = nullptr;
     // The function keys from any window, and the wheel's rules.
     std::unique_ptr<qm::KeyFilter> m_keyFilter;
     // View > "Scene" and the default layout, Help, About and Capture.

@@ -6,6 +6,7 @@
 #include "platform/image_path.h"
 #include "platform/version_record.h"
 
+#include <atomic>
 #include <utility>
 
 namespace {
@@ -19,9 +20,21 @@ void resolveTexturePath(CTextureRef& ref, const char* folder)
         ref.m_path = ResolvePathInFolder(ref.m_path, folder);
 }
 
+// Stamps are unique in the process: a set never shares one with another.
+uint64_t nextChangeStamp()
+{
+    static std::atomic<uint64_t> next{0};
+    return ++next;
+}
+
 } // namespace
 
-CDecorationSet::CDecorationSet()
+void CDecorationSet::noteChange()
+{
+    m_changeCount = nextChangeStamp();
+}
+
+CDecorationSet::CDecorationSet() : m_changeCount(nextChangeStamp())
 {
     m_background.m_kind = kMaterialColor;
     m_background.m_color = kDecorationSetBackgroundColor;
@@ -49,12 +62,14 @@ CDecorationSet& CDecorationSet::operator=(const CDecorationSet& other)
     m_currentIndex = other.m_currentIndex;
     m_background = other.m_background;
     m_edgeFlag = other.m_edgeFlag;
+    noteChange();
     return *this;
 }
 
 void CDecorationSet::RemoveAll()
 {
     m_decorations.clear();
+    noteChange();
 }
 
 CDecoration* CDecorationSet::GetAt(int i) const
@@ -69,6 +84,7 @@ void CDecorationSet::InsertAt(int i, std::unique_ptr<CDecoration> decoration)
     if (!decoration || i < 0 || i > GetCount())
         return;
     m_decorations.insert(m_decorations.begin() + i, std::move(decoration));
+    noteChange();
 }
 
 int CDecorationSet::RemoveAt(int i)
@@ -76,19 +92,24 @@ int CDecorationSet::RemoveAt(int i)
     if (i < 0 || i >= GetCount())
         return 0;
     m_decorations.erase(m_decorations.begin() + i);
+    noteChange();
     return 1;
 }
 
 void CDecorationSet::MoveUp(int i)
 {
-    if (i >= 1 && i < GetCount())
+    if (i >= 1 && i < GetCount()) {
         std::swap(m_decorations[static_cast<size_t>(i)], m_decorations[static_cast<size_t>(i - 1)]);
+        noteChange();
+    }
 }
 
 int CDecorationSet::MoveDown(int i)
 {
-    if (i >= 0 && i < GetCount() - 1)
+    if (i >= 0 && i < GetCount() - 1) {
         std::swap(m_decorations[static_cast<size_t>(i)], m_decorations[static_cast<size_t>(i + 1)]);
+        noteChange();
+    }
     return i;
 }
 
@@ -156,6 +177,7 @@ void CDecorationSet::Serialize(qm::Archive& ar)
     m_edgeFlag = edgeFlag;
     m_maskTexture = maskTexture;
     m_materialTexture = materialTexture;
+    noteChange();
 }
 
 // ---------------------------------------------------------------------------

@@ -63,6 +63,13 @@ public:
     int GetEdgeFlag() const { return m_edgeFlag; }
     void SetEdgeFlag(int flag) { m_edgeFlag = flag; }
 
+    // A stamp that changes whenever the list of decorations may have changed
+    // (insert, remove, move, assignment, load) and that no other set in the
+    // process ever has: a window holding pointers into the list compares it
+    // to tell whether they still hold, also when a new set was made at the
+    // address of a freed one.
+    uint64_t GetChangeCount() const { return m_changeCount; }
+
     // 1 when the background or a decoration fills with the image at path.
     int UsesFile(const std::string& path) const;
 
@@ -79,6 +86,9 @@ private:
     CTextureRef m_maskTexture;
     CTextureRef m_materialTexture;
     int32_t m_currentIndex = -1;
+    uint64_t m_changeCount;
+
+    void noteChange();
 };
 
 // The set new objects start with.

@@ -309,11 +309,6 @@ int CObjectEditFrame::HasFigureSelection() const
     return HasDeletableContourPoint(m_contours);
 }
 
-int32_t* GetFigureEditState()
-{
-    return GetFigureEditStateRecord();
-}
-
 // --- what to draw --------------------------------------------------------------------
 
 namespace qm {

@@ -193,6 +193,3 @@ private:
     CGraphObject& m_owner;
     bool m_contoursSynced = false;
 };
-
-// The process-wide figure-edit mode the figure-edit panel reads and sets.
-int32_t* GetFigureEditState();

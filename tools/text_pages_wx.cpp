@@ -235,7 +235,7 @@ bool CTextAttribPage::Create(wxWindow* parent)
     m_symbolFaces->SetSelection(0);
     m_text = new wxTextCtrl(this, qm::kIdTextEdit, wxString(), wxPoint(kMargin, kTextTop),
                             wxSize(kPageWidth, kTextHeight), wxTE_MULTILINE);
-    m_text->SetHint(qm::kTextLabel);
+    m_text->SetToolTip(qm::kTextLabel);
     m_symbols = new qm::SymbolGrid;
     if (!m_symbols->Create(this, qm::kIdSymbolList, wxRect(kMargin, kTextTop, kPageWidth, kTextHeight)))
         return false;
@@ -380,9 +380,13 @@ void CTextAttribPage::DoDataExchange(qm::DataExchange& dx)
         const wxString text = wxString::FromUTF8(m_style.m_text);
         if (m_text->GetValue() != text)
             m_text->ChangeValue(text);
-        const int face = m_faces->FindString(wxString::FromUTF8(m_style.m_font.m_face));
-        if (face != wxNOT_FOUND)
-            m_faces->SetSelection(face);
+        // A face this desktop lacks is still shown: the text is drawn in
+        // the face fontconfig puts in its place.
+        const wxString faceName = wxString::FromUTF8(m_style.m_font.m_face);
+        int face = m_faces->FindString(faceName);
+        if (face == wxNOT_FOUND && !faceName.empty())
+            face = m_faces->Append(faceName);
+        m_faces->SetSelection(face);
     }
     unsigned width = static_cast<unsigned>(std::max(0, m_style.m_font.m_width));
     unsigned height = static_cast<unsigned>(std::max(0, m_style.m_font.m_height));

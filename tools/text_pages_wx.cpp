@@ -707,39 +707,46 @@ void CFigureEditPanel::OnCommand(wxCommandEvent& event)
 
 namespace qm {
 
+namespace {
+// The panel made by make on the page; its handle, or null (the window
+// gone) when it cannot be created.
+template <class Panel, class Handle, class Make> std::unique_ptr<WxToolPanel> created(Make make)
+{
+    Panel* panel = make();
+    if (!panel)
+        return nullptr;
+    return std::make_unique<Handle>(panel);
+}
+} // namespace
+
 void RegisterTextToolPanels(WxToolOptionsHost& host, CToolManager& tools, CScene& scene)
 {
     host.RegisterPanelHandle(kToolText, [&tools, &scene](wxWindow* page, CTool& tool) {
-        if (!dynamic_cast<CTextTool*>(&tool))
-            return std::unique_ptr<WxToolPanel>();
-        auto* panel = new CTextAttribPage(tools, scene);
-        if (!panel->Create(page)) {
-            panel->Destroy();
-            return std::unique_ptr<WxToolPanel>();
-        }
-        return std::unique_ptr<WxToolPanel>(new PageHandle<CTextAttribPage, TextAttribValues>(panel));
+        return created<CTextAttribPage, PageHandle<CTextAttribPage, TextAttribValues>>([&]() -> CTextAttribPage* {
+            if (!dynamic_cast<CTextTool*>(&tool))
+                return nullptr;
+            auto* panel = new CTextAttribPage(tools, scene);
+            return panel->Create(page) ? panel : (panel->Destroy(), nullptr);
+        });
     });
     host.RegisterPanelHandle(kToolTextArrange, [&tools, &scene](wxWindow* page, CTool& tool) {
-        auto* arrange = dynamic_cast<CTextArrangeTool*>(&tool);
-        if (!arrange)
-            return std::unique_ptr<WxToolPanel>();
-        auto* panel = new CTextArrangePage(*arrange, tools, scene);
-        if (!panel->Create(page)) {
-            panel->Destroy();
-            return std::unique_ptr<WxToolPanel>();
-        }
-        return std::unique_ptr<WxToolPanel>(new PageHandle<CTextArrangePage, TextArrangeValues>(panel));
+        return created<CTextArrangePage, PageHandle<CTextArrangePage, TextArrangeValues>>(
+            [&]() -> CTextArrangePage* {
+                auto* arrange = dynamic_cast<CTextArrangeTool*>(&tool);
+                if (!arrange)
+                    return nullptr;
+                auto* panel = new CTextArrangePage(*arrange, tools, scene);
+                return panel->Create(page) ? panel : (panel->Destroy(), nullptr);
+            });
     });
     host.RegisterPanelHandle(kToolFigureEdit, [&tools, &scene](wxWindow* page, CTool& tool) {
-        auto* figure = dynamic_cast<CFigureEditTool*>(&tool);
-        if (!figure)
-            return std::unique_ptr<WxToolPanel>();
-        auto* panel = new CFigureEditPanel(*figure, tools);
-        if (!panel->Create(page, scene)) {
-            panel->Destroy();
-            return std::unique_ptr<WxToolPanel>();
-        }
-        return std::make_unique<WxToolPanel>(panel);
+        return created<CFigureEditPanel, WxToolPanel>([&]() -> CFigureEditPanel* {
+            auto* figure = dynamic_cast<CFigureEditTool*>(&tool);
+            if (!figure)
+                return nullptr;
+            auto* panel = new CFigureEditPanel(*figure, tools);
+            return panel->Create(page, scene) ? panel : (panel->Destroy(), nullptr);
+        });
     });
 }
 

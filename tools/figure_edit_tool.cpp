@@ -39,7 +39,7 @@ int ContourEditCursor(DragWindow& window, const CContourPath& path, Point pt, co
     int index = -1;
     switch (path.HitTestContourPoint(pt, index, toWindow, view)) {
     case kContourHitFrame: {
-        const CursorId id = const_cast<CContourPath&>(path).GetFrame().CursorForHandle(1, index);
+        const CursorId id = path.GetFrame().CursorForHandle(1, index);
         window.setCursor(id == CursorId::None ? DragCursor::Move : DragCursorOf(id));
         return 1;
     }
@@ -129,9 +129,16 @@ int CFigureEditTool::OnLButtonDown(const qm::CanvasInput& input)
     figure->m_transform.GetMatrix(objectMatrix);
     editContourPoints(frame.m_contours, input, toWindow, objectMatrix);
 
-    // The drag moved the frame's copy only: the object takes it now.
-    frame.ApplyFigureContours();
+    // The drag moved the frame's copy only: the object takes it now. A
+    // press that changed nothing (not even the selection) leaves no step,
+    // which would make the next Undo seem to do nothing.
+    const bool changed = frame.ApplyFigureContours();
     frame.SyncFigureContours();
+    if (!changed) {
+        step.Cancel();
+        m_context.Redraw();
+        return 1;
+    }
     figure->Invalidate(1);
     step.End();
     scene.SetModified(1);

@@ -46,6 +46,7 @@ public:
 
     // The selection frame around selected points, in canvas coordinates.
     CTransformFrame& GetFrame() { return m_frame; }
+    const CTransformFrame& GetFrame() const { return m_frame; }
     bool IsFrameShown() const { return m_frameShown; }
     void ShowFrame(const CRectF& canvasRect);
     void HideFrame() { m_frameShown = false; }

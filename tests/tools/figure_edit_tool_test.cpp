@@ -241,6 +241,16 @@ TEST(FigureEditTool, DeletingTheSelectionKeepsThreePointsAndEndsAsOneStep)
     EXPECT_EQ(back->Contours()[0].GetSize(), 5);
 }
 
+TEST(FigureEditTool, APressThatChangesNothingLeavesNoStep)
+{
+    FigureSession s;
+    // A band over empty canvas with nothing selected before.
+    s.drag({500, 500}, {520, 520});
+    EXPECT_FALSE(s.h.testScene().undo().CanUndo());
+    s.click({100, 100});
+    EXPECT_TRUE(s.h.testScene().undo().CanUndo());
+}
+
 TEST(FigureEditTool, OtherSelectionsAreRefused)
 {
     FigureSession s;

@@ -25,7 +25,9 @@ constexpr float kRisingDiagonal = 45.0f;
 constexpr float kUpDown = 90.0f;
 constexpr float kSideways = 0.0f;
 
-DragCursor fromCursorId(CursorId id)
+} // namespace
+
+DragCursor DragCursorOf(CursorId id)
 {
     switch (id) {
     case CursorId::SizeWE:
@@ -45,6 +47,8 @@ DragCursor fromCursorId(CursorId id)
     }
     return DragCursor::Arrow;
 }
+
+namespace {
 
 float handleDirection(int handle)
 {
@@ -99,7 +103,7 @@ DragCursor ArrowCursorFor(const HitRecord& hit, float rotation)
             return DragCursor::Rotate;
         if (hit.handle == kRotationCentreHandle)
             return DragCursor::Pivot;
-        return fromCursorId(CursorForHandleAngle(handleDirection(hit.handle) - rotation));
+        return DragCursorOf(CursorForHandleAngle(handleDirection(hit.handle) - rotation));
     default:
         return DragCursor::Arrow;
     }

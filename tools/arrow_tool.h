@@ -9,6 +9,7 @@
 // still held). The program makes it current after start-up, after opening
 // a project and after a reset.
 
+#include "geometry/interaction/handle_cursor.h"
 #include "scene/objects/graph_object.h"
 #include "tools/named_tool.h"
 
@@ -39,5 +40,8 @@ namespace qm {
 // The pointer over a selected object's frame or path (hit as the scene's
 // hit test fills it), the object turned by rotation degrees; Arrow for a miss.
 DragCursor ArrowCursorFor(const HitRecord& hit, float rotation);
+
+// The canvas cursor of a handle cursor (Arrow for none).
+DragCursor DragCursorOf(CursorId id);
 
 } // namespace qm

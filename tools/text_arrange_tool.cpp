@@ -8,7 +8,9 @@
 #include "scene/text/text_ids.h"
 #include "tools/path_edit.h"
 #include "tools/shape_tool_support.h"
+#include "tools/text_page_rules.h"
 #include "tools/tool_context.h"
+#include "tools/tool_panel_values.h"
 
 CTextArrangeTool::CTextArrangeTool(const qm::SubToolRow& row, qm::ToolContext& context)
     : CNamedTool(row), m_context(context)
@@ -31,12 +33,17 @@ void CTextArrangeTool::Activate()
 
 qm::ToolPanel* CTextArrangeTool::ShowOptionPanel()
 {
-    return qm::ShowToolOptionPanel(*this, m_context);
+    qm::ToolPanel* panel = qm::ShowToolOptionPanel(*this, m_context);
+    if (auto* page = qm::PanelValuesOf<qm::TextArrangeValues>(*this))
+        page->ShowValues(qm::TextArrangeValues{m_penMode});
+    return panel;
 }
 
 void CTextArrangeTool::ApplyOptions(CGraphObject* selected)
 {
     (void)selected;
+    if (auto* page = qm::PanelValuesOf<qm::TextArrangeValues>(*this))
+        m_penMode = page->ReadValues().penMode;
     m_context.Scene().RefreshEditFrames();
     if (m_penMode != qm::kEditAddNodes) {
         CTextObject* text = arrangedText();

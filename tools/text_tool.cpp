@@ -8,6 +8,8 @@
 #include "scene/text/art_text_shape.h"
 #include "scene/text/text_ids.h"
 #include "tools/shape_tool_support.h"
+#include "tools/text_page_rules.h"
+#include "tools/tool_panel_values.h"
 #include "tools/tool_context.h"
 #include "tools/tool_ids.h"
 
@@ -64,7 +66,25 @@ CTextTool::~CTextTool()
 
 qm::ToolPanel* CTextTool::ShowOptionPanel()
 {
-    return qm::ShowToolOptionPanel(*this, m_context);
+    qm::ToolPanel* panel = qm::ShowToolOptionPanel(*this, m_context);
+    // The page keeps its own style; the tool gives it "Area Limit".
+    if (auto* page = qm::PanelValuesOf<qm::TextAttribValues>(*this)) {
+        qm::TextAttribValues values = page->ReadValues();
+        m_style = values.style;
+        values.areaLimit = m_areaLimit;
+        page->ShowValues(values);
+    }
+    return panel;
+}
+
+void CTextTool::ApplyOptions(CGraphObject* selected)
+{
+    (void)selected;
+    if (auto* page = qm::PanelValuesOf<qm::TextAttribValues>(*this)) {
+        const qm::TextAttribValues values = page->ReadValues();
+        m_style = values.style;
+        m_areaLimit = values.areaLimit;
+    }
 }
 
 int CTextTool::OnLButtonDown(const qm::CanvasInput& input)
@@ -84,6 +104,12 @@ int CTextTool::OnLButtonDown(const qm::CanvasInput& input)
         return 1;
     }
 
+    auto* page = qm::PanelValuesOf<qm::TextAttribValues>(*this);
+    if (page) {
+        const qm::TextAttribValues values = page->ReadValues();
+        m_style = values.style;
+        m_areaLimit = values.areaLimit;
+    }
     // A new text always starts on straight lines; its arrangement is
     // edited afterwards with the text-arrange tool.
     CTextStyle style = m_style;
@@ -102,6 +128,8 @@ int CTextTool::OnLButtonDown(const qm::CanvasInput& input)
     }
     // The page shows what the new text was made of.
     m_style = style;
+    if (page)
+        page->ShowValues(qm::TextAttribValues{m_style, m_areaLimit});
 
     auto text = std::make_unique<CTextObject>();
     text->SetTextStyle(style);

@@ -37,6 +37,8 @@ public:
 
     void Activate() override { ShowOptionPanel(); }
     qm::ToolPanel* ShowOptionPanel() override;
+    // "Area Limit" and the style from the text page.
+    void ApplyOptions(CGraphObject* selected) override;
     int OnLButtonDown(const qm::CanvasInput& input) override;
 
     // What the text page holds: the style new texts are made of (the tool

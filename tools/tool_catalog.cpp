@@ -9,6 +9,7 @@
 #include "tools/elipse_tool.h"
 #include "tools/erase_tool.h"
 #include "tools/extract_object_tool.h"
+#include "tools/figure_edit_tool.h"
 #include "tools/fill_tool.h"
 #include "tools/free_hand_tool.h"
 #include "tools/gun_tool.h"
@@ -64,6 +65,7 @@ void RegisterBuiltTools(ToolRegistry& registry)
     registerTool<CFreeHandShapeTool>(registry, "CFreeHandShapeTool");
     registerTool<CTextTool>(registry, "CTextTool");
     registerTool<CTextArrangeTool>(registry, "CTextArrangeTool");
+    registerTool<CFigureEditTool>(registry, "CFigureEditTool");
     // The paint tools over the area strokes and the colour picker.
     registerTool<CEreaseTool>(registry, "CEreaseTool");
     registerTool<CBlurTool>(registry, "CBlurTool");

@@ -6,6 +6,7 @@
 #include "tools/mask_tool_panel_wx.h"
 #include "tools/paint_object_panel_wx.h"
 #include "tools/shape_tool_panels_wx.h"
+#include "tools/text_pages_wx.h"
 #include "tools/tool_options_host_wx.h"
 #include "tools/zoom_tool_panel_wx.h"
 
@@ -21,6 +22,7 @@ void RegisterBuiltToolPanels(WxToolOptionsHost& host, CToolManager& tools, CScen
     RegisterMaskToolPanel(host, tools);
     RegisterExtractObjectPanel(host, tools);
     RegisterShapeToolPanels(host, tools, scene);
+    RegisterTextToolPanels(host, tools, scene);
 }
 
 } // namespace qm

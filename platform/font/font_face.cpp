@@ -325,6 +325,18 @@ struct FontFace::Impl
     bool syntheticItalic = false;
     // Embolden strength, 26.6.
     FT_Pos boldStrength = 0;
+    // The face maps its glyphs through a symbol character map only: codes
+    // 0 to 255 are looked up at U+F000 + code, where such maps keep them.
+    bool symbolMap = false;
+
+    FT_UInt glyphIndex(char32_t ch) const
+    {
+        if (symbolMap && ch < 0x100) {
+            if (const FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(0xF000 + ch)))
+                return index;
+        }
+        return FT_Get_Char_Index(face, static_cast<FT_ULong>(ch));
+    }
 
     ~Impl()
     {
@@ -348,7 +360,7 @@ struct FontFace::Impl
         const bool identity = combined.xx == 0x10000 && combined.xy == 0 && combined.yx == 0 && combined.yy == 0x10000;
         if (!identity)
             FT_Set_Transform(face, &combined, nullptr);
-        const FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(ch));
+        const FT_UInt index = glyphIndex(ch);
         const FT_Error err = FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
         if (!identity)
             FT_Set_Transform(face, nullptr, nullptr);
@@ -404,6 +416,9 @@ std::shared_ptr<FontFace> FontFace::open(const FontRequest& request)
     FT_Face face = impl->face;
     if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0)
         return nullptr;
+    if ((!face->charmap || face->charmap->encoding != FT_ENCODING_UNICODE) &&
+        FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0)
+        impl->symbolMap = true;
 
     const double upem = face->units_per_EM;
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
@@ -571,7 +586,7 @@ bool FontFace::abcWidths(char32_t ch, AbcWidths& out)
 bool FontFace::hasChar(char32_t ch) const
 {
     std::lock_guard lock(m_impl->mutex);
-    return FT_Get_Char_Index(m_impl->face, static_cast<FT_ULong>(ch)) != 0;
+    return m_impl->glyphIndex(ch) != 0;
 }
 
 std::string fallbackFamilyFor(const FontRequest& request, char32_t ch)

@@ -185,16 +185,17 @@ void CObjectEditFrame::ApplyTextPath()
     m_owner.SetArrangePath(toObject(m_textTracker));
 }
 
-void CObjectEditFrame::ApplyFigureContours()
+bool CObjectEditFrame::ApplyFigureContours()
 {
     auto* figure = dynamic_cast<CFigureTextObject*>(&m_owner);
     if (m_owner.m_kind != qm::kKindFigureText || !figure || !m_contoursSynced)
-        return;
+        return false;
     // Selecting applies the frame's copy too: when nothing was edited the
     // object is not rebuilt and rendered again.
     if (sameContours(m_contours.Contours(), figure->Contours()))
-        return;
+        return false;
     figure->SetContours(m_contours.Contours());
+    return true;
 }
 
 // --- drags ---------------------------------------------------------------------------
@@ -307,11 +308,6 @@ int CObjectEditFrame::HasFigureSelection() const
     if (m_owner.m_kind != qm::kKindFigureText || !isFirstSelected())
         return 0;
     return HasDeletableContourPoint(m_contours);
-}
-
-int32_t* GetFigureEditState()
-{
-    return GetFigureEditStateRecord();
 }
 
 // --- what to draw --------------------------------------------------------------------

@@ -136,8 +136,8 @@ public:
     void ApplyTextPath();
     // The contours back into the figure-text object. A frame that never
     // took the object's contours (one made afresh by a copy or a load) has
-    // nothing to give and leaves them.
-    void ApplyFigureContours();
+    // nothing to give and leaves them. True when the object changed.
+    bool ApplyFigureContours();
 
     // --- drags (window points); each re-syncs the kind's paths and marks the
     // picture modified --------------------------------------------------------
@@ -193,6 +193,3 @@ private:
     CGraphObject& m_owner;
     bool m_contoursSynced = false;
 };
-
-// The process-wide figure-edit mode the figure-edit panel reads and sets.
-int32_t* GetFigureEditState();

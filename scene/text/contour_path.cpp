@@ -301,9 +301,3 @@ int HasDeletableContourPoint(const CContourPath& path)
             return 1;
     return 0;
 }
-
-int32_t* GetFigureEditStateRecord()
-{
-    static int32_t state = 0;
-    return &state;
-}

@@ -46,6 +46,7 @@ public:
 
     // The selection frame around selected points, in canvas coordinates.
     CTransformFrame& GetFrame() { return m_frame; }
+    const CTransformFrame& GetFrame() const { return m_frame; }
     bool IsFrameShown() const { return m_frameShown; }
     void ShowFrame(const CRectF& canvasRect);
     void HideFrame() { m_frameShown = false; }
@@ -104,7 +105,3 @@ void DeleteSelectedContourPoints(CContourPath& path);
 // 1 when some contour of more than three points has a selected point that is
 // neither its first nor its last.
 int HasDeletableContourPoint(const CContourPath& path);
-
-// The process-wide figure-edit mode (0 select and drag, 1 insert, 2 delete,
-// 3 switch kind, 4 whole contour), 0 at start; the figure-edit panel writes it.
-int32_t* GetFigureEditStateRecord();

@@ -87,6 +87,8 @@ TEST(ToolButtonsWx, GroupButtonsShowTheSubToolAndItsMenu)
     h.context().SetDataDir(QM_INSTALL_DATA_DIR);
     Log log;
     qm::test::RegisterRecordingTools(h, log, {"CArrowTool", "CTextTool", "CTextArrangeTool"});
+    // The text group's third tool stands for one this build lacks.
+    h.context().Registry().Register("CFigureEditTool", [](qm::ToolContext&) { return std::unique_ptr<CTool>(); });
     h.createTools();
     for (const qm::PaletteRow& row : qm::PaletteRows())
         EXPECT_TRUE(palette.button(row.id)->HasFace()) << row.icon;

@@ -219,13 +219,3 @@ TEST(FigureContours, NoContoursGiveAnEmptyOutline)
     auto square = qm::BuildFigureOutline(contours({4, 4}));
     EXPECT_EQ(square->GetSubPaths().GetSize(), 2);
 }
-
-TEST(FigureContours, EditStateIsOneProcessWideValue)
-{
-    int32_t* state = GetFigureEditStateRecord();
-    ASSERT_NE(state, nullptr);
-    EXPECT_EQ(state, GetFigureEditStateRecord());
-    *state = 3;
-    EXPECT_EQ(*GetFigureEditStateRecord(), 3);
-    *state = 0;
-}

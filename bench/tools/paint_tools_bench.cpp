@@ -14,6 +14,7 @@
 // printed after the table. Single-threaded.
 #include "bench/support/bench_ratio.h"
 #include "bench/support/hard_round_brush.h"
+#include "bench/support/paint_event_bench.h"
 #include "geometry/raster/pixel_buffer.h"
 #include "geometry/scene_form.h"
 #include "platform/data_folder.h"
@@ -69,30 +70,13 @@ constexpr int kIterations = 5;
 
 using Clock = std::chrono::steady_clock;
 
-// A wavy stroke from the left edge to the right one, about 8 pixels per
-// event.
 std::vector<qm::Point> strokeEvents()
 {
-    std::vector<qm::Point> pts;
-    for (int i = 0; i < kEvents; ++i) {
-        const float t = static_cast<float>(i) / static_cast<float>(kEvents - 1);
-        pts.push_back(qm::Point{static_cast<int>(100.0f + t * (kWidth - 200.0f)),
-                                static_cast<int>(kHeight * 0.5f + 900.0f * std::sin(t * 6.283185f * 2.0f))});
-    }
-    return pts;
+    return qm::bench::wavyStrokeEvents(kEvents, kWidth, kHeight);
 }
 
-double medianOf(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
-double percentileOf(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
-}
+using qm::bench::medianOf;
+using qm::bench::percentileOf;
 
 // Every event's time of every case, printed after the table.
 struct EventTimes
@@ -106,62 +90,18 @@ struct EventTimes
     }
 } g_times;
 
-class HeadlessCanvas : public qm::CanvasWindow
-{
-public:
-    std::unique_ptr<qm::SceneGlSide> CreateRenderer(uint32_t backgroundArgb) override
-    {
-        return qm::MakeSceneGlSide(qm::CreateHeadlessGlSurface(64, 64), backgroundArgb);
-    }
-    void GetClientSize(int& width, int& height) const override
-    {
-        width = 1280;
-        height = 1024;
-    }
-    void Redraw() override {}
-};
-
-// An opaque 4000 x 3000 paint object of vertical colour bands (something
-// for blur, light and saturation to change) on a headless canvas,
-// selected, with the undo manager; its texture made once.
-struct PaintScene
+// An opaque 4000 x 3000 paint object of colour checks (something for blur,
+// light and saturation to change).
+struct PaintScene : qm::bench::PaintEventScene
 {
     PaintScene()
-    {
-        folder = (std::filesystem::temp_directory_path() / "qm_paint_tools_bench").string();
-        std::filesystem::create_directories(folder);
-        qm::SetAppDirOverride(folder);
-        scene = std::make_unique<CScene>();
-        scene->AttachCanvasWnd(&canvas);
-        qm::CommandManagerOf(*scene);
-        CPixelBuffer px(qm::Rect{0, 0, kWidth, kHeight});
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                px.Data()[static_cast<size_t>(y) * kWidth + x] =
-                    (x / 24) % 2 ? 0xFF3080C0u : 0xFFC0A040u ^ static_cast<uint32_t>((y / 24) % 2 ? 0x202020 : 0);
-        auto p = std::make_unique<CPainterObject>();
-        p->CreateFromPixels(std::move(px));
-        painter = p.get();
-        painter->SetSelected(1);
-        scene->AddObject(std::move(p));
-        painter->UpdateTexture(scene->GetObjectViews());
-        glFinish();
-    }
-    ~PaintScene()
-    {
-        if (scene->GetGlSide())
-            scene->DetachCanvasWnd();
-        scene.reset();
-        qm::SetAppDirOverride("");
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    bool hasGl() const { return scene->GetGlSide() != nullptr; }
-
-    std::string folder;
-    HeadlessCanvas canvas;
-    std::unique_ptr<CScene> scene;
-    CPainterObject* painter = nullptr;
+        : qm::bench::PaintEventScene(kWidth, kHeight, "qm_paint_tools_bench", [](CPixelBuffer& px) {
+              for (int y = 0; y < kHeight; ++y)
+                  for (int x = 0; x < kWidth; ++x)
+                      px.Data()[static_cast<size_t>(y) * kWidth + x] =
+                          (x / 24) % 2 ? 0xFF3080C0u : 0xFFC0A040u ^ ((y / 24) % 2 ? 0x202020u : 0u);
+          })
+    {}
 };
 
 enum class Tool

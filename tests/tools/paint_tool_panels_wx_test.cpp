@@ -4,6 +4,7 @@
 // colour picker's flags route a pick to exactly the chosen tools and grow
 // the library by one, and what the tools keep survives a restart.
 #include "scene/tool_manager.h"
+#include "tests/support/panel_input_wx.h"
 #include "tests/support/tool_harness.h"
 #include "tools/absorb_tool.h"
 #include "tools/area_tools.h"
@@ -37,37 +38,13 @@ namespace {
 using qm::Point;
 using qm::test::ToolHarness;
 
-CSliderCtrlEdit* slider(wxWindow* panel, int id)
-{
-    return dynamic_cast<CSliderCtrlEdit*>(panel->FindWindow(id));
-}
-
-// A slider dragged to a value and let go, as the control reports it.
-void commitSlider(wxWindow* panel, int id, float value)
-{
-    CSliderCtrlEdit* s = slider(panel, id);
-    ASSERT_NE(s, nullptr) << id;
-    s->SetValueAndEdit(value);
-    qm::ControlCommandEvent end(qm::CommandNotifyEventType(CCN_END), id);
-    end.SetInt(CCN_END);
-    end.SetEventObject(s);
-    panel->GetEventHandler()->ProcessEvent(end);
-}
+using qm::test::clickCheck;
+using qm::test::commitSlider;
+using qm::test::slider;
 
 wxCheckBox* check(wxWindow* panel, int id)
 {
     return dynamic_cast<wxCheckBox*>(panel->FindWindow(id));
-}
-
-void clickCheck(wxWindow* panel, int id)
-{
-    wxCheckBox* box = check(panel, id);
-    ASSERT_NE(box, nullptr) << id;
-    box->SetValue(!box->GetValue());
-    wxCommandEvent clicked(wxEVT_CHECKBOX, id);
-    clicked.SetEventObject(box);
-    clicked.SetInt(box->GetValue() ? 1 : 0);
-    box->GetEventHandler()->ProcessEvent(clicked);
 }
 
 void chooseItem(wxWindow* panel, int id, int item)

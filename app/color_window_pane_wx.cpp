@@ -4,6 +4,7 @@
 #include "platform/command_ids.h"
 #include "platform/error_report.h"
 #include "ui/color/color_and_texture_dlg_wx.h"
+#include "ui/color/color_page_wx.h"
 
 namespace qm {
 
@@ -34,6 +35,19 @@ void DestroyColorWindow(CMainFrame& frame, CColorAndTextureDlg*& window)
     // Destroy saves the window's place and material before it goes.
     window->Destroy();
     window = nullptr;
+}
+
+void ShowColorWindow()
+{
+    if (CColorAndTextureDlg* window = GetColorAndTextureDlg(); window && !window->IsShown())
+        window->Show();
+}
+
+void AddColorToLibrary()
+{
+    if (CColorAndTextureDlg* window = GetColorAndTextureDlg())
+        if (CColorPage* page = window->GetColorPage())
+            page->AddCurrent();
 }
 
 void ToggleColorWindow(CColorAndTextureDlg& window)

@@ -18,6 +18,11 @@ CColorAndTextureDlg* CreateColorWindow(CMainFrame& frame, std::function<void()> 
 void DestroyColorWindow(CMainFrame& frame, CColorAndTextureDlg*& window);
 // The View command: shows the window when hidden, hides it when shown.
 void ToggleColorWindow(CColorAndTextureDlg& window);
+// The colour picker's side of the window: shown while a pick runs; its
+// colour favourites take the current colour (or select the favourite that
+// holds it). Nothing while the window does not exist.
+void ShowColorWindow();
+void AddColorToLibrary();
 // Binds View > "Color and Texture" to the window (checked while shown).
 void BindColorWindowToggle(CMainFrame& frame, CColorAndTextureDlg& window);
 

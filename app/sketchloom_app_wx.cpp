@@ -307,6 +307,8 @@ void CSketchloomApp::createTools()
     // The colour picker reads whatever the screen shows under the pointer.
     m_toolContext->SetScreenColorReader(
         [canvas = m_canvasWnd](qm::Point client) { return qm::readScreenColor(canvas, client); });
+    // The colour picker shows the colour window and adds to its favourites.
+    m_toolContext->SetColorWindowAccess(qm::ShowColorWindow, qm::AddColorToLibrary);
     m_toolDlg = qm::CreateToolPalettePane(*m_mainFrame, *GetScene(), *m_toolContext);
     // Without the window the tools still work, though none can be picked.
     if (!m_toolDlg)

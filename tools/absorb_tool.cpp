@@ -8,6 +8,7 @@
 #include "tools/tool_context.h"
 #include "tools/tool_drag.h"
 #include "tools/tool_ids.h"
+#include "tools/tool_panel_values.h"
 
 namespace {
 
@@ -34,6 +35,30 @@ qm::ToolPanel* CAbsorbTool::ShowOptionPanel()
     return qm::ShowToolOptionPanel(*this, m_context);
 }
 
+void CAbsorbTool::ApplyOptions(CGraphObject* selected)
+{
+    (void)selected;
+    auto* panel = qm::PanelValuesOf<qm::AbsorbValues>(*this);
+    if (!panel)
+        return;
+    const qm::AbsorbValues values = panel->ReadValues();
+    m_addToLibrary = values.addToLibrary;
+    m_toBrush = values.toBrush;
+    m_toFill = values.toFill;
+    m_toGun = values.toGun;
+}
+
+qm::AbsorbValues CAbsorbTool::OptionValues() const
+{
+    qm::AbsorbValues values;
+    values.addToLibrary = m_addToLibrary;
+    values.toBrush = m_toBrush;
+    values.toFill = m_toFill;
+    values.toGun = m_toGun;
+    values.color = m_color;
+    return values;
+}
+
 int CAbsorbTool::SetCursor(qm::DragWindow& window, qm::Point point)
 {
     (void)point;
@@ -50,14 +75,14 @@ void CAbsorbTool::SetColor(uint32_t argb)
 {
     m_color = argb;
     CToolManager& tools = m_context.Scene().GetToolManager();
+    // The colour window shows every pick, whatever the flags: it is where
+    // the picked colour is seen and where the library takes it from.
+    CMaterial flat;
+    flat.m_kind = kMaterialColor;
+    flat.m_color = argb;
+    m_context.WriteMaterial(flat);
     if (m_toBrush) {
-        // The brush tool paints with it from its next dab on. The colour
-        // window takes it too: the brush reads the window's colour at every
-        // stroke and would otherwise paint the old colour again.
-        CMaterial flat;
-        flat.m_kind = kMaterialColor;
-        flat.m_color = argb;
-        m_context.WriteMaterial(flat);
+        // The brush tool paints with it from its next dab on.
         if (CTool* brushTool = tools.GetToolById(qm::kToolBrush)) {
             if (CPaintBrush* brush = brushTool->GetBrush()) {
                 brush->m_material = flat;
@@ -74,16 +99,23 @@ void CAbsorbTool::SetColor(uint32_t argb)
         give(qm::kToolFill);
     if (m_toGun)
         give(qm::kToolGun);
+    if (auto* panel = qm::PanelValuesOf<qm::AbsorbValues>(*this))
+        panel->ShowValues(OptionValues());
 }
 
 int CAbsorbTool::OnLButtonDown(const qm::CanvasInput& input)
 {
+    m_context.ShowColorWindow();
     PickAt(input.pt);
     qm::ToolDrag drag(m_context);
     qm::ToolDragEvent ev;
     while (drag.Next(ev)) {
-        if (ev.kind == qm::MouseEventKind::LeftUp)
+        if (ev.kind == qm::MouseEventKind::LeftUp) {
+            // The library takes the colour the window holds: the last pick.
+            if (m_addToLibrary)
+                m_context.AddColorToLibrary();
             break;
+        }
         if (ev.kind == qm::MouseEventKind::Move || ev.kind == qm::MouseEventKind::LeftDown)
             PickAt(ev.input.pt);
     }

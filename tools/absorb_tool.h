@@ -7,6 +7,7 @@
 
 #include "tools/named_tool.h"
 #include "tools/paint_tool_ids.h"
+#include "tools/paint_tool_options.h"
 
 #include <cstdint>
 #include <optional>
@@ -38,17 +39,21 @@ public:
     CAbsorbTool(const qm::SubToolRow& row, qm::ToolContext& context);
 
     void Activate() override { ShowOptionPanel(); }
-    // The capture loop: a pick at the press and at every move until the
-    // button goes up.
+    // The capture loop: the colour window shown, a pick at the press and at
+    // every move until the button goes up, then the colour added to the
+    // colour window's favourites when the flag says so.
     int OnLButtonDown(const qm::CanvasInput& input) override;
     qm::ToolPanel* ShowOptionPanel() override;
-    // The panel's flags come back with the option panel; nothing to read yet.
-    void ApplyOptions(CGraphObject* selected) override { (void)selected; }
+    // The four flags from the panel (the colour is not read back).
+    void ApplyOptions(CGraphObject* selected) override;
+    // What the panel shows: the flags and the last picked colour.
+    qm::AbsorbValues OptionValues() const;
     int SetCursor(qm::DragWindow& window, qm::Point point) override;
 
     // Takes the colour at a canvas-window client point and hands it on.
     void PickAt(qm::Point client);
-    // Hands a picked colour on to the tools the flags name.
+    // Hands a picked colour on: to the colour window and the panel always,
+    // to the tools the flags name.
     void SetColor(uint32_t argb);
 
     // The last picked colour (ARGB).

@@ -97,6 +97,23 @@ CBlurTool::~CBlurTool()
     profile.WriteInt(qm::kBlurToolSection, qm::kBlurDaubKey, m_daub);
 }
 
+qm::AreaToolValues CBlurTool::OptionValues() const
+{
+    qm::AreaToolValues values = AreaTool::OptionValues();
+    values.daub = m_daub;
+    values.line = m_lineMode;
+    values.degree = m_degree;
+    return values;
+}
+
+void CBlurTool::takeOptionValues(const qm::AreaToolValues& values)
+{
+    AreaTool::takeOptionValues(values);
+    m_daub = values.daub;
+    m_lineMode = values.line;
+    m_degree = qm::ClampedDegree(values.degree);
+}
+
 int CBlurTool::OnLButtonDown(const qm::CanvasInput& input)
 {
     // Plain blur reads the rows above and below as the drag found them, so
@@ -127,6 +144,25 @@ CLightTool::CLightTool(const qm::SubToolRow& row, qm::ToolContext& context)
 CLightTool::~CLightTool()
 {
     m_context.GetProfile().WriteInt(qm::kLightToolSection, qm::kToolDegreeKey, m_degree);
+}
+
+qm::AreaToolValues CLightTool::OptionValues() const
+{
+    qm::AreaToolValues values = AreaTool::OptionValues();
+    values.bright = m_bright;
+    values.range = m_range;
+    values.degree = static_cast<float>(m_degree);
+    values.line = m_lineMode;
+    return values;
+}
+
+void CLightTool::takeOptionValues(const qm::AreaToolValues& values)
+{
+    AreaTool::takeOptionValues(values);
+    m_bright = values.bright;
+    m_range = std::clamp(values.range, qm::kLightRangeDark, qm::kLightRangeBright);
+    m_degree = static_cast<int32_t>(qm::ClampedDegree(values.degree));
+    m_lineMode = values.line;
 }
 
 int CLightTool::OnLButtonDown(const qm::CanvasInput& input)
@@ -163,8 +199,23 @@ CCloneTool::~CCloneTool()
 
 void CCloneTool::ApplyOptions(CGraphObject* selected)
 {
-    (void)selected;
+    if (!GetOptionPanel())
+        return;
+    AreaTool::ApplyOptions(selected);
     BuildTexture();
+}
+
+qm::AreaToolValues CCloneTool::OptionValues() const
+{
+    qm::AreaToolValues values = AreaTool::OptionValues();
+    values.material = m_cloneMaterial;
+    return values;
+}
+
+void CCloneTool::takeOptionValues(const qm::AreaToolValues& values)
+{
+    AreaTool::takeOptionValues(values);
+    m_cloneMaterial = values.material;
 }
 
 int CCloneTool::BuildTexture()
@@ -206,6 +257,21 @@ CSaturationTool::CSaturationTool(const qm::SubToolRow& row, qm::ToolContext& con
 CSaturationTool::~CSaturationTool()
 {
     m_context.GetProfile().WriteInt(qm::kSaturationToolSection, qm::kToolDegreeKey, m_degree);
+}
+
+qm::AreaToolValues CSaturationTool::OptionValues() const
+{
+    qm::AreaToolValues values = AreaTool::OptionValues();
+    values.increase = m_increase;
+    values.degree = static_cast<float>(m_degree);
+    return values;
+}
+
+void CSaturationTool::takeOptionValues(const qm::AreaToolValues& values)
+{
+    AreaTool::takeOptionValues(values);
+    m_increase = values.increase;
+    m_degree = static_cast<int32_t>(qm::ClampedDegree(values.degree));
 }
 
 int CSaturationTool::OnLButtonDown(const qm::CanvasInput& input)

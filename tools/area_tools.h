@@ -54,12 +54,15 @@ public:
     ~CBlurTool() override;
 
     int OnLButtonDown(const qm::CanvasInput& input) override;
-    void ApplyOptions(CGraphObject* selected) override { (void)selected; }
+    qm::AreaToolValues OptionValues() const override;
 
     int32_t m_daub = qm::kDefaultBlurDaubFlag;
     // Percent: how much of the carried colour a daub keeps per dab.
     float m_degree = qm::kDefaultToolDegreeF;
     int32_t m_lineMode = 0;
+
+protected:
+    void takeOptionValues(const qm::AreaToolValues& values) override;
 };
 
 // "Make Selected Area Bright or Dark": red, green and blue through the tone
@@ -71,12 +74,15 @@ public:
     ~CLightTool() override;
 
     int OnLButtonDown(const qm::CanvasInput& input) override;
-    void ApplyOptions(CGraphObject* selected) override { (void)selected; }
+    qm::AreaToolValues OptionValues() const override;
 
     int32_t m_bright = 1;
     int32_t m_range = 1;
     int32_t m_degree = 50;
     int32_t m_lineMode = 0;
+
+protected:
+    void takeOptionValues(const qm::AreaToolValues& values) override;
 };
 
 // "Draw Texture at the Selected Area": lays the tool's fill style, rendered
@@ -91,8 +97,10 @@ public:
     ~CCloneTool() override;
 
     int OnLButtonDown(const qm::CanvasInput& input) override;
-    // The fill style may have changed: the texture is rendered again.
+    // The brush and fill style from the panel; the texture is rendered
+    // again (for the selected paint object).
     void ApplyOptions(CGraphObject* selected) override;
+    qm::AreaToolValues OptionValues() const override;
 
     // Renders the fill style over the selected paint object's pixel
     // rectangle; 0 (the old texture kept) without one.
@@ -100,6 +108,9 @@ public:
     const CPixelBuffer* GetTexture() const { return m_texture.get(); }
 
     CMaterial m_cloneMaterial;
+
+protected:
+    void takeOptionValues(const qm::AreaToolValues& values) override;
 
 private:
     // For the texture of a given paint object.
@@ -116,8 +127,11 @@ public:
     ~CSaturationTool() override;
 
     int OnLButtonDown(const qm::CanvasInput& input) override;
-    void ApplyOptions(CGraphObject* selected) override { (void)selected; }
+    qm::AreaToolValues OptionValues() const override;
 
     int32_t m_increase = 1;
     int32_t m_degree = 50;
+
+protected:
+    void takeOptionValues(const qm::AreaToolValues& values) override;
 };

@@ -16,6 +16,19 @@ CEreaseTool::CEreaseTool(const qm::SubToolRow& row, qm::ToolContext& context)
     : qm::PaintTool(row, context, qm::kEraseToolDataFile)
 {}
 
+qm::AreaToolValues CEreaseTool::OptionValues() const
+{
+    qm::AreaToolValues values = PaintTool::OptionValues();
+    values.line = m_lineMode;
+    return values;
+}
+
+void CEreaseTool::takeOptionValues(const qm::AreaToolValues& values)
+{
+    PaintTool::takeOptionValues(values);
+    m_lineMode = values.line;
+}
+
 int CEreaseTool::OnLButtonDown(const qm::CanvasInput& input)
 {
     return runStroke(input, Device::Mouse);

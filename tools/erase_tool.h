@@ -28,8 +28,7 @@ public:
     int OnPenDown(const qm::CanvasInput& input) override;
     // The eraser end: the pen stroke at full pressure.
     void OnPenAltDown(const qm::CanvasInput& input) override;
-    // The panel's values come back with the option panel; nothing to read yet.
-    void ApplyOptions(CGraphObject* selected) override { (void)selected; }
+    qm::AreaToolValues OptionValues() const override;
 
     // The tablet the pen strokes read; the scene's unless set.
     void SetTablet(qm::TabletInput* tablet) { m_tablet = tablet; }
@@ -38,6 +37,7 @@ public:
 
 protected:
     void rebuildTip() override { m_brush.BuildEraseTips(); }
+    void takeOptionValues(const qm::AreaToolValues& values) override;
 
 private:
     enum class Device

@@ -11,6 +11,7 @@
 #include "tools/paint_tool.h"
 #include "tools/tool_context.h"
 #include "tools/tool_drag.h"
+#include "tools/tool_panel_values.h"
 
 #include <algorithm>
 #include <chrono>
@@ -44,6 +45,9 @@ CGunTool::CGunTool(const qm::SubToolRow& row, qm::ToolContext& context)
     };
     m_color = channel(qm::kGunAlphaKey, 255) << 24 | channel(qm::kGunRedKey, 0) << 16 |
               channel(qm::kGunGreenKey, 255) << 8 | channel(qm::kGunBlueKey, 0);
+    // A hand-edited or damaged file must not make a size of 0 (the cells
+    // divide by it) or a degree past the timer's base (a negative period).
+    clampSettings();
     BuildCellTable();
 }
 
@@ -81,10 +85,34 @@ qm::ToolPanel* CGunTool::ShowOptionPanel()
     return qm::ShowToolOptionPanel(*this, m_context);
 }
 
+void CGunTool::clampSettings()
+{
+    m_size = std::clamp(m_size, qm::kGunSizeRange[0], qm::kGunSizeRange[1]);
+    m_degree = std::clamp(m_degree, qm::kGunDegreeRange[0], qm::kGunDegreeRange[1]);
+}
+
 void CGunTool::ApplyOptions(CGraphObject* selected)
 {
     (void)selected;
+    if (auto* panel = qm::PanelValuesOf<qm::GunValues>(*this)) {
+        const qm::GunValues values = panel->ReadValues();
+        m_size = values.size;
+        m_degree = static_cast<int32_t>(values.degree);
+        m_color = values.color;
+        m_transparent = values.transparent;
+        clampSettings();
+    }
     BuildCellTable();
+}
+
+qm::GunValues CGunTool::OptionValues() const
+{
+    qm::GunValues values;
+    values.size = m_size;
+    values.degree = static_cast<float>(m_degree);
+    values.transparent = m_transparent;
+    values.color = m_color;
+    return values;
 }
 
 int CGunTool::SetCursor(qm::DragWindow& window, qm::Point point)

@@ -9,6 +9,7 @@
 #include "tools/absorb_tool.h"
 #include "tools/named_tool.h"
 #include "tools/paint_tool_ids.h"
+#include "tools/paint_tool_options.h"
 
 #include <cstdint>
 #include <random>
@@ -25,8 +26,8 @@ struct SubToolRow;
 class CGunTool : public CNamedTool, public qm::PickedColorTarget
 {
 public:
-    // Size, degree and colour from the "Paint" settings; the cell order
-    // shuffled.
+    // Size, degree and colour from the "Paint" settings (size and degree
+    // held to the panel's ranges); the cell order shuffled.
     CGunTool(const qm::SubToolRow& row, qm::ToolContext& context);
     // Writes size, degree and colour back.
     ~CGunTool() override;
@@ -38,8 +39,11 @@ public:
     // (130 - degree milliseconds) until the button goes up.
     int OnLButtonDown(const qm::CanvasInput& input) override;
     qm::ToolPanel* ShowOptionPanel() override;
-    // The size may have changed: the cells are shuffled afresh.
+    // Size, degree (truncated), colour and the transparent option from the
+    // panel, each inside its range; the cells are shuffled afresh.
     void ApplyOptions(CGraphObject* selected) override;
+    // What the panel shows.
+    qm::GunValues OptionValues() const;
     // The cross over the canvas.
     int SetCursor(qm::DragWindow& window, qm::Point point) override;
     // The colour picker's colour becomes the gun's.
@@ -67,6 +71,9 @@ public:
     uint32_t m_color = qm::kDefaultPickedColor;
 
 private:
+    // Size and degree inside the panel's ranges, wherever they came from.
+    void clampSettings();
+
     qm::ToolContext& m_context;
     std::vector<int> m_cells;
     std::minstd_rand m_random;

@@ -134,4 +134,49 @@ constexpr const char* kStarRatioLabel = "Inner/Outer Ratio";
 constexpr const char* kStarRoundnessLabel = "Roundness";
 constexpr const char* kStarDirectionLabel = "Direction";
 
+// --- The paint tools' panels (blur, erase, clone, light, saturation) ---------
+constexpr int kBlurToolPanelTemplate = 11098;
+constexpr int kEreaseToolPanelTemplate = 3169;
+constexpr int kCloneToolPanelTemplate = 11209;
+constexpr int kLightToolPanelTemplate = 11175;
+constexpr int kSaturationToolPanelTemplate = 11210;
+constexpr int kIdPaintSize = 1055;
+constexpr int kIdPaintDegree = 1148;
+// "Daub Mode", "Bright" or "Increase Saturation".
+constexpr int kIdPaintFlag = 1059;
+constexpr int kIdLightRange = 1206;
+constexpr int kIdCloneMaterial = 1111;
+// The tip shape commands: elliptical, rectangular.
+constexpr int kIdTipShapeFirst = 3178;
+constexpr int kIdTipShapeLast = 3179;
+constexpr const char* kPaintSizeText = "Size|P";
+constexpr const char* kPaintDegreeText = "Degree|%";
+constexpr const char* kDaubModeText = "Daub Mode";
+constexpr const char* kBrightText = "Bright";
+constexpr const char* kIncreaseSaturationText = "Increase Saturation";
+constexpr const char* kLightRangeTexts[] = {"Dark", "Medium", "Bright"};
+
+// --- The colour picker's panel -------------------------------------------------
+constexpr int kAbsorbToolPanelTemplate = 11169;
+constexpr int kIdAbsorbToBrush = 1260;
+constexpr int kIdAbsorbToLibrary = 1261;
+constexpr int kIdAbsorbToFill = 1262;
+constexpr int kIdAbsorbToGun = 1263;
+constexpr int kIdAbsorbColor = 1264;
+constexpr const char* kAbsorbToLibraryText = "Add the color to the  color library";
+constexpr const char* kAbsorbToBrushText = "Set the color as brush tool color";
+constexpr const char* kAbsorbToFillText = "Set the color as fill tool color";
+constexpr const char* kAbsorbToGunText = "Set the color as gun fill tool color";
+
+// --- The spray gun's panel -----------------------------------------------------
+constexpr int kGunToolPanelTemplate = 11155;
+constexpr int kIdGunColor = 1235;
+constexpr int kIdGunSize = 1234;
+constexpr int kIdGunDegree = 1148;
+constexpr int kIdGunTransparent = 1055;
+constexpr const char* kGunColorLabel = "Color";
+constexpr const char* kGunSizeText = "Size|P";
+constexpr const char* kGunDegreeText = "Degree|%";
+constexpr const char* kGunTransparentText = "Transparent";
+
 } // namespace qm

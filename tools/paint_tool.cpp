@@ -6,6 +6,7 @@
 #include "tools/palette_table.h"
 #include "tools/selection_area_tools.h"
 #include "tools/tool_context.h"
+#include "tools/tool_panel_values.h"
 
 #include <cmath>
 
@@ -63,6 +64,30 @@ ToolPanel* PaintTool::ShowOptionPanel()
     m_brush.m_style = kBrushStylePaint;
     rebuildTip();
     return ShowToolOptionPanel(*this, m_context);
+}
+
+void PaintTool::ApplyOptions(CGraphObject* selected)
+{
+    (void)selected;
+    auto* panel = PanelValuesOf<AreaToolValues>(*this);
+    if (!panel)
+        return;
+    takeOptionValues(panel->ReadValues());
+    m_brush.m_style = kBrushStylePaint;
+    rebuildTip();
+    m_context.Redraw();
+}
+
+AreaToolValues PaintTool::OptionValues() const
+{
+    AreaToolValues values;
+    values.brush = m_brush;
+    return values;
+}
+
+void PaintTool::takeOptionValues(const AreaToolValues& values)
+{
+    m_brush = values.brush;
 }
 
 void PaintTool::rebuildTip()

@@ -5,6 +5,7 @@
 
 #include "render/brushes/paint_brush.h"
 #include "tools/named_tool.h"
+#include "tools/paint_tool_options.h"
 
 #include <string>
 
@@ -31,6 +32,12 @@ public:
     void Activate() override;
     // The plain tip (style "Paint") built afresh, then the panel.
     ToolPanel* ShowOptionPanel() override;
+    // Takes the panel's values (OptionValues' fields the tool keeps), paints
+    // with the plain tip built afresh and redraws, so the tip outline under
+    // the pointer follows the panel's size at once. Nothing without a panel.
+    void ApplyOptions(CGraphObject* selected) override;
+    // What the panel shows: the brush and the tool's own settings.
+    virtual AreaToolValues OptionValues() const;
     int SetCursor(DragWindow& window, Point point) override;
     int OnMouseMove(DragWindow& window, Point point) override;
     CPaintBrush* GetBrush() override { return &m_brush; }
@@ -40,6 +47,9 @@ public:
 protected:
     // The tip the tool's dabs use (the tip mask unless overridden).
     virtual void rebuildTip();
+    // The panel's values into the tool: the brush, and what else the tool
+    // keeps (each tool adds its own fields).
+    virtual void takeOptionValues(const AreaToolValues& values);
 
     ToolContext& m_context;
     CPaintBrush m_brush;

@@ -70,6 +70,18 @@ void ToolContext::ShowStatusText(const std::string& text) const
         m_statusText(text);
 }
 
+void ToolContext::ShowColorWindow() const
+{
+    if (m_showColorWindow)
+        m_showColorWindow();
+}
+
+void ToolContext::AddColorToLibrary() const
+{
+    if (m_addColorToLibrary)
+        m_addColorToLibrary();
+}
+
 std::optional<uint32_t> ToolContext::ScreenColorAt(Point client) const
 {
     if (!m_screenColor)

@@ -154,6 +154,18 @@ public:
     std::optional<uint32_t> ScreenColorAt(Point client) const;
     void SetScreenColorReader(ScreenColorReader reader) { m_screenColor = std::move(reader); }
 
+    // The "Color And Texture" window as the colour picker uses it: shown
+    // while a pick runs, and its colour favourites ("the color library")
+    // taking its current colour (the favourite that holds it already is
+    // selected instead). Unset, nothing happens.
+    void ShowColorWindow() const;
+    void AddColorToLibrary() const;
+    void SetColorWindowAccess(std::function<void()> show, std::function<void()> addColor)
+    {
+        m_showColorWindow = std::move(show);
+        m_addColorToLibrary = std::move(addColor);
+    }
+
     // Long work the user waits for (the extraction's matting): a modal
     // progress showing the hint, which holds back every other input while
     // it lives and answers whether the user asked to stop. Null until a
@@ -181,6 +193,8 @@ private:
     std::string m_dataDir;
     std::function<void(const std::string&)> m_statusText;
     ScreenColorReader m_screenColor;
+    std::function<void()> m_showColorWindow;
+    std::function<void()> m_addColorToLibrary;
     MaterialReader m_readMaterial;
     MaterialWriter m_writeMaterial;
     WorkProgressMaker m_workProgress;

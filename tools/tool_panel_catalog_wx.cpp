@@ -1,10 +1,12 @@
 #include "tools/tool_panel_catalog_wx.h"
 
 #include "tools/brush_tool_panel_wx.h"
+#include "tools/color_tool_panels_wx.h"
 #include "tools/extract_object_panel_wx.h"
 #include "tools/fill_panels_wx.h"
 #include "tools/mask_tool_panel_wx.h"
 #include "tools/paint_object_panel_wx.h"
+#include "tools/paint_tool_panels_wx.h"
 #include "tools/shape_tool_panels_wx.h"
 #include "tools/text_pages_wx.h"
 #include "tools/tool_options_host_wx.h"
@@ -23,6 +25,8 @@ void RegisterBuiltToolPanels(WxToolOptionsHost& host, CToolManager& tools, CScen
     RegisterExtractObjectPanel(host, tools);
     RegisterShapeToolPanels(host, tools, scene);
     RegisterTextToolPanels(host, tools, scene);
+    RegisterPaintToolPanels(host, tools);
+    RegisterColorToolPanels(host, tools);
 }
 
 } // namespace qm

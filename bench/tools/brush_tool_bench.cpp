@@ -9,6 +9,7 @@
 // after the table. Single-threaded.
 #include "bench/support/bench_ratio.h"
 #include "bench/support/hard_round_brush.h"
+#include "bench/support/paint_event_bench.h"
 #include "platform/data_folder.h"
 #include "platform/gl/gl_surface.h"
 #include "render/brushes/paint_brush.h"
@@ -53,30 +54,13 @@ constexpr double kEventSeconds = 1.0 / 120.0;
 
 using Clock = std::chrono::steady_clock;
 
-// A wavy stroke from the left edge to the right one: about 8 pixels per
-// event, as a quick hand moves a mouse.
 std::vector<qm::Point> strokeEvents()
 {
-    std::vector<qm::Point> pts;
-    for (int i = 0; i < kEvents; ++i) {
-        const float t = static_cast<float>(i) / static_cast<float>(kEvents - 1);
-        pts.push_back(qm::Point{static_cast<int>(100.0f + t * (kWidth - 200.0f)),
-                                static_cast<int>(kHeight * 0.5f + 900.0f * std::sin(t * 6.283185f * 2.0f))});
-    }
-    return pts;
+    return qm::bench::wavyStrokeEvents(kEvents, kWidth, kHeight);
 }
 
-double medianOf(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
-double percentileOf(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
-}
+using qm::bench::medianOf;
+using qm::bench::percentileOf;
 
 // Every event's time of both sides, printed after the table.
 struct EventTimes
@@ -94,59 +78,13 @@ struct EventTimes
     }
 } g_times;
 
-// The canvas window of the program, drawing into a headless EGL surface.
-class HeadlessCanvas : public qm::CanvasWindow
-{
-public:
-    std::unique_ptr<qm::SceneGlSide> CreateRenderer(uint32_t backgroundArgb) override
-    {
-        return qm::MakeSceneGlSide(qm::CreateHeadlessGlSurface(64, 64), backgroundArgb);
-    }
-    void GetClientSize(int& width, int& height) const override
-    {
-        width = 1280;
-        height = 1024;
-    }
-    void Redraw() override {}
-};
-
-// The picture: one opaque white 4000 x 3000 paint object on a headless
-// canvas, selected, with the undo manager; its texture made once.
-struct PaintScene
+// The picture: one opaque white 4000 x 3000 paint object.
+struct PaintScene : qm::bench::PaintEventScene
 {
     PaintScene()
-    {
-        folder = (std::filesystem::temp_directory_path() / "qm_brush_tool_bench").string();
-        std::filesystem::create_directories(folder);
-        qm::SetAppDirOverride(folder);
-        scene = std::make_unique<CScene>();
-        scene->AttachCanvasWnd(&canvas);
-        qm::CommandManagerOf(*scene);
-        CPixelBuffer px(qm::Rect{0, 0, kWidth, kHeight});
-        px.Fill(0xFFFFFFFFu);
-        auto p = std::make_unique<CPainterObject>();
-        p->CreateFromPixels(std::move(px));
-        painter = p.get();
-        painter->SetSelected(1);
-        scene->AddObject(std::move(p));
-        painter->UpdateTexture(scene->GetObjectViews());
-        glFinish();
-    }
-    ~PaintScene()
-    {
-        if (scene->GetGlSide())
-            scene->DetachCanvasWnd();
-        scene.reset();
-        qm::SetAppDirOverride("");
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    bool hasGl() const { return scene->GetGlSide() != nullptr; }
-
-    std::string folder;
-    HeadlessCanvas canvas;
-    std::unique_ptr<CScene> scene;
-    CPainterObject* painter = nullptr;
+        : qm::bench::PaintEventScene(kWidth, kHeight, "qm_brush_tool_bench",
+                                     [](CPixelBuffer& px) { px.Fill(0xFFFFFFFFu); })
+    {}
 };
 
 void BM_BrushToolEvent64(benchmark::State& state)

@@ -2,6 +2,7 @@
 // brush (the aspect as a whole percentage), the changes going back to the
 // tool through the tool manager, the colour and the picked brushes.
 #include "scene/tool_manager.h"
+#include "tests/support/panel_input_wx.h"
 #include "tests/support/tool_harness.h"
 #include "tools/brush_tool.h"
 #include "tools/brush_tool_panel_wx.h"
@@ -24,33 +25,9 @@ namespace {
 
 using qm::test::ToolHarness;
 
-CSliderCtrlEdit* slider(wxWindow* panel, int id)
-{
-    return dynamic_cast<CSliderCtrlEdit*>(panel->FindWindow(id));
-}
-
-// A slider dragged to a value and let go, as the control reports it.
-void commitSlider(wxWindow* panel, int id, float value)
-{
-    CSliderCtrlEdit* s = slider(panel, id);
-    ASSERT_NE(s, nullptr) << id;
-    s->SetValueAndEdit(value);
-    qm::ControlCommandEvent end(qm::CommandNotifyEventType(CCN_END), id);
-    end.SetInt(CCN_END);
-    end.SetEventObject(s);
-    panel->GetEventHandler()->ProcessEvent(end);
-}
-
-void clickCheck(wxWindow* panel, int id)
-{
-    auto* box = dynamic_cast<wxCheckBox*>(panel->FindWindow(id));
-    ASSERT_NE(box, nullptr) << id;
-    box->SetValue(!box->GetValue());
-    wxCommandEvent clicked(wxEVT_CHECKBOX, id);
-    clicked.SetEventObject(box);
-    clicked.SetInt(box->GetValue() ? 1 : 0);
-    box->GetEventHandler()->ProcessEvent(clicked);
-}
+using qm::test::clickCheck;
+using qm::test::commitSlider;
+using qm::test::slider;
 
 struct PanelFrame
 {

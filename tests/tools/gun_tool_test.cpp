@@ -198,3 +198,25 @@ TEST(GunTool, KeepsItsSettingsAndTakesThePickedColour)
     EXPECT_EQ(gun->m_color, 0xFF123456u);
     EXPECT_EQ(gun->Cells().size(), 33u * 33u);
 }
+
+TEST(GunTool, StoredSizeAndDegreeAreHeldToThePanelsRanges)
+{
+    // A size of 0 would divide by zero in every spray; a degree over 130
+    // would make the timer's period negative.
+    struct Case
+    {
+        int storedSize, storedDegree, size, degree;
+    };
+    const Case cases[] = {{0, 0, 10, 5}, {-7, -3, 10, 5}, {1000, 200, 64, 90}, {33, 75, 33, 75}};
+    for (const Case& c : cases) {
+        ToolHarness h;
+        h.context().GetProfile().WriteInt("Paint", "Gun Size", c.storedSize);
+        h.context().GetProfile().WriteInt("Paint", "Gun Degree", c.storedDegree);
+        h.createTools();
+        auto* gun = dynamic_cast<CGunTool*>(h.tools().GetToolById(qm::kToolGun));
+        ASSERT_NE(gun, nullptr);
+        EXPECT_EQ(gun->m_size, c.size) << c.storedSize;
+        EXPECT_EQ(gun->m_degree, c.degree) << c.storedDegree;
+        EXPECT_EQ(gun->Cells().size(), static_cast<size_t>(c.size * c.size));
+    }
+}

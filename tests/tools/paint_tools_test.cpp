@@ -542,3 +542,38 @@ TEST(AbsorbTool, PicksTheScreenColourWhileTheButtonIsHeld)
     EXPECT_EQ(brush->m_material.m_color, 0xFFFFFFFFu);
     EXPECT_EQ(fill->color, 0xFFFFFFFFu);
 }
+
+TEST(AbsorbTool, EveryPickReachesTheColourWindowAndTheLibraryTakesTheLastOnRelease)
+{
+    // Whatever the flags, the colour window shows the pick (it is shown at
+    // the press); the library grows at the release only with its flag.
+    struct Case
+    {
+        int toBrush, addToLibrary, libraryAdds;
+    };
+    for (const Case c : {Case{1, 1, 1}, Case{0, 1, 1}, Case{0, 0, 0}, Case{1, 0, 0}}) {
+        ToolHarness h;
+        std::vector<uint32_t> window;
+        int shown = 0;
+        std::vector<uint32_t> library;
+        h.context().SetMaterialAccess([](CMaterial&) { return false; },
+                                      [&window](const CMaterial& m) { window.push_back(m.m_color); });
+        h.context().SetColorWindowAccess([&shown] { ++shown; },
+                                         [&library, &window] { library.push_back(window.back()); });
+        h.context().SetScreenColorReader(
+            [](Point p) -> std::optional<uint32_t> { return static_cast<uint32_t>(p.x << 16 | p.y); });
+        h.createTools();
+        auto* picker = dynamic_cast<CAbsorbTool*>(h.tools().GetToolById(qm::kToolAbsorb));
+        ASSERT_NE(picker, nullptr);
+        picker->m_toBrush = c.toBrush;
+        picker->m_addToLibrary = c.addToLibrary;
+        h.canvas().move({3, 4}).leftUp({9, 9});
+        picker->OnLButtonDown(ToolHarness::press({1, 2}));
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(window, (std::vector<uint32_t>{0xFF010002u, 0xFF030004u})) << c.toBrush;
+        EXPECT_EQ(library.size(), static_cast<size_t>(c.libraryAdds));
+        if (c.libraryAdds) {
+            EXPECT_EQ(library.back(), 0xFF030004u);
+        }
+    }
+}

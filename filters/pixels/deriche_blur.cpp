@@ -6,6 +6,7 @@
 #include "platform/parallel_rows.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -99,13 +100,20 @@ void blurLinePlain(uint8_t* line, int n, const DericheCoefficients& c, bool prem
 
 // Lines first .. last - 1 of one pass: whole groups in single precision
 // when asked (an opaque picture), the rest and everything else by the exact
-// kernels.
+// kernels. With opaque, the lines are not known to be opaque: a line that
+// is not clears it and the pass stops (see blurLinesSingle).
 void passLines(const qm::LineLayout& layout, int n, int first, int last, const DericheCoefficients& c,
-               bool premultiply, bool unpremultiply, qm::BlurKernel kernel)
+               bool premultiply, bool unpremultiply, qm::BlurKernel kernel, std::atomic<bool>* opaque)
 {
     if (kernel == qm::BlurKernel::Single) {
         const int whole = first + (last - first) / qm::kSingleGroupLines * qm::kSingleGroupLines;
-        qm::blurLinesSingle(layout, n, first, whole, c);
+        if (opaque && whole < last && !qm::linesAreOpaque(layout, n, whole, last)) {
+            opaque->store(false, std::memory_order_relaxed);
+            return;
+        }
+        qm::blurLinesSingle(layout, n, first, whole, c, opaque);
+        if (opaque && !opaque->load(std::memory_order_relaxed))
+            return;
         first = whole;
         kernel = qm::BlurKernel::Widest;
     }
@@ -173,9 +181,16 @@ int dericheGaussianBlur(const PixelBlock& input, const PixelBlock& output, const
     const bool vertical = vr >= 1.0, horizontal = hr >= 1.0;
     const int w = input.width, h = input.height;
     threads = rowThreadCount(static_cast<long>(w) * h, threads);
-    if (kernel == BlurKernel::Single &&
-        (std::fabs(hr) > kSingleMaxRadius || std::fabs(vr) > kSingleMaxRadius || !blockIsOpaque(input, threads)))
+    if (kernel == BlurKernel::Single && (std::fabs(hr) > kSingleMaxRadius || std::fabs(vr) > kSingleMaxRadius))
         kernel = BlurKernel::Widest;
+    // A first pass that does not overwrite its source checks the alpha as it
+    // reads (the picture is read once instead of twice); should it find a
+    // pixel that is not opaque, the exact kernels start again from the
+    // source. Otherwise the source is checked before anything is written.
+    const bool checkInPass = kernel == BlurKernel::Single && vertical && input.pixels != output.pixels;
+    if (kernel == BlurKernel::Single && !checkInPass && !blockIsOpaque(input, threads))
+        kernel = BlurKernel::Widest;
+    std::atomic<bool> opaque{true};
     const ptrdiff_t inRow = static_cast<ptrdiff_t>(rowBytes(input));
     const ptrdiff_t outRow = static_cast<ptrdiff_t>(rowBytes(output));
     // Pieces of whole line groups, so that every thread runs full groups;
@@ -188,7 +203,11 @@ int dericheGaussianBlur(const PixelBlock& input, const PixelBlock& output, const
         ComputeDericheCoefficients(dericheSigmaForRadius(vr), c);
         // Columns: neighbouring columns are the lines of a group.
         const LineLayout columns{input.pixels, 4, inRow, output.pixels, 4, outRow};
-        groupBands(w, [&](int x0, int x1) { passLines(columns, h, x0, x1, c, true, !horizontal, kernel); });
+        groupBands(w, [&](int x0, int x1) {
+            passLines(columns, h, x0, x1, c, true, !horizontal, kernel, checkInPass ? &opaque : nullptr);
+        });
+        if (!opaque)
+            return dericheGaussianBlur(input, output, request, threads, BlurKernel::Widest);
     }
     if (horizontal) {
         if (!vertical || std::fabs(hr) != std::fabs(vr))
@@ -196,7 +215,7 @@ int dericheGaussianBlur(const PixelBlock& input, const PixelBlock& output, const
         // Rows, in place on the output after the vertical pass.
         const LineLayout rows = vertical ? LineLayout{output.pixels, outRow, 4, output.pixels, outRow, 4}
                                          : LineLayout{input.pixels, inRow, 4, output.pixels, outRow, 4};
-        groupBands(h, [&](int y0, int y1) { passLines(rows, w, y0, y1, c, !vertical, true, kernel); });
+        groupBands(h, [&](int y0, int y1) { passLines(rows, w, y0, y1, c, !vertical, true, kernel, nullptr); });
     }
     return 1;
 }

@@ -294,9 +294,12 @@ QM_INLINE void prefetchAhead(const uint8_t* p, ptrdiff_t lineStep, int step)
 }
 
 // One group of L lines of n pixels. causal holds n * kChannels vectors: the
-// causal sums, kept for the pass back.
+// causal sums, kept for the pass back. With checkOpaque, a group that holds
+// a pixel whose alpha is not 255 writes nothing and returns false (all its
+// pixels are read before the first is written).
 template <int L, bool Contiguous>
-QM_INLINE void blurGroup(const LineLayout& at, int n, const Coefficients& c, typename Lanes<L>::F* causal)
+QM_INLINE bool blurGroup(const LineLayout& at, int n, const Coefficients& c, typename Lanes<L>::F* causal,
+                         bool checkOpaque)
 {
     using F = typename Lanes<L>::F;
     using U = typename Lanes<L>::U;
@@ -310,6 +313,7 @@ QM_INLINE void blurGroup(const LineLayout& at, int n, const Coefficients& c, typ
 #pragma GCC unroll 4
     for (int ch = 0; ch < kChannels; ++ch)
         sp[ch] = causalStart(first.v[ch], c);
+    U all = U{} + kOpaque;
     for (int k = 0; k < n; ++k) {
         const uint8_t* from = at.src + k * at.srcPixel;
         if (k + kPrefetchSteps < n)
@@ -322,11 +326,20 @@ QM_INLINE void blurGroup(const LineLayout& at, int n, const Coefficients& c, typ
         } else {
             p = Access::load(from, at.srcLine);
         }
+        all &= p;
         const Colour<L> x = colourOf<L>(p);
         F* sums = causal + static_cast<size_t>(k) * kChannels;
     #pragma GCC unroll 4
     for (int ch = 0; ch < kChannels; ++ch)
             sums[ch] = causalStep(sp[ch], x.v[ch], c);
+    }
+
+    if (checkOpaque) {
+        uint32_t alpha = kOpaque;
+        for (int j = 0; j < L; ++j)
+            alpha &= all[j];
+        if (alpha != kOpaque)
+            return false;
     }
 
     // Back to front; each source pixel is read before its place is written,
@@ -364,50 +377,73 @@ QM_INLINE void blurGroup(const LineLayout& at, int n, const Coefficients& c, typ
             Access::store(to, at.dstLine, pixels);
         }
     }
+    return true;
 }
 
-template <int L> QM_INLINE void blurGroupsOf(const LineLayout& layout, int n, int first, int last,
-                                             const DericheCoefficients& coefficients)
+// The lines from line on in groups of L, then what is left in narrower
+// groups down to kSingleGroupLines; line ends past the last whole group.
+// False as soon as opaque is clear.
+template <int L>
+QM_INLINE bool blurGroupsOf(const LineLayout& layout, int n, int& line, int last, const Coefficients& c, void* causal,
+                            std::atomic<bool>* opaque)
+{
+    using F = typename Lanes<L>::F;
+    const bool contiguous = layout.srcLine == 4 && layout.dstLine == 4;
+    for (; line + L <= last; line += L) {
+        if (opaque && !opaque->load(std::memory_order_relaxed))
+            return false;
+        const LineLayout at{layout.src + line * layout.srcLine, layout.srcLine, layout.srcPixel,
+                            layout.dst + line * layout.dstLine, layout.dstLine, layout.dstPixel};
+        F* sums = static_cast<F*>(causal);
+        const bool done = contiguous ? blurGroup<L, true>(at, n, c, sums, opaque != nullptr)
+                                     : blurGroup<L, false>(at, n, c, sums, opaque != nullptr);
+        if (!done) {
+            opaque->store(false, std::memory_order_relaxed);
+            return false;
+        }
+    }
+    if constexpr (L > qm::kSingleGroupLines)
+        return blurGroupsOf<L / 2>(layout, n, line, last, c, causal, opaque);
+    return true;
+}
+
+template <int L>
+QM_INLINE void blurLinesOf(const LineLayout& layout, int n, int first, int last, const DericheCoefficients& coefficients,
+                           std::atomic<bool>* opaque)
 {
     using F = typename Lanes<L>::F;
     struct alignas(sizeof(F)) Slot
     {
         F v;
     };
-    static_assert(qm::kSingleGroupLines % L == 0, "a group is whole vectors");
     const Coefficients c = singleCoefficients(coefficients);
     // Every slot is written before it is read.
     const auto causal = std::make_unique_for_overwrite<Slot[]>(static_cast<size_t>(n) * kChannels);
-    const bool contiguous = layout.srcLine == 4 && layout.dstLine == 4;
-    for (int line = first; line < last; line += L) {
-        const LineLayout at{layout.src + line * layout.srcLine, layout.srcLine, layout.srcPixel,
-                            layout.dst + line * layout.dstLine, layout.dstLine, layout.dstPixel};
-        if (contiguous)
-            blurGroup<L, true>(at, n, c, &causal[0].v);
-        else
-            blurGroup<L, false>(at, n, c, &causal[0].v);
-    }
+    blurGroupsOf<L>(layout, n, first, last, c, causal.get(), opaque);
 }
 
 // As wide as the processor goes: sixteen lines a vector with AVX-512, eight
 // with AVX2, four on any x86-64.
 __attribute__((target("default"))) void blurGroups(const LineLayout& layout, int n, int first, int last,
-                                                   const DericheCoefficients& coefficients)
+                                                   const DericheCoefficients& coefficients,
+                                                   std::atomic<bool>* opaque)
 {
-    blurGroupsOf<4>(layout, n, first, last, coefficients);
+    blurLinesOf<4>(layout, n, first, last, coefficients, opaque);
 }
 
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 __attribute__((target("arch=x86-64-v3"))) void blurGroups(const LineLayout& layout, int n, int first, int last,
-                                                          const DericheCoefficients& coefficients)
+                                                          const DericheCoefficients& coefficients,
+                                                          std::atomic<bool>* opaque)
 {
-    blurGroupsOf<8>(layout, n, first, last, coefficients);
+    blurLinesOf<8>(layout, n, first, last, coefficients, opaque);
 }
 
 __attribute__((target("arch=x86-64-v4"))) void blurGroups(const LineLayout& layout, int n, int first, int last,
-                                                          const DericheCoefficients& coefficients)
+                                                          const DericheCoefficients& coefficients,
+                                                          std::atomic<bool>* opaque)
 {
-    blurGroupsOf<16>(layout, n, first, last, coefficients);
+    blurLinesOf<16>(layout, n, first, last, coefficients, opaque);
 }
 #endif
 
@@ -427,11 +463,24 @@ QM_SIMD_CLONES_WIDE bool rowIsOpaque(const uint8_t* row, int count)
 
 namespace qm {
 
-void blurLinesSingle(const LineLayout& layout, int n, int first, int last, const DericheCoefficients& coefficients)
+void blurLinesSingle(const LineLayout& layout, int n, int first, int last, const DericheCoefficients& coefficients,
+                     std::atomic<bool>* opaque)
 {
     if (n <= 0 || first >= last)
         return;
-    blurGroups(layout, n, first, last, coefficients);
+    blurGroups(layout, n, first, last, coefficients, opaque);
+}
+
+bool linesAreOpaque(const LineLayout& layout, int n, int first, int last)
+{
+    for (int line = first; line < last; ++line)
+        for (int k = 0; k < n; ++k) {
+            uint32_t p;
+            std::memcpy(&p, layout.src + line * layout.srcLine + k * layout.srcPixel, 4);
+            if ((p & kOpaque) != kOpaque)
+                return false;
+        }
+    return true;
 }
 
 bool blockIsOpaque(const PixelBlock& block, int threads)

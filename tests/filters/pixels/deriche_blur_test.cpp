@@ -324,8 +324,24 @@ TEST(DericheBlur, SinglePrecisionStaysWithinOneLevelOfTheDoubleForm)
     Pixels in = src, out(src.size());
     ASSERT_EQ(qm::dericheGaussianBlur(block(in, 67, 41), block(out, 67, 41), {21, 1, 1}, 2, qm::BlurKernel::Single), 1);
     EXPECT_EQ(out, plainBlur(src, 67, 41, {21, 1, 1}));
-    src[1000] &= 0xFEFFFFFFu;
-    in = src;
-    ASSERT_EQ(qm::dericheGaussianBlur(block(in, 67, 41), block(out, 67, 41), {6, 1, 1}, 2, qm::BlurKernel::Single), 1);
-    EXPECT_EQ(out, plainBlur(src, 67, 41, {6, 1, 1}));
+    // The alpha is checked as the first pass reads: the pixel that is not
+    // opaque may lie in the first group of lines, a later one, the lines
+    // left over past the last group, or be the last pixel; on one thread or
+    // several, from a separate source or in place.
+    for (const int at : {0, 1000, 14 * 67 + 65, 67 * 41 - 1}) {
+        Pixels clear = smoothPicture(67, 41);
+        clear[static_cast<size_t>(at)] &= 0xFEFFFFFFu;
+        const Pixels expected = plainBlur(clear, 67, 41, {6, 1, 1});
+        for (int threads : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << "pixel " << at << ", threads " << threads);
+            in = clear;
+            ASSERT_EQ(qm::dericheGaussianBlur(block(in, 67, 41), block(out, 67, 41), {6, 1, 1}, threads,
+                                              qm::BlurKernel::Single),
+                      1);
+            EXPECT_EQ(out, expected);
+            EXPECT_EQ(in, clear) << "the source is left alone";
+            qm::dericheGaussianBlur(block(in, 67, 41), block(in, 67, 41), {6, 1, 1}, threads, qm::BlurKernel::Single);
+            EXPECT_EQ(in, expected) << "in place";
+        }
+    }
 }

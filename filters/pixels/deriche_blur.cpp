@@ -20,7 +20,7 @@ namespace {
 using qm::kOneOver255;
 constexpr int kOrder = qm::kDericheOrder;
 // Line groups a thread takes at a time.
-constexpr int kBlurPieceGroups = 4;
+constexpr int kBlurPieceGroups = 1;
 
 uint8_t premultiplied(int a, int c)
 {

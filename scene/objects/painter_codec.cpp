@@ -224,24 +224,6 @@ QM_SIMD_CLONES size_t findStoredBlockLengths(const uint8_t* data, size_t from, s
     return size;
 }
 
-// Where the bands of a stream written by deflatePainterPixels start in its
-// deflate data: each band but the last ends with an empty stored block
-// (lengths 00 00 FF FF on a byte boundary). Empty when the stream does not
-// show exactly one such end per band boundary (another writer, or those
-// bytes inside stored pixels), which leaves it to the serial inflate.
-std::vector<size_t> bandStarts(const uint8_t* data, size_t size, size_t bands)
-{
-    std::vector<size_t> starts{0};
-    for (size_t i = findStoredBlockLengths(data, 0, size); i < size;
-         i = findStoredBlockLengths(data, i + sizeof kStoredBlockLengths, size)) {
-        if (starts.size() == bands)
-            return {};
-        starts.push_back(i + sizeof kStoredBlockLengths);
-    }
-    if (starts.size() != bands)
-        return {};
-    return starts;
-}
 
 // Inflates the bands of the stream on several threads. False when the
 // stream is not one whose bands can be found or any band does not decode to
@@ -254,7 +236,7 @@ bool inflateBands(const uint8_t* stream, size_t size, uint8_t* out, size_t outSi
     const uint8_t* data = stream + 2;
     const size_t dataSize = size - 2 - kZlibTrailerBytes;
     const size_t count = (outSize + bandBytes - 1) / bandBytes;
-    const std::vector<size_t> starts = bandStarts(data, dataSize, count);
+    const std::vector<size_t> starts = painterBandStarts(data, dataSize, count);
     if (starts.empty())
         return false;
     std::vector<uint32_t> adlers(count, 1);
@@ -322,6 +304,20 @@ bool inflatePainterPixels(const uint8_t* stream, size_t size, uint8_t* out, size
         return false;
     }
     return true;
+}
+
+std::vector<size_t> painterBandStarts(const uint8_t* data, size_t size, size_t bands)
+{
+    std::vector<size_t> starts{0};
+    for (size_t i = findStoredBlockLengths(data, 0, size); i < size;
+         i = findStoredBlockLengths(data, i + sizeof kStoredBlockLengths, size)) {
+        if (starts.size() == bands)
+            return {};
+        starts.push_back(i + sizeof kStoredBlockLengths);
+    }
+    if (starts.size() != bands)
+        return {};
+    return starts;
 }
 
 } // namespace qm

@@ -102,8 +102,8 @@ void blurLinePlain(uint8_t* line, int n, const DericheCoefficients& c, bool prem
 // when asked (an opaque picture), the rest and everything else by the exact
 // kernels. With opaque, the lines are not known to be opaque: a line that
 // is not clears it and the pass stops (see blurLinesSingle).
-void passLines(const qm::LineLayout& layout, int n, int first, int last, const DericheCoefficients& c,
-               bool premultiply, bool unpremultiply, qm::BlurKernel kernel, std::atomic<bool>* opaque)
+void passLines(const qm::LineLayout& layout, int n, int first, int last, const DericheCoefficients& c, bool premultiply,
+               bool unpremultiply, qm::BlurKernel kernel, std::atomic<bool>* opaque)
 {
     if (kernel == qm::BlurKernel::Single) {
         const int whole = first + (last - first) / qm::kSingleGroupLines * qm::kSingleGroupLines;

@@ -61,12 +61,12 @@ Coefficients singleCoefficients(const DericheCoefficients& c)
 
 // L neighbouring lines side by side: one lane a line.
 template <int L> struct Lanes;
-#define QM_DERICHE_LANES(L)                                                                                          \
-    template <> struct Lanes<L>                                                                                      \
-    {                                                                                                                \
-        using F = float __attribute__((vector_size(4 * L)));                                                         \
-        using I = int32_t __attribute__((vector_size(4 * L)));                                                       \
-        using U = uint32_t __attribute__((vector_size(4 * L)));                                                      \
+#define QM_DERICHE_LANES(L)                                                                                            \
+    template <> struct Lanes<L>                                                                                        \
+    {                                                                                                                  \
+        using F = float __attribute__((vector_size(4 * L)));                                                           \
+        using I = int32_t __attribute__((vector_size(4 * L)));                                                         \
+        using U = uint32_t __attribute__((vector_size(4 * L)));                                                        \
     };
 QM_DERICHE_LANES(4)
 QM_DERICHE_LANES(8)
@@ -194,7 +194,7 @@ template <class V> QM_INLINE void turnBlocks(V (&v)[4])
     v[3] = unpack<true, true>(hi01, hi23, lanes);
 }
 
-// Blocks of 4 words joined into one vector, and taken out again.
+// Blocks of 4 words joined into one vector.
 QM_INLINE V4u join(const V4u (&b)[1])
 {
     return b[0];
@@ -329,8 +329,8 @@ QM_INLINE bool blurGroup(const LineLayout& at, int n, const Coefficients& c, typ
         all &= p;
         const Colour<L> x = colourOf<L>(p);
         F* sums = causal + static_cast<size_t>(k) * kChannels;
-    #pragma GCC unroll 4
-    for (int ch = 0; ch < kChannels; ++ch)
+#pragma GCC unroll 4
+        for (int ch = 0; ch < kChannels; ++ch)
             sums[ch] = causalStep(sp[ch], x.v[ch], c);
     }
 
@@ -365,8 +365,8 @@ QM_INLINE bool blurGroup(const LineLayout& at, int n, const Coefficients& c, typ
         const Colour<L> x = colourOf<L>(p);
         const F* sums = causal + static_cast<size_t>(m) * kChannels;
         Colour<L> sum;
-    #pragma GCC unroll 4
-    for (int ch = 0; ch < kChannels; ++ch)
+#pragma GCC unroll 4
+        for (int ch = 0; ch < kChannels; ++ch)
             sum.v[ch] = sums[ch] + anticausalStep(sm[ch], x.v[ch], c);
         const U pixels = pixelsOf<L>(sum);
         if (m < whole) {
@@ -408,8 +408,8 @@ QM_INLINE bool blurGroupsOf(const LineLayout& layout, int n, int& line, int last
 }
 
 template <int L>
-QM_INLINE void blurLinesOf(const LineLayout& layout, int n, int first, int last, const DericheCoefficients& coefficients,
-                           std::atomic<bool>* opaque)
+QM_INLINE void blurLinesOf(const LineLayout& layout, int n, int first, int last,
+                           const DericheCoefficients& coefficients, std::atomic<bool>* opaque)
 {
     using F = typename Lanes<L>::F;
     struct alignas(sizeof(F)) Slot
@@ -425,8 +425,7 @@ QM_INLINE void blurLinesOf(const LineLayout& layout, int n, int first, int last,
 // As wide as the processor goes: sixteen lines a vector with AVX-512, eight
 // with AVX2, four on any x86-64.
 __attribute__((target("default"))) void blurGroups(const LineLayout& layout, int n, int first, int last,
-                                                   const DericheCoefficients& coefficients,
-                                                   std::atomic<bool>* opaque)
+                                                   const DericheCoefficients& coefficients, std::atomic<bool>* opaque)
 {
     blurLinesOf<4>(layout, n, first, last, coefficients, opaque);
 }

@@ -224,7 +224,6 @@ QM_SIMD_CLONES size_t findStoredBlockLengths(const uint8_t* data, size_t from, s
     return size;
 }
 
-
 // Inflates the bands of the stream on several threads. False when the
 // stream is not one whose bands can be found or any band does not decode to
 // exactly its size; the caller then inflates it whole.

@@ -3,9 +3,10 @@
 #include "platform/parallel_rows.h"
 #include "platform/simd_clones.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <memory>
+#include <new>
 #include <utility>
 
 // The vector helpers are always inlined into each kernel, so no call passes
@@ -22,6 +23,8 @@ constexpr int kChannels = 3;
 constexpr uint32_t kOpaque = 0xFF000000u;
 // Steps ahead that a group's pixels are asked for (see prefetchAhead).
 constexpr int kPrefetchSteps = 48;
+// Bytes of the widest vector of sums (sixteen lanes).
+constexpr size_t kWidestVector = 64;
 // Steps read and written at once from rows (one 16-byte load per row).
 constexpr int kBlockSteps = 4;
 
@@ -388,6 +391,7 @@ QM_INLINE bool blurGroupsOf(const LineLayout& layout, int n, int& line, int last
                             std::atomic<bool>* opaque)
 {
     using F = typename Lanes<L>::F;
+    static_assert(sizeof(F) <= kWidestVector, "the scratch holds the widest vectors");
     const bool contiguous = layout.srcLine == 4 && layout.dstLine == 4;
     for (; line + L <= last; line += L) {
         if (opaque && !opaque->load(std::memory_order_relaxed))
@@ -409,40 +413,34 @@ QM_INLINE bool blurGroupsOf(const LineLayout& layout, int n, int& line, int last
 
 template <int L>
 QM_INLINE void blurLinesOf(const LineLayout& layout, int n, int first, int last,
-                           const DericheCoefficients& coefficients, std::atomic<bool>* opaque)
+                           const DericheCoefficients& coefficients, void* causal, std::atomic<bool>* opaque)
 {
-    using F = typename Lanes<L>::F;
-    struct alignas(sizeof(F)) Slot
-    {
-        F v;
-    };
     const Coefficients c = singleCoefficients(coefficients);
-    // Every slot is written before it is read.
-    const auto causal = std::make_unique_for_overwrite<Slot[]>(static_cast<size_t>(n) * kChannels);
-    blurGroupsOf<L>(layout, n, first, last, c, causal.get(), opaque);
+    blurGroupsOf<L>(layout, n, first, last, c, causal, opaque);
 }
 
 // As wide as the processor goes: sixteen lines a vector with AVX-512, eight
 // with AVX2, four on any x86-64.
 __attribute__((target("default"))) void blurGroups(const LineLayout& layout, int n, int first, int last,
-                                                   const DericheCoefficients& coefficients, std::atomic<bool>* opaque)
+                                                   const DericheCoefficients& coefficients, void* causal,
+                                                   std::atomic<bool>* opaque)
 {
-    blurLinesOf<4>(layout, n, first, last, coefficients, opaque);
+    blurLinesOf<4>(layout, n, first, last, coefficients, causal, opaque);
 }
 
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 __attribute__((target("arch=x86-64-v3"))) void blurGroups(const LineLayout& layout, int n, int first, int last,
-                                                          const DericheCoefficients& coefficients,
+                                                          const DericheCoefficients& coefficients, void* causal,
                                                           std::atomic<bool>* opaque)
 {
-    blurLinesOf<8>(layout, n, first, last, coefficients, opaque);
+    blurLinesOf<8>(layout, n, first, last, coefficients, causal, opaque);
 }
 
 __attribute__((target("arch=x86-64-v4"))) void blurGroups(const LineLayout& layout, int n, int first, int last,
-                                                          const DericheCoefficients& coefficients,
+                                                          const DericheCoefficients& coefficients, void* causal,
                                                           std::atomic<bool>* opaque)
 {
-    blurLinesOf<16>(layout, n, first, last, coefficients, opaque);
+    blurLinesOf<16>(layout, n, first, last, coefficients, causal, opaque);
 }
 #endif
 
@@ -462,12 +460,22 @@ QM_SIMD_CLONES_WIDE bool rowIsOpaque(const uint8_t* row, int count)
 
 namespace qm {
 
+SingleScratch::SingleScratch(int n)
+    : m_bytes(::operator new (static_cast<size_t>(std::max(n, 1)) * kChannels * kWidestVector,
+                              std::align_val_t{kWidestVector}))
+{}
+
+SingleScratch::~SingleScratch()
+{
+    ::operator delete (m_bytes, std::align_val_t{kWidestVector});
+}
+
 void blurLinesSingle(const LineLayout& layout, int n, int first, int last, const DericheCoefficients& coefficients,
-                     std::atomic<bool>* opaque)
+                     SingleScratch& scratch, std::atomic<bool>* opaque)
 {
     if (n <= 0 || first >= last)
         return;
-    blurGroups(layout, n, first, last, coefficients, opaque);
+    blurGroups(layout, n, first, last, coefficients, scratch.data(), opaque);
 }
 
 bool linesAreOpaque(const LineLayout& layout, int n, int first, int last)

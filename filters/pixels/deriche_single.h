@@ -28,6 +28,23 @@ constexpr double kSingleMaxRadius = 20.0;
 constexpr int kSingleGroupLines = 4;
 static_assert(kBlurGroupLines % kSingleGroupLines == 0, "driver bands hold whole groups");
 
+// Room for the causal sums of a group of lines of n pixels, made once for
+// any number of calls of blurLinesSingle on one thread (a block too large
+// to come and go with every call).
+class SingleScratch
+{
+public:
+    explicit SingleScratch(int n);
+    ~SingleScratch();
+    SingleScratch(const SingleScratch&) = delete;
+    SingleScratch& operator=(const SingleScratch&) = delete;
+
+    void* data() const { return m_bytes; }
+
+private:
+    void* m_bytes = nullptr;
+};
+
 // Lines first .. last - 1 of a pass over an opaque picture, last - first a
 // multiple of kSingleGroupLines. The source and destination lines may be the
 // same. With opaque, the source need not be known to be opaque: a group
@@ -35,7 +52,7 @@ static_assert(kBlurGroupLines % kSingleGroupLines == 0, "driver bands hold whole
 // and no group runs once it is clear (the caller then starts again with the
 // exact kernels from a source it kept).
 void blurLinesSingle(const LineLayout& layout, int n, int first, int last, const DericheCoefficients& coefficients,
-                     std::atomic<bool>* opaque = nullptr);
+                     SingleScratch& scratch, std::atomic<bool>* opaque = nullptr);
 
 // Whether every pixel of lines first .. last - 1 (n pixels each) has alpha
 // 255.

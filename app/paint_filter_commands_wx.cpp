@@ -13,19 +13,20 @@ namespace qm {
 PaintFilterCommands::PaintFilterCommands(CMainFrame& frame, CScene& scene, CFilterRegistry& registry,
                                          wxEvtHandler& previewTarget, ToolSessionGate* gate,
                                          FilterDialogFactory* dialogs)
-    : m_frame(&frame), m_context(std::make_unique<FilterRunContext>())
+    : m_frame(&frame), m_host(std::make_shared<FilterRunHost>())
 {
-    m_context->scene = &scene;
-    m_context->sessionGate = gate;
-    m_context->showMessage = [](const std::string& text) {
+    FilterRunContext& context = m_host->context;
+    m_host->dialogs = dialogs;
+    context.scene = &scene;
+    context.sessionGate = gate;
+    context.showMessage = [](const std::string& text) {
         wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(kAppTitle), wxOK | wxICON_EXCLAMATION);
     };
-    m_context->makeUiPass = [] {
+    context.makeUiPass = [] {
         return MakeEscapeWatchHooks([](const char* text) { GetStatusProgress()->SetStatusText(text); });
     };
-    m_previews = std::make_unique<FilterPreviewEvents>(previewTarget, *m_context);
-    if (registry.GetCount() == 0)
-        RegisterPaintFilters(registry, *m_context, dialogs);
+    m_previews = std::make_unique<FilterPreviewEvents>(previewTarget, context);
+    RegisterPaintFilters(registry, m_host);
     if (wxMenu* menu = frame.GetPaintFilterMenu())
         FillPaintFilterMenu(*menu, registry.BuildMenu());
     for (int id = kFilterCommandFirst; id <= kFilterCommandLast; ++id) {
@@ -33,6 +34,11 @@ PaintFilterCommands::PaintFilterCommands(CMainFrame& frame, CScene& scene, CFilt
             id, [&registry, id] { registry.RunCommand(id); },
             [&registry, &scene, id] { return registry.IsAvailable(id) && GetSelectedPainter(scene) != nullptr; });
     }
+}
+
+FilterRunContext& PaintFilterCommands::Context()
+{
+    return m_host->context;
 }
 
 PaintFilterCommands::~PaintFilterCommands()

@@ -20,13 +20,16 @@ namespace qm {
 
 class FilterDialogFactory;
 class FilterPreviewEvents;
+struct FilterRunHost;
 class ToolSessionGate;
 
 class PaintFilterCommands
 {
 public:
-    // Registers the filters into an empty registry (an already filled one is
-    // used as it is), fills the frame's filter menu and binds the commands.
+    // Registers the filters into an empty registry (an already filled one
+    // has its entries bound to this object instead: the newest owner runs
+    // them, and none runs once its owner is gone), fills the frame's filter
+    // menu and binds the commands.
     // Previews are posted to previewTarget; gate (may be null) counts each
     // run as a session. The scene, registry and gate must outlive this
     // object; the frame and the target may go first.
@@ -37,11 +40,11 @@ public:
     PaintFilterCommands(const PaintFilterCommands&) = delete;
     PaintFilterCommands& operator=(const PaintFilterCommands&) = delete;
 
-    FilterRunContext& Context() { return *m_context; }
+    FilterRunContext& Context();
 
 private:
     wxWeakRef<CMainFrame> m_frame;
-    std::unique_ptr<FilterRunContext> m_context;
+    std::shared_ptr<FilterRunHost> m_host;
     std::unique_ptr<FilterPreviewEvents> m_previews;
 };
 

@@ -12,6 +12,7 @@
 #include "app/main_status_bar_wx.h"
 #include "app/object_list_pane_wx.h"
 #include "app/paint_filter_commands_wx.h"
+#include "filters/dialogs/filter_dialogs_wx.h"
 #include "app/picture_output.h"
 #include "app/setup_commands_wx.h"
 #include "app/setup_dlg_wx.h"
@@ -220,8 +221,9 @@ void CSketchloomApp::bindCommands()
     m_editCommands = qm::BindEditCommands(frame);
     // Paint Filter: the filter registry fills the popup and binds 30000 to
     // 30030; the canvas window takes the previews.
+    m_filterDialogs = qm::MakeProgramFilterDialogs(frame);
     m_filterCommands = std::make_unique<qm::PaintFilterCommands>(frame, *GetScene(), GetFilterRegistry(), *m_canvasWnd,
-                                                                 &m_toolContext->SessionGate());
+                                                                 &m_toolContext->SessionGate(), m_filterDialogs.get());
     // Tool: Project Setup, System Setup.
     m_sizePresets = std::make_unique<qm::SizePresets>();
     qm::BindSetupCommands(frame.Commands(), &frame, *GetScene(), *m_sizePresets, m_display.screenHeight);
@@ -516,6 +518,7 @@ void CSketchloomApp::DeleteToolWindows()
     // exit, when nothing is left).
     m_shellCommands.reset();
     m_filterCommands.reset();
+    m_filterDialogs.reset();
     qm::DestroyStyleEditors();
     if (m_toolContext) {
         if (m_mainFrame)

@@ -26,6 +26,7 @@ namespace qm {
 class EditCommandHost;
 class KeyFilter;
 class ShellCommands;
+class FilterDialogs;
 class PaintFilterCommands;
 class SketchloomDocManager;
 class SizePresets;
@@ -100,6 +101,8 @@ private:
     std::unique_ptr<qm::ShellCommands> m_shellCommands;
     // The edit commands' link to the canvas window, dialogs and clipboard.
     std::unique_ptr<qm::EditCommandHost> m_editCommands;
+    // The filters' dialogs outlive the commands that run them.
+    std::unique_ptr<qm::FilterDialogs> m_filterDialogs;
     std::unique_ptr<qm::PaintFilterCommands> m_filterCommands;
     // The image open and export commands' dialogs and document link.
     std::unique_ptr<qm::WxImageFileCommandHost> m_imageCommands;

@@ -33,7 +33,11 @@ void ToolSessionGuard::OnCommand(wxCommandEvent& event)
 
 void ToolSessionGuard::OnUpdateUI(wxUpdateUIEvent& event)
 {
-    if (Refuses(event.GetId())) {
+    // Only commands are refused. A window's own update (the main window's
+    // at idle time, a child's that climbed up to it) carries the window: to
+    // disable it would leave the window off once the session is over, for
+    // no handler enables it again.
+    if (!wxDynamicCast(event.GetEventObject(), wxWindow) && Refuses(event.GetId())) {
         event.Enable(false);
         return;
     }

@@ -1,6 +1,8 @@
 #include "filters/framework/filter_framework_wx.h"
 
 #include "platform/command_ids_wx.h"
+#include "scene/scene.h"
+#include "scene/scene_ids.h"
 
 #include <wx/evtloop.h>
 #include <wx/menu.h>
@@ -34,7 +36,9 @@ FilterPreviewEvents::~FilterPreviewEvents()
 void FilterPreviewEvents::onPreview(wxThreadEvent& event)
 {
     const auto post = event.GetPayload<FilterPreviewPost>();
-    m_context.DeliverPreview(post.serial, post.generation);
+    // The canvas shows the new pixels at once.
+    if (m_context.DeliverPreview(post.serial, post.generation) && m_context.scene)
+        m_context.scene->NotifyViews(nullptr, kNotifyPixels);
 }
 
 void FillPaintFilterMenu(wxMenu& paintFilter, const FilterMenuLayout& layout)

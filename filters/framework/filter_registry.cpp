@@ -6,6 +6,15 @@ int CFilterRegistry::Register(int level, const std::string& name, RunCallback ru
     return GetCount() - 1;
 }
 
+void CFilterRegistry::Rebind(int index, RunCallback run, bool available)
+{
+    if (index < 0 || index >= GetCount())
+        return;
+    Entry& entry = m_entries[static_cast<size_t>(index)];
+    entry.run = std::move(run);
+    entry.available = available;
+}
+
 const CFilterRegistry::Entry* CFilterRegistry::GetEntry(int index) const
 {
     if (index < 0 || index >= GetCount())

@@ -45,6 +45,9 @@ public:
 
     // Appends an entry; returns its index (the count before the call).
     int Register(int level, const std::string& name, RunCallback run, bool available = true);
+    // Gives the entry at index a new callback (a new owner of the filters
+    // takes over the entries); nothing for an index without an entry.
+    void Rebind(int index, RunCallback run, bool available);
 
     int GetCount() const { return static_cast<int>(m_entries.size()); }
     // Null for an index without an entry.

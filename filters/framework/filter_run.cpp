@@ -70,6 +70,7 @@ void FilterRun::StartPreview()
 {
     if (m_worker.joinable() || !FillSource())
         return;
+    m_filter.PrepareParameters();
     m_stop = false;
     m_finished = false;
     {
@@ -127,6 +128,7 @@ void FilterRun::workerLoop()
         // change places with the preview instead of being copied.
         std::swap(m_filter.m_preview, m_filter.m_result);
         m_previewGeneration = generation;
+        ++m_previewPass;
         // A change that arrived during the pass keeps the flag, so the next
         // pass starts at once with the newest values.
         if (generation == m_requestedGeneration)
@@ -144,12 +146,15 @@ bool FilterRun::OnPreviewPosted(uint64_t generation)
         return false;
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        if (generation != m_previewGeneration || generation != m_requestedGeneration ||
+        // The buffer holds the newest finished pass, which may be newer than
+        // the post (a later pass swapped it in before this post came).
+        if (generation > m_previewGeneration || m_previewPass == m_shownPass ||
             m_filter.m_preview.PixelCount() == 0) {
             ++m_dropped;
             return false;
         }
         m_painter.PutSelectedPixels(m_filter.m_preview);
+        m_shownPass = m_previewPass;
     }
     ++m_shown;
     return true;
@@ -232,6 +237,7 @@ int RunPaintFilter(FilterRunContext& context, CPaintFilter& filter, FilterDialog
         }
         if (apply) {
             filter.TakeRequestedParameters();
+            filter.PrepareParameters();
             const FilterPassHooks hooks = context.makeUiPass ? context.makeUiPass() : FilterPassHooks{};
             bool done = false;
             try {

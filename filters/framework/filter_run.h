@@ -11,9 +11,11 @@
 //   - a filter with parameters runs its dialog modally; the dialog starts
 //     the preview worker, which filters the newest requested parameters on
 //     its own thread and posts each finished preview to the UI thread with
-//     the generation of the parameters it used. The UI thread shows a
-//     preview only when no newer parameters were requested since, so a
-//     preview that a later change made stale is dropped;
+//     the generation of the parameters it used. The UI thread shows every
+//     finished preview newer than the one on screen, even while newer
+//     parameters wait (a slow filter still shows its progress while the
+//     user drags); a post whose preview is already on screen, or older than
+//     it, is dropped;
 //   - on OK (or at once for a filter without parameters) Process runs a
 //     last time on the UI thread and its result goes into the object;
 //   - on Cancel the object's pixels and its floating piece come back as
@@ -28,6 +30,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 class CPainterObject;
 class CScene;
@@ -106,14 +109,17 @@ public:
     template <class Params> void RequestParameters(const Params& params)
     {
         auto& filter = static_cast<ParamPaintFilter<Params>&>(m_filter);
-        RequestChange([&] { filter.StoreRequested(params); });
+        Params prepared = params;
+        filter.Prepare(prepared);
+        RequestChange([&] { filter.StoreRequested(std::move(prepared)); });
     }
     // The same with the store given as a function (run under the lock).
     void RequestChange(const std::function<void()>& store);
     uint64_t RequestedGeneration() const;
 
-    // UI thread: the worker finished the preview of the generation. Shown
-    // (written into the object) when it is still the newest; true then.
+    // UI thread: the worker finished the preview of the generation. The
+    // preview buffer is shown (written into the object) unless what is on
+    // screen is as new already; true when shown.
     bool OnPreviewPosted(uint64_t generation);
     int PreviewsShown() const { return m_shown; }
     int PreviewsDropped() const { return m_dropped; }
@@ -139,6 +145,9 @@ private:
     bool m_changeSignalled = false;
     uint64_t m_requestedGeneration = 0;
     uint64_t m_previewGeneration = 0;
+    // Passes finished, and the pass whose preview is on screen.
+    uint64_t m_previewPass = 0;
+    uint64_t m_shownPass = 0;
     std::atomic<bool> m_stop{false};
     // Set before the worker is told to stop: late posts are ignored.
     std::atomic<bool> m_finished{false};

@@ -44,6 +44,12 @@ public:
     // it under its filter lock.
     virtual void TakeRequestedParameters() {}
 
+    // UI thread, while no worker runs: prepares in the working and requested
+    // parameters what only the UI thread can make (a material filled at the
+    // source's size: the picture cache is the UI thread's). The run calls it
+    // once the source is filled.
+    virtual void PrepareParameters() {}
+
     CPixelBuffer m_source;
     CPixelBuffer m_result;
     CPixelBuffer m_preview;
@@ -61,6 +67,16 @@ public:
 
     bool HasParameters() const override { return true; }
     void TakeRequestedParameters() override { m_working = m_requested; }
+    void PrepareParameters() override
+    {
+        Prepare(m_requested);
+        Prepare(m_working);
+    }
+
+    // UI thread: what PrepareParameters does for one record; the run calls it
+    // on each record a dialog sends, before the worker can see it. The
+    // source may be read (the worker only reads it too).
+    virtual void Prepare(Params&) {}
 
     // Under the run's filter lock (the worker reads them).
     void StoreRequested(const Params& params) { m_requested = params; }

@@ -69,19 +69,14 @@ void brightnessContrast(const CPixelBuffer& source, CPixelBuffer& result, Bright
 {
     processBrightnessContrast(source, result, params);
 }
-void fill(const CPixelBuffer& source, CPixelBuffer& result, FillParams& params)
-{
-    processFill(source, result, params.material);
-}
 
 // clang-format off
 constexpr auto kList = std::to_array<FilterListEntry>({
     {kBlur, kTop, makeDegree<kBlur, kTop, kBlurDegree, blur>},
-    {kFill, kTop, makeRecord<FillParams, kFill, kTop, fill>},
+    {kFill, kTop, make<FillFilter>},
     {kSaturationHue, kColor, makeRecord<SaturationHueParams, kSaturationHue, kColor, saturationHue>},
     {kCurveAdjust, kColor, makeRecord<CurveAdjustParams, kCurveAdjust, kColor, processCurveAdjust>},
-    // Its pixel routine and dialog come later; the entry holds its id.
-    {kColorEmboss, kTop, nullptr},
+    {kColorEmboss, kTop, make<ColorEmbossFilter>},
     {kBrightnessContrast, kColor, makeRecord<BrightnessContrastParams, kBrightnessContrast, kColor, brightnessContrast>},
     {kMirror, kTop, makePlain<kMirror, kTop, processMirror>},
     {kFlip, kTop, makePlain<kFlip, kTop, processFlip>},
@@ -113,27 +108,36 @@ std::span<const FilterListEntry> paintFilterList()
     return kList;
 }
 
-void RegisterPaintFilters(CFilterRegistry& registry, FilterRunContext& context, FilterDialogFactory* dialogs)
+void RegisterPaintFilters(CFilterRegistry& registry, const std::shared_ptr<FilterRunHost>& host)
 {
-    for (const FilterListEntry& entry : kList) {
-        if (!entry.make) {
-            registry.Register(entry.level, entry.name, {}, false);
-            continue;
+    const bool rebind = registry.GetCount() >= static_cast<int>(kList.size());
+    const std::weak_ptr<FilterRunHost> weak = host;
+    for (size_t i = 0; i < kList.size(); ++i) {
+        const FilterListEntry& entry = kList[i];
+        CFilterRegistry::RunCallback run;
+        bool available = false;
+        if (entry.make) {
+            available = canRun(*entry.make(), host->dialogs);
+            run = [weak, make = entry.make]() -> int {
+                const std::shared_ptr<FilterRunHost> owner = weak.lock();
+                if (!owner)
+                    return 0;
+                std::unique_ptr<CPaintFilter> filter = make();
+                std::unique_ptr<FilterDialog> dialog;
+                if (filter->HasParameters()) {
+                    if (!owner->dialogs || !owner->dialogs->HasDialog(*filter))
+                        return 0;
+                    dialog = owner->dialogs->MakeDialog(*filter);
+                    if (!dialog)
+                        return 0;
+                }
+                return RunPaintFilter(owner->context, *filter, dialog.get());
+            };
         }
-        const bool available = canRun(*entry.make(), dialogs);
-        auto run = [&context, dialogs, make = entry.make]() -> int {
-            std::unique_ptr<CPaintFilter> filter = make();
-            std::unique_ptr<FilterDialog> dialog;
-            if (filter->HasParameters()) {
-                if (!dialogs || !dialogs->HasDialog(*filter))
-                    return 0;
-                dialog = dialogs->MakeDialog(*filter);
-                if (!dialog)
-                    return 0;
-            }
-            return RunPaintFilter(context, *filter, dialog.get());
-        };
-        registry.Register(entry.level, entry.name, std::move(run), available);
+        if (rebind)
+            registry.Rebind(static_cast<int>(i), std::move(run), available);
+        else
+            registry.Register(entry.level, entry.name, std::move(run), available);
     }
 }
 

@@ -31,10 +31,20 @@ public:
     virtual std::unique_ptr<FilterDialog> MakeDialog(CPaintFilter& filter) = 0;
 };
 
-// Registers every filter of the list, in order. Each entry's callback
-// builds its filter afresh, makes its dialog when it has parameters and runs
-// the protocol in the context. The context and the factory (which may be
-// null: no dialogs) must outlive the registry's use.
-void RegisterPaintFilters(CFilterRegistry& registry, FilterRunContext& context, FilterDialogFactory* dialogs);
+// What the filters' callbacks run in: the run context and the dialog
+// factory (null: no dialogs; it must outlive the host).
+struct FilterRunHost
+{
+    FilterRunContext context;
+    FilterDialogFactory* dialogs = nullptr;
+};
+
+// Registers every filter of the list, in order, into an empty registry; a
+// registry that holds the list already has its entries bound anew to this
+// host. Each entry's callback builds its filter afresh, makes its dialog
+// when it has parameters and runs the protocol in the host's context. The
+// callbacks hold the host weakly: once it is gone they run nothing and
+// return 0, so a registry that outlives its host never reaches freed memory.
+void RegisterPaintFilters(CFilterRegistry& registry, const std::shared_ptr<FilterRunHost>& host);
 
 } // namespace qm

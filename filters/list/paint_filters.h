@@ -4,8 +4,11 @@
 // routines of filters/pixels and filters/quantize.
 
 #include "filters/framework/paint_filter.h"
+#include "filters/pixels/color_emboss.h"
 #include "filters/pixels/filter_params.h"
 #include "render/material/material.h"
+
+#include <memory>
 
 namespace qm {
 
@@ -58,11 +61,76 @@ public:
     bool Process(const FilterPassHooks& hooks) override;
 };
 
-// "Fill": the material compared as the colour window compares materials.
+// A material filled at the source's size, made on the UI thread (an image
+// material reads the picture cache, which is the UI thread's) and handed to
+// the worker as a finished buffer. The last fill is kept: a record sent
+// again with the same material (a light moved) costs no new fill.
+class MaterialFillCache
+{
+public:
+    // The source's pixels under the material (Fill), or the material over
+    // transparent black (the Color Emboss background).
+    enum class Under
+    {
+        Source,
+        Clear,
+    };
+    explicit MaterialFillCache(Under under) : m_under(under) {}
+
+    std::shared_ptr<const CPixelBuffer> Get(const CMaterial& material, const CPixelBuffer& source);
+
+private:
+    Under m_under;
+    CMaterial m_material;
+    std::shared_ptr<const CPixelBuffer> m_filled;
+};
+
+// "Fill": the material compared as the colour window compares materials;
+// filled is the material over the source, made on the UI thread.
 struct FillParams
 {
     CMaterial material;
+    std::shared_ptr<const CPixelBuffer> filled;
     bool operator==(const FillParams& other) const { return material.IsEqual(other.material) != 0; }
+};
+
+class FillFilter : public ParamPaintFilter<FillParams>
+{
+public:
+    // Starts with the colour window's current material.
+    FillFilter();
+    const char* GetName() const override;
+    int GetMenuLevel() const override { return 0; }
+    void Prepare(FillParams& params) override { params.filled = m_fills.Get(params.material, m_source); }
+    // The prepared fill; an unprepared record leaves the source as it is.
+    bool Process(const FilterPassHooks& hooks) override;
+
+private:
+    MaterialFillCache m_fills{MaterialFillCache::Under::Source};
+};
+
+// "Color Emboss": the record and its background filled on the UI thread.
+struct ColorEmbossRecord
+{
+    CColorEmbossParams params;
+    std::shared_ptr<const CPixelBuffer> background;
+    bool operator==(const ColorEmbossRecord& other) const { return params == other.params; }
+};
+
+class ColorEmbossFilter : public ParamPaintFilter<ColorEmbossRecord>
+{
+public:
+    ColorEmbossFilter() : ParamPaintFilter<ColorEmbossRecord>(ColorEmbossRecord{}) {}
+    const char* GetName() const override;
+    int GetMenuLevel() const override { return 0; }
+    void Prepare(ColorEmbossRecord& record) override
+    {
+        record.background = m_fills.Get(record.params.m_background, m_source);
+    }
+    bool Process(const FilterPassHooks& hooks) override;
+
+private:
+    MaterialFillCache m_fills{MaterialFillCache::Under::Clear};
 };
 
 // A filter with a parameter record (Saturation/Hue, Brightness/Contrast,

@@ -833,11 +833,10 @@ void fillCoverage(COutlinePolygon& polygon, const SweepSetup& setup, uint8_t* by
     // edges came or went and no two edges tied (the list is then the one the
     // single sweep has there, and stays so). Otherwise the band's rows are
     // put back and it starts earlier, at worst where the single sweep does.
-    // Only soft fills go in bands: the hard edge generator and the
-    // orientation test write to the polygon, the bevel numbers its parts per
-    // sweep.
+    // Bevels stay on one sweep (it numbers their parts as it goes), and so
+    // does the orientation test (it writes to the polygon).
     const int pixelRows = (setup.scanRows - setup.firstRow + kSub - 1) / kSub;
-    if (threads <= 1 || !setup.soft || setup.bevel || setup.check || setup.firstRow % kSub != 0 || pixelRows < 2) {
+    if (threads <= 1 || setup.bevel || setup.check || setup.firstRow % kSub != 0 || pixelRows < 2) {
         CoverageSink sink(bytes, width);
         Sweep(polygon, setup).run(sink);
         return;

@@ -333,11 +333,20 @@ void qm::closeEdgeWalk(EdgeRows& table)
 
 qm::EdgeRows COutlinePolygon::MakeHardEdges(int contour, int rows)
 {
+    int32_t middle = 0;
+    qm::EdgeRows table = HardEdgeRows(contour, rows, &middle);
+    if (contour >= 0 && contour < GetContourCount() && GetContour(contour).data)
+        GetContour(contour).middle = middle;
+    return table;
+}
+
+qm::EdgeRows COutlinePolygon::HardEdgeRows(int contour, int rows, int32_t* middle) const
+{
     qm::EdgeRows table;
     table.rows = rows;
     if (contour < 0 || contour >= GetContourCount())
         return table;
-    OutlineContour& c = GetContour(contour);
+    const OutlineContour& c = GetContour(contour);
     if (!c.data)
         return table;
     // A few chords for each point (curves flatten into several).
@@ -354,7 +363,8 @@ qm::EdgeRows COutlinePolygon::MakeHardEdges(int contour, int rows)
         top = std::min(top, y1);
         bottom = std::max(bottom, y1);
     });
-    c.middle = static_cast<int32_t>((int64_t{top} + bottom) / 2);
+    if (middle)
+        *middle = static_cast<int32_t>((int64_t{top} + bottom) / 2);
     qm::closeEdgeWalk(table);
     return table;
 }
@@ -418,9 +428,12 @@ int checkOrientation(COutlinePolygon& polygon, const OrientationColumns& row, Or
         return 0;
     const int contours = polygon.GetContourCount();
     auto valid = [&](int32_t t) { return t >= 0 && t < contours; };
+    // Ties go by place in the list (columns kept back to front: the other way).
+    const bool reversed = row.reversed;
     auto before = [&](uint32_t a, uint32_t b) {
         return row.x[a] < row.x[b] ||
-               (row.x[a] == row.x[b] && (row.slope[a] < row.slope[b] || (row.slope[a] == row.slope[b] && a < b)));
+               (row.x[a] == row.x[b] &&
+                (row.slope[a] < row.slope[b] || (row.slope[a] == row.slope[b] && (reversed ? a > b : a < b))));
     };
     std::vector<uint32_t>& open = scratch.open;
     open.clear();

@@ -321,6 +321,10 @@ public:
     virtual qm::EdgeRows MakeBevelEdges(int contour, int rows, int depth, int angle, int* pairCounter);
     virtual qm::EdgeRows MakeSoftEdges(int contour, int rows, int softness);
     virtual qm::EdgeRows MakeHardEdges(int contour, int rows);
+    // The same edges, leaving the polygon as it is: the row the orientation
+    // test looks at goes to *middle instead (fills split over threads share
+    // the polygon).
+    qm::EdgeRows HardEdgeRows(int contour, int rows, int32_t* middle) const;
 
     // Draws the contours with the DC's current pen; points scaled by
     // scale / 16 and moved by origin. Lives in the GUI library.

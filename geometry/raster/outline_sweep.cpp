@@ -100,8 +100,10 @@ void Sweep::activate(int contour, int endRow, int y)
         table = m_poly.MakeSoftEdges(contour, rows, m_setup.softness);
     else if (m_setup.bevel)
         table = m_poly.MakeBevelEdges(contour, rows, m_setup.depth, m_setup.angle, &m_pairCounter);
-    else
+    else if (m_setup.check)
         table = m_poly.MakeHardEdges(contour, rows);
+    else
+        table = m_poly.HardEdgeRows(contour, rows, nullptr);
     if (hard && m_setup.check) {
         const int middle = m_poly.GetContour(contour).middle;
         if (middle >= y && middle < m_setup.rows)
@@ -271,15 +273,14 @@ bool Sweep::takeNewEdges(int y)
     if (m_fresh.empty())
         return false;
     // Paired lists merge the new edges in when they are rebuilt; the others
-    // take them in front.
+    // take them in front. Those are kept back to front (see
+    // OrientationColumns), so that the new edges go on at the end instead of
+    // moving every entry along.
     if (!m_setup.pair) {
         const size_t f = m_fresh.size(), old = m_active.size();
-        m_scratch.resize(f + old);
+        m_active.resize(old + f);
         for (size_t i = 0; i < f; ++i)
-            m_scratch.set(i, m_fresh[i]);
-        for (size_t i = 0; i < old; ++i)
-            m_scratch.copy(f + i, m_active, i);
-        m_active.swap(m_scratch);
+            m_active.set(old + i, m_fresh[f - 1 - i]);
         m_fresh.clear();
     }
     return true;

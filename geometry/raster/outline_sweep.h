@@ -304,7 +304,8 @@ struct EdgeView
     std::vector<int32_t>* released;
 };
 
-// The edges the orientation test looks at, as columns in list order.
+// The edges the orientation test looks at, as columns in list order, or
+// in reverse list order when reversed is set.
 struct OrientationColumns
 {
     const float* x;
@@ -312,6 +313,7 @@ struct OrientationColumns
     const int32_t* direction;
     const int32_t* tag;
     size_t count;
+    bool reversed = false;
 };
 struct OrientationScratch
 {
@@ -488,7 +490,7 @@ template <typename Sink> void Sweep::run(Sink& sink)
         if (m_setup.check && m_flags[static_cast<size_t>(y)] &&
             !checkOrientation(m_poly,
                               {m_active.x.data(), m_active.slope.data(), m_active.direction.data(),
-                               m_active.tag.data(), m_active.size()},
+                               m_active.tag.data(), m_active.size(), !m_setup.pair},
                               m_orientationScratch) &&
             y < m_setup.rows - 1)
             m_flags[static_cast<size_t>(y) + 1] = 1;

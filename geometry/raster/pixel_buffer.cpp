@@ -5,6 +5,7 @@
 #include "geometry/raster/pixel_ops.h"
 #include "platform/archive.h"
 #include "platform/heap_policy.h"
+#include "platform/parallel_rows.h"
 
 #include <algorithm>
 #include <bit>
@@ -134,11 +135,16 @@ void CPixelBuffer::CompositeFrom(const CPixelBuffer& src)
     const qm::Rect r = qm::intersectRect(m_rect, src.m_rect);
     if (r.isEmpty() || !m_data || !src.m_data)
         return;
-    for (int y = r.top; y < r.bottom; ++y)
-        qm::blendPixelsOver(m_data.get() + static_cast<ptrdiff_t>(y - m_rect.top) * Width() + (r.left - m_rect.left),
-                            src.m_data.get() + static_cast<ptrdiff_t>(y - src.m_rect.top) * src.Width() +
-                                (r.left - src.m_rect.left),
-                            r.width());
+    // Row by row: bands on the cores give the same bytes.
+    const long pixels = static_cast<long>(r.width()) * r.height();
+    qm::parallelRows(r.height(), qm::rowThreadCount(pixels), [&](int begin, int end) {
+        for (int y = r.top + begin; y < r.top + end; ++y)
+            qm::blendPixelsOver(m_data.get() + static_cast<ptrdiff_t>(y - m_rect.top) * Width() +
+                                    (r.left - m_rect.left),
+                                src.m_data.get() + static_cast<ptrdiff_t>(y - src.m_rect.top) * src.Width() +
+                                    (r.left - src.m_rect.left),
+                                r.width());
+    });
 }
 
 void CPixelBuffer::CopyFrom(const CPixelBuffer& src)

@@ -7,6 +7,7 @@
 #include "geometry/raster/pixel_buffer.h"
 #include "geometry/raster/resample.h"
 #include "geometry/raster/segment_cell_grid.h"
+#include "platform/parallel_rows.h"
 #include "render/shading/effect_params.h"
 
 #include <algorithm>
@@ -202,7 +203,14 @@ void CompositeUnder(const CMaskBuffer& mask, CPixelBuffer& decoration, CPixelBuf
 {
     if (!fits(decoration, mask) || !fits(decoration, accumulated))
         return;
-    qm::compositeUnderSpan(mask.Data(), decoration.Data(), accumulated.Data(), decoration.PixelCount());
+    // Pixel by pixel: bands on the cores give the same bytes.
+    const auto width = static_cast<size_t>(decoration.Width());
+    const int height = decoration.Height();
+    qm::parallelRows(height, qm::rowThreadCount(static_cast<long>(decoration.PixelCount())), [&](int begin, int end) {
+        const size_t at = static_cast<size_t>(begin) * width;
+        qm::compositeUnderSpan(mask.Data() + at, decoration.Data() + at, accumulated.Data() + at,
+                               static_cast<size_t>(end - begin) * width);
+    });
 }
 
 void ShadeRoundLight(const CEffectParams7& tube, const COutlinePolygon& outline, const SegmentCellGrid& cells,

@@ -547,13 +547,22 @@ int CStyledShape::RenderFrame(CMaskBuffer& mask, CMaskBuffer* clip, int position
     return 1;
 }
 
-std::unique_ptr<CPixelBuffer> CStyledShape::RenderDecorations(const qm::RenderContext& ctx)
+std::unique_ptr<CPixelBuffer> CStyledShape::RenderDecorations(const qm::RenderContext& ctx, qm::Rect* boundsOut)
 {
-    qm::Rect bounds;
-    GetBounds(bounds);
     std::unique_ptr<CCompoundShape> warped = BuildWarpedOutline();
     if (!warped)
         return nullptr;
+    // The bounds from the same warped outline (GetBounds would warp it
+    // again); its polygon then serves the first mask as well.
+    qm::Rect bounds;
+    if (m_renderMode == kRenderBrush) {
+        GetBounds(bounds);
+    } else {
+        warped->BuildOutlinePolygon();
+        bounds = WalkBounds(warped->GetBounds(), nullptr, nullptr);
+    }
+    if (boundsOut)
+        *boundsOut = bounds;
     auto rendered = std::make_unique<CPixelBuffer>(bounds);
     if (bounds.isEmpty())
         return rendered;

@@ -269,13 +269,12 @@ int CStyledShape::Render(const qm::RenderContext& ctx, std::unique_ptr<CPixelBuf
     if (!m_outline)
         return 0;
     if (m_renderMode == kRenderFill) {
-        std::unique_ptr<CPixelBuffer> pixels = RenderDecorations(ctx);
+        qm::Rect bounds;
+        std::unique_ptr<CPixelBuffer> pixels = RenderDecorations(ctx, &bounds);
         if (!pixels) {
             rendered.reset();
             return 0;
         }
-        qm::Rect bounds;
-        GetBounds(bounds);
         std::unique_ptr<CMaskBuffer> mask = RasterizeFeatheredPath(m_mask.m_path, bounds, m_mask.m_softness);
         if (mask && mask->Data())
             pixels->ApplyMask(*mask, 0, 0);

@@ -90,7 +90,8 @@ public:
     // Fill mode: every decoration around the warped outline into a new
     // buffer of the bounds; null without outline (render/decorations/
     // decoration_renderer.cpp).
-    std::unique_ptr<CPixelBuffer> RenderDecorations(const qm::RenderContext& ctx);
+    // The buffer's rectangle (GetBounds) goes to bounds when given.
+    std::unique_ptr<CPixelBuffer> RenderDecorations(const qm::RenderContext& ctx, qm::Rect* bounds = nullptr);
     // The band of the Frame decoration at position of the render order into
     // mask (placed by the caller on the bounds), and its whole outer area into
     // clip when given. 0 (both cleared) when the frame's width is 0 or less.

@@ -755,8 +755,10 @@ void ApplyColorEmboss(const CLightSetup& record, const CPixelBuffer& source, con
     if (!usableMask(mask) || !sameSize(mask, source) || !sameSize(mask, output))
         return;
     HeightField f;
+    // A mask without height (all zero) is a flat relief: the source lit as
+    // a plane, not a rectangle left unwritten.
     if (!distanceHeights(mask, record.m_depth, false, record.m_profile, f))
-        return;
+        std::fill(f.h.begin(), f.h.end(), 0.0f);
     Lighting l;
     prepareLighting(record, f, l);
     const int w = mask.m_width;

@@ -52,7 +52,8 @@ void ProfileGradientFill(const CEffectParams5& profile, CPixelBuffer& pixels, co
 // Gradient by the stroke's coverage written into the pixels under the mask.
 void ProfileGradientFillFromStroke(const CEffectParams5& profile, CPixelBuffer& pixels, const CMaskBuffer& mask,
                                    const CMaskBuffer& stroke);
-// The lit image of source into output (no blending, no mask test).
+// The lit image of source into output (no blending, no mask test); a mask
+// without height lights source as a plane.
 void ApplyColorEmboss(const CLightSetup& record, const CPixelBuffer& source, const CMaskBuffer& mask,
                       CPixelBuffer& output);
 

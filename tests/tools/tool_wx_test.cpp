@@ -185,6 +185,12 @@ TEST(ToolSessionGuard, SceneChangingCommandsAreRefusedDuringADrag)
             const bool enabled = !update.GetSetEnabled() || update.GetEnabled();
             (id == kSceneCommand ? s.sceneEnabled : s.viewEnabled) = enabled;
         }
+        // The window's own update at idle time is not a command: refusing
+        // it would leave the window disabled after the session.
+        wxUpdateUIEvent own(main.frame->GetId());
+        own.SetEventObject(main.frame);
+        main.frame->GetEventHandler()->ProcessEvent(own);
+        EXPECT_FALSE(own.GetSetEnabled() && !own.GetEnabled());
         seen.push_back(s);
     };
 

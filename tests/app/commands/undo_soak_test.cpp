@@ -87,8 +87,8 @@ public:
         CScene& scene = t.scene();
         // Room for every step between two checkpoints.
         scene.SetHistory(std::make_unique<CComandmanger>(scene, 2 * qm::kMaxUndoSteps));
-        m_context.scene = &scene;
-        qm::RegisterPaintFilters(m_registry, m_context, nullptr);
+        m_filters->context.scene = &scene;
+        qm::RegisterPaintFilters(m_registry, m_filters);
         m_brush.m_size = 9.0f;
         m_brush.m_material.m_color = 0xFFB01818u;
         m_brush.PrepareStamp();
@@ -442,7 +442,7 @@ private:
 
     std::mt19937 m_rng;
     SoakHost m_host;
-    qm::FilterRunContext m_context;
+    std::shared_ptr<qm::FilterRunHost> m_filters = std::make_shared<qm::FilterRunHost>();
     CFilterRegistry m_registry;
     CPaintBrush m_brush;
     std::vector<Op> m_ops;

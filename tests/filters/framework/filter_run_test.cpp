@@ -1,6 +1,6 @@
 // The run protocol against a scene in memory with a scripted dialog: OK,
-// Cancel, Esc while the worker filters, a change that makes a running pass
-// stale, the paint object pinned for the run, the floating piece restored
+// Cancel, Esc while the worker filters, previews shown while newer values
+// wait, the paint object pinned for the run, the floating piece restored
 // on Cancel, and the no-dialog path.
 #include "filters/framework/filter_run.h"
 
@@ -37,6 +37,8 @@ public:
         {
             std::unique_lock<std::mutex> lock(m_gateLock);
             ++m_entered;
+            if (m_entered == m_holdPass)
+                m_hold = true;
             m_gateChanged.notify_all();
             while (m_hold) {
                 if (hooks.stopRequested && hooks.stopRequested())
@@ -61,6 +63,12 @@ public:
         std::lock_guard<std::mutex> lock(m_gateLock);
         m_hold = true;
     }
+    // The pass with this number (counted from 1) is held when it enters.
+    void holdPass(int pass)
+    {
+        std::lock_guard<std::mutex> lock(m_gateLock);
+        m_holdPass = pass;
+    }
     void release()
     {
         std::lock_guard<std::mutex> lock(m_gateLock);
@@ -78,6 +86,7 @@ private:
     std::mutex m_gateLock;
     std::condition_variable m_gateChanged;
     bool m_hold = false;
+    int m_holdPass = 0;
     int m_entered = 0;
 };
 
@@ -172,7 +181,7 @@ TEST(FilterRun, EscWhileTheWorkerFiltersStopsItAndDropsLatePosts)
     EXPECT_FALSE(f.t.undo().CanUndo());
 }
 
-TEST(FilterRun, AChangeDuringAPassDropsTheStalePreview)
+TEST(FilterRun, AFinishedPreviewShowsWhileNewerValuesWaitAndOnlyOlderOnesAreDropped)
 {
     RunFixture f;
     XorFilter filter;
@@ -182,12 +191,18 @@ TEST(FilterRun, AChangeDuringAPassDropsTheStalePreview)
         EXPECT_TRUE(filter.waitEntered(1));
         // The pass of the defaults is running; the user moves on.
         run.RequestParameters(77);
+        filter.holdPass(2);
         filter.release();
-        // Its preview arrives stale and is not shown ...
-        EXPECT_FALSE(f.posts.deliverNext(f.context));
-        EXPECT_EQ(f.now(), f.original);
-        // ... the pass of the new value follows at once and is.
+        // Its preview still shows: a slow filter shows its progress while
+        // the user drags ...
         EXPECT_TRUE(f.posts.deliverNext(f.context));
+        EXPECT_EQ(f.now(), f.xored(1));
+        // ... and the pass of the new value follows.
+        filter.release();
+        EXPECT_TRUE(f.posts.deliverNext(f.context));
+        EXPECT_EQ(f.now(), f.xored(77));
+        // A post whose preview is on screen already is dropped.
+        EXPECT_FALSE(run.OnPreviewPosted(1));
         EXPECT_EQ(f.now(), f.xored(77));
         dropped = run.PreviewsDropped();
         return true;
@@ -195,6 +210,29 @@ TEST(FilterRun, AChangeDuringAPassDropsTheStalePreview)
     ASSERT_EQ(qm::RunPaintFilter(f.context, filter, &dialog), 1);
     EXPECT_EQ(dropped, 1);
     EXPECT_EQ(f.now(), f.xored(77));
+}
+
+TEST(FilterRun, APostOvertakenByANewerPassShowsTheNewerPreviewOnce)
+{
+    RunFixture f;
+    XorFilter filter;
+    ScriptedDialog dialog([&](FilterRun& run) {
+        // Both passes finish before the UI thread takes the first post.
+        std::pair<uint64_t, uint64_t> first;
+        EXPECT_TRUE(f.posts.next(first));
+        run.RequestParameters(5);
+        std::pair<uint64_t, uint64_t> second;
+        EXPECT_TRUE(f.posts.next(second));
+        // The older post shows the buffer, which holds the newer pass; the
+        // newer post then has nothing new to show.
+        EXPECT_TRUE(f.context.DeliverPreview(first.first, first.second));
+        EXPECT_EQ(f.now(), f.xored(5));
+        EXPECT_FALSE(f.context.DeliverPreview(second.first, second.second));
+        EXPECT_EQ(run.PreviewsShown(), 1);
+        return false;
+    });
+    ASSERT_EQ(qm::RunPaintFilter(f.context, filter, &dialog), 1);
+    EXPECT_EQ(f.now(), f.original);
 }
 
 TEST(FilterRun, ThePaintObjectIsPinnedAndCommandsAreHeldForTheRun)

@@ -9,7 +9,12 @@
 #include "scene/objects/painter_object.h"
 #include "scene/scene.h"
 
+#include "render/images/image_file.h"
+#include "render/material/material.h"
 #include "tests/filters/framework/filter_test_support.h"
+#include "tests/support/image_reader_scope.h"
+#include "tests/support/palette_host_stub.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +38,8 @@ public:
 struct ListFixture
 {
     TestScene t;
-    qm::FilterRunContext context;
+    std::shared_ptr<qm::FilterRunHost> host = std::make_shared<qm::FilterRunHost>();
+    qm::FilterRunContext& context = host->context;
     CFilterRegistry registry;
     CPainterObject* painter = nullptr;
     std::vector<uint32_t> original;
@@ -41,7 +47,8 @@ struct ListFixture
     explicit ListFixture(qm::FilterDialogFactory* dialogs = nullptr)
     {
         context.scene = &t.scene();
-        qm::RegisterPaintFilters(registry, context, dialogs);
+        host->dialogs = dialogs;
+        qm::RegisterPaintFilters(registry, host);
         painter = addRandomPainter(t, 33, 20, 11);
         painter->SetSelected(1);
         original = pixelsOf(painter->GetPixels());
@@ -87,8 +94,7 @@ TEST(FilterList, IdsNamesAndMenuPlaces)
                                                            "Edge", "Reverse Alpha"}));
     EXPECT_EQ(layout.color.back().commandId, kColorQuantize);
 
-    // Without dialogs only the filters without parameters can run; Color
-    // Emboss is not built at all.
+    // Without dialogs only the filters without parameters can run.
     const std::set<int> runnable = {30006, 30007, 30008, 30009, 30010, 30013, 30014, 30017};
     for (int id = qm::kFilterCommandBase; id < qm::kFilterCommandBase + qm::kFilterCommandRange; ++id)
         EXPECT_EQ(f.registry.IsAvailable(id), runnable.count(id) == 1) << id;
@@ -175,6 +181,7 @@ TEST(FilterList, EveryBuiltFilterRunsThroughTheFrameworkWithItsDefaults)
         std::unique_ptr<CPaintFilter> direct = entry.make();
         direct->m_source = f.painter->GetPixels();
         direct->TakeRequestedParameters();
+        direct->PrepareParameters();
         ASSERT_TRUE(direct->Process({}));
         int id = 0;
         for (int i = 0; i < f.registry.GetCount(); ++i)
@@ -217,4 +224,134 @@ TEST(FilterList, ColorQuantizeStoppedWithEscLeavesTheObject)
     ASSERT_EQ(f.registry.RunCommand(kColorQuantize), 1);
     EXPECT_EQ(f.now(), f.original);
     EXPECT_FALSE(f.t.undo().CanUndo());
+}
+
+TEST(FilterList, CallbacksRunNothingOnceTheirHostIsGoneAndANewHostTakesThemOver)
+{
+    TestScene t;
+    CPainterObject* painter = addRandomPainter(t, 12, 9, 3);
+    painter->SetSelected(1);
+    const std::vector<uint32_t> original = pixelsOf(painter->GetPixels());
+    CFilterRegistry registry;
+    auto first = std::make_shared<qm::FilterRunHost>();
+    first->context.scene = &t.scene();
+    qm::RegisterPaintFilters(registry, first);
+    const int count = registry.GetCount();
+    first.reset();
+    // The context the entries knew is freed: they run nothing.
+    EXPECT_EQ(registry.RunCommand(kMirror), 0);
+    EXPECT_EQ(pixelsOf(painter->GetPixels()), original);
+    // A second owner binds the same entries instead of adding more.
+    auto second = std::make_shared<qm::FilterRunHost>();
+    second->context.scene = &t.scene();
+    qm::RegisterPaintFilters(registry, second);
+    EXPECT_EQ(registry.GetCount(), count);
+    EXPECT_EQ(registry.RunCommand(kMirror), 1);
+    EXPECT_NE(pixelsOf(painter->GetPixels()), original);
+}
+
+TEST(FilterList, FillStartsFromTheColourWindowsMaterial)
+{
+    qm::test::PaletteHostStub palette;
+    palette.material.m_color = 0xff123456u;
+    OkDialogs dialogs;
+    ListFixture f(&dialogs);
+    const qm::FillFilter filter;
+    EXPECT_EQ(filter.Working().material.m_color, 0xff123456u);
+    EXPECT_EQ(filter.Requested().material.m_color, 0xff123456u);
+    ASSERT_EQ(f.registry.RunCommand(30001), 1);
+    for (uint32_t p : f.now())
+        ASSERT_EQ(p, 0xff123456u);
+}
+
+namespace {
+
+// Color Emboss through the run: the worker's previews as the UI thread
+// takes them, for the script to change one thing at a time.
+struct EmbossRun
+{
+    ListFixture f;
+    qm::ColorEmbossFilter filter;
+    PostQueue posts;
+
+    EmbossRun() { posts.install(f.context); }
+    // Sends the record and waits for the preview of it.
+    std::vector<uint32_t> previewOf(qm::FilterRun& run, const CColorEmbossParams& params)
+    {
+        run.RequestParameters(qm::ColorEmbossRecord{params, nullptr});
+        const uint64_t wanted = run.RequestedGeneration();
+        std::pair<uint64_t, uint64_t> post;
+        while (posts.next(post))
+            if (post.second == wanted && f.context.DeliverPreview(post.first, post.second))
+                return f.now();
+        ADD_FAILURE() << "no preview of generation " << wanted;
+        return {};
+    }
+};
+
+} // namespace
+
+TEST(FilterList, ColorEmbossPreviewsABackgroundOrAnOnFlagChangeAlone)
+{
+    EmbossRun e;
+    CColorEmbossParams params;
+    ScriptedDialog dialog([&](qm::FilterRun& run) {
+        const std::vector<uint32_t> first = e.previewOf(run, params);
+        params.m_background.m_color = 0xff2040c0u;
+        const std::vector<uint32_t> background = e.previewOf(run, params);
+        EXPECT_NE(background, first);
+        params.m_light.m_lights[2].m_enabled = 1;
+        const std::vector<uint32_t> light3 = e.previewOf(run, params);
+        EXPECT_NE(light3, background);
+        return false;
+    });
+    ASSERT_EQ(qm::RunPaintFilter(e.f.context, e.filter, &dialog), 1);
+    // Cancel: the bytes as they were, nothing to undo.
+    EXPECT_EQ(e.f.now(), e.f.original);
+    EXPECT_FALSE(e.f.t.undo().CanUndo());
+}
+
+TEST(FilterList, AnImageBackgroundUnderABurstOfChangesIsFilledOnTheCallersThread)
+{
+    qm::test::ImageReaderScope reader;
+    qm::test::TempDir dir;
+    const std::string path = dir.file("texture.png");
+    {
+        std::vector<uint32_t> px(64 * 48);
+        for (size_t i = 0; i < px.size(); ++i)
+            px[i] = 0xff000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+        CImageFile file;
+        ASSERT_EQ(file.Save(path, 0, 0, 64, 48, px.data()), 1);
+    }
+    EmbossRun e;
+    ScriptedDialog dialog([&](qm::FilterRun& run) {
+        // Changes as fast as a drag sends them, the background switching
+        // between the image and a colour, the worker filtering meanwhile.
+        for (int i = 0; i < 60; ++i) {
+            CColorEmbossParams params;
+            if (i % 2 == 0) {
+                params.m_background.m_kind = kMaterialImage;
+                params.m_background.SetImagePath(path);
+            }
+            params.m_light.m_depth = static_cast<float>(10 + i);
+            run.RequestParameters(qm::ColorEmbossRecord{params, nullptr});
+            std::pair<uint64_t, uint64_t> post;
+            while (e.posts.pending() > 0 && e.posts.next(post))
+                e.f.context.DeliverPreview(post.first, post.second);
+        }
+        return true;
+    });
+    ASSERT_EQ(qm::RunPaintFilter(e.f.context, e.filter, &dialog), 1);
+    // OK: the last record (a colour background, depth 69) is what stays.
+    ASSERT_TRUE(e.f.t.undo().Undo());
+    qm::ColorEmbossFilter direct;
+    direct.m_source = e.f.painter->GetPixels();
+    ASSERT_TRUE(e.f.t.undo().Redo());
+    CColorEmbossParams last;
+    last.m_light.m_depth = 69.0f;
+    direct.StoreRequested(qm::ColorEmbossRecord{last, nullptr});
+    direct.TakeRequestedParameters();
+    direct.PrepareParameters();
+    ASSERT_TRUE(direct.Process({}));
+    EXPECT_EQ(e.f.now(), pixelsOf(direct.m_result));
 }

@@ -689,15 +689,15 @@ TEST(OutlineFill, OrientationTestOnColumnsMatchesThePlainOne)
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     for (int iter = 0; iter < 3000; ++iter) {
         const int contours = pick(1, 40);
-        COutlinePolygon plain, fast;
+        COutlinePolygon plain, fast, back;
         for (int c = 0; c < contours; ++c) {
             const float x = static_cast<float>(c * 40);
             const std::vector<CPointF> shape = rect(x, 0, x + static_cast<float>(pick(4, 30)), 30);
-            for (COutlinePolygon* p : {&plain, &fast})
+            for (COutlinePolygon* p : {&plain, &fast, &back})
                 p->AddContour(polygonContour(shape));
         }
         const int decidedBefore = pick(0, 2) == 0 ? pick(1, 2) : 0;
-        for (COutlinePolygon* p : {&plain, &fast}) {
+        for (COutlinePolygon* p : {&plain, &fast, &back}) {
             p->SetOrientationField(decidedBefore);
             for (int c = 0; c < contours; ++c)
                 p->GetContour(c).orientation = decidedBefore != 0 && c % 3 == 0 ? decidedBefore : 0;
@@ -725,13 +725,25 @@ TEST(OutlineFill, OrientationTestOnColumnsMatchesThePlainOne)
         const int a = CheckOrientation(plain, row);
         const int b = qm::scan::checkOrientation(
             fast, {x.data(), slope.data(), direction.data(), tag.data(), row.size()}, scratch);
+        // The same row kept back to front.
+        const auto reversedOf = [](auto v) { return decltype(v)(v.rbegin(), v.rend()); };
+        const std::vector<float> rx = reversedOf(x), rslope = reversedOf(slope);
+        const std::vector<int32_t> rdirection = reversedOf(direction), rtag = reversedOf(tag);
+        const int r = qm::scan::checkOrientation(
+            back, {rx.data(), rslope.data(), rdirection.data(), rtag.data(), row.size(), true}, scratch);
         ASSERT_EQ(a, b) << "iteration " << iter;
+        ASSERT_EQ(a, r) << "iteration " << iter;
+        ASSERT_EQ(plain.GetOrientation(), back.GetOrientation()) << "iteration " << iter;
+        ASSERT_EQ(plain.GetDecidedCount(), back.GetDecidedCount()) << "iteration " << iter;
         ASSERT_EQ(plain.GetOrientation(), fast.GetOrientation()) << "iteration " << iter;
         ASSERT_EQ(plain.GetDecidedCount(), fast.GetDecidedCount()) << "iteration " << iter;
         for (int c = 0; c < contours; ++c) {
             const OutlineContour& pc = plain.GetContour(c);
             const OutlineContour& fc = fast.GetContour(c);
             ASSERT_EQ(pc.orientation, fc.orientation) << "iteration " << iter << " contour " << c;
+            ASSERT_EQ(pc.orientation, back.GetContour(c).orientation) << "iteration " << iter << " contour " << c;
+            ASSERT_EQ(std::memcmp(pc.data.get(), back.GetContour(c).data.get(), static_cast<size_t>(pc.data->size)), 0)
+                << "iteration " << iter << " contour " << c;
             ASSERT_EQ(std::memcmp(pc.data.get(), fc.data.get(), static_cast<size_t>(pc.data->size)), 0)
                 << "iteration " << iter << " contour " << c;
         }
@@ -1212,17 +1224,17 @@ TEST(OutlineFill, ContoursCrossingTheTopKeepTheirBytes)
     }
 }
 
-// A soft fill split into bands over threads gives the bytes of one sweep:
-// random polygons of many contours (overlapping, crossing band edges and the
-// mask's top), rows of curved contours with holes, every mode, each split
-// from two to more bands than pixel rows.
-TEST(OutlineFill, SoftFillInBandsGivesTheBytesOfOneSweep)
+// A fill split into bands over threads gives the bytes of one sweep, hard
+// or soft: random polygons of many contours (overlapping, crossing band
+// edges and the mask's top), rows of curved contours with holes, every mode,
+// each split from two to more bands than pixel rows.
+TEST(OutlineFill, FillInBandsGivesTheBytesOfOneSweep)
 {
     std::mt19937 rng(1);
-    const float softnesses[] = {0.4f, 1.0f, 2.7f, 6.0f};
-    for (int iter = 0; iter < 80; ++iter) {
+    const float softnesses[] = {0.0f, 0.4f, 1.0f, 2.7f, 6.0f};
+    for (int iter = 0; iter < 120; ++iter) {
         const int w = 30 + static_cast<int>(rng() % 90), h = 24 + static_cast<int>(rng() % 50);
-        const float softness = softnesses[rng() % 4];
+        const float softness = softnesses[rng() % 5];
         const int mode = static_cast<int>(rng() % 3);
         std::unique_ptr<COutlinePolygon> poly;
         if (iter % 2 == 0) {

@@ -15,13 +15,13 @@
 #include "bench/render/decorations/decoration_scene.h"
 #include "geometry/raster/pixel_buffer.h"
 #include "geometry/shapes/compound_shape.h"
-#include "platform/image/ximage.h"
 #include "render/decorations/decoration.h"
 #include "render/decorations/gl_render_device.h"
 #include "render/shading/effect_params.h"
 #include "render/shading/vary_color.h"
 
 #include "tests/support/headless_renderer.h"
+#include "tests/support/reference_png.h"
 #include "tests/support/viewed_shape.h"
 
 #include <gtest/gtest.h>
@@ -203,42 +203,6 @@ std::string goldenPath(const std::string& name)
     return std::string(QM_TEST_DATA_DIR) + "/decorations/" + name + ".png";
 }
 
-// The colour of a transparent pixel says nothing: it is stored as 0.
-std::vector<uint32_t> canonical(const CPixelBuffer& b)
-{
-    std::vector<uint32_t> out(b.Data(), b.Data() + b.PixelCount());
-    for (uint32_t& p : out)
-        if ((p >> 24) == 0)
-            p = 0;
-    return out;
-}
-
-bool writePng(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels)
-{
-    CxImage image;
-    return image.CreateFromBgra32(width, height, reinterpret_cast<const uint8_t*>(pixels.data())) &&
-           image.Save(path.c_str(), qm::kImageFormatPng);
-}
-
-bool readPng(const std::string& path, int& width, int& height, std::vector<uint32_t>& pixels)
-{
-    CxImage image;
-    if (!image.Load(path.c_str(), qm::kImageFormatPng) || image.GetBpp() != 24 || !image.AlphaIsValid())
-        return false;
-    width = image.GetWidth();
-    height = image.GetHeight();
-    pixels.assign(static_cast<size_t>(width) * height, 0);
-    for (int y = 0; y < height; ++y) {
-        // Kit rows run bottom-up.
-        const uint8_t* bgr = image.GetBits(height - 1 - y);
-        const uint8_t* alpha = image.AlphaGetPointer(height - 1 - y);
-        for (int x = 0; x < width; ++x)
-            pixels[static_cast<size_t>(y) * width + x] =
-                uint32_t(alpha[x]) << 24 | uint32_t(bgr[3 * x + 2]) << 16 | uint32_t(bgr[3 * x + 1]) << 8 | bgr[3 * x];
-    }
-    return true;
-}
-
 // Within one level per channel; the colour only where both are visible.
 bool closeEnough(uint32_t a, uint32_t b)
 {
@@ -269,16 +233,16 @@ TEST_P(DecorationRendererGl, StarMatchesItsReferencePicture)
     ASSERT_EQ(shape.Render(), 1);
     ASSERT_TRUE(shape.m_rendered);
     const CPixelBuffer& out = *shape.m_rendered;
-    const std::vector<uint32_t> pixels = canonical(out);
+    const std::vector<uint32_t> pixels = qm::test::canonicalPixels(out);
     const std::string path = goldenPath(look.name);
 
     if (std::getenv("QM_UPDATE_GOLDENS")) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        ASSERT_TRUE(writePng(path, out.Width(), out.Height(), pixels)) << path;
+        ASSERT_TRUE(qm::test::writeReferencePng(path, out.Width(), out.Height(), pixels)) << path;
     }
     int width = 0, height = 0;
     std::vector<uint32_t> want;
-    ASSERT_TRUE(readPng(path, width, height, want)) << "no reference picture " << path;
+    ASSERT_TRUE(qm::test::readReferencePng(path, width, height, want)) << "no reference picture " << path;
     ASSERT_EQ(width, out.Width());
     ASSERT_EQ(height, out.Height());
     int wrong = 0, firstX = -1, firstY = -1;
@@ -293,7 +257,7 @@ TEST_P(DecorationRendererGl, StarMatchesItsReferencePicture)
     if (wrong) {
         const std::string dir = std::string(QM_TEST_OUTPUT_DIR) + "/decoration_goldens";
         std::filesystem::create_directories(dir);
-        writePng(dir + "/" + look.name + ".png", width, height, pixels);
+        qm::test::writeReferencePng(dir + "/" + look.name + ".png", width, height, pixels);
     }
     EXPECT_EQ(wrong, 0) << look.name << ": first difference at " << firstX << "," << firstY << ", rendered " << std::hex
                         << pixels[static_cast<size_t>(firstY) * width + firstX] << ", reference "

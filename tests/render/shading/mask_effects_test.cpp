@@ -499,7 +499,6 @@ TEST(MaskEffects, EmptySourcesAndMismatchedSizesChangeNothing)
         {"fill, empty mask", [&](CPixelBuffer& p, CPixelBuffer&) { ProfileGradientFill(profile, p, empty); }},
         {"fill, empty stroke",
          [&](CPixelBuffer& p, CPixelBuffer&) { ProfileGradientFillFromStroke(profile, p, full, empty); }},
-        {"emboss, empty mask", [&](CPixelBuffer& p, CPixelBuffer& a) { ApplyColorEmboss(leftLight(4), p, empty, a); }},
         {"light, mask size", [&](CPixelBuffer& p, CPixelBuffer& a) { ApplyLightEffect(leftLight(4), p, small, a); }},
     };
     for (const auto& c : cases) {
@@ -509,6 +508,13 @@ TEST(MaskEffects, EmptySourcesAndMismatchedSizesChangeNothing)
         EXPECT_TRUE(pixels.IsSamePixels(pixelsOf(size, size, 0xff808080))) << c.name;
         EXPECT_TRUE(acc.IsSamePixels(pixelsOf(size, size, 0x11223344))) << c.name;
     }
+    // Color Emboss is the exception: a mask without height is a flat relief,
+    // so the output is the source lit as a plane, every pixel written.
+    CPixelBuffer source = pixelsOf(size, size, 0xff808080);
+    CPixelBuffer out = pixelsOf(size, size, 0x11223344);
+    ApplyColorEmboss(leftLight(4), source, empty, out);
+    for (size_t i = 0; i < out.PixelCount(); ++i)
+        ASSERT_EQ(out.Data()[i] >> 24, 0xffu) << i;
 }
 
 TEST(MaskEffects, PipeAndDeepBevelsStayDefined)

@@ -1,0 +1,69 @@
+#pragma once
+// The common part of the paint filters' parameter dialogs: the run they
+// belong to, the dialog start (the preview worker starts once the controls
+// show their values), OK and Cancel, and the two ways they run:
+//   - modal, as any dialog (every other window off);
+//   - semi-modal (Color Fill, Color Emboss): the main window and the "Color
+//     And Texture" window stay usable; only the windows given (the canvas,
+//     the attribute window, the "Tool" palette, in that order) are turned
+//     off, through the nesting-safe disabler, each back to its own state
+//     when the run ends.
+
+#include "filters/framework/filter_run.h"
+
+#include <wx/dialog.h>
+
+#include <functional>
+#include <vector>
+
+class wxGUIEventLoop;
+
+namespace qm {
+
+class FilterDialogBase : public wxDialog
+{
+public:
+    FilterDialogBase(wxWindow* parent, FilterRun& run, int templateId, const wxString& caption);
+    ~FilterDialogBase() override;
+
+    FilterRun& Run() { return m_run; }
+
+    // wxID_OK or wxID_CANCEL.
+    int RunModal();
+    int RunSemiModal(const std::vector<wxWindow*>& blocked);
+    bool IsSemiModalRunning() const { return m_loop != nullptr; }
+    // Ends the run as the buttons do (either way of running).
+    void EndWith(int result);
+
+    // What the buttons do: OK reads the controls first (OnOk), Cancel only
+    // ends; both let a dialog hide what it opened (OnEnding).
+    void PressOk();
+    void PressCancel();
+    // Ended from outside (the main window closes): Cancel, after whatever
+    // the dialog has open over itself.
+    virtual void CancelFromOutside() { PressCancel(); }
+
+protected:
+    // Once, when the dialog comes up: the controls' set-up, the dialog start
+    // (StartPreview) and the values into the controls, in the order each
+    // dialog needs.
+    virtual void OnInit() = 0;
+    // Reads the controls into the dialog's values before OK.
+    virtual void OnOk() {}
+    virtual void OnEnding() {}
+    // The dialog start: the source and the preview worker.
+    void StartPreview() { m_run.StartPreview(); }
+    // A control's size in dialog units, as the rectangle Create takes.
+    wxRect DuRect(int width, int height) const;
+    // The buttons row, "Ok" or "OK" as the template spells it.
+    wxSizer* MakeButtons(const char* okText);
+
+private:
+    void onInitDialog(wxInitDialogEvent& event);
+
+    FilterRun& m_run;
+    bool m_initialised = false;
+    wxGUIEventLoop* m_loop = nullptr;
+};
+
+} // namespace qm

@@ -46,18 +46,24 @@ template <class Body> void parallelRows(int height, int threads, Body&& body)
         worker.join();
 }
 
-// Calls body(begin, end) over pieces of at most `piece` rows covering
-// 0..height, which threads take in turn as each finishes its last: on a
-// busy machine a thread held up does not hold up the whole job.
-template <class Body> void parallelPieces(int height, int piece, int threads, Body&& body)
+// Calls body(scratch, begin, end) over pieces of at most `piece` rows
+// covering 0..height, which threads take in turn as each finishes its last:
+// on a busy machine a thread held up does not hold up the whole job. Each
+// thread first makes its own scratch with make() and hands it to every
+// piece it takes.
+template <class Make, class Body> void parallelPiecesWith(int height, int piece, int threads, Make&& make, Body&& body)
 {
     piece = std::max(piece, 1);
     const int pieces = (height + piece - 1) / piece;
     threads = std::clamp(threads, 1, std::max(pieces, 1));
     std::atomic<int> next{0};
     const auto work = [&] {
-        for (int p = next++; p < pieces; p = next++)
-            body(p * piece, std::min(height, (p + 1) * piece));
+        int p = next++;
+        if (p >= pieces)
+            return;
+        auto scratch = make();
+        for (; p < pieces; p = next++)
+            body(scratch, p * piece, std::min(height, (p + 1) * piece));
     };
     std::vector<std::thread> workers;
     workers.reserve(static_cast<size_t>(threads - 1));
@@ -66,6 +72,13 @@ template <class Body> void parallelPieces(int height, int piece, int threads, Bo
     work();
     for (auto& worker : workers)
         worker.join();
+}
+
+// Calls body(begin, end) over pieces as parallelPiecesWith does.
+template <class Body> void parallelPieces(int height, int piece, int threads, Body&& body)
+{
+    parallelPiecesWith(
+        height, piece, threads, [] { return 0; }, [&](int, int begin, int end) { body(begin, end); });
 }
 
 } // namespace qm

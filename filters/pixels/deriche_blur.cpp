@@ -6,8 +6,10 @@
 #include "platform/parallel_rows.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 using qm::BlurRequest;
@@ -18,8 +20,9 @@ namespace {
 
 using qm::kOneOver255;
 constexpr int kOrder = qm::kDericheOrder;
-// Line groups a thread takes at a time.
-constexpr int kBlurPieceGroups = 4;
+// Line groups a thread takes at a time: one, so that the last pieces of a
+// pass are small and a thread held up on a busy machine holds up little.
+constexpr int kBlurPieceGroups = 1;
 
 uint8_t premultiplied(int a, int c)
 {
@@ -99,13 +102,20 @@ void blurLinePlain(uint8_t* line, int n, const DericheCoefficients& c, bool prem
 
 // Lines first .. last - 1 of one pass: whole groups in single precision
 // when asked (an opaque picture), the rest and everything else by the exact
-// kernels.
-void passLines(const qm::LineLayout& layout, int n, int first, int last, const DericheCoefficients& c,
-               bool premultiply, bool unpremultiply, qm::BlurKernel kernel)
+// kernels. With opaque, the lines are not known to be opaque: a line that
+// is not clears it and the pass stops (see blurLinesSingle).
+void passLines(const qm::LineLayout& layout, int n, int first, int last, const DericheCoefficients& c, bool premultiply,
+               bool unpremultiply, qm::BlurKernel kernel, qm::SingleScratch* scratch, std::atomic<bool>* opaque)
 {
     if (kernel == qm::BlurKernel::Single) {
         const int whole = first + (last - first) / qm::kSingleGroupLines * qm::kSingleGroupLines;
-        qm::blurLinesSingle(layout, n, first, whole, c);
+        if (opaque && whole < last && !qm::linesAreOpaque(layout, n, whole, last)) {
+            opaque->store(false, std::memory_order_relaxed);
+            return;
+        }
+        qm::blurLinesSingle(layout, n, first, whole, c, *scratch, opaque);
+        if (opaque && !opaque->load(std::memory_order_relaxed))
+            return;
         first = whole;
         kernel = qm::BlurKernel::Widest;
     }
@@ -173,22 +183,36 @@ int dericheGaussianBlur(const PixelBlock& input, const PixelBlock& output, const
     const bool vertical = vr >= 1.0, horizontal = hr >= 1.0;
     const int w = input.width, h = input.height;
     threads = rowThreadCount(static_cast<long>(w) * h, threads);
-    if (kernel == BlurKernel::Single &&
-        (std::fabs(hr) > kSingleMaxRadius || std::fabs(vr) > kSingleMaxRadius || !blockIsOpaque(input, threads)))
+    if (kernel == BlurKernel::Single && (std::fabs(hr) > kSingleMaxRadius || std::fabs(vr) > kSingleMaxRadius))
         kernel = BlurKernel::Widest;
+    // A first pass that does not overwrite its source checks the alpha as it
+    // reads (the picture is read once instead of twice); should it find a
+    // pixel that is not opaque, the exact kernels start again from the
+    // source. Otherwise the source is checked before anything is written.
+    const bool checkInPass = kernel == BlurKernel::Single && vertical && input.pixels != output.pixels;
+    if (kernel == BlurKernel::Single && !checkInPass && !blockIsOpaque(input, threads))
+        kernel = BlurKernel::Widest;
+    std::atomic<bool> opaque{true};
     const ptrdiff_t inRow = static_cast<ptrdiff_t>(rowBytes(input));
     const ptrdiff_t outRow = static_cast<ptrdiff_t>(rowBytes(output));
     // Pieces of whole line groups, so that every thread runs full groups;
-    // several pieces a thread, taken in turn.
-    auto groupBands = [&](int lines, auto&& body) {
-        parallelPieces(lines, kBlurPieceGroups * kBlurGroupLines, threads, body);
+    // several pieces a thread, taken in turn, each thread with its own
+    // scratch for single precision.
+    auto groupBands = [&](int lines, int n, auto&& body) {
+        parallelPiecesWith(
+            lines, kBlurPieceGroups * kBlurGroupLines, threads,
+            [&] { return kernel == BlurKernel::Single ? std::make_unique<SingleScratch>(n) : nullptr; }, body);
     };
     DericheCoefficients c;
     if (vertical) {
         ComputeDericheCoefficients(dericheSigmaForRadius(vr), c);
         // Columns: neighbouring columns are the lines of a group.
         const LineLayout columns{input.pixels, 4, inRow, output.pixels, 4, outRow};
-        groupBands(w, [&](int x0, int x1) { passLines(columns, h, x0, x1, c, true, !horizontal, kernel); });
+        groupBands(w, h, [&](const std::unique_ptr<SingleScratch>& scratch, int x0, int x1) {
+            passLines(columns, h, x0, x1, c, true, !horizontal, kernel, scratch.get(), checkInPass ? &opaque : nullptr);
+        });
+        if (!opaque)
+            return dericheGaussianBlur(input, output, request, threads, BlurKernel::Widest);
     }
     if (horizontal) {
         if (!vertical || std::fabs(hr) != std::fabs(vr))
@@ -196,7 +220,9 @@ int dericheGaussianBlur(const PixelBlock& input, const PixelBlock& output, const
         // Rows, in place on the output after the vertical pass.
         const LineLayout rows = vertical ? LineLayout{output.pixels, outRow, 4, output.pixels, outRow, 4}
                                          : LineLayout{input.pixels, inRow, 4, output.pixels, outRow, 4};
-        groupBands(h, [&](int y0, int y1) { passLines(rows, w, y0, y1, c, !vertical, true, kernel); });
+        groupBands(h, w, [&](const std::unique_ptr<SingleScratch>& scratch, int y0, int y1) {
+            passLines(rows, w, y0, y1, c, !vertical, true, kernel, scratch.get(), nullptr);
+        });
     }
     return 1;
 }

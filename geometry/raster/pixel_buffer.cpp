@@ -4,6 +4,7 @@
 #include "geometry/raster/mask_buffer.h"
 #include "geometry/raster/pixel_ops.h"
 #include "platform/archive.h"
+#include "platform/heap_policy.h"
 #include "platform/parallel_rows.h"
 
 #include <algorithm>
@@ -34,16 +35,25 @@ void clearAlpha(uint32_t* pixels, int count)
         pixels[i] &= qm::kColorMask;
 }
 
+// An uninitialised block of count pixels. Large ones are asked for large
+// pages before anything touches them: filters walk a picture's columns, a
+// row apart each step, and with small pages every step of such a walk is a
+// page-table lookup.
+std::unique_ptr<uint32_t[]> newPixels(size_t count)
+{
+    auto pixels = std::make_unique_for_overwrite<uint32_t[]>(count);
+    qm::adviseLargePages(pixels.get(), count * sizeof(uint32_t));
+    return pixels;
+}
+
 } // namespace
 
-CPixelBuffer::CPixelBuffer(const qm::Rect& rect)
-    : m_rect(rect), m_data(std::make_unique_for_overwrite<uint32_t[]>(pixelCount(rect)))
-{}
+CPixelBuffer::CPixelBuffer(const qm::Rect& rect) : m_rect(rect), m_data(newPixels(pixelCount(rect))) {}
 
 CPixelBuffer::CPixelBuffer(const CPixelBuffer& other) : m_rect(other.m_rect)
 {
     if (other.m_data) {
-        m_data = std::make_unique_for_overwrite<uint32_t[]>(PixelCount());
+        m_data = newPixels(PixelCount());
         std::memcpy(m_data.get(), other.m_data.get(), PixelCount() * 4);
     }
 }

@@ -1,5 +1,7 @@
 #include "scene/objects/painter_codec.h"
 
+#include "platform/simd_clones.h"
+
 #include <libdeflate.h>
 #include <zlib.h>
 
@@ -190,25 +192,36 @@ uint32_t bigEndian32(const uint8_t* p)
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
-// Where the bands of a stream written by deflatePainterPixels start in its
-// deflate data: each band but the last ends with an empty stored block
-// (lengths 00 00 FF FF on a byte boundary). Empty when the stream does not
-// show exactly one such end per band boundary (another writer, or those
-// bytes inside stored pixels), which leaves it to the serial inflate.
-std::vector<size_t> bandStarts(const uint8_t* data, size_t size, size_t bands)
+bool storedBlockLengthsAt(const uint8_t* p)
 {
-    std::vector<size_t> starts{0};
-    for (size_t i = 0; i + sizeof kStoredBlockLengths <= size; ++i) {
-        if (std::memcmp(data + i, kStoredBlockLengths, sizeof kStoredBlockLengths) != 0)
-            continue;
-        if (starts.size() == bands)
-            return {};
-        starts.push_back(i + sizeof kStoredBlockLengths);
-        i += sizeof kStoredBlockLengths - 1;
+    return std::memcmp(p, kStoredBlockLengths, sizeof kStoredBlockLengths) == 0;
+}
+
+// Where the next empty stored block's lengths start at or after from, or
+// size when there is none. Other writers' streams hold none at all, so the
+// whole stream is searched before the serial inflate: 32 places at a time,
+// each of the four bytes compared in one vector.
+QM_SIMD_CLONES size_t findStoredBlockLengths(const uint8_t* data, size_t from, size_t size)
+{
+    using V32 = uint8_t __attribute__((vector_size(32)));
+    using W4 = uint64_t __attribute__((vector_size(32)));
+    constexpr size_t kLanes = sizeof(V32);
+    constexpr size_t kPattern = sizeof kStoredBlockLengths;
+    size_t i = from;
+    for (; i + kLanes + kPattern - 1 <= size; i += kLanes) {
+        V32 b[kPattern];
+        for (size_t k = 0; k < kPattern; ++k)
+            std::memcpy(&b[k], data + i + k, kLanes);
+        const V32 hit = (b[0] == kStoredBlockLengths[0]) & (b[1] == kStoredBlockLengths[1]) &
+                        (b[2] == kStoredBlockLengths[2]) & (b[3] == kStoredBlockLengths[3]);
+        const W4 words = reinterpret_cast<W4>(hit);
+        if ((words[0] | words[1] | words[2] | words[3]) != 0)
+            break;
     }
-    if (starts.size() != bands)
-        return {};
-    return starts;
+    for (; i + kPattern <= size; ++i)
+        if (storedBlockLengthsAt(data + i))
+            return i;
+    return size;
 }
 
 // Inflates the bands of the stream on several threads. False when the
@@ -222,7 +235,7 @@ bool inflateBands(const uint8_t* stream, size_t size, uint8_t* out, size_t outSi
     const uint8_t* data = stream + 2;
     const size_t dataSize = size - 2 - kZlibTrailerBytes;
     const size_t count = (outSize + bandBytes - 1) / bandBytes;
-    const std::vector<size_t> starts = bandStarts(data, dataSize, count);
+    const std::vector<size_t> starts = painterBandStarts(data, dataSize, count);
     if (starts.empty())
         return false;
     std::vector<uint32_t> adlers(count, 1);
@@ -290,6 +303,20 @@ bool inflatePainterPixels(const uint8_t* stream, size_t size, uint8_t* out, size
         return false;
     }
     return true;
+}
+
+std::vector<size_t> painterBandStarts(const uint8_t* data, size_t size, size_t bands)
+{
+    std::vector<size_t> starts{0};
+    for (size_t i = findStoredBlockLengths(data, 0, size); i < size;
+         i = findStoredBlockLengths(data, i + sizeof kStoredBlockLengths, size)) {
+        if (starts.size() == bands)
+            return {};
+        starts.push_back(i + sizeof kStoredBlockLengths);
+    }
+    if (starts.size() != bands)
+        return {};
+    return starts;
 }
 
 } // namespace qm

@@ -26,4 +26,12 @@ std::vector<uint8_t> deflatePainterPixels(const uint8_t* raw, size_t size, size_
 // gives false and a sentence in error (out may then be partly written).
 bool inflatePainterPixels(const uint8_t* stream, size_t size, uint8_t* out, size_t outSize, std::string& error);
 
+// Where the bands of a stream written by deflatePainterPixels start in its
+// deflate data (after the two header bytes, before the checksum): each band
+// but the last ends with an empty stored block, whose lengths 00 00 FF FF
+// lie on a byte boundary. Empty unless exactly bands - 1 such ends are
+// found (another writer's stream, or those bytes inside stored pixels): the
+// stream is then inflated whole.
+std::vector<size_t> painterBandStarts(const uint8_t* data, size_t size, size_t bands);
+
 } // namespace qm

@@ -242,8 +242,8 @@ Pixels opaqueFile(const std::string& name, int& w, int& h)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const qm::RgbQuad c = image.GetPixelColor(x, h - 1 - y);
-            p[static_cast<size_t>(y) * w + x] = 0xFF000000u | (uint32_t(c.rgbRed) << 16) |
-                                                 (uint32_t(c.rgbGreen) << 8) | c.rgbBlue;
+            p[static_cast<size_t>(y) * w + x] =
+                0xFF000000u | (uint32_t(c.rgbRed) << 16) | (uint32_t(c.rgbGreen) << 8) | c.rgbBlue;
         }
     return p;
 }
@@ -274,11 +274,16 @@ TEST(DericheBlur, SinglePrecisionStaysWithinOneLevelOfTheDoubleForm)
         std::string file;
     };
     const Case cases[] = {
-        {"noise", 1, 1, {1, 1, 1}, ""},          {"noise", 17, 9, {5, 1, 1}, ""},
-        {"noise", 64, 33, {10, 1, 1}, ""},       {"noise", 45, 70, {3, 1, 0}, ""},
-        {"noise", 70, 45, {7, 0, 1}, ""},        {"noise", 257, 129, {10, 1, 1}, ""},
-        {"noise", 123, 77, {20, 1, 1}, ""},      {"smooth", 301, 203, {10, 1, 1}, ""},
-        {"smooth", 160, 120, {2, 1, 1}, ""},     {"file", 0, 0, {10, 1, 1}, "decorations/edge_fill.png"},
+        {"noise", 1, 1, {1, 1, 1}, ""},
+        {"noise", 17, 9, {5, 1, 1}, ""},
+        {"noise", 64, 33, {10, 1, 1}, ""},
+        {"noise", 45, 70, {3, 1, 0}, ""},
+        {"noise", 70, 45, {7, 0, 1}, ""},
+        {"noise", 257, 129, {10, 1, 1}, ""},
+        {"noise", 123, 77, {20, 1, 1}, ""},
+        {"smooth", 301, 203, {10, 1, 1}, ""},
+        {"smooth", 160, 120, {2, 1, 1}, ""},
+        {"file", 0, 0, {10, 1, 1}, "decorations/edge_fill.png"},
         {"file", 0, 0, {4, 1, 1}, "decorations/effect4_emboss.png"},
         {"file", 0, 0, {10, 1, 1}, "images/jpeg_baseline.jpg"},
     };
@@ -297,15 +302,14 @@ TEST(DericheBlur, SinglePrecisionStaysWithinOneLevelOfTheDoubleForm)
                 p |= 0xFF000000u;
         }
         ASSERT_FALSE(src.empty());
-        SCOPED_TRACE(testing::Message() << c.what << " " << c.file << " " << w << "x" << h << " r"
-                                        << c.request.radius);
+        SCOPED_TRACE(testing::Message() << c.what << " " << c.file << " " << w << "x" << h << " r" << c.request.radius);
         const Pixels expected = plainBlur(src, w, h, c.request);
         Pixels first;
         for (int threads : {1, 3}) {
             Pixels in = src, out(src.size(), 0xDEADBEEF);
-            ASSERT_EQ(qm::dericheGaussianBlur(block(in, w, h), block(out, w, h), c.request, threads,
-                                              qm::BlurKernel::Single),
-                      1);
+            ASSERT_EQ(
+                qm::dericheGaussianBlur(block(in, w, h), block(out, w, h), c.request, threads, qm::BlurKernel::Single),
+                1);
             const int difference = largestDifference(out, expected);
             EXPECT_LE(difference, 1);
             worst = std::max(worst, difference);
@@ -324,8 +328,24 @@ TEST(DericheBlur, SinglePrecisionStaysWithinOneLevelOfTheDoubleForm)
     Pixels in = src, out(src.size());
     ASSERT_EQ(qm::dericheGaussianBlur(block(in, 67, 41), block(out, 67, 41), {21, 1, 1}, 2, qm::BlurKernel::Single), 1);
     EXPECT_EQ(out, plainBlur(src, 67, 41, {21, 1, 1}));
-    src[1000] &= 0xFEFFFFFFu;
-    in = src;
-    ASSERT_EQ(qm::dericheGaussianBlur(block(in, 67, 41), block(out, 67, 41), {6, 1, 1}, 2, qm::BlurKernel::Single), 1);
-    EXPECT_EQ(out, plainBlur(src, 67, 41, {6, 1, 1}));
+    // The alpha is checked as the first pass reads: the pixel that is not
+    // opaque may lie in the first group of lines, a later one, the lines
+    // left over past the last group, or be the last pixel; on one thread or
+    // several, from a separate source or in place.
+    for (const int at : {0, 1000, 14 * 67 + 65, 67 * 41 - 1}) {
+        Pixels clear = smoothPicture(67, 41);
+        clear[static_cast<size_t>(at)] &= 0xFEFFFFFFu;
+        const Pixels expected = plainBlur(clear, 67, 41, {6, 1, 1});
+        for (int threads : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << "pixel " << at << ", threads " << threads);
+            in = clear;
+            ASSERT_EQ(qm::dericheGaussianBlur(block(in, 67, 41), block(out, 67, 41), {6, 1, 1}, threads,
+                                              qm::BlurKernel::Single),
+                      1);
+            EXPECT_EQ(out, expected);
+            EXPECT_EQ(in, clear) << "the source is left alone";
+            qm::dericheGaussianBlur(block(in, 67, 41), block(in, 67, 41), {6, 1, 1}, threads, qm::BlurKernel::Single);
+            EXPECT_EQ(in, expected) << "in place";
+        }
+    }
 }

@@ -147,6 +147,41 @@ TEST(PainterObject, BandsJoinIntoOneZlibStream)
     }
 }
 
+TEST(PainterObject, BandEndsAreFoundWhereverTheyLie)
+{
+    // Our own stream: one start per band, so its bands inflate in parallel.
+    const CPixelBuffer px = photo(300, 200, 12);
+    const size_t size = px.PixelCount() * 4;
+    const std::vector<uint8_t> stream =
+        qm::deflatePainterPixels(reinterpret_cast<const uint8_t*>(px.Data()), size, 4096);
+    const size_t bands = (size + 4095) / 4096;
+    const std::vector<size_t> starts = qm::painterBandStarts(stream.data() + 2, stream.size() - 6, bands);
+    ASSERT_EQ(starts.size(), bands);
+    EXPECT_EQ(starts[0], 0u);
+    EXPECT_TRUE(std::is_sorted(starts.begin(), starts.end()));
+
+    // Band ends at every place around the search's 32-byte steps, the first
+    // and the last bytes included; one end too many or too few finds none.
+    std::vector<uint8_t> data(300);
+    std::mt19937 rng(3);
+    for (uint8_t& b : data)
+        b = static_cast<uint8_t>(64 + rng() % 128);
+    const uint8_t end[4] = {0x00, 0x00, 0xFF, 0xFF};
+    for (const size_t at : {size_t(0), size_t(1), size_t(29), size_t(30), size_t(31), size_t(32), size_t(33),
+                            size_t(63), size_t(100), size_t(264), size_t(265), size_t(296)}) {
+        SCOPED_TRACE(at);
+        std::vector<uint8_t> one = data;
+        std::memcpy(one.data() + at, end, sizeof end);
+        EXPECT_EQ(qm::painterBandStarts(one.data(), one.size(), 2), (std::vector<size_t>{0, at + 4}));
+        EXPECT_TRUE(qm::painterBandStarts(one.data(), one.size(), 3).empty());
+        EXPECT_TRUE(qm::painterBandStarts(one.data(), one.size(), 1).empty());
+    }
+    std::vector<uint8_t> two = data;
+    std::memcpy(two.data() + 31, end, sizeof end);
+    std::memcpy(two.data() + 35, end, sizeof end);
+    EXPECT_EQ(qm::painterBandStarts(two.data(), two.size(), 3), (std::vector<size_t>{0, 35, 39}));
+}
+
 TEST(PainterObject, LargePicturesInflateTheSameInBandsOrWhole)
 {
     // Over two bands of pixels: our own streams inflate band by band on

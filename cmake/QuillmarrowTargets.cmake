@@ -2,6 +2,11 @@
 add_library(qm_build_flags INTERFACE)
 target_compile_options(qm_build_flags INTERFACE -Wall -Wextra)
 target_include_directories(qm_build_flags INTERFACE ${PROJECT_SOURCE_DIR})
+# The pkg-config flags of GLib, FreeType, libpng and the like define
+# _REENTRANT (a no-op for glibc). Defined for every target, so that a
+# precompiled header made without those packages still fits the sources
+# that use them (GCC refuses one made under other macros).
+target_compile_definitions(qm_build_flags INTERFACE _REENTRANT)
 
 if(QM_SANITIZE)
     target_compile_options(qm_build_flags INTERFACE

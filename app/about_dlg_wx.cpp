@@ -1,6 +1,6 @@
 #include "app/about_dlg_wx.h"
 
-#include "app/app_ids.h"
+#include "app/core/app_ids.h"
 #include "platform/data_folder.h"
 #include "render/images/dib_helpers_wx.h"
 

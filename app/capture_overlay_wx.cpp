@@ -1,6 +1,6 @@
 #include "app/capture_overlay_wx.h"
 
-#include "app/app_ids.h"
+#include "app/core/app_ids.h"
 #include "platform/mouse_session_wx.h"
 #include "platform/screen_grabber_wx.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 // The full-screen window on which a window or region capture is picked: it
 // shows the screen as it was read, with a hint, under a cross pointer, and
-// the pick (screen_pick.h) runs its mouse session on it. It sits at the
+// the pick (app/commands/screen_pick.h) runs its mouse session on it. It sits at the
 // screen's top-left corner, so its pixels are screen pixels.
 
-#include "app/screen_capture.h"
+#include "app/commands/screen_capture.h"
 
 #include <wx/bitmap.h>
 #include <wx/frame.h>

@@ -1,7 +1,7 @@
 #include "app/edit_commands_wx.h"
 
-#include "app/canvas_wnd.h"
-#include "app/main_frame.h"
+#include "app/canvas_wnd_wx.h"
+#include "app/main_frame_wx.h"
 #include "scene/clipboard_wx.h"
 #include "scene/scene.h"
 #include "scene/selection/selection_ids.h"

@@ -5,7 +5,7 @@
 // host the commands reach the canvas window, the file dialogs and the
 // clipboard through lives as long as the returned object.
 
-#include "app/edit_commands.h"
+#include "app/commands/edit_commands.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "app/help_book_wx.h"
 
-#include "app/app_ids.h"
+#include "app/core/app_ids.h"
 #include "platform/error_report.h"
 
 #include <wx/filename.h>

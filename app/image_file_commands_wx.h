@@ -4,7 +4,7 @@
 // before its picture is replaced and names it after the opened image, and
 // exports through the picture output.
 
-#include "app/image_file_commands.h"
+#include "app/commands/image_file_commands.h"
 
 #include <functional>
 #include <memory>

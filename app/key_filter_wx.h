@@ -1,7 +1,7 @@
 #pragma once
 // The program's keyboard and wheel rules, seen before any window gets the
 // event (one wxEventFilter for the whole program, dialogs included):
-// - the function keys of the table (function_keys.h) run their commands
+// - the function keys of the table (app/core/function_keys.h) run their commands
 //   from whichever window has the focus, at the first key-down of a press
 //   only, and the key still goes on to its window; the keys held down are
 //   forgotten when the program loses the keyboard;
@@ -9,7 +9,7 @@
 //   over the canvas the canvas window steps the zoom per notch, and
 //   elsewhere GTK scrolls the window under the pointer.
 
-#include "app/function_keys.h"
+#include "app/core/function_keys.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #include "app/main_menu_wx.h"
 
 #include "platform/command_ids_wx.h"
-#include "app/main_menu.h"
+#include "app/core/main_menu.h"
 
 #include <wx/menu.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-// The wx menu bar of the main window, built from the menu table (main_menu.h);
+// The wx menu bar of the main window, built from the menu table (app/core/main_menu.h);
 // its item ids are the commands' wx ids (platform/command_ids_wx.h).
 
 class wxMenu;

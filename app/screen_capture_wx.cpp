@@ -1,6 +1,6 @@
 #include "app/screen_capture_wx.h"
 
-#include "app/app_ids.h"
+#include "app/core/app_ids.h"
 #include "platform/screen_grabber_wx.h"
 
 #include <wx/toplevel.h>

@@ -5,7 +5,7 @@
 // screen, and shown again afterwards in front of other programs, the tool
 // windows over the main window.
 
-#include "app/screen_capture.h"
+#include "app/commands/screen_capture.h"
 
 #include <wx/weakref.h>
 #include <wx/window.h>

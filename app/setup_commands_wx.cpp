@@ -1,8 +1,8 @@
 #include "app/setup_commands_wx.h"
 
-#include "app/command_router.h"
-#include "app/setup_dialogs.h"
-#include "app/setup_dlg.h"
+#include "app/core/command_router.h"
+#include "app/commands/setup_dialogs.h"
+#include "app/setup_dlg_wx.h"
 #include "platform/command_ids.h"
 #include "scene/scene.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The Tool menu's "Project Setup" and "System Setup": each opens its dialog
-// (app/setup_dlg.h) over the scene and applies what OK gives.
+// (app/setup_dlg_wx.h) over the scene and applies what OK gives.
 
 class CScene;
 class wxWindow;

@@ -8,7 +8,7 @@
 // them without a display's help window or screen.
 
 #include "app/help_book_wx.h"
-#include "app/screen_capture.h"
+#include "app/commands/screen_capture.h"
 
 #include <wx/weakref.h>
 

@@ -24,11 +24,11 @@
 //   qm_canvas_demo --bench [n]     a 4000 x 3000 picture with n (50)
 //                                  decorated objects, panned frame by
 //                                  frame; prints the frame times
-#include "app/app_hooks.h"
-#include "app/canvas_wnd.h"
-#include "app/color_window_pane.h"
-#include "app/main_frame.h"
-#include "app/main_status_bar.h"
+#include "app/app_hooks_wx.h"
+#include "app/canvas_wnd_wx.h"
+#include "app/color_window_pane_wx.h"
+#include "app/main_frame_wx.h"
+#include "app/main_status_bar_wx.h"
 #include "bench/support/demo_look.h"
 #include "geometry/scene_form.h"
 #include "platform/screen_color_wx.h"

@@ -5,10 +5,10 @@
 //
 //   qm_filter_demo     then Alt+P (or a click on "Paint Filter"), "Mirror",
 //                      and Ctrl+Z to undo it
-#include "app/app_ids.h"
-#include "app/canvas_wnd.h"
-#include "app/main_frame.h"
-#include "app/paint_filter_commands.h"
+#include "app/core/app_ids.h"
+#include "app/canvas_wnd_wx.h"
+#include "app/main_frame_wx.h"
+#include "app/paint_filter_commands_wx.h"
 #include "geometry/scene_form.h"
 #include "scene/objects/painter_object.h"
 #include "scene/scene.h"

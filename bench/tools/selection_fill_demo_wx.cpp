@@ -6,9 +6,9 @@
 // find; the status bar names the tool and shows the area's bounds.
 //
 //   qm_selfill_demo [tool]     tool: rect, ellipse, free, curve, wand, fill
-#include "app/canvas_wnd.h"
-#include "app/main_frame.h"
-#include "app/main_status_bar.h"
+#include "app/canvas_wnd_wx.h"
+#include "app/main_frame_wx.h"
+#include "app/main_status_bar_wx.h"
 #include "geometry/scene_form.h"
 #include "scene/objects/painter_object.h"
 #include "scene/scene.h"

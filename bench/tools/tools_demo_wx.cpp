@@ -8,7 +8,7 @@
 // tool is kept in "tools_demo.ini" beside the executable.
 //
 //   qm_tools_demo [--menu]   --menu opens the clip group's menu after a moment
-#include "app/canvas_wnd.h"
+#include "app/canvas_wnd_wx.h"
 #include "geometry/scene_form.h"
 #include "bench/support/demo_app_wx.h"
 #include "platform/data_folder.h"

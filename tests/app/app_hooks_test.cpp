@@ -1,4 +1,4 @@
-#include "app/app_hooks.h"
+#include "app/app_hooks_wx.h"
 
 #include <gtest/gtest.h>
 

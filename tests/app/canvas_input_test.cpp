@@ -3,7 +3,7 @@
 // tip, eraser and barrel button go to the right tools with the pressure; a
 // mouse press with a pen connected but silent waits 100 ms; the arrow keys
 // nudge the selected object with one undo step per press.
-#include "app/canvas_wnd.h"
+#include "app/canvas_wnd_wx.h"
 #include "platform/tablet_input.h"
 #include "scene/objects/elipse_object.h"
 #include "scene/scene.h"

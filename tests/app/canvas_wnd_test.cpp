@@ -1,8 +1,8 @@
 // The program's canvas under a real display: the renderer is created by the
 // first paint and the frame shows the transparency checkerboard. Screenshots
 // of the back buffer and of the screen are kept and their paths printed.
-#include "app/canvas_wnd.h"
-#include "app/main_frame.h"
+#include "app/canvas_wnd_wx.h"
+#include "app/main_frame_wx.h"
 #include "geometry/scene_form.h"
 #include "platform/image/ximage.h"
 #include "platform/mouse_session.h"

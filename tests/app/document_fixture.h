@@ -4,8 +4,8 @@
 // user are collected instead of shown.
 
 #include "app/picture_output.h"
-#include "app/sketchloom_doc.h"
-#include "app/sketchloom_view.h"
+#include "app/sketchloom_doc_wx.h"
+#include "app/sketchloom_view_wx.h"
 #include "tests/support/captured_reports.h"
 #include "tests/support/scene_fixture_gl.h"
 

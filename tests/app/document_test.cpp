@@ -1,6 +1,6 @@
 #include "tests/app/document_fixture.h"
 
-#include "app/document_ids.h"
+#include "app/core/document_ids.h"
 #include "render/images/image_file.h"
 
 #include <sys/stat.h>

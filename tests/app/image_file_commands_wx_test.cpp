@@ -7,10 +7,10 @@
 
 #include "tests/app/document_fixture.h"
 
-#include "app/command_router.h"
+#include "app/core/command_router.h"
 #include "app/image_file_commands_wx.h"
-#include "app/image_file_ids.h"
-#include "app/load_part_dlg.h"
+#include "app/commands/image_file_ids.h"
+#include "app/load_part_dlg_wx.h"
 #include "platform/command_ids.h"
 #include "platform/data_folder.h"
 #include "render/images/image_file.h"

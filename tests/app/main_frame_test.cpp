@@ -1,13 +1,13 @@
 // The main window: its menu bar from the menu table, the state of commands
 // that nothing implements yet, the status bar, the window rectangle between
 // runs, dropped files and the order of its shut-down.
-#include "app/app_ids.h"
-#include "app/brush_style_pane.h"
+#include "app/core/app_ids.h"
+#include "app/brush_style_pane_wx.h"
 #include "app/edit_commands_wx.h"
-#include "app/main_frame.h"
-#include "app/main_menu.h"
-#include "app/main_status_bar.h"
-#include "app/object_list_pane.h"
+#include "app/main_frame_wx.h"
+#include "app/core/main_menu.h"
+#include "app/main_status_bar_wx.h"
+#include "app/object_list_pane_wx.h"
 #include "geometry/scene_form.h"
 #include "platform/command_ids_wx.h"
 #include "platform/data_folder.h"

@@ -2,9 +2,9 @@
 // registry fills it, the commands' state with and without a selected paint
 // object, Mirror run from its menu command, and a filter's preview carried
 // from the worker to the canvas window as an event.
-#include "app/paint_filter_commands.h"
+#include "app/paint_filter_commands_wx.h"
 
-#include "app/main_frame.h"
+#include "app/main_frame_wx.h"
 #include "filters/framework/filter_ids.h"
 #include "filters/list/filter_list.h"
 #include "platform/command_ids_wx.h"

@@ -1,7 +1,7 @@
 #include "tests/app/document_fixture.h"
 
-#include "app/document_ids.h"
-#include "app/print_preview.h"
+#include "app/core/document_ids.h"
+#include "app/print_preview_wx.h"
 #include "ui/controls/edit_ctrl_wx.h"
 
 #include <wx/app.h>

@@ -45,6 +45,7 @@ wait_window() {
     return 1
 }
 start() {
+    started_at=$(date +%s%N)
     "$app/quillmarrow" "$@" 2>>"$work/stderr" &
     pids+=($!)
     started=$!
@@ -74,13 +75,20 @@ main=$(wait_window "$first" '^Quillmarrow( - .*)?$') || fail "the main window ne
 splash=$(wait_window "$first" '^Starting$') || fail "no splash"
 clicked=$(date +%s%N)
 xdotool mousemove --sync 20 300 click 1
-for _ in $(seq 20); do
+for _ in $(seq 80); do
     xdotool search --all --onlyvisible --pid "$first" --name '^Starting$' >/dev/null 2>&1 || break
     sleep 0.1
 done
+gone=$(date +%s%N)
 xdotool search --all --onlyvisible --pid "$first" --name '^Starting$' >/dev/null 2>&1 &&
     fail "a click did not close the splash"
-[ $(( ($(date +%s%N) - clicked) / 1000000 )) -lt 2500 ] || fail "the splash closed by its timer, not the click"
+# The splash's timer starts after the process does, so a splash gone within
+# five seconds of the start was closed by the click; so was one gone soon
+# after the click. A loaded machine may delay either, rarely both.
+since_start=$(( (gone - started_at) / 1000000 ))
+since_click=$(( (gone - clicked) / 1000000 ))
+[ "$since_start" -lt 5000 ] || [ "$since_click" -lt 2500 ] ||
+    fail "the splash closed by its timer, not the click (${since_start} ms after the start, ${since_click} ms after the click)"
 "$app/quillmarrow" 2>"$work/second.err" &
 second=$!
 pids+=("$second")

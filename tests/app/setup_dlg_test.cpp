@@ -3,7 +3,7 @@
 // feather width reach the scene as they are edited, and the image folder
 // list refuses repeats and is saved at every change.
 
-#include "app/setup_dlg.h"
+#include "app/setup_dlg_wx.h"
 #include "platform/image_path.h"
 #include "tests/support/captured_reports.h"
 #include "tests/support/scene_fixture.h"

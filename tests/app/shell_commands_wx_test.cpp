@@ -5,13 +5,13 @@
 // without its files, the About texts, and in the program itself the View
 // toggles, the canvas toggle and the default layout.
 #include "app/about_dlg_wx.h"
-#include "app/app_ids.h"
+#include "app/core/app_ids.h"
 #include "app/help_book_wx.h"
 #include "app/key_filter_wx.h"
-#include "app/main_frame.h"
-#include "app/main_status_bar.h"
+#include "app/main_frame_wx.h"
+#include "app/main_status_bar_wx.h"
 #include "app/shell_commands_wx.h"
-#include "app/sketchloom_app.h"
+#include "app/sketchloom_app_wx.h"
 #include "platform/data_folder.h"
 #include "platform/file_bytes.h"
 

@@ -1,8 +1,8 @@
-#include "app/sketchloom_app.h"
+#include "app/sketchloom_app_wx.h"
 
-#include "app/app_ids.h"
-#include "app/canvas_wnd.h"
-#include "app/main_status_bar.h"
+#include "app/core/app_ids.h"
+#include "app/canvas_wnd_wx.h"
+#include "app/main_status_bar_wx.h"
 #include "platform/data_folder.h"
 #include "platform/file_bytes.h"
 #include "ui/color/color_and_texture_dlg_wx.h"

@@ -1,7 +1,7 @@
 // The splash window: its picture and texts, closing at the first click or
 // key (which it takes), and by itself after its time.
-#include "app/app_ids.h"
-#include "app/splash_dlg.h"
+#include "app/core/app_ids.h"
+#include "app/splash_dlg_wx.h"
 #include "platform/data_folder.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/temp_dir.h"

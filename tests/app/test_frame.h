@@ -2,8 +2,8 @@
 // A main window as start-up builds it (its own document manager, the canvas
 // window as its centre pane), for the GUI tests of the shell.
 
-#include "app/canvas_wnd.h"
-#include "app/main_frame.h"
+#include "app/canvas_wnd_wx.h"
+#include "app/main_frame_wx.h"
 
 #include <wx/app.h>
 #include <wx/docview.h>

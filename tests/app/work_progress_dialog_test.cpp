@@ -1,7 +1,7 @@
 // The modal progress of long work: the other windows are disabled while it
 // lives and enabled again after; "Cancel" (or Esc in the dialog) makes every
 // later update answer stop.
-#include "app/work_progress_dialog.h"
+#include "app/work_progress_dialog_wx.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,142 @@
+// The canvas window's pure parts of the shell's loose ends: the arrow keys
+// move the selection area (not the objects) while one is shown, each press
+// one undo step; a changed texture file marks the objects that use it; and
+// project settings out of range are refused from a project file and from
+// the settings blob.
+#include "app/commands/canvas_nudge.h"
+#include "app/commands/texture_file_change.h"
+
+#include "render/decorations/decoration.h"
+#include "render/material/material.h"
+
+#include "tests/support/scene_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using qm::test::TestScene;
+
+TEST(CanvasNudge, ArrowKeysMoveTheShownAreaByOnePixelEachPressOneStep)
+{
+    TestScene t;
+    CScene& scene = t.scene();
+    auto* object = t.addFixed(50.0f, 50.0f, 40, 40);
+    object->SetSelected(1);
+    qm::test::selectCanvasRect(scene, 40.0f, 40.0f, 60.0f, 60.0f);
+    const qm::Rect before = scene.GetSelectionArea().GetScreenBounds();
+
+    EXPECT_EQ(qm::NudgeSelection(scene, 1.0f, 0.0f), qm::NudgeTarget::Area);
+    EXPECT_EQ(qm::NudgeSelection(scene, 0.0f, -1.0f), qm::NudgeTarget::Area);
+    EXPECT_EQ(scene.GetSelectionArea().GetScreenBounds(), qm::offsetRect(before, 1, -1));
+    // The object stays where it was.
+    EXPECT_FLOAT_EQ(object->m_transform.m_position.x, 50.0f);
+    EXPECT_FLOAT_EQ(object->m_transform.m_position.y, 50.0f);
+
+    ASSERT_EQ(t.undo().Undo(), 1);
+    EXPECT_EQ(scene.GetSelectionArea().GetScreenBounds(), qm::offsetRect(before, 1, 0));
+    ASSERT_EQ(t.undo().Undo(), 1);
+    EXPECT_EQ(scene.GetSelectionArea().GetScreenBounds(), before);
+    EXPECT_EQ(t.undo().CanUndo(), 0);
+}
+
+TEST(CanvasNudge, WithoutAnAreaTheSelectedObjectsMoveAndWithoutASelectionNothing)
+{
+    TestScene t;
+    CScene& scene = t.scene();
+    auto* moved = t.addFixed(10.0f, 20.0f);
+    auto* kept = t.addFixed(30.0f, 30.0f);
+    moved->SetSelected(1);
+    EXPECT_EQ(qm::NudgeSelection(scene, -1.0f, 1.0f), qm::NudgeTarget::Objects);
+    EXPECT_FLOAT_EQ(moved->m_transform.m_position.x, 9.0f);
+    EXPECT_FLOAT_EQ(moved->m_transform.m_position.y, 21.0f);
+    EXPECT_FLOAT_EQ(kept->m_transform.m_position.x, 30.0f);
+    ASSERT_EQ(t.undo().Undo(), 1);
+    EXPECT_FLOAT_EQ(moved->m_transform.m_position.x, 10.0f);
+
+    moved->SetSelected(0);
+    qm::test::selectCanvasRect(scene, 0.0f, 0.0f, 20.0f, 20.0f);
+    const qm::Rect area = scene.GetSelectionArea().GetScreenBounds();
+    EXPECT_EQ(qm::NudgeSelection(scene, 1.0f, 0.0f), qm::NudgeTarget::Nothing);
+    EXPECT_EQ(scene.GetSelectionArea().GetScreenBounds(), area);
+    EXPECT_EQ(t.undo().CanUndo(), 0);
+}
+
+TEST(TextureFileChange, MarksTheObjectsUsingTheFileAndSetsTheModifiedFlag)
+{
+    TestScene t;
+    CScene& scene = t.scene();
+    auto* uses = t.addFixed(10.0f, 10.0f);
+    auto* other = t.addFixed(40.0f, 40.0f);
+    uses->GetDecorationSet().Add(std::make_unique<CFaceDecoration>());
+    uses->GetDecorationSet().GetAt(0)->m_material.m_kind = kMaterialImage;
+    uses->GetDecorationSet().GetAt(0)->m_material.SetImagePath("/pics/wood.png");
+    uses->m_changed = 0;
+    other->m_changed = 0;
+    scene.SetModified(0);
+
+    EXPECT_EQ(qm::OnTextureFileChanged(scene, "/pics/wood.png"), 1);
+    EXPECT_EQ(uses->m_changed, 1);
+    EXPECT_EQ(other->m_changed, 0);
+    EXPECT_EQ(scene.IsModified(), 1);
+
+    // A file no object uses only sets the flag.
+    uses->m_changed = 0;
+    scene.SetModified(0);
+    EXPECT_EQ(qm::OnTextureFileChanged(scene, "/pics/other.png"), 0);
+    EXPECT_EQ(uses->m_changed, 0);
+    EXPECT_EQ(scene.IsModified(), 1);
+}
+
+TEST(ProjectSettings, SizesOutOfRangeAreRefusedAndThePictureStays)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t canvasWidth;
+        int32_t outputWidth;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"as written", 256, 512, true},
+        {"output 2^31 - 1", 256, 2147483647, false},
+        {"output negative", 256, -2147483647 - 1, false},
+        {"canvas of no width", 0, 256, false},
+        {"output beyond the side limit", 256, 40000, false},
+    };
+    for (const Case& c : cases) {
+        TestScene t;
+        CScene& scene = t.scene();
+        t.addFixed(10.0f, 10.0f);
+        const std::vector<uint8_t> before = t.bytes();
+        CProjectSet settings = scene.GetProjectSet();
+        settings.m_canvasWidth = c.canvasWidth;
+        settings.m_outputWidth = c.outputWidth;
+        EXPECT_EQ(settings.IsInRange(), c.taken) << c.name;
+
+        // The file: written with the settings, read back into the scene.
+        const CProjectSet saved = scene.GetProjectSet();
+        scene.GetProjectSet() = settings;
+        const std::string path = t.folder() + "/case.qmw";
+        ASSERT_TRUE(scene.SaveProject(path)) << c.name;
+        scene.GetProjectSet() = saved;
+        qm::test::ReportCapture reports;
+        EXPECT_EQ(scene.OpenFile(path), c.taken) << c.name;
+        if (!c.taken) {
+            EXPECT_EQ(t.bytes(), before) << c.name;
+            ASSERT_EQ(reports.m_reports.size(), 1u) << c.name;
+            EXPECT_NE(reports.m_reports[0].find("out of range"), std::string::npos) << reports.m_reports[0];
+        }
+
+        // The blob of the data folder: a damaged one leaves the settings.
+        CProjectSet loaded;
+        const CProjectSet defaults = loaded;
+        EXPECT_EQ(loaded.FromBlob(settings.ToBlob()), c.taken ? 1 : 0) << c.name;
+        EXPECT_EQ(loaded, c.taken ? settings : defaults) << c.name;
+    }
+}
+
+} // namespace

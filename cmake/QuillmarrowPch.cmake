@@ -98,6 +98,12 @@ endfunction()
 function(qm_apply_precompiled_headers)
     get_property(targets GLOBAL PROPERTY QM_PCH_TARGETS)
     foreach(target IN LISTS targets)
+        # Options that change the predefined macros (-fno-math-errno,
+        # -ffast-math) make GCC refuse every group's header.
+        get_target_property(options ${target} COMPILE_OPTIONS)
+        if(options MATCHES "-fno-math-errno|-ffast-math")
+            continue()
+        endif()
         get_target_property(test ${target} QM_PCH_TEST)
         _qm_links_to(${target} qm_wx wx)
         if(test)

@@ -27,6 +27,15 @@ if(QM_HAVE_LLD)
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/QuillmarrowPch.cmake)
+# -pthread (from Threads and the pkg-config flags of GLib, FreeType and the
+# like) defines _REENTRANT, a no-op for glibc. GCC refuses a precompiled
+# header made under other macros, so with precompiled headers every target
+# defines it: a group's header then fits the sources that use those
+# packages too (they were four in ten of the std and test groups). Without
+# them (a compiler cache in use) the flags stay as they were.
+if(QM_PCH)
+    target_compile_definitions(qm_build_flags INTERFACE _REENTRANT)
+endif()
 
 # qm_library(<name> SOURCES ... [LINKS ...])
 # One static library per folder; `name` is the folder's target name (qm_geometry, ...).

@@ -700,8 +700,15 @@ qm::UndoStep CScene::Host::OpenObjectState(CGraphObject& object)
 
 qm::FrameDrawState CScene::GetFrameDrawState(const CGraphObject& object, bool captured) const
 {
+    return frameDrawState(object, captured, GetSelectedObject());
+}
+
+qm::FrameDrawState CScene::frameDrawState(const CGraphObject& object, bool captured,
+                                          const CGraphObject* firstSelected) const
+{
     qm::FrameDrawState state;
-    if (CTool* tool = GetCurrentTool()) {
+    CTool* tool = GetCurrentTool();
+    if (tool) {
         state.toolId = tool->GetId();
         state.subToolId = tool->GetCurrentSubToolId();
         CTool* sub = tool->GetCurrentSubTool();
@@ -709,16 +716,22 @@ qm::FrameDrawState CScene::GetFrameDrawState(const CGraphObject& object, bool ca
         state.drawToolOutlines = [drawer](const qm::Rect& client) { drawer->DrawFrameOutlines(client); };
     }
     state.captured = captured;
-    state.toolEditing = IsToolEditing(&object);
-    state.firstSelected = GetSelectedObject() == &object;
+    state.firstSelected = firstSelected == &object;
+    state.toolEditing = state.firstSelected && tool && tool->m_editFlag && !m_compoundRendering;
     return state;
 }
 
 void CScene::DrawEditFrames(const qm::Rect& client, bool captured)
 {
+    // The first selected object once per frame, not once per object: the
+    // frames of 10,000 objects would otherwise search the list 10,000 times.
+    // No tool draws a frame for an object that is not selected (PlanFrameDraw),
+    // so those are passed over before their visibility (a row elsewhere in
+    // memory) is read.
+    const CGraphObject* firstSelected = GetSelectedObject();
     for (const auto& o : m_objects)
-        if (o->IsVisible())
-            o->GetEditFrame().Draw(GetFrameDrawState(*o, captured), client);
+        if (o->m_selected && o->IsVisible())
+            o->GetEditFrame().Draw(frameDrawState(*o, captured, firstSelected), client);
 }
 
 // --- factory ------------------------------------------------------------------------------------

@@ -321,6 +321,8 @@ public:
     int32_t m_brushCursorY = 0;
 
 private:
+    qm::FrameDrawState frameDrawState(const CGraphObject& object, bool captured,
+                                      const CGraphObject* firstSelected) const;
     // What the objects see of the scene.
     class Host : public qm::ObjectHost
     {

@@ -8,7 +8,8 @@
 //   BM_MoveAllOneStep                 select all, move, as one undo step
 //   BM_UndoMoveAll                    that step undone
 //   BM_MoveOneRedraw                  one object moved (one undo step) and
-//                                     the frame drawn again
+//                                     the frame drawn again, the steady
+//                                     cost (after warm-up edits)
 //   BM_BrushStroke64Redraw            64 events of a brush stroke on the
 //                                     paint object, each followed by a frame
 //
@@ -215,8 +216,15 @@ void BM_MoveOneRedraw(benchmark::State& state)
     if (!needGl(state, p))
         return;
     const std::vector<int> one{p.scene.GetObjectCount() / 2};
-    p.frame();
+    // The steady cost of an edit: the first frames after the picture was
+    // built or moved as a whole draw everything again, so the object is
+    // moved there and back before the clock runs.
     float d = 3.0f;
+    for (int i = 0; i < 2; ++i) {
+        p.move(one, d, d);
+        p.frame();
+        d = -d;
+    }
     for (auto _ : state) {
         p.move(one, d, d);
         p.frame();
@@ -257,7 +265,15 @@ BENCHMARK(BM_ProjectSave)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_ProjectOpen)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_MoveAllOneStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UndoMoveAll)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MoveOneRedraw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Several runs of a fixed number of edits each, whatever the first one took,
+// and the median of the runs taken.
+BENCHMARK(BM_MoveOneRedraw)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(8)
+    ->Repetitions(5);
 BENCHMARK(BM_BrushStroke64Redraw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 QM_BENCH_RATIO("project.save.10000_vs_1000", "BM_ProjectSave/10000", "BM_ProjectSave/1000");

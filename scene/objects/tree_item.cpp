@@ -68,10 +68,7 @@ CTCItem* CTCItem::FindHighlighted()
 
 CTCItem* CTCItem::lastChild() const
 {
-    CTCItem* c = m_firstChild;
-    while (c && c->m_next)
-        c = c->m_next;
-    return c;
+    return m_lastChild;
 }
 
 CTCItem* CTCItem::InsertChild(CTCItem* item, int index)
@@ -83,15 +80,18 @@ CTCItem* CTCItem::InsertChild(CTCItem* item, int index)
     item->m_parent = this;
     item->m_previous = nullptr;
     item->m_next = nullptr;
+    CTCItem* before = index < 0 ? nullptr : GetChildAt(index);
+    ++m_childCount;
     if (!m_firstChild) {
         m_firstChild = item;
+        m_lastChild = item;
         return nullptr;
     }
-    CTCItem* before = index < 0 ? nullptr : GetChildAt(index);
     if (!before) {
-        CTCItem* last = lastChild();
+        CTCItem* last = m_lastChild;
         last->m_next = item;
         item->m_previous = last;
+        m_lastChild = item;
         return nullptr;
     }
     item->m_next = before;
@@ -112,6 +112,9 @@ void CTCItem::unlink(CTCItem* child)
         m_firstChild = child->m_next;
     if (child->m_next)
         child->m_next->m_previous = child->m_previous;
+    else if (m_lastChild == child)
+        m_lastChild = child->m_previous;
+    --m_childCount;
     child->m_previous = nullptr;
     child->m_next = nullptr;
     child->m_parent = nullptr;
@@ -163,6 +166,8 @@ void CTCItem::MoveChildDown(CTCItem* item)
     item->m_next = next->m_next;
     if (next->m_next)
         next->m_next->m_previous = item;
+    else
+        m_lastChild = item;
     next->m_previous = prev;
     next->m_next = item;
     item->m_previous = next;
@@ -204,20 +209,25 @@ void CTCItem::LayoutChildren(int& y)
 
 CTCItem* CTCItem::GetChildAt(int index) const
 {
-    if (index < 0)
+    if (index < 0 || index >= m_childCount)
         return nullptr;
+    // From the nearer end: the rows at the end (the topmost objects, the
+    // ones appended and taken most) are reached at once.
+    if (index >= m_childCount / 2) {
+        CTCItem* c = m_lastChild;
+        for (int i = m_childCount - 1; i > index; --i)
+            c = c->m_previous;
+        return c;
+    }
     CTCItem* c = m_firstChild;
-    for (int i = 0; c && i < index; ++i)
+    for (int i = 0; i < index; ++i)
         c = c->m_next;
     return c;
 }
 
 int CTCItem::GetChildCount() const
 {
-    int n = 0;
-    for (CTCItem* c = m_firstChild; c; c = c->m_next)
-        ++n;
-    return n;
+    return m_childCount;
 }
 
 int CTCItem::GetIndexInParent() const

@@ -156,5 +156,10 @@ private:
     CTCItem* m_previous = nullptr;
     CTCItem* m_next = nullptr;
     CTCItem* m_firstChild = nullptr;
+    // The tail and the length of the child list, kept so that appending,
+    // taking the last row and counting cost the same at 10,000 rows as at
+    // ten (a picture is opened by appending every object's row).
+    CTCItem* m_lastChild = nullptr;
+    int m_childCount = 0;
     CTCItem* m_parent = nullptr;
 };

@@ -154,6 +154,10 @@ TEST(EditFrame, WhatIsDrawnForEachTool)
         o.m_selected = c.selected;
         o.m_editing = c.editing;
         EXPECT_EQ(PlanFrameDraw(o, c.state), c.expected);
+        // The canvas skips objects that are not selected without asking
+        // (CScene::DrawEditFrames): no tool may draw a frame for one.
+        o.m_selected = 0;
+        EXPECT_EQ(PlanFrameDraw(o, c.state), kPaintNothing) << "not selected";
     }
 }
 

@@ -19,14 +19,25 @@ namespace {
 std::string order(const CTCItem& parent)
 {
     std::string s;
-    for (CTCItem* c = parent.GetFirstChild(); c; c = c->GetNext()) {
+    int n = 0;
+    for (CTCItem* c = parent.GetFirstChild(); c; c = c->GetNext(), ++n) {
         s += c->m_label;
         // The back links agree with the forward ones.
         if (c->GetNext()) {
             EXPECT_EQ(c->GetNext()->GetPrevious(), c);
         }
         EXPECT_EQ(c->GetParent(), &parent);
+        // Indexing (from either end) finds the same row.
+        EXPECT_EQ(parent.GetChildAt(n), c) << n;
     }
+    // The kept count and tail agree with the links: the last row ends the
+    // list and the walk back from it reads the labels in reverse.
+    EXPECT_EQ(parent.GetChildCount(), n);
+    EXPECT_EQ(parent.GetChildAt(n), nullptr);
+    std::string back;
+    for (CTCItem* c = n > 0 ? parent.GetChildAt(n - 1) : nullptr; c; c = c->GetPrevious())
+        back.insert(0, c->m_label);
+    EXPECT_EQ(back, s);
     return s;
 }
 

@@ -8,6 +8,10 @@ if(QM_SANITIZE)
         -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(qm_build_flags INTERFACE -fsanitize=address,undefined)
 endif()
+if(QM_SANITIZE_THREAD)
+    target_compile_options(qm_build_flags INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(qm_build_flags INTERFACE -fsanitize=thread)
+endif()
 
 # Fuzzing instruments every library for coverage and the sanitizers; the
 # fuzz targets themselves add libFuzzer's main (tests/fuzz).

@@ -3,7 +3,9 @@
 // picks one at start. The loops compute the same values either way (no
 // reassociation or contraction is allowed to change a result).
 
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// Not under ThreadSanitizer: the loader runs the clones' resolvers before the
+// sanitizer's runtime is up, and the instrumented resolvers crash there.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 #define QM_SIMD_CLONES __attribute__((target_clones("avx2", "default")))
 // Loops whose every value is exact in any lane width and with fused
 // multiply-adds (integers, or floats holding integers below 2^24) are also

@@ -197,7 +197,9 @@ TEST(FilterRun, AFinishedPreviewShowsWhileNewerValuesWaitAndOnlyOlderOnesAreDrop
         // the user drags ...
         EXPECT_TRUE(f.posts.deliverNext(f.context));
         EXPECT_EQ(f.now(), f.xored(1));
-        // ... and the pass of the new value follows.
+        // ... and the pass of the new value follows (let go only once it
+        // has entered, or its hold would come after the release).
+        EXPECT_TRUE(filter.waitEntered(2));
         filter.release();
         EXPECT_TRUE(f.posts.deliverNext(f.context));
         EXPECT_EQ(f.now(), f.xored(77));

@@ -420,15 +420,22 @@ QM_INLINE void blurLinesOf(const LineLayout& layout, int n, int first, int last,
 }
 
 // As wide as the processor goes: sixteen lines a vector with AVX-512, eight
-// with AVX2, four on any x86-64.
-__attribute__((target("default"))) void blurGroups(const LineLayout& layout, int n, int first, int last,
-                                                   const DericheCoefficients& coefficients, void* causal,
-                                                   std::atomic<bool>* opaque)
+// with AVX2, four on any x86-64. One version under ThreadSanitizer, whose
+// runtime is not up yet when the loader picks a version.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
+#define QM_BLUR_VERSIONS 1
+#define QM_BLUR_DEFAULT __attribute__((target("default")))
+#else
+#define QM_BLUR_VERSIONS 0
+#define QM_BLUR_DEFAULT
+#endif
+QM_BLUR_DEFAULT void blurGroups(const LineLayout& layout, int n, int first, int last,
+                                const DericheCoefficients& coefficients, void* causal, std::atomic<bool>* opaque)
 {
     blurLinesOf<4>(layout, n, first, last, coefficients, causal, opaque);
 }
 
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#if QM_BLUR_VERSIONS
 __attribute__((target("arch=x86-64-v3"))) void blurGroups(const LineLayout& layout, int n, int first, int last,
                                                           const DericheCoefficients& coefficients, void* causal,
                                                           std::atomic<bool>* opaque)

@@ -10,6 +10,7 @@
 #include "ui/color/color_icon_ctrl_wx.h"
 #include "ui/controls/control_events_wx.h"
 #include "ui/controls/control_ids.h"
+#include "ui/controls/control_paint_wx.h"
 #include "ui/controls/data_exchange_wx.h"
 #include "ui/controls/slider_ctrl_edit_wx.h"
 
@@ -38,11 +39,6 @@ const CheckRow kAbsorbChecks[] = {
     {qm::kIdAbsorbToFill, qm::kAbsorbToFillText},
     {qm::kIdAbsorbToGun, qm::kAbsorbToGunText},
 };
-
-wxRect dialogRect(wxWindow* window, int x, int y, int w, int h)
-{
-    return wxRect(window->ConvertDialogToPixels(wxPoint(x, y)), window->ConvertDialogToPixels(wxSize(w, h)));
-}
 
 class AbsorbPanelHandle : public qm::WxToolPanel, public qm::ToolPanelValues<qm::AbsorbValues>
 {
@@ -139,11 +135,11 @@ bool CAbsorbToolPanel::Create(wxWindow* parent)
         return false;
     int y = 4;
     auto* swatch = new CColorIconCtrl;
-    if (!swatch->Create(this, qm::kIdAbsorbColor, dialogRect(this, kLeft, y, 40, kSwatchHeight), 0))
+    if (!swatch->Create(this, qm::kIdAbsorbColor, qm::DialogRectToPixels(this, kLeft, y, 40, kSwatchHeight), 0))
         return false;
     y += kSwatchHeight + 6;
     for (const CheckRow& row : kAbsorbChecks) {
-        new wxCheckBox(this, row.id, row.text, dialogRect(this, kLeft, y, kWidth, 10).GetPosition());
+        new wxCheckBox(this, row.id, row.text, qm::DialogRectToPixels(this, kLeft, y, kWidth, 10).GetPosition());
         y += kRowHeight;
     }
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { ReadAndApply(); });
@@ -179,9 +175,9 @@ bool CGunToolPanel::Create(wxWindow* parent)
     if (!COptionPage::Create(parent))
         return false;
     int y = 4;
-    new wxStaticText(this, wxID_ANY, qm::kGunColorLabel, dialogRect(this, kLeft, y + 2, 30, 10).GetPosition());
+    new wxStaticText(this, wxID_ANY, qm::kGunColorLabel, qm::DialogRectToPixels(this, kLeft, y + 2, 30, 10).GetPosition());
     auto* swatch = new CColorIconCtrl;
-    if (!swatch->Create(this, qm::kIdGunColor, dialogRect(this, kLeft + 32, y, 40, kSwatchHeight), 0))
+    if (!swatch->Create(this, qm::kIdGunColor, qm::DialogRectToPixels(this, kLeft + 32, y, 40, kSwatchHeight), 0))
         return false;
     y += kSwatchHeight + 6;
     struct SliderRow
@@ -196,13 +192,13 @@ bool CGunToolPanel::Create(wxWindow* parent)
     };
     for (const SliderRow& row : sliders) {
         auto* slider = new CSliderCtrlEdit;
-        if (!slider->Create(this, row.id, dialogRect(this, kLeft, y, kWidth, kSliderHeight - 2), 0, row.text))
+        if (!slider->Create(this, row.id, qm::DialogRectToPixels(this, kLeft, y, kWidth, kSliderHeight - 2), 0, row.text))
             return false;
         slider->SetRange(row.range[0], row.range[1]);
         y += kSliderHeight;
     }
     new wxCheckBox(this, qm::kIdGunTransparent, qm::kGunTransparentText,
-                   dialogRect(this, kLeft, y, kWidth, 10).GetPosition());
+                   qm::DialogRectToPixels(this, kLeft, y, kWidth, 10).GetPosition());
 
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { ReadAndApply(); });
     Bind(qm::CommandNotifyEvent(CCN_END), [this](wxCommandEvent& event) {

@@ -11,6 +11,7 @@
 #include "ui/controls/brush_target_wx.h"
 #include "ui/controls/control_events_wx.h"
 #include "ui/controls/control_ids.h"
+#include "ui/controls/control_paint_wx.h"
 #include "ui/controls/data_exchange_wx.h"
 #include "ui/controls/slider_ctrl_edit_wx.h"
 
@@ -77,9 +78,7 @@ bool AreaToolPanel::Create(wxWindow* parent)
 {
     if (!COptionPage::Create(parent))
         return false;
-    auto du = [this](int x, int y, int w, int h) {
-        return wxRect(ConvertDialogToPixels(wxPoint(x, y)), ConvertDialogToPixels(wxSize(w, h)));
-    };
+    auto du = [this](int x, int y, int w, int h) { return qm::DialogRectToPixels(this, x, y, w, h); };
     CreatePreview(wxRect(kLeft, 4, kWidth, kPreviewHeight));
     int y = 8 + kPreviewHeight;
 

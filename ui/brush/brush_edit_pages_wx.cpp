@@ -98,7 +98,7 @@ bool CBrushPage::CreatePage(wxWindow* parent, int id, int widthDu, int heightDu)
 
 wxRect CBrushPage::Du(int x, int y, int w, int h) const
 {
-    return wxRect(ConvertDialogToPixels(wxPoint(x, y)), ConvertDialogToPixels(wxSize(w, h)));
+    return qm::DialogRectToPixels(this, x, y, w, h);
 }
 
 void CBrushPage::UpdateData(bool save)

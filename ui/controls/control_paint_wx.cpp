@@ -104,4 +104,9 @@ wxSize DialogUnitsToPixels(const wxWindow* window, const wxSize& du)
     return DialogUnitsToPixels(font, du);
 }
 
+wxRect DialogRectToPixels(const wxWindow* window, int x, int y, int w, int h)
+{
+    return wxRect(window->ConvertDialogToPixels(wxPoint(x, y)), window->ConvertDialogToPixels(wxSize(w, h)));
+}
+
 } // namespace qm

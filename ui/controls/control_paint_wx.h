@@ -39,5 +39,8 @@ DialogBaseUnits DialogBaseUnitsOf(const wxFont& font);
 wxSize DialogUnitsToPixels(const wxFont& font, const wxSize& du);
 // In the window's font (the default GUI font when it has none).
 wxSize DialogUnitsToPixels(const wxWindow* window, const wxSize& du);
+// A template rectangle in dialog units, placed as the window's own dialog
+// unit conversion places it.
+wxRect DialogRectToPixels(const wxWindow* window, int x, int y, int w, int h);
 
 } // namespace qm

@@ -17,10 +17,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Never destroyed: objects that live until the process ends (a test's or a
+// benchmark's static fixtures) set it back as they go, after the statics
+// made later than them are gone.
 std::string& appDirOverride()
 {
-    static std::string folder;
-    return folder;
+    static std::string* folder = new std::string();
+    return *folder;
 }
 
 std::string blobPath(const std::string& name)

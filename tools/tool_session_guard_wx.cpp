@@ -37,7 +37,7 @@ void ToolSessionGuard::OnUpdateUI(wxUpdateUIEvent& event)
     // at idle time, a child's that climbed up to it) carries the window: to
     // disable it would leave the window off once the session is over, for
     // no handler enables it again.
-    if (!wxDynamicCast(event.GetEventObject(), wxWindow) && Refuses(event.GetId())) {
+    if (!dynamic_cast<wxWindow*>(event.GetEventObject()) && Refuses(event.GetId())) {
         event.Enable(false);
         return;
     }

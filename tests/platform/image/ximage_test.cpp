@@ -308,37 +308,6 @@ std::vector<uint8_t> libpngFile(int w, int h, int depth, int colorType, bool int
     return out;
 }
 
-std::vector<uint8_t> libjpegGray(int w, int h)
-{
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(w);
-    cinfo.image_height = static_cast<JDIMENSION>(h);
-    cinfo.input_components = 1;
-    cinfo.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 100, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<uint8_t> row(static_cast<size_t>(w));
-    while (cinfo.next_scanline < cinfo.image_height) {
-        for (int x = 0; x < w; ++x)
-            row[static_cast<size_t>(x)] =
-                static_cast<uint8_t>(cinfo.next_scanline < static_cast<unsigned>(h / 2) ? 40 : 200);
-        JSAMPROW p = row.data();
-        jpeg_write_scanlines(&cinfo, &p, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::vector<uint8_t> out(buffer, buffer + size);
-    std::free(buffer);
-    return out;
-}
-
 // libjpeg's own encoding of a 24-bit or grey picture, its rows handed over
 // one at a time from the top: the bytes the kit's encoder must reproduce.
 std::vector<uint8_t> libjpegOf(const CxImage& image, int quality)
@@ -367,6 +336,18 @@ std::vector<uint8_t> libjpegOf(const CxImage& image, int quality)
     std::vector<uint8_t> out(buffer, buffer + size);
     std::free(buffer);
     return out;
+}
+
+// A grey JPEG written by libjpeg: its top half 40, its bottom half 200.
+std::vector<uint8_t> libjpegGray(int w, int h)
+{
+    CxImage image;
+    EXPECT_TRUE(image.Create(w, h, 8));
+    image.SetGrayPalette();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.SetPixelIndex(x, y, static_cast<uint8_t>(h - 1 - y < h / 2 ? 40 : 200));
+    return libjpegOf(image, 100);
 }
 
 // A TIFF file written by libtiff, rows top-down.

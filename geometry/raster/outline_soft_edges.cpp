@@ -54,6 +54,7 @@ float sagittaSquaredLimit()
         v = std::nextafter(v, 1.0f);
     return v;
 }
+const float kSagittaSquared = sagittaSquaredLimit();
 
 // The arc from f to t split at the circle point over each chord's middle
 // until the chord is within tol or its sagitta within kArcSagitta, depth
@@ -62,7 +63,6 @@ float sagittaSquaredLimit()
 void addArcEdges(qm::EdgeRows& table, const CPointF& c, float r, const CPointF& from, const CPointF& to, int side,
                  int tag, float tol)
 {
-    static const float kSagittaSquared = sagittaSquaredLimit();
     struct Pending
     {
         CPointF t;

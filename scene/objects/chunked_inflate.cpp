@@ -220,6 +220,14 @@ struct BitReader
     size_t phantom = 0;
 };
 
+QM_SIMD_CLONES bool anyMarker(const uint16_t* e, size_t n)
+{
+    uint16_t any = 0;
+    for (size_t i = 0; i < n; ++i)
+        any |= e[i];
+    return any >= 256;
+}
+
 // A piece's output, two bytes an entry: a byte value (below 256), or 256 +
 // the index of a byte in the 32 KiB window before the piece, not known
 // while the piece is decoded. The buffer starts with the window's markers,
@@ -234,6 +242,7 @@ struct MarkedOutput
         for (size_t i = 0; i < kWindow; ++i)
             data[i] = static_cast<uint16_t>(256 + i);
         cursor = data.get() + kWindow;
+        markedEnd = kWindow;
         return true;
     }
     uint16_t* limit() const { return data.get() + capacity - kSlack; }
@@ -256,10 +265,26 @@ struct MarkedOutput
     size_t size() const { return static_cast<size_t>(cursor - data.get()) - kWindow; }
     const uint16_t* entries() const { return data.get() + kWindow; }
 
+    // Whether the last 32 KiB written hold plain bytes only. Markers come
+    // from the window and spread only through matches, which note where
+    // the copy of a stretch that may hold them ends; short of that, the
+    // entries are looked at.
+    bool windowIsClean() const
+    {
+        const size_t used = static_cast<size_t>(cursor - data.get());
+        return used >= markedEnd + kWindow || (used >= 2 * kWindow && !anyMarker(cursor - kWindow, kWindow));
+    }
+
     std::unique_ptr<uint16_t[]> data;
     size_t capacity = 0;
     size_t maxEntries = 0;
     uint16_t* cursor = nullptr;
+    size_t markedEnd = 0; // entries before it may be markers
+    // The rest of the piece, inflated by libdeflate once the window was
+    // clean: plainSize bytes from plain[plainStart].
+    std::unique_ptr<uint8_t[]> plain;
+    size_t plainStart = 0;
+    size_t plainSize = 0;
 };
 
 // The decoding tables of one thread.
@@ -447,6 +472,8 @@ bool decodeHuffman(BitReader& in, MarkedOutput& out, const uint32_t* lit, const 
         const uint32_t distance = entryValue(d) + in.take(entryExtra(d));
         if (distance > static_cast<size_t>(o - base))
             return false;
+        if (static_cast<size_t>(o - base) - distance < out.markedEnd)
+            out.markedEnd = static_cast<size_t>(o - base) + length;
         o = copyMatch(o, distance, length);
     }
 }
@@ -502,11 +529,17 @@ bool storedHeaderAt(const uint8_t* data, size_t size, size_t bit)
     return storedHeaderAt(data, size, bit, peek64(data, size, bit / 8) >> (bit % 8));
 }
 
+// How a piece's decoding ended.
+enum class PieceEnd { Failed, Done, HandedOff };
+
 // Decodes blocks from bit `from`. A middle piece stops at the first block
 // boundary at or past `until`, which must be exactly there (or a few bits
 // before it, starting the same stored block); the last piece ends with the
-// final block, whose padded end must be the data's end.
-bool decodePiece(const uint8_t* data, size_t size, size_t from, size_t until, bool last, MarkedOutput& out, Tables& t)
+// final block, whose padded end must be the data's end. With handOffAt,
+// stops before that at the first block boundary after which the last 32
+// KiB written are plain bytes, and says where.
+PieceEnd decodePiece(const uint8_t* data, size_t size, size_t from, size_t until, bool last, MarkedOutput& out,
+                     Tables& t, size_t* handOffAt)
 {
     BitReader in(data, size, from);
     for (;;) {
@@ -514,16 +547,20 @@ bool decodePiece(const uint8_t* data, size_t size, size_t from, size_t until, bo
         if (!last && at + 8 >= until) {
             if (at == until || (storedLengthsByte(at) == storedLengthsByte(until) && storedHeaderAt(data, size, at) &&
                                 storedHeaderAt(data, size, until)))
-                return true;
+                return PieceEnd::Done;
             if (at > until)
-                return false;
+                return PieceEnd::Failed;
+        }
+        if (handOffAt && out.windowIsClean()) {
+            *handOffAt = at;
+            return PieceEnd::HandedOff;
         }
         if (!in.refill())
-            return false;
+            return PieceEnd::Failed;
         const bool final = in.take(1) != 0;
         const uint32_t type = in.take(2);
         if (final && !last)
-            return false;
+            return PieceEnd::Failed;
         bool ok = false;
         if (type == 0)
             ok = copyStored(in, out);
@@ -532,9 +569,9 @@ bool decodePiece(const uint8_t* data, size_t size, size_t from, size_t until, bo
         else if (type == 2)
             ok = readDynamicTables(in, t, false) && decodeHuffman(in, out, t.lit.data(), t.dist.data());
         if (!ok || in.pastEnd())
-            return false;
+            return PieceEnd::Failed;
         if (final)
-            return (in.bitPosition() + 7) / 8 == size;
+            return (in.bitPosition() + 7) / 8 == size ? PieceEnd::Done : PieceEnd::Failed;
     }
 }
 
@@ -640,36 +677,130 @@ QM_SIMD_CLONES bool resolveEntries(const uint16_t* e, size_t n, uint8_t* dest, c
     return true;
 }
 
+// Writes entries [from, to) of a piece (its decoded entries, then the
+// bytes libdeflate made) to their place in out, the piece starting at
+// offset.
+bool resolvePiece(const MarkedOutput& piece, size_t from, size_t to, uint8_t* out, size_t offset)
+{
+    const size_t entries = piece.size();
+    if (from < entries) {
+        const size_t end = std::min(to, entries);
+        if (!resolveEntries(piece.entries() + from, end - from, out + offset + from, out, offset))
+            return false;
+        from = end;
+    }
+    if (from < to)
+        std::memcpy(out + offset + from, piece.plain.get() + piece.plainStart + (from - entries), to - from);
+    return true;
+}
+
 struct DecompressorDeleter
 {
     void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
 
-// The first piece through libdeflate: the data up to the next piece's
-// start followed by a final empty block of fixed codes (where the next
-// piece starts with a stored block, its header is kept and given empty
-// lengths first). Returns the bytes written, or 0 when that does not
-// decode.
+// Appends the data's bytes from byte `from` up to bit `until`, where the
+// next piece starts, and a final empty block of fixed codes there; where
+// the next piece starts with a stored block, its header is kept and given
+// empty lengths first.
+void appendPieceEnd(std::vector<uint8_t>& buf, const uint8_t* data, size_t size, size_t from, size_t until)
+{
+    if (storedHeaderAt(data, size, until)) {
+        buf.insert(buf.end(), data + from, data + storedLengthsByte(until));
+        const uint8_t closing[] = {0x00, 0x00, 0xFF, 0xFF, 0x03, 0x00};
+        buf.insert(buf.end(), std::begin(closing), std::end(closing));
+        return;
+    }
+    const size_t byte = until / 8;
+    const unsigned bit = static_cast<unsigned>(until % 8);
+    buf.insert(buf.end(), data + from, data + byte);
+    // Final (1), fixed codes (01, low bit first), end code (seven zeros).
+    const uint32_t kept = bit ? data[byte] & ((1u << bit) - 1) : 0u;
+    const uint32_t closing = kept | 3u << bit;
+    for (unsigned b = 0; b < bit + 10; b += 8)
+        buf.push_back(static_cast<uint8_t>(closing >> b));
+}
+
+// Writes bits low first.
+struct BitWriter
+{
+    void put(uint32_t bits, unsigned count)
+    {
+        pending |= uint64_t(bits) << held;
+        held += count;
+        for (; held >= 8; held -= 8, pending >>= 8)
+            bytes.push_back(static_cast<uint8_t>(pending));
+    }
+    std::vector<uint8_t> bytes;
+    uint64_t pending = 0;
+    unsigned held = 0;
+};
+
+// A literal's code among the fixed codes, reversed for writing low bit
+// first, and its length.
+std::pair<uint32_t, unsigned> fixedLiteral(unsigned v)
+{
+    if (v < 144)
+        return {reversed(0x30 + v, 8), 8};
+    return {reversed(0x190 + v - 144, 9), 9};
+}
+
+// The 32 KiB before a piece's rest, as libdeflate's history: a block of
+// fixed codes with a few filler literals first, so that it ends `phase`
+// bits into a byte as the piece's own bits go on there. The bits of that
+// last byte stay pending in the writer; returns the bytes it makes.
+size_t writeWindowBlock(const uint16_t* window, unsigned phase, BitWriter& w)
+{
+    size_t bits = 3 + 7;
+    for (size_t i = 0; i < kWindow; ++i)
+        bits += fixedLiteral(window[i]).second;
+    const unsigned fillers = static_cast<unsigned>((phase + 8 - bits % 8) % 8);
+    w.put(2, 3); // not final, fixed codes
+    const auto filler = fixedLiteral(144);
+    for (unsigned i = 0; i < fillers; ++i)
+        w.put(filler.first, filler.second);
+    for (size_t i = 0; i < kWindow; ++i) {
+        const auto code = fixedLiteral(window[i]);
+        w.put(code.first, code.second);
+    }
+    w.put(0, 7);
+    return fillers + kWindow;
+}
+
+// Inflates the rest of a piece from bit `at` with libdeflate, its window
+// being the last 32 KiB decoded (all plain bytes).
+bool inflateRest(const uint8_t* data, size_t size, size_t at, size_t until, bool last, MarkedOutput& out,
+                 size_t outSize, libdeflate_decompressor* d)
+{
+    BitWriter w;
+    w.bytes.reserve((last ? size * 8 - at : until - at) / 8 + kWindow * 9 / 8 + 16);
+    const unsigned phase = static_cast<unsigned>(at % 8);
+    const size_t prefix = writeWindowBlock(out.cursor - kWindow, phase, w);
+    const size_t byte = at / 8;
+    w.bytes.push_back(static_cast<uint8_t>((w.pending & ((1u << phase) - 1)) | (data[byte] & ~((1u << phase) - 1))));
+    if (last)
+        w.bytes.insert(w.bytes.end(), data + byte + 1, data + size);
+    else
+        appendPieceEnd(w.bytes, data, size, byte + 1, until);
+    const size_t room = prefix + outSize - std::min(outSize, out.size());
+    out.plain = std::make_unique_for_overwrite<uint8_t[]>(room);
+    size_t inBytes = 0, outBytes = 0;
+    if (libdeflate_deflate_decompress_ex(d, w.bytes.data(), w.bytes.size(), out.plain.get(), room, &inBytes,
+                                         &outBytes) != LIBDEFLATE_SUCCESS ||
+        inBytes != w.bytes.size() || outBytes < prefix)
+        return false;
+    out.plainStart = prefix;
+    out.plainSize = outBytes - prefix;
+    return true;
+}
+
+// The first piece through libdeflate, up to the next piece's start.
+// Returns the bytes written, or 0 when that does not decode.
 size_t inflateFirstPiece(const uint8_t* data, size_t size, size_t until, uint8_t* out, size_t outSize)
 {
     std::vector<uint8_t> head;
-    if (storedHeaderAt(data, size, until)) {
-        const size_t byte = storedLengthsByte(until);
-        head.assign(data, data + byte);
-        const uint8_t closing[] = {0x00, 0x00, 0xFF, 0xFF, 0x03, 0x00};
-        head.insert(head.end(), std::begin(closing), std::end(closing));
-    } else {
-        const size_t byte = until / 8;
-        const unsigned bit = static_cast<unsigned>(until % 8);
-        head.assign(byte + 3, 0);
-        std::memcpy(head.data(), data, byte + (bit ? 1 : 0));
-        head[byte] &= static_cast<uint8_t>((1u << bit) - 1);
-        // Final (1), fixed codes (01, low bit first), end code (seven zeros).
-        const uint32_t closing = 3u << bit;
-        head[byte] |= static_cast<uint8_t>(closing);
-        head[byte + 1] |= static_cast<uint8_t>(closing >> 8);
-        head.resize(byte + (bit + 10 + 7) / 8);
-    }
+    head.reserve(until / 8 + 8);
+    appendPieceEnd(head, data, size, 0, until);
     std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> d(libdeflate_alloc_decompressor());
     if (!d)
         return 0;
@@ -720,9 +851,18 @@ bool inflateChunked(const uint8_t* data, size_t size, uint8_t* out, size_t outSi
             return;
         }
         Tables t;
-        outputs[k].reset(expected, outSize);
-        ok[k] = decodePiece(data, size, starts[k], starts[k + 1], k + 1 == count, outputs[k], t);
-        sizes[k] = outputs[k].size();
+        MarkedOutput& piece = outputs[k];
+        piece.reset(expected, outSize);
+        const bool last = k + 1 == count;
+        size_t handOff = 0;
+        const PieceEnd end = decodePiece(data, size, starts[k], starts[k + 1], last, piece, t, &handOff);
+        if (end == PieceEnd::HandedOff) {
+            std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> d(libdeflate_alloc_decompressor());
+            ok[k] = d && inflateRest(data, size, handOff, starts[k + 1], last, piece, outSize, d.get());
+        } else {
+            ok[k] = end == PieceEnd::Done;
+        }
+        sizes[k] = piece.size() + piece.plainSize;
     });
     if (std::count(ok.begin(), ok.end(), 0) != 0)
         return false;
@@ -735,8 +875,7 @@ bool inflateChunked(const uint8_t* data, size_t size, uint8_t* out, size_t outSi
     // The last 32 KiB of each piece in order: each is the next one's window.
     for (size_t k = 1; k < count; ++k) {
         const size_t tail = std::min(kWindow, sizes[k]);
-        const size_t head = sizes[k] - tail;
-        if (!resolveEntries(outputs[k].entries() + head, tail, out + offsets[k] + head, out, offsets[k]))
+        if (!resolvePiece(outputs[k], sizes[k] - tail, sizes[k], out, offsets[k]))
             return false;
     }
     std::vector<uint32_t> adlers(count, 1);
@@ -744,7 +883,7 @@ bool inflateChunked(const uint8_t* data, size_t size, uint8_t* out, size_t outSi
         const size_t k = static_cast<size_t>(begin);
         if (k > 0) {
             const size_t head = sizes[k] - std::min(kWindow, sizes[k]);
-            ok[k] = resolveEntries(outputs[k].entries(), head, out + offsets[k], out, offsets[k]);
+            ok[k] = resolvePiece(outputs[k], 0, head, out, offsets[k]);
             outputs[k] = MarkedOutput();
         }
         adlers[k] = libdeflate_adler32(1, out + offsets[k], sizes[k]);

@@ -109,7 +109,8 @@ Fill buildTable(const uint8_t* lengths, unsigned count, unsigned primary, uint32
     unsigned codes[288];
     const uint32_t primarySize = 1u << primary;
     const uint32_t mask = primarySize - 1;
-    uint8_t longest[1u << kLitBits] = {};
+    uint8_t longest[1u << kLitBits];
+    std::fill(longest, longest + primarySize, 0);
     for (unsigned s = 0; s < count; ++s) {
         const unsigned len = lengths[s];
         if (len == 0)
@@ -329,6 +330,14 @@ bool readDynamicTables(BitReader& in, Tables& t, bool strict)
         if (!in.refill())
             return false;
         clLengths[kCodeLengthOrder[i]] = static_cast<uint8_t>(in.take(3));
+    }
+    if (strict) {
+        // Most guessed starts fail here, before a table is built.
+        unsigned space = 0;
+        for (const uint8_t l : clLengths)
+            space += l ? 128u >> l : 0u;
+        if (space != 128)
+            return false;
     }
     const Fill clFill = buildTable(clLengths, 19, kCodeLengthBits, t.codeLengths, kCodeLengthTableSize, codeLengthMeaning);
     if (clFill == Fill::OverSubscribed || (strict && clFill != Fill::Complete))

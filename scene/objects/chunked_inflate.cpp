@@ -10,6 +10,7 @@
 #include <bitset>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -82,8 +83,12 @@ unsigned reversed(unsigned code, unsigned bits)
     return r;
 }
 
-// How a table's code lengths fill the code space.
-enum class Fill { OverSubscribed, Incomplete, Complete };
+// How a table's code lengths fill the code space: all of it, or what zlib
+// and libdeflate also take short of that (no code, or one code of one bit),
+// else too little or too much.
+enum class Fill { OverSubscribed, Incomplete, Sparse, Complete };
+
+bool usable(Fill f) { return f == Fill::Complete || f == Fill::Sparse; }
 
 // Fills a decoding table for the code lengths of count symbols (at most
 // 288, each at most 15). Slots no code reaches decode as invalid.
@@ -149,7 +154,10 @@ Fill buildTable(const uint8_t* lengths, unsigned count, unsigned primary, uint32
         for (uint32_t i = codes[s] >> primary; i < subSize; i += 1u << rest)
             table[entryValue(sub) + i] = e | rest;
     }
-    return left == 0 ? Fill::Complete : Fill::Incomplete;
+    if (left == 0)
+        return Fill::Complete;
+    const unsigned codes = std::accumulate(perLength + 1, perLength + kMaxCodeBits + 1, 0u);
+    return codes == 0 || (codes == 1 && perLength[1] == 1) ? Fill::Sparse : Fill::Incomplete;
 }
 
 // Reads a deflate stream's bits, least significant first, through a 64-bit
@@ -314,9 +322,8 @@ struct Tables
 };
 
 // Reads a dynamic block's code tables (after its three header bits). Strict
-// asks for what zlib writes: every code complete (or a single distance
-// code), as a search for block starts needs; else lengths that leave codes
-// unused are taken, as libdeflate takes them.
+// asks for what zlib writes, as a search for block starts needs: complete
+// codes but for the distances.
 bool readDynamicTables(BitReader& in, Tables& t, bool strict)
 {
     in.refill();
@@ -339,8 +346,9 @@ bool readDynamicTables(BitReader& in, Tables& t, bool strict)
         if (space != 128)
             return false;
     }
+    // zlib and libdeflate ask the code lengths' own code to be complete.
     const Fill clFill = buildTable(clLengths, 19, kCodeLengthBits, t.codeLengths, kCodeLengthTableSize, codeLengthMeaning);
-    if (clFill == Fill::OverSubscribed || (strict && clFill != Fill::Complete))
+    if (clFill != Fill::Complete)
         return false;
     uint8_t lengths[286 + 30] = {};
     const unsigned total = litCount + distCount;
@@ -381,12 +389,10 @@ bool readDynamicTables(BitReader& in, Tables& t, bool strict)
     t.litCodes = defined(0, litCount);
     t.distCodes = defined(litCount, total);
     const Fill litFill = buildTable(lengths, litCount, kLitBits, t.lit.data(), t.lit.size(), litLenMeaning);
-    if (litFill == Fill::OverSubscribed || (strict && litFill != Fill::Complete))
+    if (!usable(litFill) || (strict && litFill != Fill::Complete))
         return false;
     const Fill distFill = buildTable(lengths + litCount, distCount, kDistBits, t.dist.data(), t.dist.size(), distMeaning);
-    if (distFill == Fill::OverSubscribed)
-        return false;
-    if (strict && distFill != Fill::Complete && t.distCodes > 1)
+    if (!usable(distFill))
         return false;
     return !in.pastEnd();
 }

@@ -156,8 +156,8 @@ Fill buildTable(const uint8_t* lengths, unsigned count, unsigned primary, uint32
     }
     if (left == 0)
         return Fill::Complete;
-    const unsigned codes = std::accumulate(perLength + 1, perLength + kMaxCodeBits + 1, 0u);
-    return codes == 0 || (codes == 1 && perLength[1] == 1) ? Fill::Sparse : Fill::Incomplete;
+    const unsigned used = std::accumulate(perLength + 1, perLength + kMaxCodeBits + 1, 0u);
+    return used == 0 || (used == 1 && perLength[1] == 1) ? Fill::Sparse : Fill::Incomplete;
 }
 
 // Reads a deflate stream's bits, least significant first, through a 64-bit

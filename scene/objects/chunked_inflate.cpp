@@ -566,7 +566,7 @@ PieceEnd decodePiece(const uint8_t* data, size_t size, size_t from, size_t until
             if (at > until)
                 return PieceEnd::Failed;
         }
-        if (handOffAt && out.windowIsClean()) {
+        if (handOffAt && at / 8 < size && out.windowIsClean()) {
             *handOffAt = at;
             return PieceEnd::HandedOff;
         }

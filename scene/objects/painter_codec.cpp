@@ -7,6 +7,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -291,14 +293,30 @@ constexpr size_t kChunkedInflateMinBytes = size_t(4) << 20;
 // costs a search for its start and decodes slower than libdeflate.
 constexpr size_t kChunkedInflatePieceBytes = size_t(256) << 10;
 
+// The pieces take about twice the work of one serial inflate (part of each
+// is decoded by our own slower decoder): they pay with at least this many
+// cores to spare, and on a busy machine the serial inflate is faster.
+constexpr int kChunkedInflateMinThreads = 4;
+
+// The cores not kept busy by the last minute's load.
+int spareCores()
+{
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    double load = 0;
+    if (getloadavg(&load, 1) != 1)
+        return cores;
+    return std::max(0, cores - static_cast<int>(std::lround(load)));
+}
+
 bool inflateWholeStreamChunked(const uint8_t* stream, size_t size, uint8_t* out, size_t outSize)
 {
     if (!zlibHeaderWithoutDictionary(stream, size))
         return false;
     const size_t dataSize = size - 2 - kZlibTrailerBytes;
-    const int threads = threadCount(dataSize / kChunkedInflatePieceBytes);
+    const int threads = std::min(threadCount(dataSize / kChunkedInflatePieceBytes), spareCores());
     uint32_t adler = 0;
-    return threads >= 2 && inflateChunked(stream + 2, dataSize, out, outSize, threads, threads, adler) &&
+    return threads >= kChunkedInflateMinThreads &&
+           inflateChunked(stream + 2, dataSize, out, outSize, threads, threads, adler) &&
            adler == bigEndian32(stream + size - kZlibTrailerBytes);
 }
 

@@ -544,6 +544,39 @@ bool storedHeaderAt(const uint8_t* data, size_t size, size_t bit)
     return storedHeaderAt(data, size, bit, peek64(data, size, bit / 8) >> (bit % 8));
 }
 
+// Decodes a dynamic block and asks that it used every code it defined, as
+// zlib's and libdeflate's codes are built from the block's own symbol
+// counts (a code of two may hold one unused). Bits that only look like a
+// block rarely do that.
+bool usesEveryCode(BitReader& in, Tables& t, MarkedOutput& scratch)
+{
+    SymbolsSeen seen;
+    if (!decodeHuffman(in, scratch, t.lit.data(), t.dist.data(), &seen))
+        return false;
+    const SymbolsSeen distances = seen >> 286;
+    const unsigned lits = static_cast<unsigned>(seen.count() - distances.count());
+    const unsigned dists = static_cast<unsigned>(distances.count());
+    return (lits == t.litCodes || t.litCodes <= 2) && (dists == t.distCodes || t.distCodes <= 2);
+}
+// Decodes one block, its header included. Strict asks for blocks as zlib
+// writes them, as a search for block starts needs.
+bool decodeBlock(BitReader& in, MarkedOutput& out, Tables& t, bool strict, bool& final)
+{
+    if (!in.refill())
+        return false;
+    final = in.take(1) != 0;
+    const uint32_t type = in.take(2);
+    bool ok = false;
+    if (type == 0)
+        ok = copyStored(in, out);
+    else if (type == 1)
+        ok = decodeHuffman(in, out, t.fixedLit.data(), t.fixedDist.data());
+    else if (type == 2)
+        ok = readDynamicTables(in, t, strict) &&
+             (strict ? usesEveryCode(in, t, out) : decodeHuffman(in, out, t.lit.data(), t.dist.data()));
+    return ok && !in.pastEnd();
+}
+
 // How a piece's decoding ended.
 enum class PieceEnd { Failed, Done, HandedOff };
 
@@ -570,20 +603,8 @@ PieceEnd decodePiece(const uint8_t* data, size_t size, size_t from, size_t until
             *handOffAt = at;
             return PieceEnd::HandedOff;
         }
-        if (!in.refill())
-            return PieceEnd::Failed;
-        const bool final = in.take(1) != 0;
-        const uint32_t type = in.take(2);
-        if (final && !last)
-            return PieceEnd::Failed;
-        bool ok = false;
-        if (type == 0)
-            ok = copyStored(in, out);
-        else if (type == 1)
-            ok = decodeHuffman(in, out, t.fixedLit.data(), t.fixedDist.data());
-        else if (type == 2)
-            ok = readDynamicTables(in, t, false) && decodeHuffman(in, out, t.lit.data(), t.dist.data());
-        if (!ok || in.pastEnd())
+        bool final = false;
+        if (!decodeBlock(in, out, t, false, final) || (final && !last))
             return PieceEnd::Failed;
         if (final)
             return (in.bitPosition() + 7) / 8 == size ? PieceEnd::Done : PieceEnd::Failed;
@@ -599,38 +620,14 @@ bool dynamicHeaderAt(uint64_t w) { return (w & 7) == 4 && ((w >> 3) & 31) <= 29 
 // agreeing), unless the stream ends before.
 constexpr int kBlocksToConfirm = 4;
 
-// Decodes a dynamic block and asks that it used every code it defined, as
-// zlib's and libdeflate's codes are built from the block's own symbol
-// counts (a code of two may hold one unused). Bits that only look like a
-// block rarely do that.
-bool usesEveryCode(BitReader& in, Tables& t, MarkedOutput& scratch)
-{
-    SymbolsSeen seen;
-    if (!decodeHuffman(in, scratch, t.lit.data(), t.dist.data(), &seen))
-        return false;
-    const SymbolsSeen distances = seen >> 286;
-    const unsigned lits = static_cast<unsigned>(seen.count() - distances.count());
-    const unsigned dists = static_cast<unsigned>(distances.count());
-    return (lits == t.litCodes || t.litCodes <= 2) && (dists == t.distCodes || t.distCodes <= 2);
-}
 
 bool blocksFollow(const uint8_t* data, size_t size, size_t bit, Tables& t, MarkedOutput& scratch)
 {
     BitReader in(data, size, bit);
     scratch.cursor = scratch.data.get() + kWindow;
     for (int i = 0; i < kBlocksToConfirm; ++i) {
-        if (!in.refill())
-            return false;
-        const bool final = in.take(1) != 0;
-        const uint32_t type = in.take(2);
-        bool ok = false;
-        if (type == 0)
-            ok = copyStored(in, scratch);
-        else if (type == 1)
-            ok = decodeHuffman(in, scratch, t.fixedLit.data(), t.fixedDist.data());
-        else if (type == 2)
-            ok = readDynamicTables(in, t, true) && usesEveryCode(in, t, scratch);
-        if (!ok || in.pastEnd())
+        bool final = false;
+        if (!decodeBlock(in, scratch, t, true, final))
             return false;
         if (final)
             return (in.bitPosition() + 7) / 8 == size;

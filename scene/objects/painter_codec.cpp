@@ -1,11 +1,14 @@
 #include "scene/objects/painter_codec.h"
 
 #include "platform/simd_clones.h"
+#include "scene/objects/chunked_inflate.h"
 
 #include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -224,13 +227,20 @@ QM_SIMD_CLONES size_t findStoredBlockLengths(const uint8_t* data, size_t from, s
     return size;
 }
 
+// A zlib header of a deflate stream with a window of at most 32 KiB and
+// no preset dictionary.
+bool zlibHeaderWithoutDictionary(const uint8_t* stream, size_t size)
+{
+    return size >= 2 + kZlibTrailerBytes && (stream[0] & 0x0F) == 8 && (stream[0] >> 4) <= 7 && !(stream[1] & 0x20) &&
+           ((unsigned(stream[0]) << 8) | stream[1]) % 31 == 0;
+}
+
 // Inflates the bands of the stream on several threads. False when the
 // stream is not one whose bands can be found or any band does not decode to
 // exactly its size; the caller then inflates it whole.
 bool inflateBands(const uint8_t* stream, size_t size, uint8_t* out, size_t outSize, size_t bandBytes)
 {
-    if (size < 2 + kZlibTrailerBytes || (stream[0] & 0x0F) != 8 || (stream[1] & 0x20) ||
-        ((unsigned(stream[0]) << 8) | stream[1]) % 31 != 0)
+    if (!zlibHeaderWithoutDictionary(stream, size))
         return false;
     const uint8_t* data = stream + 2;
     const size_t dataSize = size - 2 - kZlibTrailerBytes;
@@ -276,6 +286,40 @@ bool inflateBands(const uint8_t* stream, size_t size, uint8_t* out, size_t outSi
     return adler == bigEndian32(stream + size - kZlibTrailerBytes);
 }
 
+// Other writers' streams (zlib's level 9 in older files) are one deflate
+// stream without bands: below this output size a serial inflate is as fast.
+constexpr size_t kChunkedInflateMinBytes = size_t(4) << 20;
+// Each piece of such a stream at least this many deflated bytes: a piece
+// costs a search for its start and decodes slower than libdeflate.
+constexpr size_t kChunkedInflatePieceBytes = size_t(256) << 10;
+
+// The pieces take about twice the work of one serial inflate (part of each
+// is decoded by our own slower decoder): they pay with at least this many
+// cores to spare, and on a busy machine the serial inflate is faster.
+constexpr int kChunkedInflateMinThreads = 4;
+
+// The cores not kept busy by the last minute's load.
+int spareCores()
+{
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    double load = 0;
+    if (getloadavg(&load, 1) != 1)
+        return cores;
+    return std::max(0, cores - static_cast<int>(std::lround(load)));
+}
+
+bool inflateWholeStreamChunked(const uint8_t* stream, size_t size, uint8_t* out, size_t outSize)
+{
+    if (!zlibHeaderWithoutDictionary(stream, size))
+        return false;
+    const size_t dataSize = size - 2 - kZlibTrailerBytes;
+    const int threads = std::min(threadCount(dataSize / kChunkedInflatePieceBytes), spareCores());
+    uint32_t adler = 0;
+    return threads >= kChunkedInflateMinThreads &&
+           inflateChunked(stream + 2, dataSize, out, outSize, threads, threads, adler) &&
+           adler == bigEndian32(stream + size - kZlibTrailerBytes);
+}
+
 } // namespace
 
 bool inflatePainterPixels(const uint8_t* stream, size_t size, uint8_t* out, size_t outSize, std::string& error)
@@ -284,6 +328,8 @@ bool inflatePainterPixels(const uint8_t* stream, size_t size, uint8_t* out, size
     // in parallel. Anything else (or any doubt) takes the whole-stream path,
     // which also says what is wrong with a damaged stream.
     if (outSize >= 2 * kPainterDeflateBandBytes && inflateBands(stream, size, out, outSize, kPainterDeflateBandBytes))
+        return true;
+    if (outSize >= kChunkedInflateMinBytes && inflateWholeStreamChunked(stream, size, out, outSize))
         return true;
     std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> d(libdeflate_alloc_decompressor());
     if (!d)

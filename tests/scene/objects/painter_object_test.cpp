@@ -6,6 +6,7 @@
 #include "geometry/raster/mask_buffer.h"
 #include "geometry/raster/matting_solver.h"
 #include "platform/archive.h"
+#include "scene/objects/chunked_inflate.h"
 #include "scene/objects/painter_codec.h"
 #include "scene/selection/selection_area.h"
 
@@ -227,6 +228,170 @@ TEST(PainterObject, LargePicturesInflateTheSameInBandsOrWhole)
         // Cut short.
         EXPECT_FALSE(qm::inflatePainterPixels(c.stream->data(), c.stream->size() - 7, out.data(), size, error));
     }
+}
+
+namespace {
+
+// zlib's stream of the bytes at a level, block size (memLevel: small ones
+// make many short blocks) and strategy.
+std::vector<uint8_t> zlibStream(const std::vector<uint8_t>& raw, int level, int memLevel, int strategy)
+{
+    z_stream s{};
+    EXPECT_EQ(deflateInit2(&s, level, Z_DEFLATED, 15, memLevel, strategy), Z_OK);
+    std::vector<uint8_t> out(deflateBound(&s, static_cast<uLong>(raw.size())));
+    s.next_in = const_cast<Bytef*>(raw.data());
+    s.avail_in = static_cast<uInt>(raw.size());
+    s.next_out = out.data();
+    s.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&s, Z_FINISH), Z_STREAM_END);
+    out.resize(s.total_out);
+    deflateEnd(&s);
+    return out;
+}
+
+uint32_t streamAdler(const std::vector<uint8_t>& stream)
+{
+    const uint8_t* t = stream.data() + stream.size() - 4;
+    return uint32_t(t[0]) << 24 | uint32_t(t[1]) << 16 | uint32_t(t[2]) << 8 | t[3];
+}
+
+// Bytes whose matches reach back each given distance: a random run of that
+// length, then the run again (so the match may overlap itself).
+std::vector<uint8_t> bytesWithDistances(std::mt19937& rng)
+{
+    std::vector<size_t> distances;
+    for (size_t d = 1; d <= 40; ++d)
+        distances.push_back(d);
+    for (size_t d : {64, 100, 255, 256, 257, 1000, 4096, 8191, 8193, 16384, 24577, 32767, 32768})
+        distances.push_back(d);
+    std::vector<uint8_t> out;
+    for (size_t d : distances) {
+        const size_t at = out.size();
+        for (size_t i = 0; i < d; ++i)
+            out.push_back(static_cast<uint8_t>(rng()));
+        for (size_t i = 0; i < 300 + d % 7; ++i)
+            out.push_back(out[at + i % d]);
+        // A match of the longest length, 258, and more of it.
+        out.insert(out.end(), 1000, static_cast<uint8_t>(d));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(ChunkedInflate, SplitStreamsInflateToZlibsBytes)
+{
+    // Other writers' single streams split at block starts found near each
+    // piece's share: every block kind, every distance (also reaching back
+    // across a piece's start into bytes it cannot see), the longest
+    // matches, stored runs of noise, all levels and strategies.
+    std::mt19937 rng(17);
+    const std::vector<uint8_t> distances = bytesWithDistances(rng);
+    const CPixelBuffer px = photo(200, 150, 4);
+    const auto* pixelBytes = reinterpret_cast<const uint8_t*>(px.Data());
+    std::vector<uint8_t> mixed(pixelBytes, pixelBytes + px.PixelCount() * 4);
+    for (size_t i = 0; i < 40000; ++i)
+        mixed.push_back(static_cast<uint8_t>(rng()));
+    mixed.insert(mixed.end(), distances.begin(), distances.end());
+
+    struct Case
+    {
+        const char* name;
+        const std::vector<uint8_t>* raw;
+        int level, memLevel, strategy;
+        bool splits; // each piece's share holds a block start (else it may)
+    };
+    const Case cases[] = {
+        {"distances, level 9, short blocks", &distances, 9, 1, Z_DEFAULT_STRATEGY, true},
+        {"distances, level 9, few blocks", &distances, 9, 9, Z_DEFAULT_STRATEGY, false},
+        {"distances, level 1", &distances, 1, 2, Z_DEFAULT_STRATEGY, true},
+        {"mixed, level 6", &mixed, 6, 1, Z_DEFAULT_STRATEGY, true},
+        {"mixed, level 9", &mixed, 9, 3, Z_DEFAULT_STRATEGY, true},
+        {"mixed, filtered", &mixed, 9, 1, Z_FILTERED, true},
+        {"mixed, Huffman only", &mixed, 9, 1, Z_HUFFMAN_ONLY, true},
+        {"mixed, runs only", &mixed, 9, 1, Z_RLE, true},
+        {"mixed, fixed codes", &mixed, 9, 1, Z_FIXED, false},
+        {"mixed, stored", &mixed, 0, 1, Z_DEFAULT_STRATEGY, false},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> stream = zlibStream(*c.raw, c.level, c.memLevel, c.strategy);
+        for (int pieces : {2, 3, 7}) {
+            SCOPED_TRACE(std::string(c.name) + ", pieces " + std::to_string(pieces));
+            std::vector<uint8_t> out(c.raw->size(), 0xAB);
+            uint32_t adler = 0;
+            const bool ok =
+                qm::inflateChunked(stream.data() + 2, stream.size() - 6, out.data(), out.size(), pieces, 3, adler);
+            if (c.splits) {
+                EXPECT_TRUE(ok);
+            }
+            if (ok) {
+                EXPECT_TRUE(out == *c.raw);
+                EXPECT_EQ(adler, streamAdler(stream));
+            }
+        }
+    }
+}
+
+TEST(ChunkedInflate, DamagedOrCutStreamsNeverPassForTheirBytes)
+{
+    // Any bit flipped or the stream cut anywhere: refused, or (where the
+    // flip only touched padding) the very bytes; never other bytes with the
+    // stream's checksum, and never a read or write outside the buffers
+    // (the sanitizer build watches that).
+    std::mt19937 rng(23);
+    const std::vector<uint8_t> raw = bytesWithDistances(rng);
+    const std::vector<uint8_t> stream = zlibStream(raw, 9, 1, Z_DEFAULT_STRATEGY);
+    const size_t dataSize = stream.size() - 6;
+    std::vector<uint8_t> out(raw.size());
+    const auto check = [&](const std::vector<uint8_t>& data, size_t outSize) {
+        uint32_t adler = 0;
+        if (qm::inflateChunked(data.data(), data.size(), out.data(), outSize, 4, 2, adler) &&
+            adler == streamAdler(stream)) {
+            EXPECT_TRUE(outSize == raw.size() && std::equal(raw.begin(), raw.end(), out.begin()));
+        }
+    };
+    const std::vector<uint8_t> data(stream.begin() + 2, stream.end() - 4);
+    for (int i = 0; i < 300; ++i) {
+        std::vector<uint8_t> bad = data;
+        const size_t at = rng() % dataSize;
+        SCOPED_TRACE(at);
+        bad[at] ^= static_cast<uint8_t>(1u << (rng() % 8));
+        check(bad, raw.size());
+    }
+    for (size_t cut = 0; cut < dataSize; cut += 1 + dataSize / 97) {
+        SCOPED_TRACE(cut);
+        check(std::vector<uint8_t>(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(cut)), raw.size());
+    }
+    // Output sizes one short or one long, and none.
+    uint32_t adler = 0;
+    EXPECT_FALSE(qm::inflateChunked(data.data(), data.size(), out.data(), raw.size() - 1, 4, 2, adler));
+    out.resize(raw.size() + 1);
+    EXPECT_FALSE(qm::inflateChunked(data.data(), data.size(), out.data(), raw.size() + 1, 4, 2, adler));
+    EXPECT_FALSE(qm::inflateChunked(data.data(), data.size(), out.data(), 0, 4, 2, adler));
+    EXPECT_FALSE(qm::inflateChunked(data.data(), 0, out.data(), raw.size(), 4, 2, adler));
+}
+
+TEST(ChunkedInflate, OlderFilesLargePixelsInflateInPieces)
+{
+    // A zlib level-9 record as older files hold it, large enough to be
+    // split: the same pixels as zlib's, and damage is still named.
+    const CPixelBuffer px = photo(1300, 1000, 8);
+    const size_t size = px.PixelCount() * 4;
+    const auto* raw = reinterpret_cast<const uint8_t*>(px.Data());
+    const std::vector<uint8_t> stream = zlibStream(std::vector<uint8_t>(raw, raw + size), 9, 8, Z_DEFAULT_STRATEGY);
+    std::vector<uint8_t> out(size);
+    uint32_t adler = 0;
+    ASSERT_TRUE(qm::inflateChunked(stream.data() + 2, stream.size() - 6, out.data(), size, 8, 4, adler));
+    EXPECT_EQ(adler, streamAdler(stream));
+    EXPECT_EQ(std::memcmp(out.data(), raw, size), 0);
+    std::fill(out.begin(), out.end(), 0);
+    std::string error;
+    ASSERT_TRUE(qm::inflatePainterPixels(stream.data(), stream.size(), out.data(), size, error)) << error;
+    EXPECT_EQ(std::memcmp(out.data(), raw, size), 0);
+    std::vector<uint8_t> bad = stream;
+    bad[bad.size() * 2 / 3] ^= 0x04;
+    EXPECT_FALSE(qm::inflatePainterPixels(bad.data(), bad.size(), out.data(), size, error));
+    EXPECT_EQ(error, "paint object: the stored pixels are damaged");
 }
 
 TEST(PainterObject, DamagedOrOversizedRecordsAreRefusedAndChangeNothing)

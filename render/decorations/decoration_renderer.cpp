@@ -330,7 +330,7 @@ private:
         device.projectMask(front, *temp, area, cast);
         auto made = std::make_shared<const std::vector<uint8_t>>((*temp).Data(), (*temp).Data() + (*temp).ByteCount());
         if (m_ctx.memo)
-            m_ctx.memo->castShadows.keep(front.Data(), m_w, m_h, settings, made);
+            m_ctx.memo->castShadows.keep(front.Data(), m_w, m_h, settings, made, made->size());
         return made;
     }
 
@@ -448,7 +448,7 @@ private:
         std::shared_ptr<const uint8_t[]> relief = m_ctx.memo->reliefs.find(mask.Data(), m_w, m_h, settings);
         if (!relief) {
             relief = MakeReliefMap(bevel, mask.Data(), rect);
-            m_ctx.memo->reliefs.keep(mask.Data(), m_w, m_h, settings, relief);
+            m_ctx.memo->reliefs.keep(mask.Data(), m_w, m_h, settings, relief, mask.ByteCount());
         }
         return relief;
     }

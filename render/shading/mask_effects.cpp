@@ -739,7 +739,7 @@ void ApplyLightEffect(const CLightSetup& setup, CPixelBuffer& pixels, const CMas
         if (!distanceHeights(mask, setup.m_depth, invert, setup.m_profile, *made))
             made->h.clear();
         f = made;
-        memo->keep(mask.Data(), mask.m_width, mask.m_height, settings, f);
+        memo->keep(mask.Data(), mask.m_width, mask.m_height, settings, f, f->h.size() * sizeof(float));
     }
     if (!f->h.empty())
         litPixels(setup, *f, pixels, mask, accumulated);

@@ -4,8 +4,9 @@
 // field of a lit face, the relief map of a bevel). An entry is found only by
 // the mask's exact bytes and size and every setting the result depends on,
 // so it can never hand back a result of other inputs: it is a view-side
-// memory, never part of a stored record. The least recently used entry goes
-// when the memo is full.
+// memory, never part of a stored record. The least recently used entries go
+// when the memo holds its count of entries or its bytes (the masks' and the
+// results' together); a result larger than the bytes allowed is not kept.
 
 #include <algorithm>
 #include <cstddef>
@@ -23,7 +24,9 @@ public:
     // Settings of a result, compared as they are.
     using Settings = std::vector<int32_t>;
 
-    explicit MaskMemo(size_t capacity = 2) : m_capacity(std::max<size_t>(1, capacity)) {}
+    explicit MaskMemo(size_t capacity = 2, size_t byteLimit = size_t(128) << 20)
+        : m_capacity(std::max<size_t>(1, capacity)), m_byteLimit(byteLimit)
+    {}
 
     // The result kept for exactly this mask (width x height bytes) and
     // these settings, or null.
@@ -40,20 +43,25 @@ public:
         return nullptr;
     }
 
-    // Keeps value as the result of the mask and settings (a copy of the
-    // mask bytes goes with it).
+    // Keeps value (valueBytes large) as the result of the mask and settings
+    // (a copy of the mask bytes goes with it).
     void keep(const uint8_t* mask, int width, int height, const Settings& settings,
-              std::shared_ptr<const Value> value)
+              std::shared_ptr<const Value> value, size_t valueBytes)
     {
         if (!mask || width <= 0 || height <= 0 || !value)
             return;
-        Entry* slot = nullptr;
-        if (m_entries.size() < m_capacity) {
-            slot = &m_entries.emplace_back();
-        } else {
-            slot = &*std::min_element(m_entries.begin(), m_entries.end(),
-                                      [](const Entry& a, const Entry& b) { return a.used < b.used; });
+        const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) + valueBytes;
+        if (bytes > m_byteLimit)
+            return;
+        while (!m_entries.empty() && (m_entries.size() >= m_capacity || m_bytes + bytes > m_byteLimit)) {
+            const auto oldest = std::min_element(m_entries.begin(), m_entries.end(),
+                                                 [](const Entry& a, const Entry& b) { return a.used < b.used; });
+            m_bytes -= oldest->bytes;
+            m_entries.erase(oldest);
         }
+        Entry* slot = &m_entries.emplace_back();
+        slot->bytes = bytes;
+        m_bytes += bytes;
         slot->width = width;
         slot->height = height;
         slot->settings = settings;
@@ -65,7 +73,13 @@ public:
     size_t size() const { return m_entries.size(); }
     // Finds answered from an entry so far.
     uint64_t hits() const { return m_hits; }
-    void clear() { m_entries.clear(); }
+    // The bytes the entries hold.
+    size_t bytes() const { return m_bytes; }
+    void clear()
+    {
+        m_entries.clear();
+        m_bytes = 0;
+    }
 
 private:
     struct Entry
@@ -76,9 +90,12 @@ private:
         std::vector<uint8_t> mask;
         std::shared_ptr<const Value> value;
         uint64_t used = 0;
+        size_t bytes = 0;
     };
 
     size_t m_capacity;
+    size_t m_byteLimit;
+    size_t m_bytes = 0;
     std::vector<Entry> m_entries;
     uint64_t m_clock = 0;
     uint64_t m_hits = 0;

@@ -235,8 +235,9 @@ QM_SIMD_CLONES void holdRow(const int32_t* bounds, size_t pairs, int32_t* heldCe
         const Ints8 in = (lane + static_cast<int32_t>(at)) < static_cast<int32_t>(paired);
         const Ints8 moved = in & (c != cell);
         // The entries that moved and hold something hand it in, bit by bit
-        // (a branch per entry would be hard to guess).
-        for (uint32_t bits = laneBits(moved & ((ha | hb) != 0)); bits != 0; bits &= bits - 1) {
+        // (a branch per entry would be hard to guess); in most blocks none.
+        const Ints8 handIn = moved & ((ha | hb) != 0);
+        for (uint32_t bits = anyLane(handIn) ? laneBits(handIn) : 0; bits != 0; bits &= bits - 1) {
             const size_t i = at + static_cast<size_t>(__builtin_ctz(bits));
             diff[heldCell[i]] += heldA[i];
             diff[heldCell[i] + 1] += heldB[i];

@@ -27,7 +27,9 @@ QM_SIMD_CLONES int endingBy(const int32_t* end, size_t count, int y, uint32_t* e
         const Ints8 other = (in & ~ends) ? e : none;
         next = other < next ? other : next;
         // The lanes that end, bit by bit (a branch per entry would be hard
-        // to guess).
+        // to guess); most blocks have none.
+        if (!anyLane(ends))
+            continue;
         for (uint32_t bits = laneBits(ends); bits != 0; bits &= bits - 1)
             ended[found++] = static_cast<uint32_t>(at) + static_cast<uint32_t>(__builtin_ctz(bits));
     }

@@ -11,18 +11,35 @@ namespace qm::scan {
 namespace {
 
 // The entries whose end row is y or above go to ended (count of them);
-// returns the smallest end row among the others. The count entries are
-// readable in whole 8-entry blocks.
-QM_SIMD_CLONES int endingBy(const int32_t* end, size_t count, int y, uint32_t* ended, size_t& found)
+// returns the smallest end row among the others. With x given, sorted also
+// tells whether no entry sorts before the one in front of it (by x, then
+// slope; see inOrder), in the same pass. The count entries are readable in
+// whole 8-entry blocks.
+QM_SIMD_CLONES int endingBy(const int32_t* end, const float* x, const float* slope, size_t count, int y,
+                            uint32_t* ended, size_t& found, bool& sorted)
 {
     constexpr size_t kBlock = 8;
     const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
     const Ints8 none = Ints8{} + std::numeric_limits<int32_t>::max();
+    const Ints8 order = {7, 8, 9, 10, 11, 12, 13, 14};
     Ints8 next = none;
+    Floats8 px = Floats8{} - std::numeric_limits<float>::infinity();
+    Floats8 ps = {};
+    Ints8 bad = {};
     for (size_t at = 0; at < count; at += kBlock) {
         Ints8 e;
         load8(e, end + at);
         const Ints8 in = (lane + static_cast<int32_t>(at)) < static_cast<int32_t>(count);
+        if (x) {
+            Floats8 cx, cs;
+            load8(cx, x + at);
+            load8(cs, slope + at);
+            const Floats8 bx = __builtin_shuffle(px, cx, order);
+            const Floats8 bs = __builtin_shuffle(ps, cs, order);
+            bad |= in & ((cx < bx) | ((cx == bx) & (cs < bs)));
+            px = cx;
+            ps = cs;
+        }
         const Ints8 ends = in & (e <= y);
         const Ints8 other = (in & ~ends) ? e : none;
         next = other < next ? other : next;
@@ -33,9 +50,8 @@ QM_SIMD_CLONES int endingBy(const int32_t* end, size_t count, int y, uint32_t* e
         for (uint32_t bits = laneBits(ends); bits != 0; bits &= bits - 1)
             ended[found++] = static_cast<uint32_t>(at) + static_cast<uint32_t>(__builtin_ctz(bits));
     }
-    int32_t lanes[kBlock];
-    store8(lanes, next);
-    return *std::min_element(lanes, lanes + kBlock);
+    sorted = !anyLane(bad);
+    return reduceLanes<Reduce::Min>(next);
 }
 
 // No entry sorts before the one in front of it (by x, then slope); the
@@ -304,11 +320,16 @@ bool Sweep::continueInPlace(int y)
     m_ended.resize(n);
     uint32_t* const ended = m_ended.data();
     size_t count = 0;
-    int next = endingBy(end, n, y, ended, count);
+    // A list paired in order must also still be sorted: checked in the same
+    // pass, whenever the chains may carry it on.
+    const bool checkOrder = m_ordered && m_fresh.empty();
+    bool sorted = true;
+    int next = endingBy(end, checkOrder ? m_active.x.data() : nullptr, m_active.slope.data(), n, y, ended, count,
+                        sorted);
     bool carried = (m_ordered || m_ranked) && m_fresh.empty() && count > 0;
     for (size_t k = 0; k < count && carried; ++k)
         carried = m_active.successor[ended[k]] != nullptr;
-    if (carried && m_ordered && !activeSorted())
+    if (carried && m_ordered && !sorted)
         carried = false;
     if (carried && replaceByChains(ended, count, next))
         return true;

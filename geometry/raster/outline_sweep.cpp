@@ -343,6 +343,8 @@ bool Sweep::replaceByChains(const uint32_t* ended, size_t count, int next)
 {
     const size_t n = m_active.size();
     const int32_t* end = m_active.endRow.data();
+    if (m_ordered)
+        return replaceInOrder(ended, count, next);
     m_replaced.resize(count);
     for (size_t k = 0; k < count; ++k) {
         const size_t i = ended[k];
@@ -353,21 +355,15 @@ bool Sweep::replaceByChains(const uint32_t* ended, size_t count, int next)
                               e.next >= 0 ? &table[static_cast<size_t>(e.next)] : nullptr});
     }
     bool fits = true;
-    for (size_t k = 0; k < count; ++k) {
-        const size_t i = ended[k];
-        if (m_ordered)
-            fits = fits && (i == 0 || m_active.before(i - 1, i)) && (i + 1 == n || m_active.before(i, i + 1));
-        next = std::min(next, end[i]);
-    }
+    for (size_t k = 0; k < count; ++k)
+        next = std::min(next, end[ended[k]]);
     // A list paired out of x order: every neighbour in the x order of the
     // last rebuild still strictly in order, new edges included. A rebuild
     // would sort the list back to that order, find the same directions and
     // make the same pairs.
-    if (!m_ordered) {
-        const uint32_t* at = m_bySorted.data();
-        for (size_t p = 1; p < n && fits; ++p)
-            fits = m_active.before(at[p - 1], at[p]);
-    }
+    const uint32_t* at = m_bySorted.data();
+    for (size_t p = 1; p < n && fits; ++p)
+        fits = m_active.before(at[p - 1], at[p]);
     if (!fits) {
         for (size_t k = 0; k < count; ++k)
             m_active.setChord(ended[k], m_replaced[k]);
@@ -375,6 +371,63 @@ bool Sweep::replaceByChains(const uint32_t* ended, size_t count, int next)
     }
     for (size_t k = 0; k < count; ++k)
         m_active.release(ended[k]);
+    m_nextEnd = next;
+    return true;
+}
+
+// replaceByChains on a list sorted and paired neighbour by neighbour: every
+// successor must sort strictly between its neighbours (those replaced too
+// with their successors), which is told before anything changes.
+bool Sweep::replaceInOrder(const uint32_t* ended, size_t count, int next)
+{
+    const size_t n = m_active.size();
+    const float* const x = m_active.x.data();
+    const float* const slope = m_active.slope.data();
+    const ScanEdge* const* const successor = m_active.successor.data();
+    const auto before = [](float ax, float as, float bx, float bs) { return ax < bx || (ax == bx && as < bs); };
+    for (size_t k = 0; k < count; ++k) {
+        const size_t i = ended[k];
+        const ScanEdge& e = *successor[i];
+        if (i > 0) {
+            const bool replaced = k > 0 && ended[k - 1] == i - 1;
+            const float lx = replaced ? successor[i - 1]->x : x[i - 1];
+            const float ls = replaced ? successor[i - 1]->slope : slope[i - 1];
+            if (!before(lx, ls, e.x, e.slope))
+                return false;
+        }
+        if (i + 1 < n) {
+            const bool replaced = k + 1 < count && ended[k + 1] == i + 1;
+            const float rx = replaced ? successor[i + 1]->x : x[i + 1];
+            const float rs = replaced ? successor[i + 1]->slope : slope[i + 1];
+            if (!before(e.x, e.slope, rx, rs))
+                return false;
+        }
+    }
+    // What the replaced entries hold goes to released, as release() puts it.
+    int32_t* const heldA = m_active.heldA.data();
+    int32_t* const heldB = m_active.heldB.data();
+    size_t holding = 0;
+    for (size_t k = 0; k < count; ++k)
+        holding += (heldA[ended[k]] | heldB[ended[k]]) != 0;
+    std::vector<int32_t>& released = m_active.released;
+    const size_t at = released.size();
+    released.resize(at + 3 * holding);
+    int32_t* out = released.data() + at;
+    for (size_t k = 0; k < count; ++k) {
+        const size_t i = ended[k];
+        if ((heldA[i] | heldB[i]) != 0) {
+            out[0] = m_active.heldCell[i];
+            out[1] = heldA[i];
+            out[2] = heldB[i];
+            out += 3;
+            heldA[i] = heldB[i] = 0;
+        }
+        const ScanEdge& e = *m_active.successor[i];
+        const std::vector<ScanEdge>& table = m_live[m_active.live[i]].edges;
+        m_active.setChord(i, {e.x, e.slope, e.endRow, e.direction, e.tag,
+                              e.next >= 0 ? &table[static_cast<size_t>(e.next)] : nullptr});
+        next = std::min(next, e.endRow);
+    }
     m_nextEnd = next;
     return true;
 }

@@ -344,6 +344,7 @@ private:
     FreshEdge chainEdge(uint32_t live, const ScanEdge* entry) const;
     void listDeliveries(const std::vector<ScanEdge>& edges, int firstRow, std::vector<uint32_t>& out);
     bool replaceByChains(const uint32_t* ended, size_t count, int next);
+    bool replaceInOrder(const uint32_t* ended, size_t count, int next);
     void addSuccessorsToFresh(const uint32_t* ended, size_t count, int y);
     void removeEnded(int y);
     void rebuildPaired(int y);

@@ -324,8 +324,8 @@ bool Sweep::continueInPlace(int y)
     // pass, whenever the chains may carry it on.
     const bool checkOrder = m_ordered && m_fresh.empty();
     bool sorted = true;
-    int next = endingBy(end, checkOrder ? m_active.x.data() : nullptr, m_active.slope.data(), n, y, ended, count,
-                        sorted);
+    int next =
+        endingBy(end, checkOrder ? m_active.x.data() : nullptr, m_active.slope.data(), n, y, ended, count, sorted);
     bool carried = (m_ordered || m_ranked) && m_fresh.empty() && count > 0;
     for (size_t k = 0; k < count && carried; ++k)
         carried = m_active.successor[ended[k]] != nullptr;
@@ -545,15 +545,24 @@ void Sweep::rebuildPaired(int y)
 {
     const size_t n = m_active.size();
     m_keys.clear();
+    // Keys that come in order (the usual case) need no sort.
+    bool inOrder = true;
     for (size_t p = 0; p < n; ++p) {
         const size_t i = m_byX ? p : m_bySorted[p];
         if (m_active.endRow[i] <= y) {
             m_active.release(i);
             continue;
         }
-        m_keys.push_back({m_active.x[i], m_active.slope[i], static_cast<uint32_t>(i), i});
+        const float x = m_active.x[i], slope = m_active.slope[i];
+        if (!m_keys.empty()) {
+            const Key& last = m_keys.back();
+            inOrder = inOrder &&
+                      !(x < last.x || (x == last.x && (slope < last.slope || (slope == last.slope && i < last.tie))));
+        }
+        m_keys.push_back({x, slope, static_cast<uint32_t>(i), i});
     }
-    sortKeys(m_keys);
+    if (!inOrder)
+        sortKeys(m_keys);
     m_freshKeys.clear();
     for (size_t f = 0; f < m_fresh.size(); ++f) {
         const FreshEdge& e = m_fresh[f];
@@ -568,16 +577,9 @@ void Sweep::rebuildPaired(int y)
     const Key* a = m_keys.data();
     const Key* b = m_freshKeys.data();
     size_t i = 0, j = 0;
-    // Whether no two keys tie: the x order is then the only one.
-    bool strict = true;
-    const Key* previous = nullptr;
     for (size_t k = 0; k < total; ++k) {
         const bool takeOld =
             i < old && (j == fresh || a[i].x < b[j].x || (a[i].x == b[j].x && a[i].slope < b[j].slope));
-        const Key* key = takeOld ? &a[i] : &b[j];
-        strict =
-            strict && (!previous || previous->x < key->x || (previous->x == key->x && previous->slope < key->slope));
-        previous = key;
         if (takeOld) {
             m_merged[k] = a[i].index;
             m_directions[k] = m_active.direction[a[i++].index];
@@ -587,12 +589,16 @@ void Sweep::rebuildPaired(int y)
         }
     }
     m_pairs = total / 2;
-    if (strict && m_row > m_setup.firstRow && m_settledFrom == std::numeric_limits<int>::max())
-        m_settledFrom = m_row;
     // Neighbours of alternating direction (the usual case) pair off in order.
     int same = 0;
     for (size_t k = 0; k + 1 < total; k += 2)
         same |= m_directions[k] == m_directions[k + 1];
+    // Whether no two keys tie (the x order is then the only one), when
+    // anything asks.
+    const bool unsettled = m_row > m_setup.firstRow && m_settledFrom == std::numeric_limits<int>::max();
+    const bool strict = (same || unsettled) && noTies(m_merged.data(), total);
+    if (strict && unsettled)
+        m_settledFrom = m_row;
     m_ordered = !same && total % 2 == 0;
     m_ranked = false;
     m_byX = !same;
@@ -628,6 +634,27 @@ void Sweep::rebuildPaired(int y)
     m_active.swap(m_scratch);
     m_nextEnd = next;
     m_fresh.clear();
+}
+
+// Whether every entry of the merged order (new edges flagged, see
+// rebuildPaired) sorts strictly after the one before it, by x then slope.
+bool Sweep::noTies(const uint32_t* merged, size_t total) const
+{
+    constexpr uint32_t kFresh = 0x80000000u;
+    const auto key = [this](uint32_t v) {
+        if (v & kFresh) {
+            const FreshEdge& e = m_fresh[v & ~kFresh];
+            return std::pair<float, float>(e.x, e.slope);
+        }
+        return std::pair<float, float>(m_active.x[v], m_active.slope[v]);
+    };
+    for (size_t k = 1; k < total; ++k) {
+        const auto [px, ps] = key(merged[k - 1]);
+        const auto [x, s] = key(merged[k]);
+        if (!(px < x || (px == x && ps < s)))
+            return false;
+    }
+    return true;
 }
 
 // Keys sorted by x, then slope, then tie.

@@ -91,26 +91,52 @@ struct ChordWalk
 };
 
 // Quadratic (start, control, end) into chords by halving at the curve's
-// midpoint, first half first: the halves still to come wait on a stack (a
-// piece at depth d waits below those deeper than d, so it never holds more
-// than one piece per level).
+// midpoint, first half first. Both halves of a piece get its deviation
+// quartered, so every piece halves to the same depth: the points of a
+// shallow split are made level by level (each from the same two points the
+// halving takes it from); a deep one goes piece by piece, the halves still
+// to come waiting on a stack (at most one per level).
 template <class Emit> void flattenQuad(const CPointF& start, const CPointF& control, const CPointF& end, Emit&& emit)
 {
+    constexpr int kLevelDepth = 8;
+    float dxs[kQuadMaxDepth], dys[kQuadMaxDepth];
+    float dx = (start.x + end.x - 2.0f * control.x) / 4.0f, dy = (start.y + end.y - 2.0f * control.y) / 4.0f;
+    int depth = 0;
+    while ((std::fabs(dx) > kQuadFlatness || std::fabs(dy) > kQuadFlatness) && depth < kQuadMaxDepth) {
+        dxs[depth] = dx;
+        dys[depth] = dy;
+        dx /= 4.0f;
+        dy /= 4.0f;
+        ++depth;
+    }
+    if (depth <= kLevelDepth) {
+        CPointF points[(1 << kLevelDepth) + 1];
+        const int n = 1 << depth;
+        points[0] = start;
+        points[n] = end;
+        for (int d = 0; d < depth; ++d) {
+            const int step = n >> d, half = step / 2;
+            for (int i = 0; i < n; i += step)
+                points[i + half] = CPointF((points[i].x + points[i + step].x) / 2.0f - dxs[d],
+                                           (points[i].y + points[i + step].y) / 2.0f - dys[d]);
+        }
+        for (int i = 1; i <= n; ++i)
+            emit(points[i]);
+        return;
+    }
     struct Piece
     {
         CPointF s, e;
-        float dx, dy;
         int depth;
     };
     Piece stack[kQuadMaxDepth + 1];
     int waiting = 0;
-    Piece p{start, end, (start.x + end.x - 2.0f * control.x) / 4.0f, (start.y + end.y - 2.0f * control.y) / 4.0f, 0};
+    Piece p{start, end, 0};
     for (;;) {
-        while ((std::fabs(p.dx) > kQuadFlatness || std::fabs(p.dy) > kQuadFlatness) && p.depth < kQuadMaxDepth) {
-            const CPointF mid((p.s.x + p.e.x) / 2.0f - p.dx, (p.s.y + p.e.y) / 2.0f - p.dy);
-            const float dx = p.dx / 4.0f, dy = p.dy / 4.0f;
-            stack[waiting++] = {mid, p.e, dx, dy, p.depth + 1};
-            p = {p.s, mid, dx, dy, p.depth + 1};
+        while (p.depth < depth) {
+            const CPointF mid((p.s.x + p.e.x) / 2.0f - dxs[p.depth], (p.s.y + p.e.y) / 2.0f - dys[p.depth]);
+            stack[waiting++] = {mid, p.e, p.depth + 1};
+            p = {p.s, mid, p.depth + 1};
         }
         emit(p.e);
         if (waiting == 0)

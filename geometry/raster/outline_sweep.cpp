@@ -406,20 +406,13 @@ bool Sweep::replaceInOrder(const uint32_t* ended, size_t count, int next)
     // What the replaced entries hold goes to released, as release() puts it.
     int32_t* const heldA = m_active.heldA.data();
     int32_t* const heldB = m_active.heldB.data();
-    size_t holding = 0;
-    for (size_t k = 0; k < count; ++k)
-        holding += (heldA[ended[k]] | heldB[ended[k]]) != 0;
     std::vector<int32_t>& released = m_active.released;
-    const size_t at = released.size();
-    released.resize(at + 3 * holding);
-    int32_t* out = released.data() + at;
     for (size_t k = 0; k < count; ++k) {
         const size_t i = ended[k];
         if ((heldA[i] | heldB[i]) != 0) {
-            out[0] = m_active.heldCell[i];
-            out[1] = heldA[i];
-            out[2] = heldB[i];
-            out += 3;
+            released.push_back(m_active.heldCell[i]);
+            released.push_back(heldA[i]);
+            released.push_back(heldB[i]);
             heldA[i] = heldB[i] = 0;
         }
         const ScanEdge& e = *m_active.successor[i];
@@ -576,18 +569,23 @@ void Sweep::rebuildPaired(int y)
     m_directions.resize(total);
     const Key* a = m_keys.data();
     const Key* b = m_freshKeys.data();
-    size_t i = 0, j = 0;
-    for (size_t k = 0; k < total; ++k) {
-        const bool takeOld =
-            i < old && (j == fresh || a[i].x < b[j].x || (a[i].x == b[j].x && a[i].slope < b[j].slope));
-        if (takeOld) {
+    // Each new key goes after the old keys strictly before it.
+    size_t i = 0, k = 0;
+    const auto takeOld = [&](size_t upto) {
+        for (; i < upto; ++i, ++k) {
             m_merged[k] = a[i].index;
-            m_directions[k] = m_active.direction[a[i++].index];
-        } else {
-            m_merged[k] = kFresh | b[j].index;
-            m_directions[k] = m_fresh[b[j++].index].direction;
+            m_directions[k] = m_active.direction[a[i].index];
         }
+    };
+    for (size_t j = 0; j < fresh; ++j) {
+        size_t upto = i;
+        while (upto < old && (a[upto].x < b[j].x || (a[upto].x == b[j].x && a[upto].slope < b[j].slope)))
+            ++upto;
+        takeOld(upto);
+        m_merged[k] = kFresh | b[j].index;
+        m_directions[k++] = m_fresh[b[j].index].direction;
     }
+    takeOld(old);
     m_pairs = total / 2;
     // Neighbours of alternating direction (the usual case) pair off in order.
     int same = 0;

@@ -4,15 +4,15 @@
 
 #include "platform/archive.h"
 #include "platform/data_folder.h"
-#include "scene/rect_grid.h"
-#include "scene/scene_change_log.h"
-#include "scene/undo/command_manager.h"
-#include "scene/undo/undo_step.h"
 #include "scene/objects/object_ids.h"
 #include "scene/objects/tree_item.h"
+#include "scene/rect_grid.h"
+#include "scene/scene_change_log.h"
 #include "scene/scene_ids.h"
 #include "scene/scene_view.h"
 #include "scene/tool.h"
+#include "scene/undo/command_manager.h"
+#include "scene/undo/undo_step.h"
 
 #include "tests/support/program_folder.h"
 #include "tests/support/scene_fixture.h"
@@ -519,7 +519,9 @@ TEST(SceneChangeLog, EachEditNamesItsObjectOrAsksForAll)
         // The undo command announces to every view.
         {"undo a move",
          [](LoggedPicture& p) {
-             { qm::UndoStep step = qm::UndoStep::Transforms(p.t.scene(), {1}); }
+             {
+                 qm::UndoStep step = qm::UndoStep::Transforms(p.t.scene(), {1});
+             }
              p.take();
              p.t.undo().Undo();
          },
@@ -608,7 +610,10 @@ TEST(RectGrid, QueriesFindWhatMeetsAfterMovesAndRemovals)
         {"same cell, apart", {{0, {10, 10, 20, 20}}}, {30, 30, 40, 40}, {}},
         {"across cells", {{0, {250, 250, 270, 270}}}, {0, 0, 256, 256}, {0}},
         {"moved out of its cell", {{0, {10, 10, 20, 20}}, {0, {900, 900, 910, 910}}}, {0, 0, 50, 50}, {}},
-        {"moved, found at the new place", {{0, {10, 10, 20, 20}}, {0, {900, 900, 910, 910}}}, {890, 890, 905, 905}, {0}},
+        {"moved, found at the new place",
+         {{0, {10, 10, 20, 20}}, {0, {900, 900, 910, 910}}},
+         {890, 890, 905, 905},
+         {0}},
         {"removed", {{0, {10, 10, 20, 20}}, {0, {}}}, {0, 0, 50, 50}, {}},
         {"negative corner", {{3, {-300, -300, -290, -290}}}, {-295, -295, -280, -280}, {3}},
         {"wide, then made small", {{0, kAll}, {0, {5, 5, 6, 6}}}, {100, 100, 200, 200}, {}},

@@ -43,28 +43,70 @@ void addRoundedEdge(const CPointF& from, const CPointF& to, int tag, qm::EdgeRow
             table);
 }
 
-void addArcEdges(qm::EdgeRows& table, const CPointF& c, float r, const CPointF& f, const CPointF& t, int side, int tag,
-                 float tol, int depth)
+// The largest float whose square root is not above kArcSagitta: comparing
+// squared lengths with it decides exactly as comparing their roots.
+float sagittaSquaredLimit()
 {
-    const float ux = t.x - f.x;
-    const float uy = t.y - f.y;
-    const float len = std::sqrt(ux * ux + uy * uy);
-    if (len > tol && depth < kArcMaxDepth) {
-        const CPointF c1(c.x + r * -uy / len, c.y + r * ux / len);
-        const CPointF c2(c.x + r * uy / len, c.y + r * -ux / len);
-        const float p = (f.x - c1.x) * uy - (f.y - c1.y) * ux;
-        const bool first = side == 1 ? p > 0.0f : p < 0.0f;
-        const CPointF m = first ? c1 : c2;
-        const CPointF mid = midpoint(f, t);
-        const float dx = m.x - mid.x;
-        const float dy = m.y - mid.y;
-        if (std::sqrt(dx * dx + dy * dy) > kArcSagitta) {
-            addArcEdges(table, c, r, f, m, side, tag, tol, depth + 1);
-            addArcEdges(table, c, r, m, t, side, tag, tol, depth + 1);
-            return;
+    float v = kArcSagitta * kArcSagitta;
+    while (std::sqrt(v) > kArcSagitta)
+        v = std::nextafter(v, 0.0f);
+    while (std::sqrt(std::nextafter(v, 1.0f)) <= kArcSagitta)
+        v = std::nextafter(v, 1.0f);
+    return v;
+}
+const float kSagittaSquared = sagittaSquaredLimit();
+
+// The arc from f to t split at the circle point over each chord's middle
+// until the chord is within tol or its sagitta within kArcSagitta, depth
+// first (the edges go in in order along the arc). The chord ends are
+// rounded once each: every chord starts where the one before ended.
+void addArcEdges(qm::EdgeRows& table, const CPointF& c, float r, const CPointF& from, const CPointF& to, int side,
+                 int tag, float tol)
+{
+    struct Pending
+    {
+        CPointF t;
+        int depth;
+    };
+    // Each split leaves one chord waiting, at most one per level.
+    Pending stack[kArcMaxDepth + 1];
+    int waiting = 0;
+    CPointF f = from, t = to;
+    int depth = 0;
+    int fx = qm::roundHalfAway(f.x), fy = qm::roundHalfAway(f.y);
+    for (;;) {
+        const float ux = t.x - f.x;
+        const float uy = t.y - f.y;
+        const float len = std::sqrt(ux * ux + uy * uy);
+        if (len > tol && depth < kArcMaxDepth) {
+            // The two circle points over the chord's middle, c + a and c - a.
+            const float ax = r * -uy / len;
+            const float ay = r * ux / len;
+            const CPointF c1(c.x + ax, c.y + ay);
+            const float p = (f.x - c1.x) * uy - (f.y - c1.y) * ux;
+            const bool first = side == 1 ? p > 0.0f : p < 0.0f;
+            const CPointF m = first ? c1 : CPointF(c.x - ax, c.y - ay);
+            const CPointF mid = midpoint(f, t);
+            const float dx = m.x - mid.x;
+            const float dy = m.y - mid.y;
+            if (dx * dx + dy * dy > kSagittaSquared) {
+                stack[waiting++] = {t, depth + 1};
+                t = m;
+                ++depth;
+                continue;
+            }
         }
+        const int tx = qm::roundHalfAway(t.x), ty = qm::roundHalfAway(t.y);
+        AddEdge(fx, fy, tx, ty, tag, table);
+        if (waiting == 0)
+            return;
+        fx = tx;
+        fy = ty;
+        f = t;
+        --waiting;
+        t = stack[waiting].t;
+        depth = stack[waiting].depth;
     }
-    addRoundedEdge(f, t, tag, table);
 }
 
 } // namespace
@@ -150,7 +192,7 @@ void AddArcEdges(qm::EdgeRows& table, const CPointF& centre, float radius, const
                  int side, int tag)
 {
     const float tol = radius > kArcLargeRadius ? radius * kArcLargeRadiusChord : kArcMinChord;
-    addArcEdges(table, centre, radius, from, to, side, tag, tol, 0);
+    addArcEdges(table, centre, radius, from, to, side, tag, tol);
 }
 
 void AddRoundJoin(int piece, int softness, const CPointF& vertex, qm::EdgeRows& table, const CPointFArray& starts,
@@ -172,27 +214,57 @@ void COffsetCurveMaker::Subdivide(const CPointF& p0, const CPointF& p1, const CP
     subdivide(p0, p1, p2, o0, o2, 0);
 }
 
+// The piece is halved at its middle while the chord of its offset ends misses
+// the offset of the middle, depth first; each half's first end is where the
+// half before ended, so the chord ends are rounded once each.
 void COffsetCurveMaker::subdivide(const CPointF& p0, const CPointF& p1, const CPointF& p2, const CPointF& o0,
                                   const CPointF& o2, int depth)
 {
-    const float ux = p2.x - p0.x;
-    const float uy = p2.y - p0.y;
-    const float len = std::sqrt(ux * ux + uy * uy);
-    // Short chords are never split, so their length is never divided by.
-    if (len >= kOffsetCurveMinChord && depth < kOffsetCurveMaxDepth) {
-        const CPointF m01 = midpoint(p0, p1);
-        const CPointF m12 = midpoint(p1, p2);
-        const CPointF m = midpoint(m01, m12);
-        const CPointF n = unitNormal(ux, uy, len, m_side);
-        const CPointF om(m.x + m_distance * n.x, m.y + m_distance * n.y);
-        if (std::fabs(o0.x + o2.x - 2.0f * om.x) >= kOffsetCurveDeviation ||
-            std::fabs(o0.y + o2.y - 2.0f * om.y) >= kOffsetCurveDeviation) {
-            subdivide(p0, m01, m, o0, om, depth + 1);
-            subdivide(m, m12, p2, om, o2, depth + 1);
-            return;
+    struct Pending
+    {
+        CPointF ctrl, end, offsetEnd;
+        int depth;
+    };
+    // Each split leaves its second half waiting, at most one per level.
+    Pending stack[kOffsetCurveMaxDepth + 1];
+    int waiting = 0;
+    CPointF b = p0, c = p1, e = p2, ob = o0, oe = o2;
+    int bx = qm::roundHalfUp(ob.x), by = qm::roundHalfUp(ob.y);
+    for (;;) {
+        const float ux = e.x - b.x;
+        const float uy = e.y - b.y;
+        const float len = std::sqrt(ux * ux + uy * uy);
+        // Short chords are never split, so their length is never divided by.
+        if (len >= kOffsetCurveMinChord && depth < kOffsetCurveMaxDepth) {
+            const CPointF m01 = midpoint(b, c);
+            const CPointF m12 = midpoint(c, e);
+            const CPointF m = midpoint(m01, m12);
+            const CPointF n = unitNormal(ux, uy, len, m_side);
+            const CPointF om(m.x + m_distance * n.x, m.y + m_distance * n.y);
+            if (std::fabs(ob.x + oe.x - 2.0f * om.x) >= kOffsetCurveDeviation ||
+                std::fabs(ob.y + oe.y - 2.0f * om.y) >= kOffsetCurveDeviation) {
+                stack[waiting++] = {m12, e, oe, depth + 1};
+                c = m01;
+                e = m;
+                oe = om;
+                ++depth;
+                continue;
+            }
         }
+        const int ex = qm::roundHalfUp(oe.x), ey = qm::roundHalfUp(oe.y);
+        AddEdge(bx, by, ex, ey, m_tag, m_table);
+        if (waiting == 0)
+            return;
+        bx = ex;
+        by = ey;
+        b = e;
+        ob = oe;
+        --waiting;
+        c = stack[waiting].ctrl;
+        e = stack[waiting].end;
+        oe = stack[waiting].offsetEnd;
+        depth = stack[waiting].depth;
     }
-    AddEdge(qm::roundHalfUp(o0.x), qm::roundHalfUp(o0.y), qm::roundHalfUp(o2.x), qm::roundHalfUp(o2.y), m_tag, m_table);
 }
 
 qm::EdgeRows COutlinePolygon::MakeSoftEdges(int contour, int rows, int softness)

@@ -10,6 +10,7 @@
 #include <jerror.h>
 // clang-format on
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
@@ -18,6 +19,8 @@ namespace qm::kit {
 namespace {
 
 constexpr size_t kOutputChunk = 64 * 1024;
+// Rows handed to libjpeg at once: one band of 4:2:0 blocks.
+constexpr int kBandRows = 16;
 
 struct ErrorManager
 {
@@ -343,10 +346,11 @@ bool encodeJpeg(const CxImage& image, std::vector<uint8_t>& out)
     VectorDestination dest;
     dest.out = &out;
     std::vector<uint8_t> scratch;
+    const size_t stride = direct ? image.GetEffWidth() : static_cast<size_t>(width) * 3;
+    const int bandRows = std::min(height, kBandRows);
     try {
         dest.chunk.resize(kOutputChunk);
-        if (!direct)
-            scratch.resize(static_cast<size_t>(width) * 3);
+        scratch.resize(stride * static_cast<size_t>(bandRows));
     } catch (...) {
         return false;
     }
@@ -369,16 +373,24 @@ bool encodeJpeg(const CxImage& image, std::vector<uint8_t>& out)
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, image.GetJpegQuality(), TRUE);
     jpeg_start_compress(&cinfo, TRUE);
+    JSAMPROW rows[kBandRows];
     while (cinfo.next_scanline < cinfo.image_height) {
-        const int y = height - 1 - static_cast<int>(cinfo.next_scanline);
-        JSAMPROW row;
+        const int top = height - 1 - static_cast<int>(cinfo.next_scanline);
+        const int count = std::min(bandRows, top + 1);
+        const int bottom = top - count + 1;
         if (direct) {
-            row = const_cast<JSAMPROW>(image.GetBits(y));
+            // The picture is stored bottom-up, so the file's rows walk it
+            // backwards, which the processor's prefetchers do not follow:
+            // the band's rows lie together and are copied forwards in one
+            // go, and libjpeg reads them from the cache.
+            std::memcpy(scratch.data(), image.GetBits(bottom), stride * static_cast<size_t>(count));
         } else {
-            rowToBgr(image, y, scratch.data());
-            row = scratch.data();
+            for (int i = 0; i < count; ++i)
+                rowToBgr(image, bottom + i, scratch.data() + stride * static_cast<size_t>(i));
         }
-        jpeg_write_scanlines(&cinfo, &row, 1);
+        for (int i = 0; i < count; ++i)
+            rows[i] = scratch.data() + stride * static_cast<size_t>(count - 1 - i);
+        jpeg_write_scanlines(&cinfo, rows, static_cast<JDIMENSION>(count));
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);

@@ -308,8 +308,11 @@ std::vector<uint8_t> libpngFile(int w, int h, int depth, int colorType, bool int
     return out;
 }
 
-std::vector<uint8_t> libjpegGray(int w, int h)
+// libjpeg's own encoding of a 24-bit or grey picture, its rows handed over
+// one at a time from the top: the bytes the kit's encoder must reproduce.
+std::vector<uint8_t> libjpegOf(const CxImage& image, int quality)
 {
+    const bool gray = image.IsGrayScale();
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
     cinfo.err = jpeg_std_error(&err);
@@ -317,19 +320,15 @@ std::vector<uint8_t> libjpegGray(int w, int h)
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(w);
-    cinfo.image_height = static_cast<JDIMENSION>(h);
-    cinfo.input_components = 1;
-    cinfo.in_color_space = JCS_GRAYSCALE;
+    cinfo.image_width = static_cast<JDIMENSION>(image.GetWidth());
+    cinfo.image_height = static_cast<JDIMENSION>(image.GetHeight());
+    cinfo.input_components = gray ? 1 : 3;
+    cinfo.in_color_space = gray ? JCS_GRAYSCALE : JCS_EXT_BGR;
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 100, TRUE);
+    jpeg_set_quality(&cinfo, quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
-    std::vector<uint8_t> row(static_cast<size_t>(w));
     while (cinfo.next_scanline < cinfo.image_height) {
-        for (int x = 0; x < w; ++x)
-            row[static_cast<size_t>(x)] =
-                static_cast<uint8_t>(cinfo.next_scanline < static_cast<unsigned>(h / 2) ? 40 : 200);
-        JSAMPROW p = row.data();
+        JSAMPROW p = const_cast<JSAMPROW>(image.GetBits(image.GetHeight() - 1 - static_cast<int>(cinfo.next_scanline)));
         jpeg_write_scanlines(&cinfo, &p, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -337,6 +336,18 @@ std::vector<uint8_t> libjpegGray(int w, int h)
     std::vector<uint8_t> out(buffer, buffer + size);
     std::free(buffer);
     return out;
+}
+
+// A grey JPEG written by libjpeg: its top half 40, its bottom half 200.
+std::vector<uint8_t> libjpegGray(int w, int h)
+{
+    CxImage image;
+    EXPECT_TRUE(image.Create(w, h, 8));
+    image.SetGrayPalette();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.SetPixelIndex(x, y, static_cast<uint8_t>(h - 1 - y < h / 2 ? 40 : 200));
+    return libjpegOf(image, 100);
 }
 
 // A TIFF file written by libtiff, rows top-down.
@@ -465,6 +476,43 @@ TEST(XImage, DecodesGrayJpegAsGrayPalette)
     EXPECT_NEAR(image.GetPixelIndex(3, 0), 200, 2);
     ASSERT_TRUE(image.IncreaseBpp(24));
     EXPECT_NEAR(image.GetPixelColor(3, 0).rgbRed, 200, 2);
+}
+
+// The encoder hands libjpeg bands of rows; heights around the band size and
+// pictures it converts first (palette) must still give libjpeg's own bytes.
+TEST(XImage, EncodesJpegAsLibjpegDoes)
+{
+    struct Case
+    {
+        int w, h;
+    };
+    for (const Case c : {Case{37, 1}, Case{37, 15}, Case{37, 16}, Case{37, 17}, Case{41, 50}, Case{3, 33}}) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        const int quality = 87;
+        CxImage colour = makeRamp(c.w, c.h, false);
+        colour.SetJpegQuality(quality);
+        const std::vector<uint8_t> expected = libjpegOf(colour, quality);
+        std::vector<uint8_t> out;
+        ASSERT_TRUE(colour.Encode(out, qm::kImageFormatJpg));
+        EXPECT_EQ(out, expected);
+
+        CxImage indexed = makeIndexed(c.w, c.h);
+        indexed.SetJpegQuality(quality);
+        CxImage widened = indexed;
+        ASSERT_TRUE(widened.IncreaseBpp(24));
+        ASSERT_TRUE(indexed.Encode(out, qm::kImageFormatJpg));
+        EXPECT_EQ(out, libjpegOf(widened, quality)) << "palette";
+
+        CxImage gray;
+        ASSERT_TRUE(gray.Create(c.w, c.h, 8));
+        gray.SetGrayPalette();
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                gray.SetPixelIndex(x, y, static_cast<uint8_t>(x * 9 + y * 5));
+        gray.SetJpegQuality(quality);
+        ASSERT_TRUE(gray.Encode(out, qm::kImageFormatJpg));
+        EXPECT_EQ(out, libjpegOf(gray, quality)) << "grey";
+    }
 }
 
 TEST(XImage, DecodesTiffCompressionsWrittenByLibtiff)

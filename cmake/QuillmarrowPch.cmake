@@ -2,12 +2,13 @@
 # machine): the standard library, GoogleTest and wx headers are parsed once
 # per build instead of once per source file.
 #
-# Each target made by qm_library, qm_test or qm_bench is put in one of four
-# groups once the whole tree is configured (its link closure decides):
+# Every target of the tree that compiles sources (libraries, test and
+# benchmark programs, demos, test helpers) is put in one of four groups once
+# the whole tree is configured (its link closure decides):
 #   std      the standard headers            (pure code)
 #   wx       std + the common wx headers      (code that links qm_wx)
-#   test     std + GoogleTest and GoogleMock  (pure test programs)
-#   test_wx  test + the common wx headers     (test programs that link qm_wx)
+#   test     std + GoogleTest                 (code that links GoogleTest)
+#   test_wx  test + the common wx headers     (test code that links qm_wx)
 # and reuses the one precompiled header its group's donor target builds.
 # Nothing is asked of a new target or source file. A source file that must
 # define a macro before any system header sets the source property
@@ -26,17 +27,20 @@ set(QM_PCH_STD <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib> <cstring
 # The wx headers most sources include (all of <wx/wx.h> makes a header
 # twice the size that costs more to load than it saves).
 set(QM_PCH_WX <wx/app.h> <wx/bitmap.h> <wx/dcmemory.h> <wx/frame.h> <wx/image.h> <wx/panel.h> <wx/utils.h> <wx/weakref.h>)
-set(QM_PCH_TEST <gtest/gtest.h> <gmock/gmock.h>)
+# GoogleTest without GoogleMock: no test mocks, and GoogleMock's headers
+# make the precompiled header half as large again, which every test source
+# pays for in loading it (1.55 s against 0.97 s for an empty source).
+set(QM_PCH_TEST <gtest/gtest.h>)
 
-# qm_precompile(<target> [TEST])
-# Registers the target for its group's precompiled header (see above); TEST
-# for a GoogleTest program.
-function(qm_precompile target)
-    cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
-    if(QM_PCH)
-        set_property(GLOBAL APPEND PROPERTY QM_PCH_TARGETS ${target})
-        set_property(TARGET ${target} PROPERTY QM_PCH_TEST ${ARG_TEST})
-    endif()
+# Every target defined in `dir` and the folders below it.
+function(_qm_tree_targets dir out)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(folders DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(folder IN LISTS folders)
+        _qm_tree_targets(${folder} below)
+        list(APPEND targets ${below})
+    endforeach()
+    set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
 # True in `out` when `target` reaches `wanted` through its links.
@@ -83,7 +87,7 @@ function(_qm_pch_donor group)
     target_link_libraries(${donor} PRIVATE qm_build_flags Threads::Threads)
     set(headers ${QM_PCH_STD})
     if(group MATCHES "^test")
-        target_link_libraries(${donor} PRIVATE GTest::gtest GTest::gmock)
+        target_link_libraries(${donor} PRIVATE GTest::gtest)
         list(APPEND headers ${QM_PCH_TEST})
     endif()
     if(group MATCHES "wx$")
@@ -96,15 +100,22 @@ endfunction()
 # Run once at the end of the top-level CMakeLists (every target and link
 # exists by then).
 function(qm_apply_precompiled_headers)
-    get_property(targets GLOBAL PROPERTY QM_PCH_TARGETS)
+    if(NOT QM_PCH)
+        return()
+    endif()
+    _qm_tree_targets(${PROJECT_SOURCE_DIR} targets)
     foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+            continue()
+        endif()
         # Options that change the predefined macros (-fno-math-errno,
         # -ffast-math) make GCC refuse every group's header.
         get_target_property(options ${target} COMPILE_OPTIONS)
         if(options MATCHES "-fno-math-errno|-ffast-math")
             continue()
         endif()
-        get_target_property(test ${target} QM_PCH_TEST)
+        _qm_links_to(${target} GTest::gtest test)
         _qm_links_to(${target} qm_wx wx)
         if(test)
             set(group test)

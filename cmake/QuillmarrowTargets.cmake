@@ -31,6 +31,24 @@ if(QM_HAVE_LLD)
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/QuillmarrowPch.cmake)
+
+# Batched ("unity") compiles for a build without a compiler cache: a test
+# program's sources are compiled eight to a batch, so the precompiled header
+# is loaded and the tree's own headers are parsed once per batch instead of
+# once per source (a test source spends about a quarter of its compile
+# there). With ccache in use (scripts/build turns this off then) each source
+# stays its own compile: an edit recompiles one file, not its whole batch.
+option(QM_UNITY "Compile the test programs' sources in batches of eight" OFF)
+
+# qm_batch_sources(<target>)
+# Batches the target's sources when QM_UNITY is on. A source that clashes
+# with another one of the target in a batch (both define the same
+# file-local name) is listed with qm_compile_alone (tests/CMakeLists.txt).
+function(qm_batch_sources target)
+    if(QM_UNITY)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    endif()
+endfunction()
 # -pthread (from Threads and the pkg-config flags of GLib, FreeType and the
 # like) defines _REENTRANT, a no-op for glibc. GCC refuses a precompiled
 # header made under other macros, so with precompiled headers every target
@@ -47,5 +65,4 @@ function(qm_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})
     target_link_libraries(${name} PUBLIC qm_build_flags ${ARG_LINKS})
-    qm_precompile(${name})
 endfunction()

@@ -1,5 +1,6 @@
 #include "scene/composition_cache_gl.h"
 
+#include "geometry/object_transform.h"
 #include "platform/gl/gl_surface.h"
 #include "render/gl/gl_renderer.h"
 #include "scene/objects/graph_object.h"
@@ -48,6 +49,8 @@ void CompositionCache::Release()
 {
     m_framebuffer.destroy();
     m_entries.clear();
+    m_index.clear();
+    m_grid.clear();
     Invalidate();
 }
 
@@ -78,73 +81,159 @@ Rect CompositionCache::screenRect(const float m[16], const Rect& local)
                 static_cast<int>(std::ceil(x1 + margin)), static_cast<int>(std::ceil(y1 + margin))};
 }
 
-std::vector<CompositionCache::Entry> CompositionCache::currentEntries(CScene& scene, const DrawParams& params,
-                                                                      bool& whole) const
-{
-    // The changed objects, sorted, for a binary search per object.
-    std::vector<std::pair<const CGraphObject*, size_t>> changed;
-    changed.reserve(m_changes.size());
-    for (size_t c = 0; c < m_changes.size(); ++c)
-        changed.emplace_back(m_changes[c].object, c);
-    std::sort(changed.begin(), changed.end());
+namespace {
 
-    ObjectTextures* textures = scene.GetObjectViews().textures();
-    const int count = scene.GetObjectCount();
-    std::vector<Entry> entries(static_cast<size_t>(count));
-    const bool samePictures = m_valid && m_entries.size() == entries.size();
-    for (int i = 0; i < count; ++i) {
-        const CGraphObject* object = scene.GetObjectAt(i);
-        Entry& e = entries[static_cast<size_t>(i)];
-        e.object = object;
-        e.visible = object->IsVisible() != 0;
-        e.alpha = static_cast<int>(object->m_opacity * 255.0f);
-        ObjectDrawMatrix(object->m_transform, params, e.matrix);
-        const Entry* was = samePictures ? &m_entries[static_cast<size_t>(i)] : nullptr;
-        if (was && was->object != object)
-            whole = true;
-        const auto hit = std::lower_bound(changed.begin(), changed.end(), std::make_pair(object, size_t{0}));
-        const bool isChanged = hit != changed.end() && hit->first == object;
-        if (was && !isChanged && sameMatrix(was->matrix, e.matrix)) {
-            e.image = was->image;
-            e.screen = was->screen;
-            continue;
-        }
-        if (!textures || !textures->imageRect(*object, e.image))
-            e.image = Rect{};
-        e.screen = screenRect(e.matrix, e.image);
-        for (auto it = hit; it != changed.end() && it->first == object; ++it) {
-            const Change& change = m_changes[it->second];
-            // A part is in the pixel buffer's own pixels, which the texture
-            // lays from its image rect's corner.
-            const Rect part = change.whole ? e.image : offsetRect(change.part, e.image.left, e.image.top);
-            e.changed = unionRect(e.changed, part);
-        }
-    }
-    return entries;
+using ChangedObjects = std::vector<std::pair<const CGraphObject*, size_t>>;
+
+} // namespace
+
+int CompositionCache::IndexOf(const CGraphObject* object) const
+{
+    const auto it = m_index.find(object);
+    return it == m_index.end() ? -1 : it->second;
 }
 
-Rect CompositionCache::dirtyArea(const std::vector<Entry>& entries, bool& whole) const
+Rect CompositionCache::canvasOf(const Rect& window) const
 {
+    if (window.isEmpty())
+        return Rect{};
+    // Outward, and a pixel more: two window rectangles that meet give canvas
+    // rectangles that meet, whatever the rounding.
+    constexpr float kLimit = static_cast<float>(1 << 29);
+    const auto to = [&](float v, float origin, bool up) {
+        const float c = std::clamp((v - origin) / m_paper.zoom, -kLimit, kLimit);
+        return static_cast<int>(up ? std::ceil(c) + 1.0f : std::floor(c) - 1.0f);
+    };
+    return Rect{
+        to(static_cast<float>(window.left), m_paper.x, false), to(static_cast<float>(window.top), m_paper.y, false),
+        to(static_cast<float>(window.right), m_paper.x, true), to(static_cast<float>(window.bottom), m_paper.y, true)};
+}
+
+CompositionCache::Entry CompositionCache::entryOf(const CGraphObject& object, const DrawParams& params,
+                                                  const Entry* was, const ChangedObjects& changed) const
+{
+    Entry e;
+    e.object = &object;
+    e.visible = object.IsVisible() != 0;
+    e.alpha = static_cast<int>(object.m_opacity * 255.0f);
+    ObjectDrawMatrix(object.m_transform, params, e.matrix);
+    const auto hit = std::lower_bound(changed.begin(), changed.end(), std::make_pair(&object, size_t{0}));
+    const bool isChanged = hit != changed.end() && hit->first == &object;
+    if (was && was->object == &object && !isChanged && sameMatrix(was->matrix, e.matrix)) {
+        e.image = was->image;
+        e.screen = was->screen;
+        e.canvas = was->canvas;
+        return e;
+    }
+    if (!m_textures || !m_textures->imageRect(object, e.image))
+        e.image = Rect{};
+    e.screen = screenRect(e.matrix, e.image);
+    e.canvas = canvasOf(e.screen);
+    for (auto it = hit; it != changed.end() && it->first == &object; ++it) {
+        const Change& change = m_changes[it->second];
+        // A part is in the pixel buffer's own pixels, which the texture
+        // lays from its image rect's corner.
+        const Rect part = change.whole ? e.image : offsetRect(change.part, e.image.left, e.image.top);
+        e.changed = unionRect(e.changed, part);
+    }
+    return e;
+}
+
+Rect CompositionCache::dirtyOf(const Entry& was, const Entry& now)
+{
+    const bool moved = now.visible != was.visible || now.alpha != was.alpha || now.image != was.image ||
+                       !sameMatrix(now.matrix, was.matrix);
     Rect dirty;
-    for (size_t i = 0; !whole && i < entries.size(); ++i) {
-        const Entry& now = entries[i];
-        const Entry& was = m_entries[i];
-        const bool moved = now.visible != was.visible || now.alpha != was.alpha || now.image != was.image ||
-                           !sameMatrix(now.matrix, was.matrix);
-        if (moved) {
-            if (was.visible)
-                dirty = unionRect(dirty, was.screen);
-            if (now.visible)
-                dirty = unionRect(dirty, now.screen);
-        } else if (now.visible && !now.changed.isEmpty()) {
-            dirty = unionRect(dirty, screenRect(now.matrix, now.changed));
-        }
+    if (moved) {
+        if (was.visible)
+            dirty = unionRect(dirty, was.screen);
+        if (now.visible)
+            dirty = unionRect(dirty, now.screen);
+    } else if (now.visible && !now.changed.isEmpty()) {
+        dirty = unionRect(dirty, screenRect(now.matrix, now.changed));
     }
     return dirty;
 }
 
+void CompositionCache::place(int index, const Entry& e)
+{
+    // Hidden objects are never drawn: the grid leaves them out.
+    m_grid.set(index, e.visible ? e.canvas : Rect{});
+}
+
+namespace {
+
+ChangedObjects sortedChanges(const std::vector<const CGraphObject*>& objects)
+{
+    ChangedObjects changed;
+    changed.reserve(objects.size());
+    for (size_t c = 0; c < objects.size(); ++c)
+        changed.emplace_back(objects[c], c);
+    std::sort(changed.begin(), changed.end());
+    return changed;
+}
+
+} // namespace
+
+bool CompositionCache::refreshAll(CScene& scene, const DrawParams& params, Rect& dirty)
+{
+    std::vector<const CGraphObject*> changedObjects;
+    changedObjects.reserve(m_changes.size());
+    for (const Change& c : m_changes)
+        changedObjects.push_back(c.object);
+    const ChangedObjects changed = sortedChanges(changedObjects);
+    const int count = scene.GetObjectCount();
+    const bool sameList = m_valid && m_entries.size() == static_cast<size_t>(count);
+    bool sameOrder = sameList;
+    if (!sameList) {
+        m_entries.assign(static_cast<size_t>(count), Entry{});
+        m_grid.clear();
+    }
+    m_index.clear();
+    m_index.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const CGraphObject* object = scene.GetObjectAt(i);
+        Entry& slot = m_entries[static_cast<size_t>(i)];
+        const bool same = sameList && slot.object == object;
+        sameOrder = sameOrder && same;
+        Entry now = entryOf(*object, params, same ? &slot : nullptr, changed);
+        if (sameOrder)
+            dirty = unionRect(dirty, dirtyOf(slot, now));
+        slot = now;
+        place(i, slot);
+        m_index[object] = i;
+    }
+    return sameOrder;
+}
+
+void CompositionCache::refreshSome(CScene& scene, const DrawParams& params, const std::vector<int>& indices,
+                                   Rect& dirty)
+{
+    std::vector<const CGraphObject*> changedObjects;
+    changedObjects.reserve(m_changes.size());
+    for (const Change& c : m_changes)
+        changedObjects.push_back(c.object);
+    const ChangedObjects changed = sortedChanges(changedObjects);
+    for (int i : indices) {
+        Entry& slot = m_entries[static_cast<size_t>(i)];
+        const Entry now = entryOf(*scene.GetObjectAt(i), params, &slot, changed);
+        dirty = unionRect(dirty, dirtyOf(slot, now));
+        slot = now;
+        place(i, slot);
+    }
+}
+
+std::vector<int> CompositionCache::ObjectsUnder(const Rect& window)
+{
+    std::vector<int> found;
+    m_grid.query(canvasOf(window), found);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 bool CompositionCache::Compose(CScene& scene, CGLRenderer& renderer, const DrawParams& params, int viewWidth,
-                               int viewHeight, const std::function<void()>& prepareDraw)
+                               int viewHeight, const std::function<void()>& prepareDraw,
+                               const std::vector<int>* changed)
 {
     GlSurface* surface = renderer.GetSurface();
     if (!surface || viewWidth <= 0 || viewHeight <= 0)
@@ -154,17 +243,33 @@ bool CompositionCache::Compose(CScene& scene, CGLRenderer& renderer, const DrawP
         if (!m_framebuffer.create(viewWidth, viewHeight))
             return false;
     }
+    // The view as a canvas origin and a zoom: what an object at the canvas
+    // origin, unturned and unscaled, is drawn with.
+    float origin[16];
+    ObjectDrawMatrix(CObjectTransform{}, params, origin);
     const Paper paper{viewWidth,
                       viewHeight,
                       renderer.GetTargetRect(),
                       renderer.GetBackgroundColor(),
                       renderer.GetGridShown(),
-                      renderer.GetCheckerCell()};
-    bool whole = !m_valid || !(paper == m_paper) || m_changes.size() > kMostChanges ||
-                 m_entries.size() != static_cast<size_t>(scene.GetObjectCount());
-    std::vector<Entry> entries = currentEntries(scene, params, whole);
+                      renderer.GetCheckerCell(),
+                      origin[0] > 0.0f ? origin[0] : 1.0f,
+                      origin[12],
+                      origin[13]};
+    m_textures = scene.GetObjectViews().textures();
+    const int count = scene.GetObjectCount();
+    bool whole = !m_valid || !(paper == m_paper) || m_changes.size() > kMostChanges;
+    const bool checkAll = whole || !changed || !KnowsList(count);
+    m_paper = paper;
+    Rect dirty;
+    if (checkAll) {
+        if (!refreshAll(scene, params, dirty))
+            whole = true;
+    } else {
+        refreshSome(scene, params, *changed, dirty);
+    }
     const Rect view{0, 0, viewWidth, viewHeight};
-    Rect dirty = whole ? view : intersectRect(dirtyArea(entries, whole), view);
+    dirty = whole ? view : intersectRect(dirty, view);
     if (whole || static_cast<double>(area(dirty)) > kWholeFrameShare * static_cast<double>(area(view)))
         dirty = view;
     whole = dirty == view;
@@ -177,21 +282,31 @@ bool CompositionCache::Compose(CScene& scene, CGLRenderer& renderer, const DrawP
         renderer.SetClipRect(nullptr);
         prepareDraw();
         ObjectViews& views = scene.GetObjectViews();
-        for (size_t i = 0; i < entries.size(); ++i) {
-            const Entry& e = entries[i];
+        const auto drawAt = [&](size_t i) {
+            const Entry& e = m_entries[i];
             if (e.visible && (whole || !intersectRect(e.screen, dirty).isEmpty()))
                 scene.GetObjectAt(static_cast<int>(i))->Draw(views, params);
+        };
+        if (whole) {
+            for (size_t i = 0; i < m_entries.size(); ++i)
+                drawAt(i);
+        } else {
+            for (int i : ObjectsUnder(dirty))
+                drawAt(static_cast<size_t>(i));
         }
         glDisable(GL_SCISSOR_TEST);
     }
     surface->makeCurrent(kWindowTarget);
     glDisable(GL_SCISSOR_TEST);
     m_framebuffer.copyToDrawFramebuffer();
-    for (Entry& e : entries)
-        e.changed = Rect{};
-    m_entries = std::move(entries);
+    if (checkAll) {
+        for (Entry& e : m_entries)
+            e.changed = Rect{};
+    } else {
+        for (int i : *changed)
+            m_entries[static_cast<size_t>(i)].changed = Rect{};
+    }
     m_changes.clear();
-    m_paper = paper;
     m_valid = true;
     m_lastRedrawn = dirty;
     return true;

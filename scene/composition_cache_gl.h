@@ -7,11 +7,17 @@
 // object costs the same among ten objects or ten thousand, and each pixel
 // is the one a whole frame gives. A changed view, window size, paper or
 // list of objects composes the whole frame again.
+//
+// The frame looks only at the objects it is told changed (the scene's change
+// log) and finds what lies under the part it draws again in a grid of the
+// objects' canvas bounds, so the untouched objects are not visited at all.
 
 #include "platform/gl/gl_framebuffer.h"
 #include "platform/int_geometry.h"
+#include "scene/rect_grid.h"
 
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 class CGLRenderer;
@@ -21,6 +27,7 @@ class CScene;
 namespace qm {
 
 struct DrawParams;
+class ObjectTextures;
 
 class CompositionCache
 {
@@ -32,9 +39,18 @@ public:
     // target, which is bound: SetupView's view of the given size into the
     // framebuffer (clipped to what changed), prepareDraw, then the objects.
     // false when no framebuffer can be had (nothing was drawn): compose
-    // straight into the window then.
+    // straight into the window then. changed: the list places of the only
+    // objects that may have changed since the last Compose (null: any).
     bool Compose(CScene& scene, CGLRenderer& renderer, const DrawParams& params, int viewWidth, int viewHeight,
-                 const std::function<void()>& prepareDraw);
+                 const std::function<void()>& prepareDraw, const std::vector<int>* changed = nullptr);
+    // The object's place in the list as the last Compose saw it, -1 when it
+    // was not there. Meaningful while the list has not changed since.
+    int IndexOf(const CGraphObject* object) const;
+    // The last Compose saw a list of count objects (so IndexOf answers).
+    bool KnowsList(int count) const { return m_valid && m_entries.size() == static_cast<size_t>(count); }
+    // The list places of the objects whose canvas bounds meet the window
+    // rectangle, ascending (what a partial frame draws from).
+    std::vector<int> ObjectsUnder(const Rect& window);
     // The next frame composes every object.
     void Invalidate();
     // Deletes the framebuffer; the renderer's context must be current.
@@ -55,6 +71,8 @@ private:
         // pixels (with the filter's reach).
         Rect image;
         Rect screen;
+        // Those window pixels on the canvas, rounded outward (the grid's).
+        Rect canvas;
         // The part of the texture changed in this frame (object space).
         Rect changed;
     };
@@ -72,15 +90,30 @@ private:
         uint32_t background = 0;
         int grid = 0;
         int checkerCell = 0;
+        // The view: window = canvas * zoom + (x, y).
+        float zoom = 1.0f;
+        float x = 0.0f;
+        float y = 0.0f;
         bool operator==(const Paper&) const = default;
     };
 
-    std::vector<Entry> currentEntries(CScene& scene, const DrawParams& params, bool& whole) const;
-    Rect dirtyArea(const std::vector<Entry>& entries, bool& whole) const;
+    // The entry of the object now (its changed part from m_changes).
+    Entry entryOf(const CGraphObject& object, const DrawParams& params, const Entry* was,
+                  const std::vector<std::pair<const CGraphObject*, size_t>>& changed) const;
+    // Window pixels that differ between was and now.
+    static Rect dirtyOf(const Entry& was, const Entry& now);
+    // Every entry again; false when the list's order changed.
+    bool refreshAll(CScene& scene, const DrawParams& params, Rect& dirty);
+    void refreshSome(CScene& scene, const DrawParams& params, const std::vector<int>& indices, Rect& dirty);
+    void place(int index, const Entry& e);
+    Rect canvasOf(const Rect& window) const;
     static Rect screenRect(const float matrix[16], const Rect& local);
 
     GlFramebuffer m_framebuffer;
     std::vector<Entry> m_entries;
+    std::unordered_map<const CGraphObject*, int> m_index;
+    RectGrid m_grid;
+    ObjectTextures* m_textures = nullptr;
     std::vector<Change> m_changes;
     Paper m_paper;
     bool m_valid = false;

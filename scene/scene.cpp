@@ -213,6 +213,7 @@ CTCItem* CScene::InsertObject(std::unique_ptr<CGraphObject> object, int index)
     CGraphObject* raw = object.get();
     raw->SetHost(&m_host);
     m_objects.insert(m_objects.begin() + index, std::move(object));
+    listChanged();
     SetModified(1);
     ensureTreeRoot();
     return m_treeRoot->InsertChild(raw->GetTreeItem(), append ? -1 : index);
@@ -225,6 +226,7 @@ std::unique_ptr<CGraphObject> CScene::TakeObjectAt(int index)
     std::unique_ptr<CGraphObject> object = std::move(m_objects[static_cast<size_t>(index)]);
     m_objects.erase(m_objects.begin() + index);
     object->SetHost(nullptr);
+    listChanged();
     return object;
 }
 
@@ -255,6 +257,7 @@ int CScene::IndexOfObject(const CGraphObject* object) const
 void CScene::swapObjects(int a, int b)
 {
     std::swap(m_objects[static_cast<size_t>(a)], m_objects[static_cast<size_t>(b)]);
+    listChanged();
 }
 
 void CScene::SendBackward(CGraphObject* object)
@@ -286,6 +289,7 @@ void CScene::SendToBack(CGraphObject* object)
     if (i <= 0)
         return;
     std::rotate(m_objects.begin(), m_objects.begin() + i, m_objects.begin() + i + 1);
+    listChanged();
     if (m_treeRoot)
         m_treeRoot->MoveChildToFirst(object->GetTreeItem());
     SetModified(1);
@@ -297,6 +301,7 @@ void CScene::BringToFront(CGraphObject* object)
     if (i < 0 || i >= GetObjectCount() - 1)
         return;
     std::rotate(m_objects.begin() + i, m_objects.begin() + i + 1, m_objects.end());
+    listChanged();
     if (m_treeRoot)
         m_treeRoot->MoveChildToLast(object->GetTreeItem());
     SetModified(1);
@@ -314,6 +319,7 @@ void CScene::MoveObjectTo(CGraphObject* object, int index)
     std::unique_ptr<CGraphObject> held = std::move(m_objects[static_cast<size_t>(from)]);
     m_objects.erase(m_objects.begin() + from);
     m_objects.insert(m_objects.begin() + to, std::move(held));
+    listChanged();
     if (m_treeRoot) {
         CTCItem* item = object->GetTreeItem();
         m_treeRoot->RemoveChild(item, 0);
@@ -324,12 +330,22 @@ void CScene::MoveObjectTo(CGraphObject* object, int index)
 
 // --- selection -----------------------------------------------------------------------
 
+const std::vector<CGraphObject*>& CScene::SelectedObjectsInOrder() const
+{
+    if (!m_selectionKnown) {
+        m_selectionInOrder.clear();
+        for (const auto& o : m_objects)
+            if (o->m_selected)
+                m_selectionInOrder.push_back(o.get());
+        m_selectionKnown = true;
+    }
+    return m_selectionInOrder;
+}
+
 CGraphObject* CScene::GetSelectedObject() const
 {
-    for (const auto& o : m_objects)
-        if (o->m_selected)
-            return o.get();
-    return nullptr;
+    const std::vector<CGraphObject*>& selected = SelectedObjectsInOrder();
+    return selected.empty() ? nullptr : selected.front();
 }
 
 int CScene::CountSelectedObjects() const
@@ -434,6 +450,7 @@ void CScene::RefreshEditFrames()
 
 void CScene::InvalidateAllObjects()
 {
+    m_changeLog.everythingChanged();
     for (const auto& o : m_objects)
         o->Invalidate(1);
 }
@@ -450,6 +467,11 @@ int CScene::NotifyViews(CSceneView* sender, int code)
 {
     // A refresh may open or close windows: walk a copy and skip views that
     // have left meanwhile.
+    // Announced without naming objects: the canvas checks every one again.
+    if (code == qm::kNotifyPixels || code == qm::kNotifyObjects) {
+        m_changeLog.everythingChanged();
+        m_selectionKnown = false;
+    }
     const std::vector<CSceneView*> views = m_views;
     int refreshed = 0;
     for (CSceneView* view : views) {
@@ -728,9 +750,10 @@ void CScene::DrawEditFrames(const qm::Rect& client, bool captured)
     // No tool draws a frame for an object that is not selected (PlanFrameDraw),
     // so those are passed over before their visibility (a row elsewhere in
     // memory) is read.
-    const CGraphObject* firstSelected = GetSelectedObject();
-    for (const auto& o : m_objects)
-        if (o->m_selected && o->IsVisible())
+    const std::vector<CGraphObject*>& selected = SelectedObjectsInOrder();
+    const CGraphObject* firstSelected = selected.empty() ? nullptr : selected.front();
+    for (CGraphObject* o : selected)
+        if (o->IsVisible())
             o->GetEditFrame().Draw(frameDrawState(*o, captured, firstSelected), client);
 }
 

@@ -18,6 +18,7 @@
 #include "scene/objects/object_factory.h"
 #include "scene/objects/object_host.h"
 #include "scene/objects/object_views.h"
+#include "scene/scene_change_log.h"
 #include "scene/scene_services.h"
 #include "scene/scene_settings.h"
 #include "scene/selection/selection_area.h"
@@ -299,6 +300,12 @@ public:
     CGraphObject* AddObjectAsStep(std::unique_ptr<CGraphObject> object, bool keepSelection = false,
                                   const std::function<void(CGraphObject&)>& place = {});
 
+    // What changed since the canvas window last drew (its frame takes it).
+    qm::SceneChangeLog& GetChangeLog() { return m_changeLog; }
+    // The selected objects in drawing order, kept between calls until the
+    // selection or the list changes.
+    const std::vector<CGraphObject*>& SelectedObjectsInOrder() const;
+
     // --- rendering (scene_render.cpp; the GL work on the GL side) -------------------------
     // Null target: the canvas window (every repaint). A buffer: the picture
     // off screen at the given frame, scaled by the view's render scale, the
@@ -329,6 +336,8 @@ private:
     public:
         explicit Host(CScene& scene) : m_scene(scene) {}
         void SetModified(int flag) override { m_scene.SetModified(flag); }
+        void ObjectChanged(const CGraphObject& object) override { m_scene.m_changeLog.objectChanged(object); }
+        void SelectionChanged() override { m_scene.m_selectionKnown = false; }
         int GetCurrentFrame() const override { return m_scene.m_currentFrame; }
         void SetCompoundRendering(int on) override { m_scene.m_compoundRendering = on; }
         qm::UndoStep OpenObjectState(CGraphObject& object) override;
@@ -370,6 +379,12 @@ private:
     };
 
     void ensureTreeRoot();
+    // Objects came, went or changed places.
+    void listChanged()
+    {
+        m_changeLog.listChanged();
+        m_selectionKnown = false;
+    }
     // Index of the object, -1 for null or absent.
     int indexOf(const CGraphObject* object) const { return IndexOfObject(object); }
     void swapObjects(int a, int b);
@@ -380,6 +395,9 @@ private:
     CPainterObject* paintPieceSource(int objectsOnly);
 
     qm::SceneServices m_services;
+    qm::SceneChangeLog m_changeLog;
+    mutable std::vector<CGraphObject*> m_selectionInOrder;
+    mutable bool m_selectionKnown = false;
     Host m_host{*this};
     std::vector<std::unique_ptr<CGraphObject>> m_objects;
     std::unique_ptr<CTCItem> m_treeRoot;

@@ -14,6 +14,9 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace qm {
 namespace {
 
@@ -78,6 +81,23 @@ void prepareComposeState()
     glEnable(GL_TEXTURE_2D);
 }
 
+// The list places of the logged objects that are in the list the
+// composition knows, ascending (an object gone, or a group's member, is
+// left out).
+std::vector<int> changedPlaces(const CScene& scene, const CompositionCache& composition,
+                               const std::vector<const CGraphObject*>& objects)
+{
+    std::vector<int> places;
+    places.reserve(objects.size());
+    for (const CGraphObject* object : objects) {
+        const int i = composition.IndexOf(object);
+        if (i >= 0 && i < scene.GetObjectCount() && scene.GetObjectAt(i) == object)
+            places.push_back(i);
+    }
+    std::sort(places.begin(), places.end());
+    return places;
+}
+
 void makeOpaque(uint32_t* pixels, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
@@ -121,9 +141,33 @@ int RenderScene(CScene& scene, CGLRenderer& renderer, SceneRenderState& state, C
     renderer.SetBackgroundColor(0);
     SetOffscreenRenderFlag(1);
     form->SetIdentityMode(1);
-    for (int i = 0; i < scene.GetObjectCount(); ++i)
-        if (CGraphObject* object = scene.GetObjectAt(i); object->IsVisible())
-            object->RenderIfChanged(views);
+    // A window frame looks only at the objects the change log names, once
+    // the composition knows the list they are places in; everything else
+    // looks at every object.
+    const int destination = target ? kRenderedToBuffer : kRenderedToWindow;
+    const bool reupload = state.lastDestination == kRenderedNowhere || state.lastDestination != destination;
+    std::vector<int> named;
+    bool everyObject = true;
+    if (!target) {
+        const SceneChangeLog::Changes changes = scene.GetChangeLog().take();
+        everyObject = changes.all || reupload || scene.m_compoundRendering ||
+                      !state.composition.KnowsList(scene.GetObjectCount());
+        if (!everyObject)
+            named = changedPlaces(scene, state.composition, changes.objects);
+    }
+    const auto forEachObject = [&](const auto& visit) {
+        if (everyObject) {
+            for (int i = 0; i < scene.GetObjectCount(); ++i)
+                visit(*scene.GetObjectAt(i));
+        } else {
+            for (int i : named)
+                visit(*scene.GetObjectAt(i));
+        }
+    };
+    forEachObject([&](CGraphObject& object) {
+        if (object.IsVisible())
+            object.RenderIfChanged(views);
+    });
     if (!target)
         form->SetIdentityMode(0);
     SetOffscreenRenderFlag(0);
@@ -160,21 +204,18 @@ int RenderScene(CScene& scene, CGLRenderer& renderer, SceneRenderState& state, C
 
     // Textures belong to the destination they were last uploaded for: a
     // change of destination uploads every one again, once.
-    const int destination = target ? kRenderedToBuffer : kRenderedToWindow;
-    const bool reupload = state.lastDestination == kRenderedNowhere || state.lastDestination != destination;
-    for (int i = 0; i < scene.GetObjectCount(); ++i) {
-        CGraphObject* object = scene.GetObjectAt(i);
+    forEachObject([&](CGraphObject& object) {
         if (reupload)
-            object->SetTextureDirty(1);
-        if (!object->IsVisible())
-            continue;
-        if (kept && (object->m_changed || object->m_textureDirty)) {
+            object.m_textureDirty = 1;
+        if (!object.IsVisible())
+            return;
+        if (kept && (object.m_changed || object.m_textureDirty)) {
             // Pixels edited in place send only their part; a render sends all.
-            const Rect& part = object->GetTextureDirtyRect();
-            kept->NoteTextureChange(*object, object->m_changed || part.isEmpty() ? nullptr : &part);
+            const Rect& part = object.GetTextureDirtyRect();
+            kept->NoteTextureChange(object, object.m_changed || part.isEmpty() ? nullptr : &part);
         }
-        object->UpdateTexture(views);
-    }
+        object.UpdateTexture(views);
+    });
     state.lastDestination = destination;
 
     SetOffscreenRenderFlag(target ? 1 : 0);
@@ -182,7 +223,8 @@ int RenderScene(CScene& scene, CGLRenderer& renderer, SceneRenderState& state, C
     // Premultiplied, so that the colour composed over it is premultiplied
     // by the coverage the alpha pass divides by.
     const uint32_t clear = PremultipliedBackground(background);
-    if (!kept || !kept->Compose(scene, renderer, params, width, height, prepareComposeState)) {
+    if (!kept ||
+        !kept->Compose(scene, renderer, params, width, height, prepareComposeState, everyObject ? nullptr : &named)) {
         if (kept)
             renderer.SetupView(width, height, -1, -1, 0);
         prepareComposeState();

@@ -34,6 +34,19 @@ CAttributeDlg::~CAttributeDlg()
         g_attributeDlg = nullptr;
 }
 
+namespace {
+// Appends in place: a braced temporary moved into the list trips GCC 12's
+// -Warray-bounds on the string's short buffer (a false alarm) when the
+// standard headers come precompiled.
+void addPageTo(std::vector<CAttributePageEntry>& pages, const char* title, int index, COptionPage* page)
+{
+    CAttributePageEntry& entry = pages.emplace_back();
+    entry.m_title = title;
+    entry.m_index = index;
+    entry.m_page = page;
+}
+} // namespace
+
 bool CAttributeDlg::Create(wxWindow* parent, CScene& scene)
 {
     if (!wxPanel::Create(parent, qm::kAttributeDlgTemplate, wxDefaultPosition, wxDefaultSize,
@@ -45,11 +58,11 @@ bool CAttributeDlg::Create(wxWindow* parent, CScene& scene)
     m_hostPage = new CToolOptionHostPage;
     if (!m_hostPage->Create(this))
         return false;
-    m_pages.push_back({qm::kToolOptionPageTitle, qm::kToolOptionPage, m_hostPage});
+    addPageTo(m_pages, qm::kToolOptionPageTitle, qm::kToolOptionPage, m_hostPage);
     m_transformPage = new CTransformPage;
     if (!m_transformPage->Create(this, scene))
         return false;
-    m_pages.push_back({qm::kTransformPageTitle, qm::kTransformPage, m_transformPage});
+    addPageTo(m_pages, qm::kTransformPageTitle, qm::kTransformPage, m_transformPage);
     LayoutPages();
 
     m_view.m_codes = {qm::kNotifyUnused, qm::kNotifyObjects, qm::kNotifyEditing};

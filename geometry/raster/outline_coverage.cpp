@@ -235,8 +235,9 @@ QM_SIMD_CLONES void holdRow(const int32_t* bounds, size_t pairs, int32_t* heldCe
         const Ints8 in = (lane + static_cast<int32_t>(at)) < static_cast<int32_t>(paired);
         const Ints8 moved = in & (c != cell);
         // The entries that moved and hold something hand it in, bit by bit
-        // (a branch per entry would be hard to guess).
-        for (uint32_t bits = laneBits(moved & ((ha | hb) != 0)); bits != 0; bits &= bits - 1) {
+        // (a branch per entry would be hard to guess); in most blocks none.
+        const Ints8 handIn = moved & ((ha | hb) != 0);
+        for (uint32_t bits = anyLane(handIn) ? laneBits(handIn) : 0; bits != 0; bits &= bits - 1) {
             const size_t i = at + static_cast<size_t>(__builtin_ctz(bits));
             diff[heldCell[i]] += heldA[i];
             diff[heldCell[i] + 1] += heldB[i];
@@ -313,10 +314,10 @@ QM_INLINE void chunkEnd(const ChunkLanes& bound, const Ints8& inLo, const Ints8&
     const ChunkLanes q{bound.lo & (kSub - 1), bound.hi & (kSub - 1)};
     const Ints8 big = Ints8{} + std::numeric_limits<int32_t>::max();
     const Ints8 small = Ints8{} + std::numeric_limits<int32_t>::min();
-    const int first =
-        std::min(reduceLanes<Reduce::Min>(inLo ? c.lo : big), reduceLanes<Reduce::Min>(inHi ? c.hi : big));
-    const int last =
-        std::max(reduceLanes<Reduce::Max>(inLo ? c.lo : small), reduceLanes<Reduce::Max>(inHi ? c.hi : small));
+    const Ints8 lowLo = inLo ? c.lo : big, lowHi = inHi ? c.hi : big;
+    const Ints8 highLo = inLo ? c.lo : small, highHi = inHi ? c.hi : small;
+    const int first = reduceLanes<Reduce::Min>(lowLo < lowHi ? lowLo : lowHi);
+    const int last = reduceLanes<Reduce::Max>(highLo > highHi ? highLo : highHi);
     if (last - first >= kMaxCells) {
         // A shallow end: a pixel or more on every sub-row.
         int32_t cl[kSub], ql[kSub], m[kSub];
@@ -333,15 +334,17 @@ QM_INLINE void chunkEnd(const ChunkLanes& bound, const Ints8& inLo, const Ints8&
         }
         return;
     }
+    // Each sub-row in a pixel gives it 16 - q and the next pixel q: both
+    // sums in one, the second in the upper half (at most 16 * 16 each).
+    const ChunkLanes packed{(kSub - q.lo) + (q.lo << 16), (kSub - q.hi) + (q.hi << 16)};
     for (int cell = first; cell <= last; ++cell) {
         const Ints8 at = Ints8{} + cell;
         const Ints8 mLo = inLo & (c.lo == at), mHi = inHi & (c.hi == at);
-        const int count = -reduceLanes<Reduce::Sum>(mLo + mHi);
-        if (count == 0)
+        const int sums = reduceLanes<Reduce::Sum>((mLo & packed.lo) + (mHi & packed.hi));
+        if (sums == 0)
             continue;
-        const int sum = reduceLanes<Reduce::Sum>((mLo & q.lo) + (mHi & q.hi));
-        diff[cell] += sign * (count * kSub - sum);
-        diff[cell + 1] += sign * sum;
+        diff[cell] += sign * (sums & 0xffff);
+        diff[cell + 1] += sign * (sums >> 16);
         flags[static_cast<unsigned>(cell) / CoverageRow::kBlock] = 1;
     }
 }

@@ -33,29 +33,116 @@ constexpr int64_t kMaxScanRows = int64_t{1} << 28;
 
 // ---- Edges ----------------------------------------------------------------------
 
-void flattenQuad(const CPointF& s, const CPointF& e, float dx, float dy, int tag, qm::EdgeRows& table, int& top,
-                 int& bottom, int depth)
+// Consecutive edges of one walk in the same direction form a chain: the one
+// lower down carries on where the upper one ends. The sweep lets such an edge
+// take the place of the one it continues without sorting again.
+inline void addEdge(int x0, int y0, int x1, int y1, int tag, qm::EdgeRows& table)
 {
-    if ((std::fabs(dx) > kQuadFlatness || std::fabs(dy) > kQuadFlatness) && depth < kQuadMaxDepth) {
-        const CPointF mid((s.x + e.x) / 2.0f - dx, (s.y + e.y) / 2.0f - dy);
-        flattenQuad(s, mid, dx / 4.0f, dy / 4.0f, tag, table, top, bottom, depth + 1);
-        flattenQuad(mid, e, dx / 4.0f, dy / 4.0f, tag, table, top, bottom, depth + 1);
+    const bool joined = table.walking && x0 == table.walkX && y0 == table.walkY;
+    if (!table.walking) {
+        table.walking = true;
+        table.startX = x0;
+        table.startY = y0;
+    }
+    table.walkX = x1;
+    table.walkY = y1;
+    // A horizontal piece makes no edge but keeps the walk going.
+    if (y0 == y1)
+        return;
+    ScanEdge e;
+    if (y0 < y1) {
+        e.startRow = y0;
+        e.endRow = y1;
+        e.x = static_cast<float>(x0);
+        e.direction = 1;
+    } else {
+        e.startRow = y1;
+        e.endRow = y0;
+        e.x = static_cast<float>(x1);
+        e.direction = 0;
+    }
+    // Rows the scan never reaches hold nothing.
+    if (e.endRow <= 0 || e.startRow >= table.rows) {
+        table.last = -1;
         return;
     }
-    const int y0 = qm::roundHalfUp(s.y);
-    const int y1 = qm::roundHalfUp(e.y);
-    AddEdge(qm::roundHalfUp(s.x), y0, qm::roundHalfUp(e.x), y1, tag, table);
-    top = std::min({top, y0, y1});
-    bottom = std::max({bottom, y0, y1});
+    e.slope = static_cast<float>(int64_t{x1} - x0) / static_cast<float>(int64_t{y1} - y0);
+    e.tag = tag;
+    const auto index = static_cast<int32_t>(table.edges.size());
+    if (joined && table.last >= 0 && table.last == index - 1) {
+        ScanEdge& prev = table.edges.back();
+        if (prev.direction == e.direction) {
+            if (e.direction == 1)
+                prev.next = index;
+            else
+                e.next = index - 1;
+        }
+    }
+    table.last = index;
+    table.edges.push_back(e);
 }
 
-// Quadratic (start, control, end) into chords by halving at the curve's midpoint.
-void FlattenQuadToEdges(const CPointF& s, const CPointF& c, const CPointF& e, int tag, qm::EdgeRows& table, int& top,
-                        int& bottom)
+// A chord's ends rounded to the edge grid; each chord starts where the last
+// one ended, so the walk rounds every point once.
+struct ChordWalk
 {
-    const float dx = (s.x + e.x - 2.0f * c.x) / 4.0f;
-    const float dy = (s.y + e.y - 2.0f * c.y) / 4.0f;
-    flattenQuad(s, e, dx, dy, tag, table, top, bottom, 0);
+    int x, y;
+    int top, bottom;
+};
+
+// Quadratic (start, control, end) into chords by halving at the curve's
+// midpoint, first half first. Both halves of a piece get its deviation
+// quartered, so every piece halves to the same depth: the points of a
+// shallow split are made level by level (each from the same two points the
+// halving takes it from); a deep one goes piece by piece, the halves still
+// to come waiting on a stack (at most one per level).
+template <class Emit> void flattenQuad(const CPointF& start, const CPointF& control, const CPointF& end, Emit&& emit)
+{
+    constexpr int kLevelDepth = 8;
+    float dxs[kQuadMaxDepth], dys[kQuadMaxDepth];
+    float dx = (start.x + end.x - 2.0f * control.x) / 4.0f, dy = (start.y + end.y - 2.0f * control.y) / 4.0f;
+    int depth = 0;
+    while ((std::fabs(dx) > kQuadFlatness || std::fabs(dy) > kQuadFlatness) && depth < kQuadMaxDepth) {
+        dxs[depth] = dx;
+        dys[depth] = dy;
+        dx /= 4.0f;
+        dy /= 4.0f;
+        ++depth;
+    }
+    if (depth <= kLevelDepth) {
+        CPointF points[(1 << kLevelDepth) + 1];
+        const int n = 1 << depth;
+        points[0] = start;
+        points[n] = end;
+        for (int d = 0; d < depth; ++d) {
+            const int step = n >> d, half = step / 2;
+            for (int i = 0; i < n; i += step)
+                points[i + half] = CPointF((points[i].x + points[i + step].x) / 2.0f - dxs[d],
+                                           (points[i].y + points[i + step].y) / 2.0f - dys[d]);
+        }
+        for (int i = 1; i <= n; ++i)
+            emit(points[i]);
+        return;
+    }
+    struct Piece
+    {
+        CPointF s, e;
+        int depth;
+    };
+    Piece stack[kQuadMaxDepth + 1];
+    int waiting = 0;
+    Piece p{start, end, 0};
+    for (;;) {
+        while (p.depth < depth) {
+            const CPointF mid((p.s.x + p.e.x) / 2.0f - dxs[p.depth], (p.s.y + p.e.y) / 2.0f - dys[p.depth]);
+            stack[waiting++] = {mid, p.e, p.depth + 1};
+            p = {p.s, mid, p.depth + 1};
+        }
+        emit(p.e);
+        if (waiting == 0)
+            return;
+        p = stack[--waiting];
+    }
 }
 
 struct NoSink
@@ -267,53 +354,9 @@ bool wantsCheck(const SweepSetup& setup, int checkOrientation, int decided)
 
 // ---- Edges of one contour ---------------------------------------------------------
 
-// Consecutive edges of one walk in the same direction form a chain: the one
-// lower down carries on where the upper one ends. The sweep lets such an edge
-// take the place of the one it continues without sorting again.
 void AddEdge(int x0, int y0, int x1, int y1, int tag, qm::EdgeRows& table)
 {
-    const bool joined = table.walking && x0 == table.walkX && y0 == table.walkY;
-    if (!table.walking) {
-        table.walking = true;
-        table.startX = x0;
-        table.startY = y0;
-    }
-    table.walkX = x1;
-    table.walkY = y1;
-    // A horizontal piece makes no edge but keeps the walk going.
-    if (y0 == y1)
-        return;
-    ScanEdge e;
-    if (y0 < y1) {
-        e.startRow = y0;
-        e.endRow = y1;
-        e.x = static_cast<float>(x0);
-        e.direction = 1;
-    } else {
-        e.startRow = y1;
-        e.endRow = y0;
-        e.x = static_cast<float>(x1);
-        e.direction = 0;
-    }
-    // Rows the scan never reaches hold nothing.
-    if (e.endRow <= 0 || e.startRow >= table.rows) {
-        table.last = -1;
-        return;
-    }
-    e.slope = static_cast<float>(int64_t{x1} - x0) / static_cast<float>(int64_t{y1} - y0);
-    e.tag = tag;
-    const auto index = static_cast<int32_t>(table.edges.size());
-    if (joined && table.last >= 0 && table.last == index - 1) {
-        ScanEdge& prev = table.edges.back();
-        if (prev.direction == e.direction) {
-            if (e.direction == 1)
-                prev.next = index;
-            else
-                e.next = index - 1;
-        }
-    }
-    table.last = index;
-    table.edges.push_back(e);
+    addEdge(x0, y0, x1, y1, tag, table);
 }
 
 void qm::closeEdgeWalk(EdgeRows& table)
@@ -351,20 +394,25 @@ qm::EdgeRows COutlinePolygon::HardEdgeRows(int contour, int rows, int32_t* middl
         return table;
     // A few chords for each point (curves flatten into several).
     table.edges.reserve(static_cast<size_t>(std::max(c.data->size, 0)) / qm::kContourPointSize * 3 + 8);
-    int top = qm::roundHalfUp(qm::contourStart(*c.data).y);
-    int bottom = top;
+    const CPointF first = qm::contourStart(*c.data);
+    ChordWalk walk{qm::roundHalfUp(first.x), qm::roundHalfUp(first.y), 0, 0};
+    walk.top = walk.bottom = walk.y;
+    const auto chordTo = [&](const CPointF& to) {
+        const int x = qm::roundHalfUp(to.x), y = qm::roundHalfUp(to.y);
+        addEdge(walk.x, walk.y, x, y, contour, table);
+        walk.x = x;
+        walk.y = y;
+        walk.top = std::min(walk.top, y);
+        walk.bottom = std::max(walk.bottom, y);
+    };
     qm::walkContourPieces(*c.data, [&](const qm::ContourPiece& p) {
-        if (p.quadratic) {
-            FlattenQuadToEdges(p.from, p.control, p.end, contour, table, top, bottom);
-            return;
-        }
-        const int y1 = qm::roundHalfUp(p.end.y);
-        AddEdge(qm::roundHalfUp(p.from.x), qm::roundHalfUp(p.from.y), qm::roundHalfUp(p.end.x), y1, contour, table);
-        top = std::min(top, y1);
-        bottom = std::max(bottom, y1);
+        if (p.quadratic)
+            flattenQuad(p.from, p.control, p.end, chordTo);
+        else
+            chordTo(p.end);
     });
     if (middle)
-        *middle = static_cast<int32_t>((int64_t{top} + bottom) / 2);
+        *middle = static_cast<int32_t>((int64_t{walk.top} + walk.bottom) / 2);
     qm::closeEdgeWalk(table);
     return table;
 }

@@ -11,29 +11,47 @@ namespace qm::scan {
 namespace {
 
 // The entries whose end row is y or above go to ended (count of them);
-// returns the smallest end row among the others. The count entries are
-// readable in whole 8-entry blocks.
-QM_SIMD_CLONES int endingBy(const int32_t* end, size_t count, int y, uint32_t* ended, size_t& found)
+// returns the smallest end row among the others. With x given, sorted also
+// tells whether no entry sorts before the one in front of it (by x, then
+// slope; see inOrder), in the same pass. The count entries are readable in
+// whole 8-entry blocks.
+QM_SIMD_CLONES int endingBy(const int32_t* end, const float* x, const float* slope, size_t count, int y,
+                            uint32_t* ended, size_t& found, bool& sorted)
 {
     constexpr size_t kBlock = 8;
     const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
     const Ints8 none = Ints8{} + std::numeric_limits<int32_t>::max();
+    const Ints8 order = {7, 8, 9, 10, 11, 12, 13, 14};
     Ints8 next = none;
+    Floats8 px = Floats8{} - std::numeric_limits<float>::infinity();
+    Floats8 ps = {};
+    Ints8 bad = {};
     for (size_t at = 0; at < count; at += kBlock) {
         Ints8 e;
         load8(e, end + at);
         const Ints8 in = (lane + static_cast<int32_t>(at)) < static_cast<int32_t>(count);
+        if (x) {
+            Floats8 cx, cs;
+            load8(cx, x + at);
+            load8(cs, slope + at);
+            const Floats8 bx = __builtin_shuffle(px, cx, order);
+            const Floats8 bs = __builtin_shuffle(ps, cs, order);
+            bad |= in & ((cx < bx) | ((cx == bx) & (cs < bs)));
+            px = cx;
+            ps = cs;
+        }
         const Ints8 ends = in & (e <= y);
         const Ints8 other = (in & ~ends) ? e : none;
         next = other < next ? other : next;
         // The lanes that end, bit by bit (a branch per entry would be hard
-        // to guess).
+        // to guess); most blocks have none.
+        if (!anyLane(ends))
+            continue;
         for (uint32_t bits = laneBits(ends); bits != 0; bits &= bits - 1)
             ended[found++] = static_cast<uint32_t>(at) + static_cast<uint32_t>(__builtin_ctz(bits));
     }
-    int32_t lanes[kBlock];
-    store8(lanes, next);
-    return *std::min_element(lanes, lanes + kBlock);
+    sorted = !anyLane(bad);
+    return reduceLanes<Reduce::Min>(next);
 }
 
 // No entry sorts before the one in front of it (by x, then slope); the
@@ -302,11 +320,16 @@ bool Sweep::continueInPlace(int y)
     m_ended.resize(n);
     uint32_t* const ended = m_ended.data();
     size_t count = 0;
-    int next = endingBy(end, n, y, ended, count);
+    // A list paired in order must also still be sorted: checked in the same
+    // pass, whenever the chains may carry it on.
+    const bool checkOrder = m_ordered && m_fresh.empty();
+    bool sorted = true;
+    int next =
+        endingBy(end, checkOrder ? m_active.x.data() : nullptr, m_active.slope.data(), n, y, ended, count, sorted);
     bool carried = (m_ordered || m_ranked) && m_fresh.empty() && count > 0;
     for (size_t k = 0; k < count && carried; ++k)
         carried = m_active.successor[ended[k]] != nullptr;
-    if (carried && m_ordered && !activeSorted())
+    if (carried && m_ordered && !sorted)
         carried = false;
     if (carried && replaceByChains(ended, count, next))
         return true;
@@ -320,6 +343,8 @@ bool Sweep::replaceByChains(const uint32_t* ended, size_t count, int next)
 {
     const size_t n = m_active.size();
     const int32_t* end = m_active.endRow.data();
+    if (m_ordered)
+        return replaceInOrder(ended, count, next);
     m_replaced.resize(count);
     for (size_t k = 0; k < count; ++k) {
         const size_t i = ended[k];
@@ -330,21 +355,15 @@ bool Sweep::replaceByChains(const uint32_t* ended, size_t count, int next)
                               e.next >= 0 ? &table[static_cast<size_t>(e.next)] : nullptr});
     }
     bool fits = true;
-    for (size_t k = 0; k < count; ++k) {
-        const size_t i = ended[k];
-        if (m_ordered)
-            fits = fits && (i == 0 || m_active.before(i - 1, i)) && (i + 1 == n || m_active.before(i, i + 1));
-        next = std::min(next, end[i]);
-    }
+    for (size_t k = 0; k < count; ++k)
+        next = std::min(next, end[ended[k]]);
     // A list paired out of x order: every neighbour in the x order of the
     // last rebuild still strictly in order, new edges included. A rebuild
     // would sort the list back to that order, find the same directions and
     // make the same pairs.
-    if (!m_ordered) {
-        const uint32_t* at = m_bySorted.data();
-        for (size_t p = 1; p < n && fits; ++p)
-            fits = m_active.before(at[p - 1], at[p]);
-    }
+    const uint32_t* at = m_bySorted.data();
+    for (size_t p = 1; p < n && fits; ++p)
+        fits = m_active.before(at[p - 1], at[p]);
     if (!fits) {
         for (size_t k = 0; k < count; ++k)
             m_active.setChord(ended[k], m_replaced[k]);
@@ -352,6 +371,56 @@ bool Sweep::replaceByChains(const uint32_t* ended, size_t count, int next)
     }
     for (size_t k = 0; k < count; ++k)
         m_active.release(ended[k]);
+    m_nextEnd = next;
+    return true;
+}
+
+// replaceByChains on a list sorted and paired neighbour by neighbour: every
+// successor must sort strictly between its neighbours (those replaced too
+// with their successors), which is told before anything changes.
+bool Sweep::replaceInOrder(const uint32_t* ended, size_t count, int next)
+{
+    const size_t n = m_active.size();
+    const float* const x = m_active.x.data();
+    const float* const slope = m_active.slope.data();
+    const ScanEdge* const* const successor = m_active.successor.data();
+    const auto before = [](float ax, float as, float bx, float bs) { return ax < bx || (ax == bx && as < bs); };
+    for (size_t k = 0; k < count; ++k) {
+        const size_t i = ended[k];
+        const ScanEdge& e = *successor[i];
+        if (i > 0) {
+            const bool replaced = k > 0 && ended[k - 1] == i - 1;
+            const float lx = replaced ? successor[i - 1]->x : x[i - 1];
+            const float ls = replaced ? successor[i - 1]->slope : slope[i - 1];
+            if (!before(lx, ls, e.x, e.slope))
+                return false;
+        }
+        if (i + 1 < n) {
+            const bool replaced = k + 1 < count && ended[k + 1] == i + 1;
+            const float rx = replaced ? successor[i + 1]->x : x[i + 1];
+            const float rs = replaced ? successor[i + 1]->slope : slope[i + 1];
+            if (!before(e.x, e.slope, rx, rs))
+                return false;
+        }
+    }
+    // What the replaced entries hold goes to released, as release() puts it.
+    int32_t* const heldA = m_active.heldA.data();
+    int32_t* const heldB = m_active.heldB.data();
+    std::vector<int32_t>& released = m_active.released;
+    for (size_t k = 0; k < count; ++k) {
+        const size_t i = ended[k];
+        if ((heldA[i] | heldB[i]) != 0) {
+            released.push_back(m_active.heldCell[i]);
+            released.push_back(heldA[i]);
+            released.push_back(heldB[i]);
+            heldA[i] = heldB[i] = 0;
+        }
+        const ScanEdge& e = *m_active.successor[i];
+        const std::vector<ScanEdge>& table = m_live[m_active.live[i]].edges;
+        m_active.setChord(i, {e.x, e.slope, e.endRow, e.direction, e.tag,
+                              e.next >= 0 ? &table[static_cast<size_t>(e.next)] : nullptr});
+        next = std::min(next, e.endRow);
+    }
     m_nextEnd = next;
     return true;
 }
@@ -469,15 +538,24 @@ void Sweep::rebuildPaired(int y)
 {
     const size_t n = m_active.size();
     m_keys.clear();
+    // Keys that come in order (the usual case) need no sort.
+    bool inOrder = true;
     for (size_t p = 0; p < n; ++p) {
         const size_t i = m_byX ? p : m_bySorted[p];
         if (m_active.endRow[i] <= y) {
             m_active.release(i);
             continue;
         }
-        m_keys.push_back({m_active.x[i], m_active.slope[i], static_cast<uint32_t>(i), i});
+        const float x = m_active.x[i], slope = m_active.slope[i];
+        if (!m_keys.empty()) {
+            const Key& last = m_keys.back();
+            inOrder = inOrder &&
+                      !(x < last.x || (x == last.x && (slope < last.slope || (slope == last.slope && i < last.tie))));
+        }
+        m_keys.push_back({x, slope, static_cast<uint32_t>(i), i});
     }
-    sortKeys(m_keys);
+    if (!inOrder)
+        sortKeys(m_keys);
     m_freshKeys.clear();
     for (size_t f = 0; f < m_fresh.size(); ++f) {
         const FreshEdge& e = m_fresh[f];
@@ -491,32 +569,34 @@ void Sweep::rebuildPaired(int y)
     m_directions.resize(total);
     const Key* a = m_keys.data();
     const Key* b = m_freshKeys.data();
-    size_t i = 0, j = 0;
-    // Whether no two keys tie: the x order is then the only one.
-    bool strict = true;
-    const Key* previous = nullptr;
-    for (size_t k = 0; k < total; ++k) {
-        const bool takeOld =
-            i < old && (j == fresh || a[i].x < b[j].x || (a[i].x == b[j].x && a[i].slope < b[j].slope));
-        const Key* key = takeOld ? &a[i] : &b[j];
-        strict =
-            strict && (!previous || previous->x < key->x || (previous->x == key->x && previous->slope < key->slope));
-        previous = key;
-        if (takeOld) {
+    // Each new key goes after the old keys strictly before it.
+    size_t i = 0, k = 0;
+    const auto takeOld = [&](size_t upto) {
+        for (; i < upto; ++i, ++k) {
             m_merged[k] = a[i].index;
-            m_directions[k] = m_active.direction[a[i++].index];
-        } else {
-            m_merged[k] = kFresh | b[j].index;
-            m_directions[k] = m_fresh[b[j++].index].direction;
+            m_directions[k] = m_active.direction[a[i].index];
         }
+    };
+    for (size_t j = 0; j < fresh; ++j) {
+        size_t upto = i;
+        while (upto < old && (a[upto].x < b[j].x || (a[upto].x == b[j].x && a[upto].slope < b[j].slope)))
+            ++upto;
+        takeOld(upto);
+        m_merged[k] = kFresh | b[j].index;
+        m_directions[k++] = m_fresh[b[j].index].direction;
     }
+    takeOld(old);
     m_pairs = total / 2;
-    if (strict && m_row > m_setup.firstRow && m_settledFrom == std::numeric_limits<int>::max())
-        m_settledFrom = m_row;
     // Neighbours of alternating direction (the usual case) pair off in order.
     int same = 0;
     for (size_t k = 0; k + 1 < total; k += 2)
         same |= m_directions[k] == m_directions[k + 1];
+    // Whether no two keys tie (the x order is then the only one), when
+    // anything asks.
+    const bool unsettled = m_row > m_setup.firstRow && m_settledFrom == std::numeric_limits<int>::max();
+    const bool strict = (same || unsettled) && noTies(m_merged.data(), total);
+    if (strict && unsettled)
+        m_settledFrom = m_row;
     m_ordered = !same && total % 2 == 0;
     m_ranked = false;
     m_byX = !same;
@@ -552,6 +632,27 @@ void Sweep::rebuildPaired(int y)
     m_active.swap(m_scratch);
     m_nextEnd = next;
     m_fresh.clear();
+}
+
+// Whether every entry of the merged order (new edges flagged, see
+// rebuildPaired) sorts strictly after the one before it, by x then slope.
+bool Sweep::noTies(const uint32_t* merged, size_t total) const
+{
+    constexpr uint32_t kFresh = 0x80000000u;
+    const auto key = [this](uint32_t v) {
+        if (v & kFresh) {
+            const FreshEdge& e = m_fresh[v & ~kFresh];
+            return std::pair<float, float>(e.x, e.slope);
+        }
+        return std::pair<float, float>(m_active.x[v], m_active.slope[v]);
+    };
+    for (size_t k = 1; k < total; ++k) {
+        const auto [px, ps] = key(merged[k - 1]);
+        const auto [x, s] = key(merged[k]);
+        if (!(px < x || (px == x && ps < s)))
+            return false;
+    }
+    return true;
 }
 
 // Keys sorted by x, then slope, then tie.

@@ -344,6 +344,7 @@ private:
     FreshEdge chainEdge(uint32_t live, const ScanEdge* entry) const;
     void listDeliveries(const std::vector<ScanEdge>& edges, int firstRow, std::vector<uint32_t>& out);
     bool replaceByChains(const uint32_t* ended, size_t count, int next);
+    bool replaceInOrder(const uint32_t* ended, size_t count, int next);
     void addSuccessorsToFresh(const uint32_t* ended, size_t count, int y);
     void removeEnded(int y);
     void rebuildPaired(int y);
@@ -357,6 +358,7 @@ private:
         uint64_t tie;
     };
     static void sortKeys(std::vector<Key>& keys);
+    bool noTies(const uint32_t* merged, size_t total) const;
     void sortActive();
     bool activeSorted() const;
     void pairByDirection(const uint32_t* index, const int32_t* direction, size_t n, std::vector<uint32_t>& out,

@@ -141,7 +141,7 @@ int CCompoundObject::Refresh()
     GetTreeItem();
     adoptRows();
     m_layoutPending = true;
-    m_changed = 1;
+    markChanged();
     return 1;
 }
 

@@ -36,7 +36,7 @@ int CCurverObject::Refresh()
     if (!m_outline)
         return 0;
     GetTreeItem();
-    m_changed = 1;
+    markChanged();
     return 1;
 }
 

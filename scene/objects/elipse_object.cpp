@@ -45,7 +45,7 @@ void CElipseObject::Rebuild(const qm::Rect* rect)
     m_outline->AddPath(path, path.IsClosed());
     if (rect)
         GetTreeItem();
-    m_changed = 1;
+    markChanged();
 }
 
 void CElipseObject::Serialize(qm::Archive& ar)

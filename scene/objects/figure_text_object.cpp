@@ -30,7 +30,7 @@ void CFigureTextObject::SetContours(const CContourList& list)
     m_outline = qm::BuildFigureOutline(copy);
     m_kind = qm::kKindFigureText;
     m_contours = std::move(copy);
-    m_changed = 1;
+    markChanged();
     GetEditFrame().SyncFigureContours();
 }
 
@@ -39,7 +39,7 @@ int CFigureTextObject::Refresh()
     if (!m_outline)
         return 0;
     GetTreeItem();
-    m_changed = 1;
+    markChanged();
     return 1;
 }
 

@@ -155,6 +155,32 @@ void CGraphObject::SetVisible(int flag)
     m_visible = flag;
     if (m_treeItem)
         m_treeItem->m_visible = flag;
+    NoteChanged();
+}
+
+void CGraphObject::NoteChanged()
+{
+    if (m_host)
+        m_host->ObjectChanged(*this);
+}
+
+void CGraphObject::SetTextureDirty(int flag)
+{
+    m_textureDirty = flag;
+    if (flag)
+        NoteChanged();
+}
+
+void CGraphObject::markChanged()
+{
+    m_changed = 1;
+    NoteChanged();
+}
+
+void CGraphObject::markTextureDirty()
+{
+    m_textureDirty = 1;
+    NoteChanged();
 }
 
 std::unique_ptr<CTCItem> CGraphObject::ReleaseTreeItem()
@@ -195,6 +221,10 @@ void CGraphObject::setHostModified()
 void CGraphObject::SetSelected(int flag)
 {
     m_selected = flag;
+    if (m_host) {
+        m_host->SelectionChanged();
+        m_host->ObjectChanged(*this);
+    }
     if (flag)
         PrepareEditFrame();
 }
@@ -223,6 +253,7 @@ void CGraphObject::Invalidate(int changed)
 {
     m_changed = changed;
     m_textureDirty = 1;
+    NoteChanged();
     setHostModified();
 }
 
@@ -378,6 +409,8 @@ void CGraphObject::Serialize(qm::Archive& ar)
     m_editFrame = std::make_unique<CObjectEditFrame>(*this);
     Invalidate(1);
     m_textureDirty = 1;
+    if (m_host)
+        m_host->SelectionChanged();
 }
 
 qm::Rect CGraphObject::GetBoundingRect(qm::Rect& out, const CObjectTransform& t, qm::ObjectViews& views)

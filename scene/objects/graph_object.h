@@ -136,7 +136,12 @@ public:
 
     // changed := flag, texture-dirty := 1, and the picture is modified.
     void Invalidate(int changed);
-    void SetTextureDirty(int flag) { m_textureDirty = flag; }
+    // Tells the picture that the object's place or look changed in a way
+    // it did not see (a transform or opacity written in place): the canvas
+    // draws it again at its next frame. Edits inside an undo step need not.
+    void NoteChanged();
+    // Raising it tells the picture (the canvas checks the object again).
+    void SetTextureDirty(int flag);
     // Only this part (rendered-pixel coordinates) goes up at the next upload.
     void SetTextureDirtyRect(const qm::Rect& r) { m_textureUpdateRect = r; }
     const qm::Rect& GetTextureDirtyRect() const { return m_textureUpdateRect; }
@@ -206,6 +211,9 @@ public:
 protected:
     // Marks the picture modified through the host, when there is one.
     void setHostModified();
+    // changed := 1 or texture-dirty := 1, told to the picture.
+    void markChanged();
+    void markTextureDirty();
     // Loads the shared record without telling the host, for kinds whose own
     // part follows it: a read that fails later must leave the picture's
     // modified flag alone. The caller marks the picture modified once the

@@ -22,6 +22,11 @@ public:
 
     // The picture now differs from its file.
     virtual void SetModified(int flag) = 0;
+    // The object's look, place, visibility or flags changed: the canvas
+    // checks it at its next frame.
+    virtual void ObjectChanged(const CGraphObject& object) { (void)object; }
+    // An object was selected or deselected.
+    virtual void SelectionChanged() {}
     // The frame value handed to every object's set-frame operation.
     virtual int GetCurrentFrame() const = 0;
     // 1 while a group renders its members (tools then edit nothing in place).

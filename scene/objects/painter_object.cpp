@@ -179,8 +179,8 @@ void CPainterObject::finishPixelChange()
     SetName(m_name);
     m_textureMipmap = 0;
     m_selectionMask.reset();
-    m_changed = 1;
-    m_textureDirty = 1;
+    markChanged();
+    markTextureDirty();
     m_textureUpdateRect = qm::Rect{};
 }
 
@@ -307,7 +307,7 @@ qm::Rect CPainterObject::PaintBrushSegmentLocal(CPaintBrush& brush, int firstSeg
     SetTextureDirtyRect(qm::unionRect(m_textureUpdateRect, changed));
     if (m_afterCapture)
         m_afterCapture->RecordRect(changed);
-    m_textureDirty = 1;
+    markTextureDirty();
     // Closing the program must ask before it drops the stroke.
     if (painted)
         setHostModified();
@@ -347,7 +347,7 @@ int CPainterObject::UpdateTexture(qm::ObjectViews& views)
     const bool edited = GetHost() && GetHost()->IsToolEditing(*this);
     if (m_uploadMode == kUploadNever || (m_uploadMode == kUploadNotEdited && edited) ||
         (m_uploadMode == kUploadEdited && !edited))
-        m_textureDirty = 1;
+        markTextureDirty();
     m_uploadMode = edited ? kUploadEdited : kUploadNotEdited;
     if (!m_changed && !m_textureDirty)
         return 0;
@@ -426,8 +426,8 @@ void CPainterObject::serializeProjectPixels(qm::Archive& ar)
     m_compressed = compressed;
     m_name = std::move(name);
     m_selectionMask.reset();
-    m_changed = 1;
-    m_textureDirty = 1;
+    markChanged();
+    markTextureDirty();
 }
 
 void CPainterObject::serializeRawRecord(qm::Archive& ar)
@@ -484,8 +484,8 @@ void CPainterObject::serializeRawRecord(qm::Archive& ar)
     }
     if (area)
         area->SetLoadedPolygons(std::move(selection));
-    m_changed = 1;
-    m_textureDirty = 1;
+    markChanged();
+    markTextureDirty();
 }
 
 // --- captures ------------------------------------------------------------------------------------

@@ -158,7 +158,7 @@ int CPainterObject::GetSelectedPixels(CPixelBuffer& out)
 void CPainterObject::announceChange(const qm::Rect& dirty)
 {
     SetTextureDirtyRect(dirty);
-    m_textureDirty = 1;
+    markTextureDirty();
     setHostModified();
     if (GetHost())
         GetHost()->AnnounceObjectsChanged();
@@ -398,7 +398,7 @@ void CPainterObject::ComposeFloatingPiece()
     m_pixels.CopyFrom(*m_underlay);
     qm::ComposeFloatingPixels(m_pixels, *m_floatingPixels, *m_floatingMask);
     m_textureUpdateRect = qm::Rect{};
-    m_textureDirty = 1;
+    markTextureDirty();
 }
 
 void CPainterObject::FreeFloatingPiece()
@@ -477,8 +477,8 @@ qm::MattingReport CPainterObject::RunMatting(const CPointFArray& foreground, con
         return out;
     };
     const qm::MattingReport report = SolveMatting(map(foreground), map(background), m_pixels, options);
-    m_changed = 1;
-    m_textureDirty = 1;
+    markChanged();
+    markTextureDirty();
     m_textureUpdateRect = qm::Rect{};
     return report;
 }

@@ -36,7 +36,7 @@ void CStarObject::SetParameters(float ratio, int edgeCount, float roundness, flo
     m_direction = direction;
     if (rebuild) {
         BuildGeometry();
-        m_changed = 1;
+        markChanged();
     }
 }
 

@@ -29,6 +29,30 @@ void canvasToWindow(const CSceneForm& view, float m[16])
     m[15] = 1.0f;
 }
 
+// The ring's points at least a window pixel apart (the first and the last
+// always kept): a traced outline of thousands of points steps a fraction of
+// a pixel at a time when zoomed out, and those steps show nothing the ants
+// would not.
+template <class Points> void pixelSteps(const Points& points, float zoom, CPointFArray& out)
+{
+    const size_t n = points.size();
+    out.SetSize(0);
+    if (n == 0)
+        return;
+    const float least = zoom > 0.0f ? 1.0f / (zoom * zoom) : 0.0f;
+    CPointF last = points[0];
+    out.Add(last);
+    for (size_t i = 1; i < n; ++i) {
+        const CPointF& p = points[i];
+        const float dx = p.x - last.x;
+        const float dy = p.y - last.y;
+        if (i + 1 == n || dx * dx + dy * dy >= least) {
+            out.Add(p);
+            last = p;
+        }
+    }
+}
+
 } // namespace
 
 void CSelectionArea::Draw(int dash)
@@ -52,8 +76,7 @@ void CSelectionArea::Draw(int dash)
         m_antsPhase = m_antsPhase + 1 >= qm::kAntsPhaseCount ? 0 : m_antsPhase + 1;
     const unsigned phase = static_cast<unsigned>(m_antsPhase);
     for (const auto& ring : m_outlineCache) {
-        m_drawPoints.SetSize(ring->Count());
-        std::copy(ring->m_points.begin(), ring->m_points.end(), m_drawPoints.begin());
+        pixelSteps(ring->m_points, view.GetZoom(), m_drawPoints);
         if (m_open)
             GlDrawMarchingAnts(m_drawPoints, dash, phase);
         else

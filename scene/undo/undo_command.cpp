@@ -480,6 +480,7 @@ void CTransformObjectsCommand::install(CScene& scene)
         CGraphObject* object = scene.GetObjectAt(m_indices[i]);
         *object->GetTransform() = m_transforms[i];
         object->SetFrame(scene.GetCurrentFrame(), 1);
+        object->NoteChanged();
     }
 }
 

@@ -18,18 +18,56 @@ bool inScene(const CScene& scene, const CGraphObject& object)
     return scene.IndexOfObject(&object) >= 0;
 }
 
+// The objects stay in the scene's change log while the step is open.
+class LoggedEdit : public EditWatch
+{
+public:
+    LoggedEdit(SceneChangeLog& log, std::vector<const CGraphObject*> objects)
+        : m_log(log), m_objects(std::move(objects))
+    {
+        for (const CGraphObject* object : m_objects)
+            m_log.beginEditing(*object);
+    }
+    ~LoggedEdit() override
+    {
+        for (const CGraphObject* object : m_objects)
+            m_log.endEditing(*object);
+    }
+    LoggedEdit(const LoggedEdit&) = delete;
+    LoggedEdit& operator=(const LoggedEdit&) = delete;
+
+private:
+    SceneChangeLog& m_log;
+    std::vector<const CGraphObject*> m_objects;
+};
+
+std::unique_ptr<EditWatch> watchAt(CScene& scene, const std::vector<int>& indices)
+{
+    std::vector<const CGraphObject*> objects;
+    objects.reserve(indices.size());
+    for (int i : indices)
+        if (i >= 0 && i < scene.GetObjectCount())
+            objects.push_back(scene.GetObjectAt(i));
+    return std::make_unique<LoggedEdit>(scene.GetChangeLog(), std::move(objects));
+}
+
 } // namespace
 
 UndoStep UndoStep::Transforms(CScene& scene, std::vector<int> indices)
 {
     SceneHistory* history = scene.GetHistory();
-    return history ? UndoStep(history->OpenTransforms(indices)) : UndoStep();
+    std::unique_ptr<EditWatch> watch = watchAt(scene, indices);
+    return UndoStep(history ? history->OpenTransforms(indices) : nullptr, std::move(watch));
 }
 
 UndoStep UndoStep::ObjectState(CScene& scene, CGraphObject& object)
 {
     SceneHistory* history = scene.GetHistory();
-    return history && inScene(scene, object) ? UndoStep(history->OpenObjectState(object)) : UndoStep();
+    if (!inScene(scene, object))
+        return UndoStep();
+    std::unique_ptr<EditWatch> watch =
+        std::make_unique<LoggedEdit>(scene.GetChangeLog(), std::vector<const CGraphObject*>{&object});
+    return UndoStep(history ? history->OpenObjectState(object) : nullptr, std::move(watch));
 }
 
 UndoStep UndoStep::SelectionArea(CScene& scene)

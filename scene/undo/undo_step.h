@@ -78,6 +78,15 @@ public:
     virtual void Retarget(CGraphObject& replacement) { (void)replacement; }
 };
 
+// Keeps the objects a step edits before the canvas while the step is open
+// (they may move in every frame of a drag), whether or not a history keeps
+// the step; going, it tells the picture they changed.
+class EditWatch
+{
+public:
+    virtual ~EditWatch() = default;
+};
+
 class UndoStep
 {
 public:
@@ -112,7 +121,9 @@ public:
 
     // A step that records nothing.
     UndoStep() = default;
-    explicit UndoStep(std::unique_ptr<OpenUndoStep> open) : m_open(std::move(open)) {}
+    explicit UndoStep(std::unique_ptr<OpenUndoStep> open, std::unique_ptr<EditWatch> watch = nullptr)
+        : m_open(std::move(open)), m_watch(std::move(watch))
+    {}
     UndoStep(UndoStep&&) noexcept = default;
     // Ends the step held before taking the other one.
     UndoStep& operator=(UndoStep&& other) noexcept
@@ -120,6 +131,7 @@ public:
         if (this != &other) {
             closeQuietly();
             m_open = std::move(other.m_open);
+            m_watch = std::move(other.m_watch);
         }
         return *this;
     }
@@ -134,6 +146,7 @@ public:
     void End()
     {
         std::unique_ptr<OpenUndoStep> open = std::move(m_open);
+        std::unique_ptr<EditWatch> watch = std::move(m_watch);
         if (open)
             open->End();
     }
@@ -146,7 +159,11 @@ public:
         End();
     }
     // Drops the step: nothing of it is kept.
-    void Cancel() { m_open.reset(); }
+    void Cancel()
+    {
+        m_open.reset();
+        m_watch.reset();
+    }
     // Opened and neither ended nor cancelled (always false where no
     // history is kept, pixel steps aside).
     bool IsOpen() const { return m_open != nullptr; }
@@ -162,6 +179,7 @@ private:
     }
 
     std::unique_ptr<OpenUndoStep> m_open;
+    std::unique_ptr<EditWatch> m_watch;
 };
 
 } // namespace qm

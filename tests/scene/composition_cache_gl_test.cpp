@@ -4,8 +4,12 @@
 // part of the window.
 #include "geometry/scene_form.h"
 #include "scene/objects/painter_object.h"
+#include "scene/objects/tree_item.h"
 #include "scene/scene.h"
+#include "scene/scene_ids.h"
 #include "scene/scene_services.h"
+#include "scene/undo/command_manager.h"
+#include "scene/undo/undo_step.h"
 
 #include "tests/support/scene_fixture_gl.h"
 
@@ -85,6 +89,14 @@ struct Picture
 
 } // namespace
 
+// The program moves, turns and fades objects inside an undo step, which
+// names them to the canvas; the undo and redo commands name them again.
+void moveBy(Picture& p, int index, CPointF by)
+{
+    qm::UndoStep step = qm::UndoStep::Transforms(p.t.scene(), {index});
+    p.t.scene().GetObjectAt(index)->m_transform.m_position += by;
+}
+
 TEST(CompositionCache, EachEditRedrawsTheBytesOfAWholeFrame)
 {
     struct Case
@@ -94,11 +106,55 @@ TEST(CompositionCache, EachEditRedrawsTheBytesOfAWholeFrame)
         bool small; // draws again only part of the window
     };
     const Case cases[] = {
-        {"move", [](Picture& p) { p.t.scene().GetObjectAt(4)->m_transform.m_position += CPointF(3.0f, -2.0f); },
+        {"move", [](Picture& p) { moveBy(p, 4, CPointF(3.0f, -2.0f)); }, true},
+        {"turn",
+         [](Picture& p) {
+             qm::UndoStep step = qm::UndoStep::Transforms(p.t.scene(), {5});
+             p.t.scene().GetObjectAt(5)->m_transform.m_rotation += 33.0f;
+         },
          true},
-        {"turn", [](Picture& p) { p.t.scene().GetObjectAt(5)->m_transform.m_rotation += 33.0f; }, true},
-        {"opacity", [](Picture& p) { p.t.scene().GetObjectAt(6)->m_opacity = 0.25f; }, true},
+        {"opacity",
+         [](Picture& p) {
+             CGraphObject& o = *p.t.scene().GetObjectAt(6);
+             qm::UndoStep step = qm::UndoStep::ObjectState(p.t.scene(), o);
+             o.m_opacity = 0.25f;
+         },
+         true},
+        // The old place and the new one are drawn again as one rectangle.
+        {"move far, out of its grid cells", [](Picture& p) { moveBy(p, 2, CPointF(170.0f, 110.0f)); }, false},
+        {"move under another object", [](Picture& p) { moveBy(p, 11, CPointF(-120.0f, -40.0f)); }, true},
+        {"undo a move",
+         [](Picture& p) {
+             moveBy(p, 3, CPointF(40.0f, 30.0f));
+             p.frame();
+             p.t.undo().Undo();
+         },
+         true},
+        {"redo a move",
+         [](Picture& p) {
+             moveBy(p, 3, CPointF(40.0f, 30.0f));
+             p.frame();
+             p.t.undo().Undo();
+             p.frame();
+             p.t.undo().Redo();
+         },
+         true},
         {"hide", [](Picture& p) { p.t.scene().GetObjectAt(7)->SetVisible(0); }, true},
+        {"hidden object moved, then shown",
+         [](Picture& p) {
+             p.t.scene().GetObjectAt(7)->SetVisible(0);
+             p.frame();
+             moveBy(p, 7, CPointF(60.0f, 20.0f));
+             p.frame();
+             p.t.scene().GetObjectAt(7)->SetVisible(1);
+         },
+         true},
+        {"the eye in the object list (announced)",
+         [](Picture& p) {
+             p.t.scene().GetObjectAt(7)->GetTreeItem()->m_visible = 0;
+             p.t.scene().NotifyViews(nullptr, qm::kNotifyPixels);
+         },
+         true},
         {"render again", [](Picture& p) { p.t.scene().GetObjectAt(8)->Invalidate(1); }, true},
         {"paint pixels in place",
          [](Picture& p) {
@@ -111,6 +167,20 @@ TEST(CompositionCache, EachEditRedrawsTheBytesOfAWholeFrame)
          },
          true},
         {"delete", [](Picture& p) { p.t.scene().DeleteObjectAt(9); }, false},
+        {"delete, then move the next one",
+         [](Picture& p) {
+             p.t.scene().DeleteObjectAt(9);
+             p.frame();
+             moveBy(p, 9, CPointF(-30.0f, 15.0f));
+         },
+         true},
+        {"bring to front, then move it",
+         [](Picture& p) {
+             p.t.scene().BringToFront(p.t.scene().GetObjectAt(1));
+             p.frame();
+             moveBy(p, p.t.scene().GetObjectCount() - 1, CPointF(25.0f, 10.0f));
+         },
+         true},
         {"add", [](Picture& p) { p.t.addFixed(150.0f, 120.0f, 20, 20, 0xFFFF8000u); }, false},
         {"zoom", [](Picture&) { GetSceneForm()->SetZoom(0.9f); }, false},
     };
@@ -137,13 +207,30 @@ TEST(CompositionCache, EachEditRedrawsTheBytesOfAWholeFrame)
     }
 }
 
+// A drag moves the object in every frame while its step is open: each frame
+// shows where it is now, not where the step found it.
+TEST(CompositionCache, ADragShowsEveryStepOfAnOpenEdit)
+{
+    Picture p;
+    ASSERT_TRUE(p.t.hasRenderer()) << "no headless GL context";
+    p.frame();
+    qm::UndoStep step = qm::UndoStep::Transforms(p.t.scene(), {5});
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        p.t.scene().GetObjectAt(5)->m_transform.m_position += CPointF(9.0f, 4.0f);
+        const std::vector<uint32_t> kept = p.frame();
+        EXPECT_FALSE(p.redrawn().isEmpty());
+        EXPECT_TRUE(kept == p.wholeFrame());
+    }
+}
+
 TEST(CompositionCache, GridAndSeeThroughPaperKeepTheirBytes)
 {
     for (const uint32_t background : {0xFFFFFFFFu, 0x80FFFFFFu}) {
         Picture p(background, 1);
         ASSERT_TRUE(p.t.hasRenderer()) << "no headless GL context";
         p.frame();
-        p.t.scene().GetObjectAt(3)->m_transform.m_position += CPointF(-4.0f, 6.0f);
+        moveBy(p, 3, CPointF(-4.0f, 6.0f));
         const std::vector<uint32_t> kept = p.frame();
         EXPECT_FALSE(p.redrawn().isEmpty());
         EXPECT_TRUE(kept == p.wholeFrame()) << std::hex << background;

@@ -2,19 +2,26 @@
 // kept in step, selection, hit testing and its life as the process's scene.
 #include "scene/scene.h"
 
+#include "platform/archive.h"
 #include "platform/data_folder.h"
 #include "scene/objects/object_ids.h"
 #include "scene/objects/tree_item.h"
+#include "scene/rect_grid.h"
+#include "scene/scene_change_log.h"
 #include "scene/scene_ids.h"
 #include "scene/scene_view.h"
 #include "scene/tool.h"
+#include "scene/undo/command_manager.h"
+#include "scene/undo/undo_step.h"
 
 #include "tests/support/program_folder.h"
 #include "tests/support/scene_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -457,3 +464,182 @@ TEST(TreeItem, RowsLayOutAndHighlightsAreFoundUnderExpandedParents)
 }
 
 } // namespace
+
+// --- what the canvas is told between two frames ------------------------------------------
+
+namespace {
+
+struct LoggedPicture
+{
+    LoggedPicture()
+    {
+        for (int i = 0; i < 4; ++i)
+            objects.push_back(t.addFixed(10.0f * static_cast<float>(i), 5.0f));
+        t.scene().GetChangeLog().take();
+    }
+    // What the next frame would be told: every object, or these.
+    qm::SceneChangeLog::Changes take() { return t.scene().GetChangeLog().take(); }
+
+    TestScene t;
+    std::vector<CGraphObject*> objects;
+};
+
+} // namespace
+
+TEST(SceneChangeLog, EachEditNamesItsObjectOrAsksForAll)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(LoggedPicture&)> edit;
+        bool all;
+        std::vector<int> named; // object numbers, when not all
+    };
+    const Case cases[] = {
+        {"nothing", [](LoggedPicture&) {}, false, {}},
+        {"render again", [](LoggedPicture& p) { p.objects[1]->Invalidate(1); }, false, {1}},
+        {"texture dirty", [](LoggedPicture& p) { p.objects[2]->SetTextureDirty(1); }, false, {2}},
+        {"hide", [](LoggedPicture& p) { p.objects[3]->SetVisible(0); }, false, {3}},
+        {"select", [](LoggedPicture& p) { p.objects[0]->SetSelected(1); }, false, {0}},
+        {"move in a step",
+         [](LoggedPicture& p) {
+             qm::UndoStep step = qm::UndoStep::Transforms(p.t.scene(), {2, 3});
+             p.objects[2]->m_transform.m_position.x += 4.0f;
+         },
+         false,
+         {2, 3}},
+        {"fade in an object step",
+         [](LoggedPicture& p) {
+             qm::UndoStep step = qm::UndoStep::ObjectState(p.t.scene(), *p.objects[1]);
+             p.objects[1]->m_opacity = 0.5f;
+         },
+         false,
+         {1}},
+        {"a cancelled step", [](LoggedPicture& p) { qm::UndoStep::Transforms(p.t.scene(), {0}).Cancel(); }, false, {0}},
+        // The undo command announces to every view.
+        {"undo a move",
+         [](LoggedPicture& p) {
+             {
+                 qm::UndoStep step = qm::UndoStep::Transforms(p.t.scene(), {1});
+             }
+             p.take();
+             p.t.undo().Undo();
+         },
+         true,
+         {}},
+        {"a paint object's pixels", [](LoggedPicture& p) { p.t.scene().GetObjectAt(0)->NoteChanged(); }, false, {0}},
+        {"add", [](LoggedPicture& p) { p.t.addFixed(1.0f, 1.0f); }, true, {}},
+        {"delete", [](LoggedPicture& p) { p.t.scene().DeleteObjectAt(1); }, true, {}},
+        {"reorder", [](LoggedPicture& p) { p.t.scene().BringToFront(p.objects[0]); }, true, {}},
+        {"swap", [](LoggedPicture& p) { p.t.scene().SendBackward(p.objects[2]); }, true, {}},
+        {"announced", [](LoggedPicture& p) { p.t.scene().NotifyViews(nullptr, qm::kNotifyPixels); }, true, {}},
+        {"everything rendered again", [](LoggedPicture& p) { p.t.scene().InvalidateAllObjects(); }, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoggedPicture p;
+        c.edit(p);
+        const qm::SceneChangeLog::Changes changes = p.take();
+        EXPECT_EQ(changes.all, c.all);
+        if (!c.all) {
+            std::vector<const CGraphObject*> expected;
+            for (int n : c.named)
+                expected.push_back(p.objects[static_cast<size_t>(n)]);
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(changes.objects, expected);
+        }
+        // Taken once: the next frame hears nothing more.
+        EXPECT_TRUE(p.take().objects.empty());
+    }
+}
+
+TEST(SceneChangeLog, AnOpenStepNamesItsObjectsInEveryFrameUntilItEnds)
+{
+    LoggedPicture p;
+    qm::UndoStep step = qm::UndoStep::Transforms(p.t.scene(), {2});
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_EQ(p.take().objects, std::vector<const CGraphObject*>{p.objects[2]}) << frame;
+    step.End();
+    EXPECT_EQ(p.take().objects, std::vector<const CGraphObject*>{p.objects[2]}) << "once more as it ends";
+    EXPECT_TRUE(p.take().objects.empty());
+}
+
+TEST(SceneSelection, TheKeptSelectionFollowsSelectsListChangesAndLoads)
+{
+    LoggedPicture p;
+    CScene& s = p.t.scene();
+    const auto firstIs = [&](const CGraphObject* o) { return s.GetSelectedObject() == o; };
+    EXPECT_TRUE(firstIs(nullptr));
+    p.objects[2]->SetSelected(1);
+    EXPECT_TRUE(firstIs(p.objects[2]));
+    p.objects[1]->SetSelected(1);
+    EXPECT_TRUE(firstIs(p.objects[1]));
+    s.BringToFront(p.objects[1]);
+    EXPECT_TRUE(firstIs(p.objects[2])) << "drawing order, after a reorder";
+    s.DeleteObjectAt(s.IndexOfObject(p.objects[2]));
+    EXPECT_TRUE(firstIs(p.objects[1])) << "the deleted object is gone from the selection";
+    // A record loaded over an object brings its selected flag.
+    const std::vector<uint8_t> selected = qm::ObjectRecordBytes(*p.objects[1]);
+    qm::MemoryStream stream(selected);
+    qm::Archive ar(stream, qm::Archive::Mode::Load);
+    p.objects[0]->Serialize(ar);
+    EXPECT_TRUE(firstIs(p.objects[0]));
+    EXPECT_EQ(s.SelectedObjectsInOrder().size(), 2u);
+}
+
+// The grid of canvas bounds: every rectangle that meets the query comes back
+// once, wherever it was put before.
+TEST(RectGrid, QueriesFindWhatMeetsAfterMovesAndRemovals)
+{
+    struct Placed
+    {
+        int id;
+        qm::Rect r;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Placed> steps; // applied in order; an empty rect removes
+        qm::Rect query;
+        std::vector<int> found;
+    };
+    const qm::Rect kAll{-(1 << 28), -(1 << 28), 1 << 28, 1 << 28};
+    const Case cases[] = {
+        {"inside one cell", {{0, {10, 10, 20, 20}}, {1, {100, 100, 120, 120}}}, {0, 0, 50, 50}, {0}},
+        {"edges touch only", {{0, {10, 10, 20, 20}}}, {20, 10, 30, 20}, {}},
+        {"same cell, apart", {{0, {10, 10, 20, 20}}}, {30, 30, 40, 40}, {}},
+        {"across cells", {{0, {250, 250, 270, 270}}}, {0, 0, 256, 256}, {0}},
+        {"moved out of its cell", {{0, {10, 10, 20, 20}}, {0, {900, 900, 910, 910}}}, {0, 0, 50, 50}, {}},
+        {"moved, found at the new place",
+         {{0, {10, 10, 20, 20}}, {0, {900, 900, 910, 910}}},
+         {890, 890, 905, 905},
+         {0}},
+        {"removed", {{0, {10, 10, 20, 20}}, {0, {}}}, {0, 0, 50, 50}, {}},
+        {"negative corner", {{3, {-300, -300, -290, -290}}}, {-295, -295, -280, -280}, {3}},
+        {"wide, then made small", {{0, kAll}, {0, {5, 5, 6, 6}}}, {100, 100, 200, 200}, {}},
+        {"wide is always met", {{2, kAll}, {1, {5, 5, 6, 6}}}, {5000, 5000, 5010, 5010}, {2}},
+        {"wide query walks the cells",
+         {{0, {10, 10, 20, 20}}, {1, {20000, 20000, 20010, 20010}}},
+         {-100000, -100000, 100000, 100000},
+         {0, 1}},
+        {"each id once", {{4, {0, 0, 600, 600}}}, {0, 0, 600, 600}, {4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qm::RectGrid grid;
+        for (const Placed& p : c.steps)
+            grid.set(p.id, p.r);
+        std::vector<int> found;
+        grid.query(c.query, found);
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, c.found);
+        // Each id keeps the rectangle it was given last.
+        for (const Placed& p : c.steps) {
+            qm::Rect last;
+            for (const Placed& q : c.steps)
+                if (q.id == p.id)
+                    last = q.r;
+            EXPECT_EQ(grid.bounds(p.id), last);
+        }
+    }
+}

@@ -747,3 +747,46 @@ TEST(SelectionArea, OutlineTimerRedrawsOnlyAnAnimatedAreaOnScreen)
     f.area.OnOutlineTimer();
     EXPECT_EQ(f.host.redraws, 1);
 }
+
+// A traced outline steps a fraction of a pixel at a time when zoomed out:
+// the ants leave out points closer than a window pixel to the last one
+// drawn, keep both ends, and keep every point once the steps are a pixel
+// or more.
+TEST(SelectionArea, AntsMergeStepsShorterThanAWindowPixel)
+{
+    struct Case
+    {
+        float zoom;
+        bool everyPoint;
+    };
+    for (const Case& c : {Case{0.25f, false}, Case{1.0f, false}, Case{4.0f, true}}) {
+        SCOPED_TRACE(c.zoom);
+        Fixture f;
+        f.host.form.SetZoom(c.zoom);
+        CPointFArray ring;
+        constexpr int kPoints = 2000; // about 0.31 canvas pixels apart
+        for (int i = 0; i < kPoints; ++i) {
+            const float a = 6.2831853f * static_cast<float>(i) / kPoints;
+            ring.Add(CPointF(200.0f + 100.0f * std::cos(a), 200.0f + 100.0f * std::sin(a)));
+        }
+        f.area.SetFromPathArray({ring});
+        f.area.RefreshOutlineCache();
+        ASSERT_EQ(f.area.GetOutlineCache().size(), 1u);
+        const std::vector<CPointF>& outline = f.area.GetOutlineCache()[0]->m_points;
+        qm::test::GlRecorder gl;
+        f.area.Draw(1);
+        const auto prims = gl.primitives();
+        ASSERT_FALSE(prims.empty());
+        // A closed strip starts with the ring's last point.
+        const std::vector<qm::test::GlVertex>& v = prims[0].vertices;
+        ASSERT_GE(v.size(), 3u);
+        EXPECT_EQ(v.size() == outline.size() + 1, c.everyPoint) << v.size() << " of " << outline.size();
+        EXPECT_EQ(v[1].x, outline.front().x);
+        EXPECT_EQ(v.back().x, outline.back().x);
+        EXPECT_EQ(v.back().y, outline.back().y);
+        for (size_t i = 2; i + 1 < v.size(); ++i) {
+            const float step = std::hypot(v[i].x - v[i - 1].x, v[i].y - v[i - 1].y) * c.zoom;
+            EXPECT_GE(step, 1.0f - 1e-4f) << i;
+        }
+    }
+}

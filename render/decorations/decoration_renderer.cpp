@@ -13,12 +13,14 @@
 #include "geometry/shapes/compound_shape.h"
 #include "platform/parallel_rows.h"
 #include "render/decorations/decoration_raster.h"
+#include "render/decorations/render_memo.h"
 #include "render/material/decoration_texture.h"
 #include "render/material/material_fill.h"
 #include "render/shading/mask_effects.h"
 #include "render/stamping/brush_stamping.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -292,17 +294,44 @@ private:
             qm::Rect area;
             m_shape.GetBoundsBefore(area, &shadow);
             area = qm::offsetRect(area, -m_bounds.left, -m_bounds.top);
-            PooledMask temp(m_pool);
             CVector3 cast = shadow.m_castPoint;
             cast.y = std::max(cast.y, qm::kMinCastPointY);
-            device.projectMask(frontMask(), *temp, area, cast);
             mask.Fill(0);
-            ShiftMaskBytes(mask.Data(), (*temp).Data(), m_w, m_h, sx, sy);
+            ShiftMaskBytes(mask.Data(), castShadow(device, area, cast)->data(), m_w, m_h, sx, sy);
         }
         if (shadow.m_shadowType != kShadowCast) {
             m_offset.x += shift.x;
             m_offset.y += shift.y;
         }
+    }
+
+    // The front mask cast onto the ground (the bounds' size), from the memo
+    // when the same device cast the same mask through the same point before.
+    std::shared_ptr<const std::vector<uint8_t>> castShadow(qm::RenderDevice& device, const qm::Rect& area,
+                                                           const CVector3& cast)
+    {
+        const CMaskBuffer& front = frontMask();
+        const auto address = reinterpret_cast<uintptr_t>(&device);
+        const qm::MaskMemo<std::vector<uint8_t>>::Settings settings{
+            area.left,
+            area.top,
+            area.right,
+            area.bottom,
+            std::bit_cast<int32_t>(cast.x),
+            std::bit_cast<int32_t>(cast.y),
+            std::bit_cast<int32_t>(cast.z),
+            static_cast<int32_t>(address & 0xffffffffu),
+            static_cast<int32_t>(static_cast<uint64_t>(address) >> 32)};
+        if (m_ctx.memo) {
+            if (auto kept = m_ctx.memo->castShadows.find(front.Data(), m_w, m_h, settings))
+                return kept;
+        }
+        PooledMask temp(m_pool);
+        device.projectMask(front, *temp, area, cast);
+        auto made = std::make_shared<const std::vector<uint8_t>>((*temp).Data(), (*temp).Data() + (*temp).ByteCount());
+        if (m_ctx.memo)
+            m_ctx.memo->castShadows.keep(front.Data(), m_w, m_h, settings, made, made->size());
+        return made;
     }
 
     void maskStage(CFrameDecoration& frame, Layer& layer, int position)
@@ -397,8 +426,7 @@ private:
     void applyRelief(Layer& layer)
     {
         const CBevelParams* bevel = qm::effectRecord<CBevelParams>(layer.d);
-        std::unique_ptr<uint8_t[]> relief =
-            bevel ? MakeReliefMap(*bevel, layer.mask->Data(), qm::Rect{0, 0, m_w, m_h}) : nullptr;
+        std::shared_ptr<const uint8_t[]> relief = bevel ? reliefMap(*bevel, *layer.mask) : nullptr;
         // A relief of height 0 has no map: the decoration is drawn flat.
         if (!relief)
             stackFlat(layer);
@@ -406,6 +434,23 @@ private:
             ShadeReliefBright(m_pixels, *layer.mask, relief.get(), bevel->m_color, m_accumulated);
         else
             ShadeRelief(m_pixels, *layer.mask, relief.get(), bevel->m_color, m_accumulated);
+    }
+
+    // The bevel's relief of the mask, from the memo when the mask and the
+    // settings it depends on are the ones of an earlier render.
+    std::shared_ptr<const uint8_t[]> reliefMap(const CBevelParams& bevel, const CMaskBuffer& mask)
+    {
+        const qm::Rect rect{0, 0, m_w, m_h};
+        if (!m_ctx.memo)
+            return MakeReliefMap(bevel, mask.Data(), rect);
+        const qm::MaskMemo<uint8_t[]>::Settings settings{bevel.m_kind, bevel.m_height, bevel.m_direction,
+                                                         bevel.m_softness, bevel.m_bright};
+        std::shared_ptr<const uint8_t[]> relief = m_ctx.memo->reliefs.find(mask.Data(), m_w, m_h, settings);
+        if (!relief) {
+            relief = MakeReliefMap(bevel, mask.Data(), rect);
+            m_ctx.memo->reliefs.keep(mask.Data(), m_w, m_h, settings, relief, mask.ByteCount());
+        }
+        return relief;
     }
 
     void applyLight(Layer& layer)
@@ -419,7 +464,8 @@ private:
                                           layer.pipe->m_width * 0.5f, m_offset.x, m_offset.y);
             ApplyPipeLightEffect(*setup, m_pixels, *layer.mask, *stroke, m_accumulated);
         } else {
-            ApplyLightEffect(*setup, m_pixels, *layer.mask, m_accumulated);
+            ApplyLightEffect(*setup, m_pixels, *layer.mask, m_accumulated,
+                             m_ctx.memo ? &m_ctx.memo->heights : nullptr);
         }
     }
 

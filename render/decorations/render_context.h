@@ -41,9 +41,14 @@ public:
     explicit MissingRenderDevice(const char* pass);
 };
 
+struct RenderMemo;
+
 struct RenderContext
 {
     RenderDevice* device = nullptr;
+    // Results kept between renders (the view's); null makes every result
+    // afresh.
+    RenderMemo* memo = nullptr;
 
     // The device, or MissingRenderDevice naming the pass that needed it.
     RenderDevice& requireDevice(const char* pass) const;

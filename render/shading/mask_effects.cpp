@@ -240,16 +240,7 @@ void transpose(const float* src, int w, int h, float* dst)
 // ---------------------------------------------------------------------------
 // Height fields
 
-struct HeightField
-{
-    int width = 0; // padded
-    int height = 0;
-    int pad = 0;
-    std::vector<float> h;
-
-    float at(int x, int y) const { return h[static_cast<size_t>(y) * width + x]; }
-    size_t cells() const { return static_cast<size_t>(width) * height; }
-};
+using qm::HeightField;
 
 void shapeHeights(HeightField& f, float total, bool invert, int profile)
 {
@@ -727,14 +718,31 @@ void PadMask(const uint8_t* src, uint8_t* dst, int x, int y, int srcWidth, int s
 }
 
 void ApplyLightEffect(const CLightSetup& setup, CPixelBuffer& pixels, const CMaskBuffer& mask,
-                      CPixelBuffer& accumulated)
+                      CPixelBuffer& accumulated, qm::HeightFieldMemo* memo)
 {
     if (!usableMask(mask) || !sameSize(mask, pixels) || !sameSize(mask, accumulated))
         return;
-    HeightField f;
-    if (!distanceHeights(mask, setup.m_depth, setup.m_kind == kEffectDrill, setup.m_profile, f))
+    const bool invert = setup.m_kind == kEffectDrill;
+    if (!memo) {
+        HeightField f;
+        if (distanceHeights(mask, setup.m_depth, invert, setup.m_profile, f))
+            litPixels(setup, f, pixels, mask, accumulated);
         return;
-    litPixels(setup, f, pixels, mask, accumulated);
+    }
+    // The heights depend on the mask, the depth (as the divisor), the
+    // inversion and the profile, nothing else: the lights may change freely.
+    const qm::HeightFieldMemo::Settings settings{qm::truncToInt(setup.m_depth), invert ? 1 : 0, setup.m_profile};
+    std::shared_ptr<const HeightField> f = memo->find(mask.Data(), mask.m_width, mask.m_height, settings);
+    if (!f) {
+        auto made = std::make_shared<HeightField>();
+        // A mask with nothing to measure is remembered as an empty field.
+        if (!distanceHeights(mask, setup.m_depth, invert, setup.m_profile, *made))
+            made->h.clear();
+        f = made;
+        memo->keep(mask.Data(), mask.m_width, mask.m_height, settings, f, f->h.size() * sizeof(float));
+    }
+    if (!f->h.empty())
+        litPixels(setup, *f, pixels, mask, accumulated);
 }
 
 void ApplyPipeLightEffect(const CLightSetup& setup, CPixelBuffer& pixels, const CMaskBuffer& mask,

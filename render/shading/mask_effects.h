@@ -8,6 +8,7 @@
 // the effects do nothing otherwise.
 
 #include "geometry/point_f.h"
+#include "render/shading/mask_memo.h"
 
 #include <cstdint>
 #include <vector>
@@ -36,11 +37,32 @@ struct ShadeLight
     float one = 1.0f;
 };
 
+namespace qm {
+
+// Heights over a mask padded on every side, row by row.
+struct HeightField
+{
+    int width = 0; // padded
+    int height = 0;
+    int pad = 0;
+    std::vector<float> h;
+
+    float at(int x, int y) const { return h[static_cast<size_t>(y) * width + x]; }
+    size_t cells() const { return static_cast<size_t>(width) * height; }
+};
+
+// Height fields of lit effects kept between renders.
+using HeightFieldMemo = MaskMemo<HeightField>;
+
+} // namespace qm
+
 // Lit "3D Style" (kind 2, kept inside the mask), "Drill" (3, inverted heights)
 // and "Emboss" (4) by distance from the mask edge, placed under accumulated.
-// The frame pixels of pixels get their alpha multiplied by the mask.
+// The frame pixels of pixels get their alpha multiplied by the mask. With a
+// memo the height field of an unchanged mask and depth is taken from it (the
+// same bytes as made afresh).
 void ApplyLightEffect(const CLightSetup& setup, CPixelBuffer& pixels, const CMaskBuffer& mask,
-                      CPixelBuffer& accumulated);
+                      CPixelBuffer& accumulated, qm::HeightFieldMemo* memo = nullptr);
 // The same with heights from the stroke mask's coverage.
 void ApplyPipeLightEffect(const CLightSetup& setup, CPixelBuffer& pixels, const CMaskBuffer& mask,
                           const CMaskBuffer& stroke, CPixelBuffer& accumulated);

@@ -11,6 +11,7 @@
 
 #include "platform/int_geometry.h"
 #include "render/decorations/render_context.h"
+#include "render/decorations/render_memo.h"
 #include "render/decorations/shape_render_cache.h"
 
 #include <cstdint>
@@ -92,7 +93,13 @@ public:
     void forget(CGraphObject& object);
 
     // Shadow passes and brush strokes draw through the device.
-    void setDevice(RenderDevice* device) { m_context.device = device; }
+    void setDevice(RenderDevice* device)
+    {
+        // What the last device drew is not this one's.
+        if (device != m_context.device)
+            m_memo.clear();
+        m_context.device = device;
+    }
     const RenderContext& context() const { return m_context; }
     void setTextures(ObjectTextures* textures) { m_textures = textures; }
     ObjectTextures* textures() const { return m_textures; }
@@ -112,7 +119,10 @@ private:
     ObjectTextures& requireTextures() const;
 
     ShapeRenderCache m_pixels;
-    RenderContext m_context;
+    // Intermediate results of the renders run here (lit faces' heights,
+    // bevels' reliefs), reused while their masks stay the same.
+    RenderMemo m_memo;
+    RenderContext m_context{nullptr, &m_memo};
     ObjectTextures* m_textures = nullptr;
     void bumpVersion(const CGraphObject& object);
 

@@ -19,10 +19,13 @@ public:
     {
         RenderContext ctx;
         ctx.device = m_device;
+        ctx.memo = m_memo;
         return CStyledShape::Render(ctx, m_rendered);
     }
 
     RenderDevice* m_device = nullptr;
+    // Results kept between renders, when given.
+    RenderMemo* m_memo = nullptr;
     std::unique_ptr<CPixelBuffer> m_rendered;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/gl/gl_surface.h"
 #include "render/brushes/paint_brush_gl.h"
 #include "render/decorations/gl_render_device.h"
+#include "render/decorations/render_memo.h"
 #include "render/decorations/shape_texture_cache.h"
 #include "render/gl/gl_renderer.h"
 #include "render/gl/gl_texture.h"
@@ -17,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -206,4 +210,92 @@ TEST_F(StyledShapeGl, TextureCacheUploadsPerShape)
     EXPECT_EQ(textures.texture(copy), nullptr);
     textures.forget(*shape);
     EXPECT_EQ(textures.size(), 0u);
+}
+
+// Renders kept results from (the height field of a lit face, the relief of a
+// bevel, the cast shadow) must give the bytes of a render that makes them
+// afresh, whichever input the results depend on changes.
+TEST_F(StyledShapeGl, MemoRendersEqualFreshRendersAsEveryInputChanges)
+{
+    qm::test::ViewedShape shape;
+    shape.m_device = &m_device;
+    CPathFrame path;
+    for (int i = 0; i < 10; ++i) {
+        const float a = static_cast<float>(i) * 0.6283185f;
+        const float r = i % 2 ? 30.0f : 70.0f;
+        path.AddNode(120.0f + r * std::cos(a), 110.0f + r * std::sin(a), nullptr);
+    }
+    path.SetClosed(1);
+    shape.m_outline = std::make_unique<CCompoundShape>();
+    shape.m_outline->AddPath(path, 1);
+    shape.m_outline->GetBounds();
+
+    // Back to front: a cast shadow, a lit face, an inner edge with a bevel.
+    auto shadow = std::make_unique<CShadowDecoration>();
+    shadow->m_shadowType = kShadowCast;
+    shadow->m_softness = 2;
+    shadow->m_castPoint = CVector3(1.5f, 3.0f, 10.0f);
+    auto* cast = shadow.get();
+    shape.m_decorations->Add(std::move(shadow));
+    auto lit = std::make_unique<CFaceDecoration>();
+    lit->m_material.m_color = 0xffe0a020;
+    lit->m_softness = 3;
+    lit->m_effect = std::make_unique<CLightSetup>(kEffect3DStyle);
+    auto* face = lit.get();
+    shape.m_decorations->Add(std::move(lit));
+    auto inner = std::make_unique<CEdgeDecoration>();
+    inner->m_edgeType = kEdgeInner;
+    inner->m_width = 6.0f;
+    inner->m_softness = 4;
+    inner->m_material.m_color = 0xff2a3f8f;
+    inner->m_effect = std::make_unique<CBevelParams>(kEffectConcaveConvex);
+    auto* edge = inner.get();
+    shape.m_decorations->Add(std::move(inner));
+    auto light = [&] { return dynamic_cast<CLightSetup*>(face->m_effect.get()); };
+    auto bevel = [&] { return dynamic_cast<CBevelParams*>(edge->m_effect.get()); };
+    ASSERT_NE(light(), nullptr);
+    ASSERT_NE(bevel(), nullptr);
+    bevel()->m_height = 4;
+
+    const struct
+    {
+        const char* change;
+        std::function<void()> apply;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"the lit face's softness (its mask)", [&] { face->m_softness = 6; }},
+        {"the depth", [&] { light()->m_depth = 40.0f; }},
+        {"the profile", [&] { light()->m_profile = 2; }},
+        {"Drill (inverted heights)", [&] { light()->m_kind = kEffectDrill; }},
+        {"a light only", [&] { light()->m_lights[0].m_vector.x = -6.0f; }},
+        {"the bevel's height", [&] { bevel()->m_height = 7; }},
+        {"the bevel's direction", [&] { bevel()->m_direction = 200; }},
+        {"the bevel's softness", [&] { bevel()->m_softness = 3; }},
+        {"a bright bevel", [&] { bevel()->m_bright = 1; }},
+        {"the bevel's kind", [&] { bevel()->m_kind = kEffectBevel6; }},
+        {"the edge's width (the bevel's mask)", [&] { edge->m_width = 9.0f; }},
+        {"the cast point", [&] { cast->m_castPoint = CVector3(-2.0f, 2.0f, 8.0f); }},
+        {"the cast point's height", [&] { cast->m_castPoint.z = 14.0f; }},
+        {"the outline moved a pixel", [&] { shape.m_outline->Offset(1.0f, 0.0f); }},
+        {"the edge's width back", [&] { edge->m_width = 6.0f; }},
+    };
+    qm::RenderMemo memo;
+    uint64_t hitsBefore = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.apply();
+        shape.m_memo = nullptr;
+        ASSERT_EQ(shape.Render(), 1);
+        const CPixelBuffer fresh = *shape.m_rendered;
+        shape.m_memo = &memo;
+        for (int again = 0; again < 2; ++again) {
+            ASSERT_EQ(shape.Render(), 1);
+            ASSERT_EQ(shape.m_rendered->m_rect, fresh.m_rect);
+            ASSERT_EQ(0, std::memcmp(shape.m_rendered->Data(), fresh.Data(), fresh.PixelCount() * 4)) << again;
+        }
+        // The second render took all three from the memo.
+        const uint64_t hits = memo.heights.hits() + memo.reliefs.hits() + memo.castShadows.hits();
+        EXPECT_GE(hits - hitsBefore, 3u);
+        hitsBefore = hits;
+    }
 }

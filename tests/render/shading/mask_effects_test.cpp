@@ -536,3 +536,51 @@ TEST(MaskEffects, PipeAndDeepBevelsStayDefined)
     EXPECT_EQ(at(acc, 16, 16) >> 24, 0xffu);
     EXPECT_EQ(at(acc, 3, 3), 0u);
 }
+
+// The memo answers only for the very bytes, size and settings it kept, and
+// lets the oldest entries go by count and by bytes.
+TEST(MaskMemo, FindsOnlyWhatItKeptAndForgetsTheOldest)
+{
+    qm::MaskMemo<int> memo(2, 100);
+    const std::vector<uint8_t> a(16, 7), b(16, 9);
+    std::vector<uint8_t> aChanged = a;
+    aChanged[15] = 8;
+    memo.keep(a.data(), 4, 4, {1, 2}, std::make_shared<const int>(1), 4);
+    const struct
+    {
+        const char* lookup;
+        const uint8_t* mask;
+        int width, height;
+        qm::MaskMemo<int>::Settings settings;
+        bool found;
+    } cases[] = {
+        {"the same", a.data(), 4, 4, {1, 2}, true},
+        {"the last byte changed", aChanged.data(), 4, 4, {1, 2}, false},
+        {"other bytes", b.data(), 4, 4, {1, 2}, false},
+        {"another shape of the same count", a.data(), 2, 8, {1, 2}, false},
+        {"a setting changed", a.data(), 4, 4, {1, 3}, false},
+        {"a setting more", a.data(), 4, 4, {1, 2, 0}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(memo.find(c.mask, c.width, c.height, c.settings) != nullptr, c.found) << c.lookup;
+
+    // Count: a third entry pushes out the least recently used one.
+    memo.keep(b.data(), 4, 4, {1, 2}, std::make_shared<const int>(2), 4);
+    EXPECT_NE(memo.find(a.data(), 4, 4, {1, 2}), nullptr); // a used last
+    memo.keep(aChanged.data(), 4, 4, {1, 2}, std::make_shared<const int>(3), 4);
+    EXPECT_EQ(memo.size(), 2u);
+    EXPECT_EQ(memo.find(b.data(), 4, 4, {1, 2}), nullptr);
+    ASSERT_NE(memo.find(aChanged.data(), 4, 4, {1, 2}), nullptr);
+    EXPECT_EQ(*memo.find(aChanged.data(), 4, 4, {1, 2}), 3);
+
+    // Bytes: 16 + 70 fits beside nothing else; 16 + 90 is never kept.
+    memo.keep(b.data(), 4, 4, {5}, std::make_shared<const int>(4), 70);
+    EXPECT_EQ(memo.size(), 1u);
+    EXPECT_EQ(memo.bytes(), 86u);
+    memo.keep(a.data(), 4, 4, {6}, std::make_shared<const int>(5), 90);
+    EXPECT_EQ(memo.find(a.data(), 4, 4, {6}), nullptr);
+    EXPECT_NE(memo.find(b.data(), 4, 4, {5}), nullptr);
+    memo.clear();
+    EXPECT_EQ(memo.bytes(), 0u);
+    EXPECT_EQ(memo.find(b.data(), 4, 4, {5}), nullptr);
+}

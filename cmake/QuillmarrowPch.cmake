@@ -110,9 +110,17 @@ function(qm_apply_precompiled_headers)
             continue()
         endif()
         # Options that change the predefined macros (-fno-math-errno,
-        # -ffast-math) make GCC refuse every group's header.
+        # -ffast-math, OpenMP's -fopenmp) make GCC refuse every group's
+        # header; a header made without a target's floating-point options
+        # (-ffp-contract) is taken, and its default optimisation options
+        # then override the target's: the filters' fast forms stopped
+        # giving their plain forms' bytes.
         get_target_property(options ${target} COMPILE_OPTIONS)
-        if(options MATCHES "-fno-math-errno|-ffast-math")
+        if(options MATCHES "-fno-math-errno|-ffast-math|-ffp-contract")
+            continue()
+        endif()
+        _qm_links_to(${target} OpenMP::OpenMP_CXX openmp)
+        if(openmp)
             continue()
         endif()
         _qm_links_to(${target} GTest::gtest test)

@@ -47,6 +47,10 @@ option(QM_UNITY "Compile the test programs' sources in batches of eight" OFF)
 function(qm_batch_sources target)
     if(QM_UNITY)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        # A fixture in a source's anonymous namespace is defined in an
+        # included file inside a batch, which GCC takes for a header's type
+        # with internal linkage: the warning says nothing about the code.
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     endif()
 endfunction()
 # -pthread (from Threads and the pkg-config flags of GLib, FreeType and the

@@ -6,7 +6,7 @@
 #include "filters/framework/filter_run.h"
 #include "filters/list/paint_filters.h"
 #include "filters/pixels/pixel_filters.h"
-#include "platform/heap_policy.h"
+#include "bench/support/large_block_heap.h"
 #include "scene/objects/painter_object.h"
 #include "scene/objects/pixel_capture.h"
 #include "scene/scene.h"
@@ -24,11 +24,6 @@ namespace {
 
 constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
-
-const bool g_heapPolicy = [] {
-    qm::keepLargeBlocksInHeap();
-    return true;
-}();
 
 CPixelBuffer randomPixels()
 {

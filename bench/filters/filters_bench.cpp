@@ -9,7 +9,7 @@
 #include "filters/pixels/pixel_filters.h"
 #include "filters/quantize/quantize_image.h"
 #include "geometry/raster/pixel_buffer.h"
-#include "platform/heap_policy.h"
+#include "bench/support/large_block_heap.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,11 +42,6 @@ constexpr float kHue = 30.0f;
 constexpr float kSaturation = 40.0f;
 
 // The heap policy the program sets at start.
-const bool g_heapPolicy = [] {
-    qm::keepLargeBlocksInHeap();
-    return true;
-}();
-
 // An opaque photograph-like picture: soft waves, a few discs and grain.
 CPixelBuffer makePhoto(int w, int h, unsigned seed)
 {

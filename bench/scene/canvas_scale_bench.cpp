@@ -24,7 +24,7 @@
 #include "bench/support/headless_scene.h"
 #include "bench/support/photo_pixels.h"
 #include "platform/data_folder.h"
-#include "platform/heap_policy.h"
+#include "bench/support/large_block_heap.h"
 #include "render/brushes/paint_brush.h"
 #include "scene/objects/painter_object.h"
 #include "scene/scene.h"
@@ -52,11 +52,6 @@ constexpr int kHeight = 3000;
 constexpr int kWindowWidth = 1280;
 constexpr int kWindowHeight = 1024;
 constexpr int kStrokeEvents = 64;
-
-const bool g_heapPolicy = [] {
-    qm::keepLargeBlocksInHeap();
-    return true;
-}();
 
 // The picture of `count` vector objects over the paint object, attached to
 // a headless canvas with its undo history, every object rendered and

@@ -10,7 +10,7 @@
 #include "bench/support/decorated_objects.h"
 #include "bench/support/photo_pixels.h"
 #include "platform/data_folder.h"
-#include "platform/heap_policy.h"
+#include "bench/support/large_block_heap.h"
 #include "scene/objects/painter_codec.h"
 #include "scene/objects/painter_object.h"
 #include "scene/scene.h"
@@ -29,11 +29,6 @@ namespace {
 constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
 constexpr int kVectorObjects = 200;
-
-const bool g_heapPolicy = [] {
-    qm::keepLargeBlocksInHeap();
-    return true;
-}();
 
 const std::vector<uint8_t>& photo()
 {

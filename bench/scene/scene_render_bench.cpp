@@ -8,18 +8,13 @@
 #include "bench/scene/render_picture.h"
 #include "bench/support/bench_ratio.h"
 #include "geometry/raster/pixel_buffer.h"
-#include "platform/heap_policy.h"
+#include "bench/support/large_block_heap.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 
 namespace {
-
-const bool g_heapPolicy = [] {
-    qm::keepLargeBlocksInHeap();
-    return true;
-}();
 
 struct RenderBench
 {

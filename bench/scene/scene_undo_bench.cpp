@@ -7,7 +7,7 @@
 #include "bench/support/bench_data_folder.h"
 #include "platform/data_folder.h"
 #include "platform/gl/gl_surface.h"
-#include "platform/heap_policy.h"
+#include "bench/support/large_block_heap.h"
 #include "render/decorations/decoration.h"
 #include "scene/objects/star_object.h"
 #include "scene/scene.h"
@@ -25,11 +25,6 @@
 #include <vector>
 
 namespace {
-
-const bool g_heapPolicy = [] {
-    qm::keepLargeBlocksInHeap();
-    return true;
-}();
 
 class HeadlessCanvas : public qm::CanvasWindow
 {

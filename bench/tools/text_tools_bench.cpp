@@ -8,7 +8,7 @@
 //   walks every point) and the move of the selected points (goal 1 ms).
 #include "bench/support/bench_data_folder.h"
 #include "bench/support/headless_scene.h"
-#include "platform/heap_policy.h"
+#include "bench/support/large_block_heap.h"
 #include "scene/objects/text_object.h"
 #include "scene/scene.h"
 #include "scene/text/contour_path.h"
@@ -22,11 +22,6 @@
 #include <string>
 
 namespace {
-
-const bool g_heapPolicy = [] {
-    qm::keepLargeBlocksInHeap();
-    return true;
-}();
 
 constexpr int kCanvasWidth = 1280;
 constexpr int kCanvasHeight = 1024;

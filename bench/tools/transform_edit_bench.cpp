@@ -9,7 +9,7 @@
 #include "bench/scene/decorated_star.h"
 #include "bench/support/bench_data_folder.h"
 #include "bench/support/headless_scene.h"
-#include "platform/heap_policy.h"
+#include "bench/support/large_block_heap.h"
 #include "scene/scene.h"
 #include "scene/undo/command_manager.h"
 #include "tools/object_attribute_edits.h"
@@ -20,11 +20,6 @@
 #include <memory>
 
 namespace {
-
-const bool g_heapPolicy = [] {
-    qm::keepLargeBlocksInHeap();
-    return true;
-}();
 
 constexpr int kCanvasWidth = 1280;
 constexpr int kCanvasHeight = 1024;

@@ -5,7 +5,7 @@
 #include "bench/render/decorations/decoration_scene.h"
 #include "bench/support/headless_renderer.h"
 #include "geometry/raster/pixel_buffer.h"
-#include "platform/heap_policy.h"
+#include "bench/support/large_block_heap.h"
 #include "render/decorations/gl_render_device.h"
 #include "render/gl/gl_renderer.h"
 
@@ -17,11 +17,6 @@
 namespace {
 
 // The heap policy the program sets at start.
-const bool g_heapPolicy = [] {
-    qm::keepLargeBlocksInHeap();
-    return true;
-}();
-
 CGLRenderer* renderer()
 {
     return qm::bench::headlessRenderer();

@@ -2,7 +2,7 @@
 // a gradient followed by a texture effect. The tiled fill is set against a
 // plain fill of the same buffer (the memory-bandwidth floor).
 #include "geometry/raster/pixel_buffer.h"
-#include "platform/heap_policy.h"
+#include "bench/support/large_block_heap.h"
 #include "render/effects/texture_effect_registry.h"
 #include "render/images/dib_pixels.h"
 #include "render/images/image_file.h"
@@ -26,11 +26,6 @@ constexpr int kHeight = 3000;
 constexpr int kTile = 256;
 
 // The heap policy the program sets at start.
-const bool g_heapPolicy = [] {
-    qm::keepLargeBlocksInHeap();
-    return true;
-}();
-
 // The program's image reader, as installed at start-up.
 const bool g_imageReader = [] {
     static qm::ImageFileReader reader;

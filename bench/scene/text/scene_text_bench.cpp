@@ -7,7 +7,7 @@
 #include "bench/support/headless_renderer.h"
 #include "geometry/raster/pixel_buffer.h"
 #include "platform/font/font.h"
-#include "platform/heap_policy.h"
+#include "bench/support/large_block_heap.h"
 #include "render/decorations/gl_render_device.h"
 #include "render/decorations/styled_shape.h"
 #include "scene/text/art_text_shape.h"
@@ -26,11 +26,6 @@ namespace {
 
 constexpr size_t kCharacters = 2000;
 constexpr int kPixels = 36;
-
-const bool g_heapPolicy = [] {
-    qm::keepLargeBlocksInHeap();
-    return true;
-}();
 
 CTextStyle curveStyle(int mode)
 {

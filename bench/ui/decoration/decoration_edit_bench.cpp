@@ -14,7 +14,7 @@
 #include "bench/support/bench_data_folder.h"
 #include "bench/support/bench_ratio.h"
 #include "bench/support/headless_scene.h"
-#include "platform/heap_policy.h"
+#include "bench/support/large_block_heap.h"
 #include "render/decorations/decoration_set.h"
 #include "render/shading/effect_params.h"
 #include "scene/scene.h"
@@ -27,11 +27,6 @@
 #include <memory>
 
 namespace {
-
-const bool g_heapPolicy = [] {
-    qm::keepLargeBlocksInHeap();
-    return true;
-}();
 
 constexpr int kCanvasWidth = 1280;
 constexpr int kCanvasHeight = 1024;

@@ -4,8 +4,9 @@
 // The counting rule is kept exactly as masks have always come out of it: a
 // pixel inside a span counts 16 per sub-row, a pixel where spans begin or end
 // counts the length (hi - lo) of the union of the span pieces in it, so a
-// span that runs on into the next pixel counts 15 - lo in the first. The
-// counts are gathered in a difference array (one prefix sum per pixel row),
+// span that runs on into the next pixel counts 15 - lo in the first. Soft
+// fills count spans that overlap as their union, one span (see addRunsOf).
+// The counts are gathered in a difference array (one prefix sum per pixel row),
 // which gives the same bytes as marking cells one by one.
 
 #include "geometry/raster/outline_coverage.h"
@@ -397,7 +398,9 @@ class CoverageSink
     };
 
 public:
-    CoverageSink(uint8_t* bytes, int width) : m_bytes(bytes), m_width(width), m_row(width)
+    // unionRuns: overlapping spans count as their union (see addRunsOf).
+    CoverageSink(uint8_t* bytes, int width, bool unionRuns = false)
+        : m_bytes(bytes), m_width(width), m_unionRuns(unionRuns), m_row(width)
     {
         m_maxX = width * kSub - 1;
     }
@@ -742,10 +745,18 @@ private:
     }
 
     // Spans sorted by left end. Spans that overlap or touch merge: where they
-    // meet, a pixel counts the union of their pieces, and it is full (16)
-    // only when one span runs through it.
+    // meet, a pixel counts the union of their pieces. A hard fill counts a
+    // pixel full (16) only when one span runs through it, as its masks have
+    // always come out; a soft fill counts the run as the one span it covers,
+    // so that a pixel inside it reads full wherever the spans meet (the two
+    // crossings of an inner loop of the soft edge falling in one pixel would
+    // otherwise leave a dent in a solid area).
     void addRunsOf(const Span* spans, size_t n)
     {
+        if (m_unionRuns) {
+            addUnionRunsOf(spans, n);
+            return;
+        }
         int a = spans[0].xl, b = spans[0].xr;
         int fullEnd = -1;
         for (size_t i = 0; i < n; ++i) {
@@ -765,6 +776,20 @@ private:
             }
         }
         addRun(a, b);
+    }
+
+    // Each run of spans that overlap or touch counts as one span.
+    void addUnionRunsOf(const Span* spans, size_t n)
+    {
+        int a = spans[0].xl, b = spans[0].xr;
+        for (size_t i = 1; i < n; ++i) {
+            if (spans[i].xl > b) {
+                addSpan(m_row.diff(), m_row.flags(), a, b, 1);
+                a = spans[i].xl;
+            }
+            b = std::max(b, spans[i].xr);
+        }
+        addSpan(m_row.diff(), m_row.flags(), a, b, 1);
     }
 
     // A merged run counts (hi - lo) in its end pixels and 15 inside; the
@@ -809,6 +834,7 @@ private:
     uint8_t* m_bytes;
     int m_width;
     int m_maxX;
+    bool m_unionRuns;
     int m_minCol = std::numeric_limits<int>::max();
     int m_maxCol = 0;
     CoverageRow m_row;
@@ -838,9 +864,10 @@ void fillCoverage(COutlinePolygon& polygon, const SweepSetup& setup, uint8_t* by
     // put back and it starts earlier, at worst where the single sweep does.
     // Bevels stay on one sweep (it numbers their parts as it goes), and so
     // does the orientation test (it writes to the polygon).
+    const bool unionRuns = setup.soft;
     const int pixelRows = (setup.scanRows - setup.firstRow + kSub - 1) / kSub;
     if (threads <= 1 || setup.bevel || setup.check || setup.firstRow % kSub != 0 || pixelRows < 2) {
-        CoverageSink sink(bytes, width);
+        CoverageSink sink(bytes, width, unionRuns);
         Sweep(polygon, setup).run(sink);
         return;
     }
@@ -856,7 +883,7 @@ void fillCoverage(COutlinePolygon& polygon, const SweepSetup& setup, uint8_t* by
             const bool exact = band.firstRow == setup.firstRow;
             if (!exact && before.empty())
                 before.assign(rows, rows + count);
-            CoverageSink sink(bytes, width);
+            CoverageSink sink(bytes, width, unionRuns);
             sink.keepFrom(first / kSub);
             Sweep sweep(polygon, band);
             sweep.run(sink);

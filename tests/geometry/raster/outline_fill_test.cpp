@@ -606,6 +606,54 @@ TEST(OutlineFill, SoftSpansThatMeetInOnePixelCoverItFully)
     }
 }
 
+// A hole narrower than twice the softness lies wholly within the softness of
+// its outline: the soft band closes it. The inward offsets of a curved hole
+// turn inside out and, filled, used to leave an empty speck in the middle.
+// A hole a little wider than that stays open.
+TEST(OutlineFill, SoftBandClosesNarrowHoles)
+{
+    struct Case
+    {
+        const char* name;
+        bool curved;
+        float softness;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"curved, closed", true, 3, true},
+        {"straight, closed", false, 3, true},
+        {"curved, open", true, 1, false},
+    };
+    // A diamond about 66 units across, turning against the disc of radius 200
+    // around it (a hole).
+    const std::vector<CPointF> corners = {{279, 256}, {256, 217}, {213, 256}, {256, 299}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        COutlinePolygon poly;
+        poly.AddContour(polygonContour(circle(256, 256, 200, 64, true)));
+        if (c.curved) {
+            // Each corner the control of a quadratic piece between midpoints.
+            qm::ContourBuilder b(qm::midpoint(corners[3], corners[0]));
+            for (size_t i = 0; i < corners.size(); ++i) {
+                const CPointF run[] = {corners[i], qm::midpoint(corners[i], corners[(i + 1) % corners.size()])};
+                b.quadRun(run, 2);
+            }
+            poly.AddContour(b.close().build());
+        } else {
+            poly.AddContour(polygonContour(corners));
+        }
+        const CMaskBuffer m = fillCoverage(poly, 32, 32, 1, c.softness);
+        int least = 255;
+        for (int y = 13; y <= 18; ++y)
+            for (int x = 13; x <= 18; ++x)
+                least = std::min(least, at(m, x, y));
+        if (c.closed)
+            EXPECT_EQ(least, 255);
+        else
+            EXPECT_LT(least, 128);
+    }
+}
+
 TEST(OutlineFill, OutOfRangeOutlinesAreClipped)
 {
     // Reaching past every side of the mask, above row 0 included.
@@ -1237,11 +1285,12 @@ TEST(OutlineFill, MatchesPlainFillOnRowsOfCurvedContours)
 // the mask, so these masks are checked against the bytes the fill has always
 // given them (FNV-1a of each mask, recorded before the chains carried on in
 // place; the soft ones again when overlapping soft spans came to count as
-// their union, which only raised pixels inside such unions;
+// their union, which only raised pixels inside such unions, and when the
+// soft band came to close narrow holes, which only filled their specks;
 // QM_PRINT_FILL_HASHES=1 prints them).
 TEST(OutlineFill, ContoursCrossingTheTopKeepTheirBytes)
 {
-    const uint64_t expected[] = {0x1e2d4a3f3d5a6b17ull, 0xfb1317186de12d98ull, 0x93a841d74e23e340ull,
+    const uint64_t expected[] = {0xd2d40661728eed4bull, 0xfb1317186de12d98ull, 0x93a841d74e23e340ull,
                                  0x709c7175782f4177ull, 0x8169a59dcf32fe47ull, 0x286d2c182965a336ull,
                                  0xfb63bcef35664d7dull, 0x05f7203de86dc2bbull, 0x1e35823eda85108aull,
                                  0xbd531fcca9dc8c41ull, 0x99a75afb5fdf5963ull, 0x0753c4934dd7d593ull};

@@ -472,6 +472,10 @@ private:
     // are sorted and merged as a whole.
     template <class Ends> void addPairs(size_t pairs, const Ends& ends)
     {
+        if (m_unionRuns) {
+            addUnionPairs(pairs, ends);
+            return;
+        }
         if (m_spans.size() < pairs)
             m_spans.resize(pairs);
         Span* const spans = m_spans.data();
@@ -496,6 +500,61 @@ private:
         m_minCol = std::min(m_minCol, spans[0].xl >> 4);
         m_maxCol = std::max(m_maxCol, (c.reach >> 4) + 1);
         addSortedSpans(spans + keep, n - keep);
+    }
+
+    // addPairs counting spans that overlap as their union: while the spans
+    // come in order of their left ends, each run of them that overlap or
+    // touch counts as one span once the next span starts beyond it. Spans
+    // out of order put back the runs counted so far and go through
+    // addMerged.
+    template <class Ends> void addUnionPairs(size_t pairs, const Ends& ends)
+    {
+        if (m_spans.size() < pairs)
+            m_spans.resize(pairs);
+        Span* const spans = m_spans.data();
+        int32_t* const diff = m_row.diff();
+        uint8_t* const flags = m_row.flags();
+        size_t n = 0;
+        int a = 0, b = -1, reach = -1;
+        for (size_t p = 0; p < pairs; ++p) {
+            int xl, xr;
+            ends(p, xl, xr);
+            if (!clipSpan(xl, xr, m_maxX))
+                continue;
+            spans[n++] = {xl, xr};
+            if (n > 1 && xl < spans[n - 2].xl) {
+                // Out of order: the runs counted so far go back.
+                int ra = spans[0].xl, rb = spans[0].xr;
+                for (size_t i = 1; i + 1 < n; ++i) {
+                    if (spans[i].xl > rb) {
+                        addSpan(diff, flags, ra, rb, -1);
+                        ra = spans[i].xl;
+                    }
+                    rb = std::max(rb, spans[i].xr);
+                }
+                for (size_t q = p + 1; q < pairs; ++q) {
+                    ends(q, xl, xr);
+                    if (clipSpan(xl, xr, m_maxX))
+                        spans[n++] = {xl, xr};
+                }
+                addMerged(spans, n);
+                return;
+            }
+            if (xl > b) {
+                if (b >= 0)
+                    addSpan(diff, flags, a, b, 1);
+                a = xl;
+                b = xr;
+            } else {
+                b = std::max(b, xr);
+            }
+            reach = std::max(reach, xr);
+        }
+        if (n == 0)
+            return;
+        addSpan(diff, flags, a, b, 1);
+        m_minCol = std::min(m_minCol, spans[0].xl >> 4);
+        m_maxCol = std::max(m_maxCol, (reach >> 4) + 1);
     }
 
     // Orders and clips the pairs' ends into spans. While they come apart (the
@@ -726,8 +785,8 @@ private:
                 b = std::max(b, spans[j].xr);
                 ++j;
             }
-            if (j == i + 1)
-                addSpan(m_row.diff(), m_row.flags(), spans[i].xl, spans[i].xr, 1);
+            if (j == i + 1 || m_unionRuns)
+                addSpan(m_row.diff(), m_row.flags(), spans[i].xl, b, 1);
             else
                 addRunsOf(spans + i, j - i);
             i = j;

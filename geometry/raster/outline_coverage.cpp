@@ -509,40 +509,28 @@ private:
     // addMerged.
     template <class Ends> void addUnionPairs(size_t pairs, const Ends& ends)
     {
-        if (m_spans.size() < pairs)
-            m_spans.resize(pairs);
-        Span* const spans = m_spans.data();
         int32_t* const diff = m_row.diff();
         uint8_t* const flags = m_row.flags();
-        size_t n = 0;
-        int a = 0, b = -1, reach = -1;
+        bool any = false;
+        int first = 0, prevLeft = 0, a = 0, b = 0, reach = 0;
         for (size_t p = 0; p < pairs; ++p) {
             int xl, xr;
             ends(p, xl, xr);
             if (!clipSpan(xl, xr, m_maxX))
                 continue;
-            spans[n++] = {xl, xr};
-            if (n > 1 && xl < spans[n - 2].xl) {
-                // Out of order: the runs counted so far go back.
-                int ra = spans[0].xl, rb = spans[0].xr;
-                for (size_t i = 1; i + 1 < n; ++i) {
-                    if (spans[i].xl > rb) {
-                        addSpan(diff, flags, ra, rb, -1);
-                        ra = spans[i].xl;
-                    }
-                    rb = std::max(rb, spans[i].xr);
-                }
-                for (size_t q = p + 1; q < pairs; ++q) {
-                    ends(q, xl, xr);
-                    if (clipSpan(xl, xr, m_maxX))
-                        spans[n++] = {xl, xr};
-                }
-                addMerged(spans, n);
+            if (!any) {
+                any = true;
+                first = prevLeft = a = xl;
+                b = reach = xr;
+                continue;
+            }
+            if (xl < prevLeft) {
+                addUnionPairsOutOfOrder(pairs, ends, p);
                 return;
             }
+            prevLeft = xl;
             if (xl > b) {
-                if (b >= 0)
-                    addSpan(diff, flags, a, b, 1);
+                addSpan(diff, flags, a, b, 1);
                 a = xl;
                 b = xr;
             } else {
@@ -550,11 +538,37 @@ private:
             }
             reach = std::max(reach, xr);
         }
-        if (n == 0)
+        if (!any)
             return;
         addSpan(diff, flags, a, b, 1);
-        m_minCol = std::min(m_minCol, spans[0].xl >> 4);
+        m_minCol = std::min(m_minCol, first >> 4);
         m_maxCol = std::max(m_maxCol, (reach >> 4) + 1);
+    }
+
+    // The spans of pairs before stop came in order and their closed runs are
+    // counted: those go back, and all spans go through addMerged.
+    template <class Ends> void addUnionPairsOutOfOrder(size_t pairs, const Ends& ends, size_t stop)
+    {
+        if (m_spans.size() < pairs)
+            m_spans.resize(pairs);
+        Span* const spans = m_spans.data();
+        size_t n = 0;
+        for (size_t p = 0; p < pairs; ++p) {
+            int xl, xr;
+            ends(p, xl, xr);
+            if (!clipSpan(xl, xr, m_maxX))
+                continue;
+            if (p < stop && n > 0 && xl > spans[n - 1].xr) {
+                // The run so far closed here: it was counted.
+                addSpan(m_row.diff(), m_row.flags(), spans[n - 1].xl, spans[n - 1].xr, -1);
+            }
+            if (p < stop && n > 0 && xl <= spans[n - 1].xr) {
+                spans[n - 1].xr = std::max(spans[n - 1].xr, xr);
+                continue;
+            }
+            spans[n++] = {xl, xr};
+        }
+        addMerged(spans, n);
     }
 
     // Orders and clips the pairs' ends into spans. While they come apart (the

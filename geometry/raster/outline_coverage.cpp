@@ -747,12 +747,33 @@ private:
             while (q < pairs && touches[q])
                 ++q;
             for (int k = 0; k < n; ++k) {
+                if (m_unionRuns) {
+                    addUnionRunsOfGroup(ends, p, q, k);
+                    continue;
+                }
                 for (size_t i = p; i < q; ++i)
                     spans[i - p] = {ends[2 * i * kSub + k], ends[(2 * i + 1) * kSub + k]};
                 addSortedSpans(spans, q - p);
             }
             p = q;
         }
+    }
+
+    // Pairs p .. q - 1 of a touching chunk on its sub-row k (in order of
+    // their left ends) as addSortedSpans counts them in a soft fill: each run
+    // of spans that overlap or touch as one span.
+    void addUnionRunsOfGroup(const int32_t* ends, size_t p, size_t q, int k)
+    {
+        int a = ends[2 * p * kSub + k], b = ends[(2 * p + 1) * kSub + k];
+        for (size_t i = p + 1; i < q; ++i) {
+            const int xl = ends[2 * i * kSub + k], xr = ends[(2 * i + 1) * kSub + k];
+            if (xl > b) {
+                addSpan(m_row.diff(), m_row.flags(), a, b, 1);
+                a = xl;
+            }
+            b = std::max(b, xr);
+        }
+        addSpan(m_row.diff(), m_row.flags(), a, b, 1);
     }
 
     // A span [xl, xr] counts the sub-samples strictly between its ends, plus

@@ -144,6 +144,10 @@ bool softBandClosesHole(const OutlineContour& c, int softness)
     const float reach = 2.0f * static_cast<float>(softness) - kMargin;
     if (!(std::min(hi - lo, bottom - top) < reach))
         return false;
+    // A contour that encloses little of its box (an open path drawn there
+    // and back, a figure eight) may hold parts that grow: it is kept.
+    if (!(std::fabs(area) >= 0.5 * (double{hi} - lo) * (double{bottom} - top)))
+        return false;
     // Side 1 offsets to the left of the walk: inside when the area is positive.
     return (c.orientation == 1) == (area > 0.0);
 }

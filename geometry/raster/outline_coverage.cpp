@@ -794,7 +794,7 @@ private:
     // in its last, or xr - xl when it starts and ends in one pixel: its left
     // end adds (15 - lo, lo + 1) to the differences at cl and cl + 1, its
     // right end (hi - 16, -hi) at cr and cr + 1, and a single pixel one more.
-    static void addSpan(int32_t* diff, uint8_t* flags, int xl, int xr, int sign)
+    QM_INLINE static void addSpan(int32_t* diff, uint8_t* flags, int xl, int xr, int sign)
     {
         const int cl = xl >> 4, cr = xr >> 4;
         const int l = xl & (kSub - 1), h = xr & (kSub - 1);

@@ -124,6 +124,13 @@ bool resolve(const FontRequest& request, Resolved& out)
     return true;
 }
 
+// A 26.6 value in whole pixels, halves rounded away from zero (as
+// std::lround(v / 64.0) would).
+FT_Pos roundedPixels(FT_Pos v)
+{
+    return v >= 0 ? (v + 32) >> 6 : -((32 - v) >> 6);
+}
+
 int32_t fixedFromDouble(double v)
 {
     v = std::round(v);
@@ -376,7 +383,9 @@ struct FontFace::Impl
             FT_Outline_Embolden(&face->glyph->outline, boldStrength);
         advance.x = (face->glyph->linearHoriAdvance >> 10) + (syntheticBold ? boldStrength : 0);
         advance.y = 0;
-        FT_Vector_Transform(&advance, &user);
+        // The identity leaves the vector as it is.
+        if (user.xx != 0x10000 || user.xy != 0 || user.yx != 0 || user.yy != 0x10000)
+            FT_Vector_Transform(&advance, &user);
         return true;
     }
 };
@@ -550,8 +559,8 @@ bool FontFace::readGlyphOutline(char32_t ch, const FixedMatrix& matrix, GlyphOut
     view.contourEnds = outline.contours;
     view.pointCount = outline.n_points;
     view.contourCount = outline.n_contours;
-    view.cellIncX = static_cast<int>(std::lround(static_cast<double>(advance.x) / 64.0));
-    view.cellIncY = static_cast<int>(std::lround(static_cast<double>(advance.y) / 64.0));
+    view.cellIncX = static_cast<int>(roundedPixels(advance.x));
+    view.cellIncY = static_cast<int>(roundedPixels(advance.y));
     view.advanceX = static_cast<double>(advance.x) / 64.0;
     reader.read(view);
     return true;

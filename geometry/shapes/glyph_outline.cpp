@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qm {
 namespace {
 
@@ -322,6 +326,73 @@ bool plainOutline(const GlyphOutlineView& outline)
     return spread < static_cast<uint64_t>(2 * kHalfRange) && (tags & kOutlineTagCubic) == 0;
 }
 
+// A plain outline's points as the blocks hold them, in font pixels with y
+// down (the 16.16 value / 65536, y negated), and their running extent; x
+// and y side by side in two lanes where SSE2 is at hand.
+class PlainPoints
+{
+public:
+    explicit PlainPoints(const unsigned char* points) : m_points(points) {}
+
+#if defined(__SSE2__)
+    using Point = __m128;
+
+    Point at(int i) const
+    {
+        const __m128i v = _mm_loadu_si128(
+            reinterpret_cast<const __m128i*>(m_points + static_cast<size_t>(i) * GlyphOutlineView::kPointStride));
+        // The low halves of x and y as 16.16: a plain outline's 26.6 values
+        // fit in 21 bits.
+        const __m128i fixed = _mm_slli_epi32(_mm_shuffle_epi32(v, _MM_SHUFFLE(3, 2, 2, 0)), 10);
+        return _mm_mul_ps(_mm_cvtepi32_ps(fixed), scale());
+    }
+    static Point fromFixed(int32_t x, int32_t y)
+    {
+        return _mm_mul_ps(_mm_cvtepi32_ps(_mm_setr_epi32(x, y, 0, 0)), scale());
+    }
+    static float x(Point p) { return _mm_cvtss_f32(p); }
+    static float y(Point p) { return _mm_cvtss_f32(_mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 1, 1, 1))); }
+    void startExtent(Point p) { m_low = m_high = p; }
+    // The point's eight bytes at out; the extent grows to hold it.
+    void write(uint8_t* out, Point p)
+    {
+        m_low = _mm_min_ps(p, m_low);
+        m_high = _mm_max_ps(p, m_high);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_castps_si128(p));
+    }
+    Extent extent() const { return {x(m_low), y(m_low), x(m_high), y(m_high)}; }
+
+private:
+    static __m128 scale() { return _mm_setr_ps(1.0f / kFixedOne, -1.0f / kFixedOne, 0.0f, 0.0f); }
+
+    __m128 m_low = _mm_setzero_ps(), m_high = _mm_setzero_ps();
+#else
+    using Point = CPointF;
+
+    Point at(int i) const
+    {
+        int64_t xy[2];
+        std::memcpy(xy, m_points + static_cast<size_t>(i) * GlyphOutlineView::kPointStride, sizeof xy);
+        return fromFixed(static_cast<int32_t>(xy[0] * 1024), static_cast<int32_t>(xy[1] * 1024));
+    }
+    static Point fromFixed(int32_t x, int32_t y) { return qm::fromFixed(FixedPoint{x, y}); }
+    static float x(Point p) { return p.x; }
+    static float y(Point p) { return p.y; }
+    void startExtent(Point p) { m_extent = {p.x, p.y, p.x, p.y}; }
+    void write(uint8_t* out, Point p)
+    {
+        m_extent.add(p);
+        const float xy[2] = {p.x, p.y};
+        std::memcpy(out, xy, sizeof xy);
+    }
+    Extent extent() const { return m_extent; }
+
+private:
+    Extent m_extent{};
+#endif
+    const unsigned char* m_points;
+};
+
 // Builds a polygon's contours from the engine's outline in one pass: each
 // contour's records, points, start and extent are those that the outline's
 // native records (NativeOutline::addOutline) give through
@@ -552,8 +623,9 @@ private:
         enum : int { kNothing, kInLine, kInSpline, kSplineEnded };
         int state = kNothing;
         bool anyLine = false;
-        const float startFx = static_cast<float>(startX) / kFixedOne, startFy = -static_cast<float>(startY) / kFixedOne;
-        float x0 = startFx, y0 = startFy, x1 = startFx, y1 = startFy;
+        PlainPoints points(pts);
+        const PlainPoints::Point start = PlainPoints::fromFixed(startX, startY);
+        points.startExtent(start);
 
         auto startRecord = [&](int16_t type) QM_INLINE {
             if (record) {
@@ -564,21 +636,14 @@ private:
             std::memcpy(out, &type, 2);
             out += kContourRecordHeaderSize;
         };
-        auto addPoint = [&](int32_t x, int32_t y, uint32_t line) QM_INLINE {
-            // Font pixels, y down.
-            const float fx = static_cast<float>(x) / kFixedOne, fy = -static_cast<float>(y) / kFixedOne;
-            x0 = std::min(x0, fx);
-            x1 = std::max(x1, fx);
-            y0 = std::min(y0, fy);
-            y1 = std::max(y1, fy);
-            std::memcpy(out, &fx, sizeof fx);
-            std::memcpy(out + sizeof fx, &fy, sizeof fy);
+        auto addPoint = [&](PlainPoints::Point p, uint32_t line) QM_INLINE {
+            points.write(out, p);
             *slot++ = static_cast<uint32_t>(out - block) | line;
             out += kContourPointSize;
         };
-        auto onCurve = [&](int32_t x, int32_t y) QM_INLINE {
+        auto onCurve = [&](PlainPoints::Point p) QM_INLINE {
             if (state == kInSpline) {
-                addPoint(x, y, 0);
+                addPoint(p, 0);
                 state = kSplineEnded;
                 return;
             }
@@ -587,19 +652,19 @@ private:
                 state = kInLine;
                 anyLine = true;
             }
-            addPoint(x, y, 1);
+            addPoint(p, 1);
         };
         auto walk = [&](int from, int to) QM_INLINE {
             for (int i = from; i <= to; ++i) {
-                const int32_t x = fixedX(i), y = fixedY(i);
+                const PlainPoints::Point p = points.at(i);
                 if (tags[i] & kOutlineTagOn) {
-                    onCurve(x, y);
+                    onCurve(p);
                 } else {
                     if (state != kInSpline) {
                         startRecord(kOutlineQuadRecord);
                         state = kInSpline;
                     }
-                    addPoint(x, y, 0);
+                    addPoint(p, 0);
                 }
             }
         };
@@ -617,19 +682,19 @@ private:
         // start no piece is added. Either way the last point written is then
         // the start.
         if (state == kInSpline || state == kNothing || fixedX(lastWalked) != startX || fixedY(lastWalked) != startY)
-            onCurve(startX, startY);
+            onCurve(start);
         const uint16_t c = static_cast<uint16_t>((out - record - kContourRecordHeaderSize) / kContourPointSize);
         std::memcpy(record + 2, &c, 2);
 
         const int32_t size = static_cast<int32_t>(out - block);
+        const float startXY[2] = {PlainPoints::x(start), PlainPoints::y(start)};
         std::memcpy(block, &size, sizeof size);
-        std::memcpy(block + 4, &startFx, sizeof startFx);
-        std::memcpy(block + 8, &startFy, sizeof startFy);
+        std::memcpy(block + sizeof size, startXY, sizeof startXY);
         ContourDataPtr data = allocContourDataUnfilled(size);
         std::memcpy(static_cast<void*>(data.get()), block, static_cast<size_t>(size));
         if (anyLine)
             untwistSlots(*data, slots, static_cast<int>(slot - slots));
-        extent = {x0, y0, x1, y1};
+        extent = points.extent();
         return data;
     }
 

@@ -5,6 +5,7 @@
 #include "platform/font/font.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -269,38 +270,64 @@ size_t roomFor(int points)
     return static_cast<size_t>(points) * (kContourRecordHeaderSize + kContourPointSize);
 }
 
+// untwist's step at point i of a block written with slots (points i - 2
+// to i + 1, the first three repeated after the last), where points i - 2
+// and i lie in straight records.
+void untwistStep(OutlineContourData& data, const uint32_t* slots, int i, uint32_t lastOffset)
+{
+    auto* block = reinterpret_cast<uint8_t*>(&data);
+    const uint32_t a = slots[i - 2] & ~1u, b = slots[i - 1] & ~1u, c = slots[i] & ~1u, d = slots[i + 1] & ~1u;
+    CPointF crossing;
+    if (!SegmentIntersection(pointAt(block, a), pointAt(block, b), pointAt(block, c), pointAt(block, d), crossing))
+        return;
+    uint8_t tmp[kContourPointSize];
+    std::memcpy(tmp, block + b, kContourPointSize);
+    std::memmove(block + b, block + c, kContourPointSize);
+    std::memcpy(block + c, tmp, kContourPointSize);
+    // The last point closes the contour: the start follows it.
+    if (b == lastOffset || c == lastOffset) {
+        const CPointF last = pointAt(block, lastOffset);
+        data.startX = last.x;
+        data.startY = last.y;
+    }
+}
+
 // untwist over the slots the writer noted, without walking the records;
-// slots has room for three more after the n points.
+// slots has room for three more after the n points. Returns the offset of
+// the last point.
+uint32_t repeatFirstSlots(uint32_t* slots, int n)
+{
+    // Around the end the first points follow the last.
+    for (int k = 0; k < 3; ++k)
+        slots[n + k] = slots[k];
+    return slots[n - 1] & ~1u;
+}
+
 void untwistSlots(OutlineContourData& data, uint32_t* slots, int n)
 {
     if (n <= 3)
         return;
-    auto* block = reinterpret_cast<uint8_t*>(&data);
-    const uint32_t lastOffset = slots[n - 1] & ~1u;
-    // Around the end the first points follow the last.
-    for (int k = 0; k < 3; ++k)
-        slots[n + k] = slots[k];
-    for (int i = 2; i <= n + 1; ++i) {
-        const uint32_t a = slots[i - 2], c = slots[i];
-        if (!(a & c & 1u))
-            continue;
-        const uint32_t b = slots[i - 1] & ~1u, d = slots[i + 1] & ~1u;
-        CPointF crossing;
-        if (SegmentIntersection(pointAt(block, a & ~1u), pointAt(block, b), pointAt(block, c & ~1u),
-                                pointAt(block, d), crossing)) {
-            const uint32_t co = c & ~1u;
-            uint8_t tmp[kContourPointSize];
-            std::memcpy(tmp, block + b, kContourPointSize);
-            std::memmove(block + b, block + co, kContourPointSize);
-            std::memcpy(block + co, tmp, kContourPointSize);
-            // The last point closes the contour: the start follows it.
-            if (b == lastOffset || co == lastOffset) {
-                const CPointF last = pointAt(block, lastOffset);
-                data.startX = last.x;
-                data.startY = last.y;
-            }
-        }
-    }
+    const uint32_t lastOffset = repeatFirstSlots(slots, n);
+    for (int i = 2; i <= n + 1; ++i)
+        if (slots[i - 2] & slots[i] & 1u)
+            untwistStep(data, slots, i, lastOffset);
+}
+
+// The same for a contour of at most 64 points whose straight ones are the
+// set bits of lines: only the steps at two straight points are taken, in
+// the same order.
+void untwistLines(OutlineContourData& data, uint32_t* slots, int n, uint64_t lines)
+{
+    if (n <= 3)
+        return;
+    const uint32_t lastOffset = repeatFirstSlots(slots, n);
+    const uint64_t all = n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+    // Bit c: point c and the one two before it (around the end) are straight.
+    const uint64_t pairs = lines & ((lines << 2) | (lines >> (n - 2))) & all;
+    // Bit j: the step at i = j + 2 (2 to n + 1), so that ascending bits
+    // keep the order.
+    for (uint64_t steps = ((pairs >> 2) | (pairs << (n - 2))) & all; steps != 0; steps &= steps - 1)
+        untwistStep(data, slots, std::countr_zero(steps) + 2, lastOffset);
 }
 
 // The engine's 26.6 coordinates as 16.16 fixed values, saturating.
@@ -622,7 +649,8 @@ private:
         // a control of an open spline run, or the end of a spline run.
         enum : int { kNothing, kInLine, kInSpline, kSplineEnded };
         int state = kNothing;
-        bool anyLine = false;
+        // Bit k: point k is straight, for the first 64 points.
+        uint64_t lines = 0, bit = 1;
         PlainPoints points(pts);
         const PlainPoints::Point start = PlainPoints::fromFixed(startX, startY);
         points.startExtent(start);
@@ -640,6 +668,8 @@ private:
             points.write(out, p);
             *slot++ = static_cast<uint32_t>(out - block) | line;
             out += kContourPointSize;
+            lines |= line ? bit : 0;
+            bit <<= 1;
         };
         auto onCurve = [&](PlainPoints::Point p) QM_INLINE {
             if (state == kInSpline) {
@@ -650,7 +680,6 @@ private:
             if (state != kInLine) {
                 startRecord(kOutlineLineRecord);
                 state = kInLine;
-                anyLine = true;
             }
             addPoint(p, 1);
         };
@@ -692,8 +721,11 @@ private:
         std::memcpy(block + sizeof size, startXY, sizeof startXY);
         ContourDataPtr data = allocContourDataUnfilled(size);
         std::memcpy(static_cast<void*>(data.get()), block, static_cast<size_t>(size));
-        if (anyLine)
-            untwistSlots(*data, slots, static_cast<int>(slot - slots));
+        const int written = static_cast<int>(slot - slots);
+        if (written > 64)
+            untwistSlots(*data, slots, written);
+        else if (lines != 0)
+            untwistLines(*data, slots, written, lines);
         extent = points.extent();
         return data;
     }

@@ -370,6 +370,89 @@ QM_SIMD_CLONES void chunkEnds(const int32_t* ends, size_t pairs, int n, int32_t*
     }
 }
 
+// A chain run's x (see ChainRun) rounded as roundColumn does into ends (row
+// k at ends + k * stride) for the first edges entries. Returns whether on
+// every row the pairs' spans come in order and apart inside columns
+// 0 .. maxX (as roundRow tells).
+QM_SIMD_CLONES bool roundRun(const float* x, size_t stride, size_t edges, int rows, float lo, float hi, int maxX,
+                             int32_t* ends)
+{
+    const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    const Ints8 right = -(lane & 1);
+    const Floats8 lov = Floats8{} + lo, hiv = Floats8{} + hi;
+    Ints8 bad = {};
+    for (int k = 0; k < rows; ++k) {
+        const float* const row = x + static_cast<size_t>(k) * stride;
+        int32_t* const out = ends + static_cast<size_t>(k) * stride;
+        // Left of the first end: -1, so that it has to lie at 0 or beyond.
+        Ints8 before = Ints8{} - 1;
+        for (size_t at = 0; at < edges; at += 8) {
+            Ints8 cur;
+            roundColumns(row + at, lov, hiv, cur);
+            const Ints8 previous = __builtin_shuffle(before, cur, Ints8{7, 8, 9, 10, 11, 12, 13, 14});
+            const Ints8 in = (lane + static_cast<int32_t>(at)) < static_cast<int32_t>(edges);
+            // A right end may meet its left end; a left end lies beyond the
+            // span before.
+            const Ints8 ordered = right ? cur >= previous : cur > previous;
+            bad |= in & (~ordered | (cur > maxX));
+            store8(out + at, cur);
+            before = cur;
+        }
+    }
+    return !anyLane(bad);
+}
+
+// The rounded ends of a chain run whose rows all came apart (see roundRun)
+// into the difference array: on every row an end adds (16 - q, q) at its
+// boundary's pixel c and the next (see leftBoundary; right ends the
+// negatives). An end that stays in one pixel over the run adds its sums
+// once. The ends become their boundaries.
+QM_SIMD_CLONES void countRunEnds(int32_t* ends, size_t stride, size_t edges, int rows, int32_t* diff, uint8_t* flags)
+{
+    const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    const Ints8 right = -(lane & 1);
+    for (size_t at = 0; at < edges; at += 8) {
+        Ints8 lowest = Ints8{} + std::numeric_limits<int32_t>::max();
+        Ints8 highest = Ints8{} + std::numeric_limits<int32_t>::min();
+        Ints8 sum = {};
+        for (int k = 0; k < rows; ++k) {
+            int32_t* const row = ends + static_cast<size_t>(k) * stride + at;
+            Ints8 cur;
+            load8(cur, row);
+            const Ints8 partner = __builtin_shuffle(cur, Ints8{1, 0, 3, 2, 5, 4, 7, 6});
+            const Ints8 bound = cur - (((cur ^ partner) >= kSub) & ~right);
+            store8(row, bound);
+            const Ints8 c = bound >> 4;
+            lowest = c < lowest ? c : lowest;
+            highest = c > highest ? c : highest;
+            sum += bound;
+        }
+        int32_t lo[8], hi[8], total[8];
+        store8(lo, lowest);
+        store8(hi, highest);
+        store8(total, sum);
+        const size_t lanes = std::min<size_t>(8, edges - at);
+        for (size_t j = 0; j < lanes; ++j) {
+            const int sign = (j & 1) ? -1 : 1;
+            if (lo[j] == hi[j]) {
+                const int c = lo[j];
+                const int q = total[j] - kSub * c * rows;
+                diff[c] += sign * (kSub * rows - q);
+                diff[c + 1] += sign * q;
+                flags[static_cast<unsigned>(c) / CoverageRow::kBlock] = 1;
+                continue;
+            }
+            for (int k = 0; k < rows; ++k) {
+                const int b = ends[static_cast<size_t>(k) * stride + at + j];
+                const int c = b >> 4, q = b & (kSub - 1);
+                diff[c] += sign * (kSub - q);
+                diff[c + 1] += sign * q;
+                flags[static_cast<unsigned>(c) / CoverageRow::kBlock] = 1;
+            }
+        }
+    }
+}
+
 // Pixel rows a band's sweep starts before its first row (see fillCoverage).
 constexpr int kBandLeadRows = 8;
 
@@ -422,6 +505,42 @@ public:
                 releaseHeld(v);
                 flush(y / kSub - 1);
             }
+        }
+    }
+
+    // The sweep hands in runs of sub-rows over which chains carry edges on.
+    static constexpr bool kChainRuns = true;
+
+    // The rows of a chain run (all in one pixel row): every pair's ends on
+    // each row given; the list is stepped on already.
+    void chainRows(int y, const ChainRun& run, const EdgeView& v)
+    {
+        takeReleased(v);
+        const int n = run.rows;
+        const size_t edges = 2 * run.pairs;
+        if (edges != 0) {
+            const size_t stride = run.stride;
+            if (m_ends.size() < stride * kSub)
+                m_ends.resize(stride * kSub);
+            int32_t* const ends = m_ends.data();
+            const float lo = -static_cast<float>(kSub);
+            const float hi = static_cast<float>(m_maxX) + kSub;
+            if (roundRun(run.x, stride, edges, n, lo, hi, m_maxX, ends)) {
+                for (int k = 0; k < n; ++k) {
+                    const int32_t* const row = ends + static_cast<size_t>(k) * stride;
+                    m_minCol = std::min(m_minCol, row[0] >> 4);
+                    m_maxCol = std::max(m_maxCol, (row[edges - 1] >> 4) + 1);
+                }
+                countRunEnds(ends, stride, edges, n, m_row.diff(), m_row.flags());
+            } else {
+                for (int k = 0; k < n; ++k)
+                    addPairs(run.pairs, RowEnds{ends + static_cast<size_t>(k) * stride});
+            }
+        }
+        y += n;
+        if ((y & (kSub - 1)) == 0) {
+            releaseHeld(v);
+            flush(y / kSub - 1);
         }
     }
 

@@ -79,6 +79,45 @@ QM_SIMD_CLONES bool inOrder(const float* x, const float* slope, size_t count)
     return !anyLane(bad);
 }
 
+// Every entry of the count (x and slope readable in whole 8-entry blocks)
+// over rows rows: its x on row k goes to out + k * stride, and x is stepped
+// on.
+QM_SIMD_CLONES void stepRun(float* x, const float* slope, size_t count, int rows, float* out, size_t stride)
+{
+    for (size_t at = 0; at < count; at += 8) {
+        Floats8 v, s;
+        load8(v, x + at);
+        load8(s, slope + at);
+        for (int k = 0; k < rows; ++k) {
+            store8(out + static_cast<size_t>(k) * stride + at, v);
+            v += s;
+        }
+        store8(x + at, v);
+    }
+}
+
+// Of the rows in rows (bit k for row k, see ChainRun), those on which some
+// entry of the count does not lie strictly left of the next one.
+QM_SIMD_CLONES uint32_t rowsOutOfOrder(const float* run, size_t stride, size_t count, uint32_t rows)
+{
+    const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    uint32_t bad = 0;
+    for (; rows != 0; rows &= rows - 1) {
+        const int k = __builtin_ctz(rows);
+        const float* const row = run + static_cast<size_t>(k) * stride;
+        Ints8 out = {};
+        for (size_t at = 0; at + 1 < count; at += 8) {
+            Floats8 a, b;
+            load8(a, row + at);
+            load8(b, row + at + 1);
+            out |= ((lane + static_cast<int32_t>(at + 1)) < static_cast<int32_t>(count)) & ~(a < b);
+        }
+        if (anyLane(out))
+            bad |= 1u << k;
+    }
+    return bad;
+}
+
 } // namespace
 
 // Contours enter the scan one row above their first edge row (less the
@@ -335,6 +374,114 @@ bool Sweep::continueInPlace(int y)
         return true;
     addSuccessorsToFresh(ended, count, y);
     return false;
+}
+
+// Rows y .. limit - 1 (one pixel row at most, nothing arriving) of a list
+// sorted and paired neighbour by neighbour, for as long as the chains carry
+// it on as rebuilds would: every entry that ends there has a successor that
+// starts on its end row, and on each row where entries are replaced every
+// entry lies strictly left of the next one. A rebuild there would leave the
+// staying entries in order, put each successor where its predecessor stood
+// (strictly between its neighbours) and pair the list as before. Steps the
+// list over the rows covered, replacing entries on their end rows, and
+// keeps every entry's x on each of them in m_runX; returns how many rows
+// (at least one: no entry ends on row y).
+int Sweep::chainRun(int y, int limit)
+{
+    const size_t n = m_active.size();
+    const int32_t* const end = m_active.endRow.data();
+    m_switching.clear();
+    for (size_t i = 0; i < n; ++i)
+        if (end[i] < limit)
+            m_switching.push_back(static_cast<uint32_t>(i));
+    int rows = chainLimit(limit) - y;
+    m_runChords.resize(m_switching.size());
+    for (size_t k = 0; k < m_switching.size(); ++k)
+        m_runChords[k] = m_active.chord(m_switching[k]);
+    m_runStride = (n + ActiveEdges::kLanes - 1) / ActiveEdges::kLanes * ActiveEdges::kLanes + ActiveEdges::kLanes;
+    if (m_runX.size() < m_runStride * kSub)
+        m_runX.resize(m_runStride * kSub);
+    const uint32_t replaced = stepChains(y, rows);
+    const uint32_t bad = replaced != 0 ? rowsOutOfOrder(m_runX.data(), m_runStride, n, replaced) : 0;
+    if (bad == 0)
+        return rows;
+    // Back to row y (the run holds every x there), and on to the first row
+    // where the list would be formed anew.
+    for (size_t i = 0; i < n; ++i)
+        m_active.x[i] = m_runX[i];
+    for (size_t k = 0; k < m_switching.size(); ++k) {
+        ActiveEdges::Chord c = m_runChords[k];
+        c.x = m_active.x[m_switching[k]];
+        m_active.setChord(m_switching[k], c);
+    }
+    rows = __builtin_ctz(bad);
+    stepChains(y, rows);
+    return rows;
+}
+
+// The first row before limit where an entry of m_switching ends without a
+// successor that starts there, or limit.
+int Sweep::chainLimit(int limit) const
+{
+    int stop = limit;
+    for (const uint32_t i : m_switching) {
+        const std::vector<ScanEdge>& table = m_live[m_active.live[i]].edges;
+        int e = m_active.endRow[i];
+        const ScanEdge* s = m_active.successor[i];
+        while (e < stop) {
+            if (!s || s->startRow != e) {
+                stop = e;
+                break;
+            }
+            e = s->endRow;
+            s = s->next >= 0 ? &table[static_cast<size_t>(s->next)] : nullptr;
+        }
+    }
+    return stop;
+}
+
+// Every entry over rows y .. y + rows - 1, its x on each kept in m_runX,
+// entries replaced by their successors on their end rows (see chainRun);
+// returns the rows on which some entry was replaced (bit k for row y + k).
+uint32_t Sweep::stepChains(int y, int rows)
+{
+    const size_t n = m_active.size();
+    const size_t stride = m_runStride;
+    float* const x = m_active.x.data();
+    float* const out = m_runX.data();
+    stepRun(x, m_active.slope.data(), n, rows, out, stride);
+    const int stop = y + rows;
+    uint32_t replaced = 0;
+    // The entries that end inside the run, again with their chains.
+    for (const uint32_t i : m_switching) {
+        int e = m_active.endRow[i];
+        if (e >= stop)
+            continue;
+        const std::vector<ScanEdge>& table = m_live[m_active.live[i]].edges;
+        const ScanEdge* successor = m_active.successor[i];
+        const ScanEdge* entry = nullptr;
+        float v = out[i];
+        float s = m_active.slope[i];
+        for (int k = 0; k < rows; ++k) {
+            if (y + k == e) {
+                entry = successor;
+                v = entry->x;
+                s = entry->slope;
+                e = entry->endRow;
+                successor = entry->next >= 0 ? &table[static_cast<size_t>(entry->next)] : nullptr;
+                replaced |= 1u << k;
+            }
+            out[static_cast<size_t>(k) * stride + i] = v;
+            v += s;
+        }
+        m_active.setChord(i, {v, s, e, entry->direction, entry->tag, successor});
+    }
+    const int32_t* const end = m_active.endRow.data();
+    int next = std::numeric_limits<int>::max();
+    for (size_t i = 0; i < n; ++i)
+        next = std::min(next, end[i]);
+    m_nextEnd = next;
+    return replaced;
 }
 
 // Each ended entry takes its successor in place, when the list stays in the

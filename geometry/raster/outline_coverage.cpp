@@ -427,21 +427,48 @@ QM_SIMD_CLONES void countRunEnds(int32_t* ends, size_t stride, size_t edges, int
             highest = c > highest ? c : highest;
             sum += bound;
         }
-        int32_t lo[8], hi[8], total[8];
-        store8(lo, lowest);
-        store8(hi, highest);
-        store8(total, sum);
+        // The rows in the first pixel, and the sum of their boundaries.
+        Ints8 firstRows = {}, firstSum = {};
+        for (int k = 0; k < rows; ++k) {
+            Ints8 bound;
+            load8(bound, ends + static_cast<size_t>(k) * stride + at);
+            const Ints8 first = (bound >> 4) == lowest;
+            firstRows -= first;
+            firstSum += first & bound;
+        }
+        // n rows of boundaries summing to b in pixel c give it 16 n (c + 1) - b
+        // and the next b - 16 n c: for an end over one or two pixels, what
+        // pixels c, c + 1 and c + 2 get (right ends the negatives). Ends over
+        // more pixels go row by row.
+        const Ints8 c = lowest;
+        const Ints8 n0 = firstRows, n1 = rows - firstRows;
+        const Ints8 b0 = firstSum, b1 = sum - firstSum;
+        const Ints8 wide = highest > lowest + 1;
+        Ints8 ga = kSub * n0 * (c + 1) - b0;
+        Ints8 gb = b0 - kSub * n0 * c + kSub * n1 * (c + 2) - b1;
+        Ints8 gc = b1 - kSub * n1 * (c + 1);
+        ga = ((ga ^ right) - right) & ~wide;
+        gb = ((gb ^ right) - right) & ~wide;
+        gc = ((gc ^ right) - right) & ~wide;
+        int32_t cell[8], va[8], vb[8], vc[8];
+        store8(cell, c);
+        store8(va, ga);
+        store8(vb, gb);
+        store8(vc, gc);
         const size_t lanes = std::min<size_t>(8, edges - at);
         for (size_t j = 0; j < lanes; ++j) {
+            const int p = cell[j];
+            diff[p] += va[j];
+            diff[p + 1] += vb[j];
+            diff[p + 2] += vc[j];
+            flags[static_cast<unsigned>(p) / CoverageRow::kBlock] = 1;
+            flags[static_cast<unsigned>(p + 1) / CoverageRow::kBlock] = 1;
+        }
+        if (!anyLane(wide))
+            continue;
+        for (uint32_t bits = laneBits(wide) & ((1u << lanes) - 1); bits != 0; bits &= bits - 1) {
+            const size_t j = static_cast<size_t>(__builtin_ctz(bits));
             const int sign = (j & 1) ? -1 : 1;
-            if (lo[j] == hi[j]) {
-                const int c = lo[j];
-                const int q = total[j] - kSub * c * rows;
-                diff[c] += sign * (kSub * rows - q);
-                diff[c + 1] += sign * q;
-                flags[static_cast<unsigned>(c) / CoverageRow::kBlock] = 1;
-                continue;
-            }
             for (int k = 0; k < rows; ++k) {
                 const int b = ends[static_cast<size_t>(k) * stride + at + j];
                 const int c = b >> 4, q = b & (kSub - 1);

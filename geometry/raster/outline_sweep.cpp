@@ -390,10 +390,14 @@ int Sweep::chainRun(int y, int limit)
 {
     const size_t n = m_active.size();
     const int32_t* const end = m_active.endRow.data();
-    m_switching.clear();
-    for (size_t i = 0; i < n; ++i)
-        if (end[i] < limit)
-            m_switching.push_back(static_cast<uint32_t>(i));
+    // Without a branch per entry (few end, and which is hard to guess).
+    m_switching.resize(n + 1);
+    size_t switching = 0;
+    for (size_t i = 0; i < n; ++i) {
+        m_switching[switching] = static_cast<uint32_t>(i);
+        switching += end[i] < limit;
+    }
+    m_switching.resize(switching);
     int rows = chainLimit(limit) - y;
     m_runChords.resize(m_switching.size());
     for (size_t k = 0; k < m_switching.size(); ++k)
@@ -462,17 +466,41 @@ uint32_t Sweep::stepChains(int y, int rows)
         const ScanEdge* entry = nullptr;
         float v = out[i];
         float s = m_active.slope[i];
-        for (int k = 0; k < rows; ++k) {
-            if (y + k == e) {
-                entry = successor;
-                v = entry->x;
-                s = entry->slope;
-                e = entry->endRow;
-                successor = entry->next >= 0 ? &table[static_cast<size_t>(entry->next)] : nullptr;
-                replaced |= 1u << k;
+        const ScanEdge* const first = successor;
+        if (first->endRow >= stop) {
+            // One end inside the run (the usual case): the successor takes
+            // over on row k1, chosen without a branch per row.
+            const int k1 = e - y;
+            const float x1 = first->x, s1 = first->slope;
+            for (int k = 0; k < rows; ++k) {
+                const bool at = k == k1;
+                v = at ? x1 : v;
+                s = at ? s1 : s;
+                out[static_cast<size_t>(k) * stride + i] = v;
+                v += s;
             }
-            out[static_cast<size_t>(k) * stride + i] = v;
-            v += s;
+            e = first->endRow;
+            entry = first;
+            successor = first->next >= 0 ? &table[static_cast<size_t>(first->next)] : nullptr;
+            replaced |= 1u << k1;
+            m_active.setChord(i, {v, s, e, entry->direction, entry->tag, successor});
+            continue;
+        }
+        // Row by row up to each end row, where the successor takes over.
+        for (int k = 0; k < rows;) {
+            const int to = std::min(e - y, rows);
+            for (; k < to; ++k) {
+                out[static_cast<size_t>(k) * stride + i] = v;
+                v += s;
+            }
+            if (k == rows)
+                break;
+            entry = successor;
+            v = entry->x;
+            s = entry->slope;
+            e = entry->endRow;
+            successor = entry->next >= 0 ? &table[static_cast<size_t>(entry->next)] : nullptr;
+            replaced |= 1u << k;
         }
         m_active.setChord(i, {v, s, e, entry->direction, entry->tag, successor});
     }

@@ -371,19 +371,20 @@ QM_SIMD_CLONES void chunkEnds(const int32_t* ends, size_t pairs, int n, int32_t*
 }
 
 // A chain run's x (see ChainRun) rounded as roundColumn does into ends (row
-// k at ends + k * stride) for the first edges entries. Returns whether on
-// every row the pairs' spans come in order and apart inside columns
-// 0 .. maxX (as roundRow tells).
-QM_SIMD_CLONES bool roundRun(const float* x, size_t stride, size_t edges, int rows, float lo, float hi, int maxX,
+// k at ends + k * stride) for the first edges entries. Returns the rows
+// (bit k for row k) on which the pairs' spans do not come in order and apart
+// inside columns 0 .. maxX (as roundRow tells).
+QM_SIMD_CLONES uint32_t roundRun(const float* x, size_t stride, size_t edges, int rows, float lo, float hi, int maxX,
                              int32_t* ends)
 {
     const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
     const Ints8 right = -(lane & 1);
     const Floats8 lov = Floats8{} + lo, hiv = Floats8{} + hi;
-    Ints8 bad = {};
+    uint32_t badRows = 0;
     for (int k = 0; k < rows; ++k) {
         const float* const row = x + static_cast<size_t>(k) * stride;
         int32_t* const out = ends + static_cast<size_t>(k) * stride;
+        Ints8 bad = {};
         // Left of the first end: -1, so that it has to lie at 0 or beyond.
         Ints8 before = Ints8{} - 1;
         for (size_t at = 0; at < edges; at += 8) {
@@ -398,25 +399,28 @@ QM_SIMD_CLONES bool roundRun(const float* x, size_t stride, size_t edges, int ro
             store8(out + at, cur);
             before = cur;
         }
+        badRows |= static_cast<uint32_t>(anyLane(bad)) << k;
     }
-    return !anyLane(bad);
+    return badRows;
 }
 
-// The rounded ends of a chain run whose rows all came apart (see roundRun)
-// into the difference array: on every row an end adds (16 - q, q) at its
-// boundary's pixel c and the next (see leftBoundary; right ends the
-// negatives). An end that stays in one pixel over the run adds its sums
-// once. The ends become their boundaries.
-QM_SIMD_CLONES void countRunEnds(int32_t* ends, size_t stride, size_t edges, int rows, int32_t* diff, uint8_t* flags)
+// The rounded ends of a chain run's rows in rowSet (bit k for row k), all
+// come apart (see roundRun), into the difference array: on every row an end
+// adds (16 - q, q) at its boundary's pixel c and the next (see leftBoundary;
+// right ends the negatives). An end that stays in one or two pixels over the
+// rows adds its sums once. Their ends become their boundaries.
+QM_SIMD_CLONES void countRunEnds(int32_t* ends, size_t stride, size_t edges, uint32_t rowSet, int32_t* diff,
+                                 uint8_t* flags)
 {
+    const int rows = __builtin_popcount(rowSet);
     const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
     const Ints8 right = -(lane & 1);
     for (size_t at = 0; at < edges; at += 8) {
         Ints8 lowest = Ints8{} + std::numeric_limits<int32_t>::max();
         Ints8 highest = Ints8{} + std::numeric_limits<int32_t>::min();
         Ints8 sum = {};
-        for (int k = 0; k < rows; ++k) {
-            int32_t* const row = ends + static_cast<size_t>(k) * stride + at;
+        for (uint32_t set = rowSet; set != 0; set &= set - 1) {
+            int32_t* const row = ends + static_cast<size_t>(__builtin_ctz(set)) * stride + at;
             Ints8 cur;
             load8(cur, row);
             const Ints8 partner = __builtin_shuffle(cur, Ints8{1, 0, 3, 2, 5, 4, 7, 6});
@@ -429,9 +433,9 @@ QM_SIMD_CLONES void countRunEnds(int32_t* ends, size_t stride, size_t edges, int
         }
         // The rows in the first pixel, and the sum of their boundaries.
         Ints8 firstRows = {}, firstSum = {};
-        for (int k = 0; k < rows; ++k) {
+        for (uint32_t set = rowSet; set != 0; set &= set - 1) {
             Ints8 bound;
-            load8(bound, ends + static_cast<size_t>(k) * stride + at);
+            load8(bound, ends + static_cast<size_t>(__builtin_ctz(set)) * stride + at);
             const Ints8 first = (bound >> 4) == lowest;
             firstRows -= first;
             firstSum += first & bound;
@@ -469,8 +473,8 @@ QM_SIMD_CLONES void countRunEnds(int32_t* ends, size_t stride, size_t edges, int
         for (uint32_t bits = laneBits(wide) & ((1u << lanes) - 1); bits != 0; bits &= bits - 1) {
             const size_t j = static_cast<size_t>(__builtin_ctz(bits));
             const int sign = (j & 1) ? -1 : 1;
-            for (int k = 0; k < rows; ++k) {
-                const int b = ends[static_cast<size_t>(k) * stride + at + j];
+            for (uint32_t set = rowSet; set != 0; set &= set - 1) {
+                const int b = ends[static_cast<size_t>(__builtin_ctz(set)) * stride + at + j];
                 const int c = b >> 4, q = b & (kSub - 1);
                 diff[c] += sign * (kSub - q);
                 diff[c + 1] += sign * q;
@@ -552,17 +556,19 @@ public:
             int32_t* const ends = m_ends.data();
             const float lo = -static_cast<float>(kSub);
             const float hi = static_cast<float>(m_maxX) + kSub;
-            if (roundRun(run.x, stride, edges, n, lo, hi, m_maxX, ends)) {
-                for (int k = 0; k < n; ++k) {
-                    const int32_t* const row = ends + static_cast<size_t>(k) * stride;
-                    m_minCol = std::min(m_minCol, row[0] >> 4);
-                    m_maxCol = std::max(m_maxCol, (row[edges - 1] >> 4) + 1);
-                }
-                countRunEnds(ends, stride, edges, n, m_row.diff(), m_row.flags());
-            } else {
-                for (int k = 0; k < n; ++k)
-                    addPairs(run.pairs, RowEnds{ends + static_cast<size_t>(k) * stride});
+            // Rows whose spans come apart count together; the others
+            // (spans that meet, or ends outside the row) one by one.
+            const uint32_t mixed = roundRun(run.x, stride, edges, n, lo, hi, m_maxX, ends);
+            const uint32_t apart = ((1u << n) - 1) & ~mixed;
+            for (uint32_t set = apart; set != 0; set &= set - 1) {
+                const int32_t* const row = ends + static_cast<size_t>(__builtin_ctz(set)) * stride;
+                m_minCol = std::min(m_minCol, row[0] >> 4);
+                m_maxCol = std::max(m_maxCol, (row[edges - 1] >> 4) + 1);
             }
+            if (apart != 0)
+                countRunEnds(ends, stride, edges, apart, m_row.diff(), m_row.flags());
+            for (uint32_t set = mixed; set != 0; set &= set - 1)
+                addPairs(run.pairs, RowEnds{ends + static_cast<size_t>(__builtin_ctz(set)) * stride});
         }
         y += n;
         if ((y & (kSub - 1)) == 0) {

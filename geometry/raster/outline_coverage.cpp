@@ -419,6 +419,10 @@ QM_SIMD_CLONES void countRunEnds(int32_t* ends, size_t stride, size_t edges, uin
         Ints8 lowest = Ints8{} + std::numeric_limits<int32_t>::max();
         Ints8 highest = Ints8{} + std::numeric_limits<int32_t>::min();
         Ints8 sum = {};
+        // The rows in the pixel of the first row, and the sum of their
+        // boundaries: for an end over two pixels, those of one of them.
+        Ints8 start = {}, sameRows = {}, sameSum = {};
+        bool first = true;
         for (uint32_t set = rowSet; set != 0; set &= set - 1) {
             int32_t* const row = ends + static_cast<size_t>(__builtin_ctz(set)) * stride + at;
             Ints8 cur;
@@ -427,19 +431,21 @@ QM_SIMD_CLONES void countRunEnds(int32_t* ends, size_t stride, size_t edges, uin
             const Ints8 bound = cur - (((cur ^ partner) >= kSub) & ~right);
             store8(row, bound);
             const Ints8 c = bound >> 4;
+            if (first) {
+                start = c;
+                first = false;
+            }
+            const Ints8 same = c == start;
+            sameRows -= same;
+            sameSum += same & bound;
             lowest = c < lowest ? c : lowest;
             highest = c > highest ? c : highest;
             sum += bound;
         }
-        // The rows in the first pixel, and the sum of their boundaries.
-        Ints8 firstRows = {}, firstSum = {};
-        for (uint32_t set = rowSet; set != 0; set &= set - 1) {
-            Ints8 bound;
-            load8(bound, ends + static_cast<size_t>(__builtin_ctz(set)) * stride + at);
-            const Ints8 first = (bound >> 4) == lowest;
-            firstRows -= first;
-            firstSum += first & bound;
-        }
+        // The rows in the lower pixel, and their sum.
+        const Ints8 startLow = start == lowest;
+        const Ints8 firstRows = startLow ? sameRows : rows - sameRows;
+        const Ints8 firstSum = startLow ? sameSum : sum - sameSum;
         // n rows of boundaries summing to b in pixel c give it 16 n (c + 1) - b
         // and the next b - 16 n c: for an end over one or two pixels, what
         // pixels c, c + 1 and c + 2 get (right ends the negatives). Ends over

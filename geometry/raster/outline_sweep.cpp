@@ -711,6 +711,9 @@ void Sweep::sortActive()
 // where they still mostly stand: the sort then hardly moves anything.
 void Sweep::rebuildPaired(int y)
 {
+    const bool unsettled = m_row > m_setup.firstRow && m_settledFrom == std::numeric_limits<int>::max();
+    if (m_ordered && !unsettled && rebuildInOrder(y))
+        return;
     const size_t n = m_active.size();
     m_keys.clear();
     // Keys that come in order (the usual case) need no sort.
@@ -768,7 +771,6 @@ void Sweep::rebuildPaired(int y)
         same |= m_directions[k] == m_directions[k + 1];
     // Whether no two keys tie (the x order is then the only one), when
     // anything asks.
-    const bool unsettled = m_row > m_setup.firstRow && m_settledFrom == std::numeric_limits<int>::max();
     const bool strict = (same || unsettled) && noTies(m_merged.data(), total);
     if (strict && unsettled)
         m_settledFrom = m_row;
@@ -807,6 +809,87 @@ void Sweep::rebuildPaired(int y)
     m_active.swap(m_scratch);
     m_nextEnd = next;
     m_fresh.clear();
+}
+
+// rebuildPaired on a list sorted and paired neighbour by neighbour, when
+// the staying entries are still in order and the new list pairs neighbour by
+// neighbour again (alternating directions, an even count): the ended
+// entries leave and the new ones go in where the merge puts them (after the
+// staying entries strictly before them), the rest moving in runs. The
+// rebuild would give that list. Otherwise nothing changes and it returns
+// false.
+bool Sweep::rebuildInOrder(int y)
+{
+    const size_t n = m_active.size();
+    const float* const x = m_active.x.data();
+    const float* const slope = m_active.slope.data();
+    const int32_t* const end = m_active.endRow.data();
+    m_ended.clear();
+    size_t last = n;
+    for (size_t i = 0; i < n; ++i) {
+        if (end[i] <= y) {
+            m_ended.push_back(static_cast<uint32_t>(i));
+            continue;
+        }
+        if (last != n && (x[i] < x[last] || (x[i] == x[last] && slope[i] < slope[last])))
+            return false;
+        last = i;
+    }
+    const size_t fresh = m_fresh.size(), total = n - m_ended.size() + fresh;
+    if (total % 2 != 0)
+        return false;
+    m_freshKeys.clear();
+    for (size_t f = 0; f < fresh; ++f) {
+        const FreshEdge& e = m_fresh[f];
+        const auto place = static_cast<uint64_t>(e.self - m_live[e.live].edges.data());
+        m_freshKeys.push_back({e.x, e.slope, static_cast<uint32_t>(f), uint64_t{e.live} << 32 | place});
+    }
+    sortKeys(m_freshKeys);
+    m_ended.push_back(static_cast<uint32_t>(n));
+    m_scratch.resize(total);
+    size_t i = 0, at = 0, ended = 0;
+    for (const Key& k : m_freshKeys) {
+        size_t upto = i;
+        while (upto < n && (end[upto] <= y || x[upto] < k.x || (x[upto] == k.x && slope[upto] < k.slope)))
+            ++upto;
+        copyStaying(i, upto, at, ended);
+        m_scratch.set(at++, m_fresh[k.index]);
+        i = upto;
+    }
+    copyStaying(i, n, at, ended);
+    const int32_t* const direction = m_scratch.direction.data();
+    int next = std::numeric_limits<int>::max();
+    for (size_t p = 0; p < total; p += 2) {
+        if (direction[p] == direction[p + 1])
+            return false;
+        next = std::min({next, m_scratch.endRow[p], m_scratch.endRow[p + 1]});
+    }
+    for (size_t k = 0; k + 1 < m_ended.size(); ++k)
+        m_active.release(m_ended[k]);
+    m_active.swap(m_scratch);
+    m_pairs = total / 2;
+    m_nextEnd = next;
+    m_ranked = false;
+    m_byX = true;
+    m_fresh.clear();
+    return true;
+}
+
+// The staying entries of from .. to - 1 to the scratch list from at on, in
+// runs between the ended entries (m_ended from ended on, ending with the
+// list's size).
+void Sweep::copyStaying(size_t from, size_t to, size_t& at, size_t& ended)
+{
+    while (from < to) {
+        while (m_ended[ended] < from)
+            ++ended;
+        const size_t stop = std::min<size_t>(to, m_ended[ended]);
+        if (stop > from) {
+            m_scratch.copyRun(at, m_active, from, stop - from);
+            at += stop - from;
+        }
+        from = stop == m_ended[ended] ? stop + 1 : stop;
+    }
 }
 
 // Whether every entry of the merged order (new edges flagged, see

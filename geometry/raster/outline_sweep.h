@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -258,6 +259,23 @@ struct ActiveEdges
         successor[to] = from.successor[i];
         live[to] = from.live[i];
     }
+    // count entries from i on of from (another list) to entries from to on.
+    void copyRun(size_t to, const ActiveEdges& from, size_t i, size_t count)
+    {
+        const auto run = [&](auto& dst, const auto& src) {
+            std::memcpy(dst.data() + to, src.data() + i, count * sizeof dst[0]);
+        };
+        run(x, from.x);
+        run(slope, from.slope);
+        run(endRow, from.endRow);
+        run(direction, from.direction);
+        run(tag, from.tag);
+        run(heldCell, from.heldCell);
+        run(heldA, from.heldA);
+        run(heldB, from.heldB);
+        run(successor, from.successor);
+        run(live, from.live);
+    }
     void swap(ActiveEdges& o)
     {
         x.swap(o.x);
@@ -363,6 +381,8 @@ private:
     void addSuccessorsToFresh(const uint32_t* ended, size_t count, int y);
     void removeEnded(int y);
     void rebuildPaired(int y);
+    bool rebuildInOrder(int y);
+    void copyStaying(size_t from, size_t to, size_t& at, size_t& ended);
     void rebuildTagged();
     // A sort key: x, then slope, then tie, which is unique among the keys
     // sorted together, so that every sort gives the one order.

@@ -6,6 +6,7 @@
 // pairs' spans into coverage (outline_coverage.h, outline_fill.cpp).
 
 #include "geometry/raster/outline_polygon.h"
+#include "platform/simd_clones.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -239,7 +240,7 @@ struct ActiveEdges
         tag[i] = c.tag;
         successor[i] = c.successor;
     }
-    void release(size_t i)
+    QM_INLINE void release(size_t i)
     {
         if (heldA[i] != 0 || heldB[i] != 0) {
             released.insert(released.end(), {heldCell[i], heldA[i], heldB[i]});

@@ -461,46 +461,26 @@ uint32_t Sweep::stepChains(int y, int rows)
         int e = m_active.endRow[i];
         if (e >= stop)
             continue;
+        // Its rows before its end are as stepped; from there on each
+        // successor takes over on its predecessor's end row.
         const std::vector<ScanEdge>& table = m_live[m_active.live[i]].edges;
         const ScanEdge* successor = m_active.successor[i];
-        const ScanEdge* entry = nullptr;
-        float v = out[i];
-        float s = m_active.slope[i];
-        const ScanEdge* const first = successor;
-        if (first->endRow >= stop) {
-            // One end inside the run (the usual case): the successor takes
-            // over on row k1, chosen without a branch per row.
-            const int k1 = e - y;
-            const float x1 = first->x, s1 = first->slope;
-            for (int k = 0; k < rows; ++k) {
-                const bool at = k == k1;
-                v = at ? x1 : v;
-                s = at ? s1 : s;
-                out[static_cast<size_t>(k) * stride + i] = v;
-                v += s;
-            }
-            e = first->endRow;
-            entry = first;
-            successor = first->next >= 0 ? &table[static_cast<size_t>(first->next)] : nullptr;
-            replaced |= 1u << k1;
-            m_active.setChord(i, {v, s, e, entry->direction, entry->tag, successor});
-            continue;
-        }
-        // Row by row up to each end row, where the successor takes over.
-        for (int k = 0; k < rows;) {
-            const int to = std::min(e - y, rows);
-            for (; k < to; ++k) {
-                out[static_cast<size_t>(k) * stride + i] = v;
-                v += s;
-            }
-            if (k == rows)
-                break;
+        const ScanEdge* entry;
+        float v, s;
+        int k = e - y;
+        for (;;) {
             entry = successor;
             v = entry->x;
             s = entry->slope;
             e = entry->endRow;
             successor = entry->next >= 0 ? &table[static_cast<size_t>(entry->next)] : nullptr;
             replaced |= 1u << k;
+            for (const int to = std::min(e - y, rows); k < to; ++k) {
+                out[static_cast<size_t>(k) * stride + i] = v;
+                v += s;
+            }
+            if (k == rows)
+                break;
         }
         m_active.setChord(i, {v, s, e, entry->direction, entry->tag, successor});
     }

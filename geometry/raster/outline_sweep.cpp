@@ -391,16 +391,18 @@ int Sweep::chainRun(int y, int limit)
     const size_t n = m_active.size();
     const int32_t* const end = m_active.endRow.data();
     // Without a branch per entry (few end, and which is hard to guess).
-    m_switching.resize(n + 1);
+    if (m_switching.size() < n + 1) {
+        m_switching.resize(2 * n + 1);
+        m_runChords.resize(2 * n + 1);
+    }
     size_t switching = 0;
     for (size_t i = 0; i < n; ++i) {
         m_switching[switching] = static_cast<uint32_t>(i);
         switching += end[i] < limit;
     }
-    m_switching.resize(switching);
+    m_switchingCount = switching;
     int rows = chainLimit(limit) - y;
-    m_runChords.resize(m_switching.size());
-    for (size_t k = 0; k < m_switching.size(); ++k)
+    for (size_t k = 0; k < switching; ++k)
         m_runChords[k] = m_active.chord(m_switching[k]);
     m_runStride = (n + ActiveEdges::kLanes - 1) / ActiveEdges::kLanes * ActiveEdges::kLanes + ActiveEdges::kLanes;
     if (m_runX.size() < m_runStride * kSub)
@@ -413,7 +415,7 @@ int Sweep::chainRun(int y, int limit)
     // where the list would be formed anew.
     for (size_t i = 0; i < n; ++i)
         m_active.x[i] = m_runX[i];
-    for (size_t k = 0; k < m_switching.size(); ++k) {
+    for (size_t k = 0; k < switching; ++k) {
         ActiveEdges::Chord c = m_runChords[k];
         c.x = m_active.x[m_switching[k]];
         m_active.setChord(m_switching[k], c);
@@ -423,12 +425,14 @@ int Sweep::chainRun(int y, int limit)
     return rows;
 }
 
-// The first row before limit where an entry of m_switching ends without a
+// The first row before limit where an entry of m_switching (the first
+// m_switchingCount) ends without a
 // successor that starts there, or limit.
 int Sweep::chainLimit(int limit) const
 {
     int stop = limit;
-    for (const uint32_t i : m_switching) {
+    for (size_t k = 0; k < m_switchingCount; ++k) {
+        const uint32_t i = m_switching[k];
         const std::vector<ScanEdge>& table = m_live[m_active.live[i]].edges;
         int e = m_active.endRow[i];
         const ScanEdge* s = m_active.successor[i];
@@ -457,7 +461,8 @@ uint32_t Sweep::stepChains(int y, int rows)
     const int stop = y + rows;
     uint32_t replaced = 0;
     // The entries that end inside the run, again with their chains.
-    for (const uint32_t i : m_switching) {
+    for (size_t w = 0; w < m_switchingCount; ++w) {
+        const uint32_t i = m_switching[w];
         int e = m_active.endRow[i];
         if (e >= stop)
             continue;

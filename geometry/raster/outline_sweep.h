@@ -445,6 +445,7 @@ private:
     std::vector<float> m_runX;
     size_t m_runStride = 0;
     std::vector<uint32_t> m_switching;
+    size_t m_switchingCount = 0;
     std::vector<ActiveEdges::Chord> m_runChords;
     // Scratch of orderByStartRow.
     std::vector<uint64_t> m_order;

@@ -371,6 +371,126 @@ QM_SIMD_CLONES void chunkEnds(const int32_t* ends, size_t pairs, int n, int32_t*
     }
 }
 
+// A chain run's x (see ChainRun) rounded as roundColumn does into ends (row
+// k at ends + k * stride) for the first edges entries. Returns the rows
+// (bit k for row k) on which the pairs' spans do not come in order and apart
+// inside columns 0 .. maxX (as roundRow tells).
+QM_SIMD_CLONES uint32_t roundRun(const float* x, size_t stride, size_t edges, int rows, float lo, float hi, int maxX,
+                             int32_t* ends)
+{
+    const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    const Ints8 right = -(lane & 1);
+    const Floats8 lov = Floats8{} + lo, hiv = Floats8{} + hi;
+    uint32_t badRows = 0;
+    for (int k = 0; k < rows; ++k) {
+        const float* const row = x + static_cast<size_t>(k) * stride;
+        int32_t* const out = ends + static_cast<size_t>(k) * stride;
+        Ints8 bad = {};
+        // Left of the first end: -1, so that it has to lie at 0 or beyond.
+        Ints8 before = Ints8{} - 1;
+        for (size_t at = 0; at < edges; at += 8) {
+            Ints8 cur;
+            roundColumns(row + at, lov, hiv, cur);
+            const Ints8 previous = __builtin_shuffle(before, cur, Ints8{7, 8, 9, 10, 11, 12, 13, 14});
+            const Ints8 in = (lane + static_cast<int32_t>(at)) < static_cast<int32_t>(edges);
+            // A right end may meet its left end; a left end lies beyond the
+            // span before.
+            const Ints8 ordered = right ? cur >= previous : cur > previous;
+            bad |= in & (~ordered | (cur > maxX));
+            store8(out + at, cur);
+            before = cur;
+        }
+        badRows |= static_cast<uint32_t>(anyLane(bad)) << k;
+    }
+    return badRows;
+}
+
+// The rounded ends of a chain run's rows in rowSet (bit k for row k), all
+// come apart (see roundRun), into the difference array: on every row an end
+// adds (16 - q, q) at its boundary's pixel c and the next (see leftBoundary;
+// right ends the negatives). An end that stays in one or two pixels over the
+// rows adds its sums once. Their ends become their boundaries.
+QM_SIMD_CLONES void countRunEnds(int32_t* ends, size_t stride, size_t edges, uint32_t rowSet, int32_t* diff,
+                                 uint8_t* flags)
+{
+    const int rows = __builtin_popcount(rowSet);
+    const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    const Ints8 right = -(lane & 1);
+    for (size_t at = 0; at < edges; at += 8) {
+        Ints8 lowest = Ints8{} + std::numeric_limits<int32_t>::max();
+        Ints8 highest = Ints8{} + std::numeric_limits<int32_t>::min();
+        Ints8 sum = {};
+        // The rows in the pixel of the first row, and the sum of their
+        // boundaries: for an end over two pixels, those of one of them.
+        Ints8 start = {}, sameRows = {}, sameSum = {};
+        bool first = true;
+        for (uint32_t set = rowSet; set != 0; set &= set - 1) {
+            int32_t* const row = ends + static_cast<size_t>(__builtin_ctz(set)) * stride + at;
+            Ints8 cur;
+            load8(cur, row);
+            const Ints8 partner = __builtin_shuffle(cur, Ints8{1, 0, 3, 2, 5, 4, 7, 6});
+            const Ints8 bound = cur - (((cur ^ partner) >= kSub) & ~right);
+            store8(row, bound);
+            const Ints8 c = bound >> 4;
+            if (first) {
+                start = c;
+                first = false;
+            }
+            const Ints8 same = c == start;
+            sameRows -= same;
+            sameSum += same & bound;
+            lowest = c < lowest ? c : lowest;
+            highest = c > highest ? c : highest;
+            sum += bound;
+        }
+        // The rows in the lower pixel, and their sum.
+        const Ints8 startLow = start == lowest;
+        const Ints8 firstRows = startLow ? sameRows : rows - sameRows;
+        const Ints8 firstSum = startLow ? sameSum : sum - sameSum;
+        // n rows of boundaries summing to b in pixel c give it 16 n (c + 1) - b
+        // and the next b - 16 n c: for an end over one or two pixels, what
+        // pixels c, c + 1 and c + 2 get (right ends the negatives). Ends over
+        // more pixels go row by row.
+        const Ints8 c = lowest;
+        const Ints8 n0 = firstRows, n1 = rows - firstRows;
+        const Ints8 b0 = firstSum, b1 = sum - firstSum;
+        const Ints8 wide = highest > lowest + 1;
+        Ints8 ga = kSub * n0 * (c + 1) - b0;
+        Ints8 gb = b0 - kSub * n0 * c + kSub * n1 * (c + 2) - b1;
+        Ints8 gc = b1 - kSub * n1 * (c + 1);
+        ga = ((ga ^ right) - right) & ~wide;
+        gb = ((gb ^ right) - right) & ~wide;
+        gc = ((gc ^ right) - right) & ~wide;
+        int32_t cell[8], va[8], vb[8], vc[8];
+        store8(cell, c);
+        store8(va, ga);
+        store8(vb, gb);
+        store8(vc, gc);
+        const size_t lanes = std::min<size_t>(8, edges - at);
+        for (size_t j = 0; j < lanes; ++j) {
+            const int p = cell[j];
+            diff[p] += va[j];
+            diff[p + 1] += vb[j];
+            diff[p + 2] += vc[j];
+            flags[static_cast<unsigned>(p) / CoverageRow::kBlock] = 1;
+            flags[static_cast<unsigned>(p + 1) / CoverageRow::kBlock] = 1;
+        }
+        if (!anyLane(wide))
+            continue;
+        for (uint32_t bits = laneBits(wide) & ((1u << lanes) - 1); bits != 0; bits &= bits - 1) {
+            const size_t j = static_cast<size_t>(__builtin_ctz(bits));
+            const int sign = (j & 1) ? -1 : 1;
+            for (uint32_t set = rowSet; set != 0; set &= set - 1) {
+                const int b = ends[static_cast<size_t>(__builtin_ctz(set)) * stride + at + j];
+                const int c = b >> 4, q = b & (kSub - 1);
+                diff[c] += sign * (kSub - q);
+                diff[c + 1] += sign * q;
+                flags[static_cast<unsigned>(c) / CoverageRow::kBlock] = 1;
+            }
+        }
+    }
+}
+
 // Pixel rows a band's sweep starts before its first row (see fillCoverage).
 constexpr int kBandLeadRows = 8;
 
@@ -425,6 +545,44 @@ public:
                 releaseHeld(v);
                 flush(y / kSub - 1);
             }
+        }
+    }
+
+    // The sweep hands in runs of sub-rows over which chains carry edges on.
+    static constexpr bool kChainRuns = true;
+
+    // The rows of a chain run (all in one pixel row): every pair's ends on
+    // each row given; the list is stepped on already.
+    void chainRows(int y, const ChainRun& run, const EdgeView& v)
+    {
+        takeReleased(v);
+        const int n = run.rows;
+        const size_t edges = 2 * run.pairs;
+        if (edges != 0) {
+            const size_t stride = run.stride;
+            if (m_ends.size() < stride * kSub)
+                m_ends.resize(stride * kSub);
+            int32_t* const ends = m_ends.data();
+            const float lo = -static_cast<float>(kSub);
+            const float hi = static_cast<float>(m_maxX) + kSub;
+            // Rows whose spans come apart count together; the others
+            // (spans that meet, or ends outside the row) one by one.
+            const uint32_t mixed = roundRun(run.x, stride, edges, n, lo, hi, m_maxX, ends);
+            const uint32_t apart = ((1u << n) - 1) & ~mixed;
+            for (uint32_t set = apart; set != 0; set &= set - 1) {
+                const int32_t* const row = ends + static_cast<size_t>(__builtin_ctz(set)) * stride;
+                m_minCol = std::min(m_minCol, row[0] >> 4);
+                m_maxCol = std::max(m_maxCol, (row[edges - 1] >> 4) + 1);
+            }
+            if (apart != 0)
+                countRunEnds(ends, stride, edges, apart, m_row.diff(), m_row.flags());
+            for (uint32_t set = mixed; set != 0; set &= set - 1)
+                addPairs(run.pairs, RowEnds{ends + static_cast<size_t>(__builtin_ctz(set)) * stride});
+        }
+        y += n;
+        if ((y & (kSub - 1)) == 0) {
+            releaseHeld(v);
+            flush(y / kSub - 1);
         }
     }
 

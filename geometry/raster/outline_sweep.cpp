@@ -79,6 +79,45 @@ QM_SIMD_CLONES bool inOrder(const float* x, const float* slope, size_t count)
     return !anyLane(bad);
 }
 
+// Every entry of the count (x and slope readable in whole 8-entry blocks)
+// over rows rows: its x on row k goes to out + k * stride, and x is stepped
+// on.
+QM_SIMD_CLONES void stepRun(float* x, const float* slope, size_t count, int rows, float* out, size_t stride)
+{
+    for (size_t at = 0; at < count; at += 8) {
+        Floats8 v, s;
+        load8(v, x + at);
+        load8(s, slope + at);
+        for (int k = 0; k < rows; ++k) {
+            store8(out + static_cast<size_t>(k) * stride + at, v);
+            v += s;
+        }
+        store8(x + at, v);
+    }
+}
+
+// Of the rows in rows (bit k for row k, see ChainRun), those on which some
+// entry of the count does not lie strictly left of the next one.
+QM_SIMD_CLONES uint32_t rowsOutOfOrder(const float* run, size_t stride, size_t count, uint32_t rows)
+{
+    const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    uint32_t bad = 0;
+    for (; rows != 0; rows &= rows - 1) {
+        const int k = __builtin_ctz(rows);
+        const float* const row = run + static_cast<size_t>(k) * stride;
+        Ints8 out = {};
+        for (size_t at = 0; at + 1 < count; at += 8) {
+            Floats8 a, b;
+            load8(a, row + at);
+            load8(b, row + at + 1);
+            out |= ((lane + static_cast<int32_t>(at + 1)) < static_cast<int32_t>(count)) & ~(a < b);
+        }
+        if (anyLane(out))
+            bad |= 1u << k;
+    }
+    return bad;
+}
+
 } // namespace
 
 // Contours enter the scan one row above their first edge row (less the
@@ -337,6 +376,127 @@ bool Sweep::continueInPlace(int y)
     return false;
 }
 
+// Rows y .. limit - 1 (one pixel row at most, nothing arriving) of a list
+// sorted and paired neighbour by neighbour, for as long as the chains carry
+// it on as rebuilds would: every entry that ends there has a successor that
+// starts on its end row, and on each row where entries are replaced every
+// entry lies strictly left of the next one. A rebuild there would leave the
+// staying entries in order, put each successor where its predecessor stood
+// (strictly between its neighbours) and pair the list as before. Steps the
+// list over the rows covered, replacing entries on their end rows, and
+// keeps every entry's x on each of them in m_runX; returns how many rows
+// (at least one: no entry ends on row y).
+int Sweep::chainRun(int y, int limit)
+{
+    const size_t n = m_active.size();
+    const int32_t* const end = m_active.endRow.data();
+    // Without a branch per entry (few end, and which is hard to guess).
+    if (m_switching.size() < n + 1) {
+        m_switching.resize(2 * n + 1);
+        m_runChords.resize(2 * n + 1);
+    }
+    size_t switching = 0;
+    for (size_t i = 0; i < n; ++i) {
+        m_switching[switching] = static_cast<uint32_t>(i);
+        switching += end[i] < limit;
+    }
+    m_switchingCount = switching;
+    int rows = chainLimit(limit) - y;
+    for (size_t k = 0; k < switching; ++k)
+        m_runChords[k] = m_active.chord(m_switching[k]);
+    m_runStride = (n + ActiveEdges::kLanes - 1) / ActiveEdges::kLanes * ActiveEdges::kLanes + ActiveEdges::kLanes;
+    if (m_runX.size() < m_runStride * kSub)
+        m_runX.resize(m_runStride * kSub);
+    const uint32_t replaced = stepChains(y, rows);
+    const uint32_t bad = replaced != 0 ? rowsOutOfOrder(m_runX.data(), m_runStride, n, replaced) : 0;
+    if (bad == 0)
+        return rows;
+    // Back to row y (the run holds every x there), and on to the first row
+    // where the list would be formed anew.
+    for (size_t i = 0; i < n; ++i)
+        m_active.x[i] = m_runX[i];
+    for (size_t k = 0; k < switching; ++k) {
+        ActiveEdges::Chord c = m_runChords[k];
+        c.x = m_active.x[m_switching[k]];
+        m_active.setChord(m_switching[k], c);
+    }
+    rows = __builtin_ctz(bad);
+    stepChains(y, rows);
+    return rows;
+}
+
+// The first row before limit where an entry of m_switching (the first
+// m_switchingCount) ends without a
+// successor that starts there, or limit.
+int Sweep::chainLimit(int limit) const
+{
+    int stop = limit;
+    for (size_t k = 0; k < m_switchingCount; ++k) {
+        const uint32_t i = m_switching[k];
+        const std::vector<ScanEdge>& table = m_live[m_active.live[i]].edges;
+        int e = m_active.endRow[i];
+        const ScanEdge* s = m_active.successor[i];
+        while (e < stop) {
+            if (!s || s->startRow != e) {
+                stop = e;
+                break;
+            }
+            e = s->endRow;
+            s = s->next >= 0 ? &table[static_cast<size_t>(s->next)] : nullptr;
+        }
+    }
+    return stop;
+}
+
+// Every entry over rows y .. y + rows - 1, its x on each kept in m_runX,
+// entries replaced by their successors on their end rows (see chainRun);
+// returns the rows on which some entry was replaced (bit k for row y + k).
+uint32_t Sweep::stepChains(int y, int rows)
+{
+    const size_t n = m_active.size();
+    const size_t stride = m_runStride;
+    float* const x = m_active.x.data();
+    float* const out = m_runX.data();
+    stepRun(x, m_active.slope.data(), n, rows, out, stride);
+    const int stop = y + rows;
+    uint32_t replaced = 0;
+    // The entries that end inside the run, again with their chains.
+    for (size_t w = 0; w < m_switchingCount; ++w) {
+        const uint32_t i = m_switching[w];
+        int e = m_active.endRow[i];
+        if (e >= stop)
+            continue;
+        // Its rows before its end are as stepped; from there on each
+        // successor takes over on its predecessor's end row.
+        const std::vector<ScanEdge>& table = m_live[m_active.live[i]].edges;
+        const ScanEdge* successor = m_active.successor[i];
+        const ScanEdge* entry;
+        float v, s;
+        int k = e - y;
+        for (;;) {
+            entry = successor;
+            v = entry->x;
+            s = entry->slope;
+            e = entry->endRow;
+            successor = entry->next >= 0 ? &table[static_cast<size_t>(entry->next)] : nullptr;
+            replaced |= 1u << k;
+            for (const int to = std::min(e - y, rows); k < to; ++k) {
+                out[static_cast<size_t>(k) * stride + i] = v;
+                v += s;
+            }
+            if (k == rows)
+                break;
+        }
+        m_active.setChord(i, {v, s, e, entry->direction, entry->tag, successor});
+    }
+    const int32_t* const end = m_active.endRow.data();
+    int next = std::numeric_limits<int>::max();
+    for (size_t i = 0; i < n; ++i)
+        next = std::min(next, end[i]);
+    m_nextEnd = next;
+    return replaced;
+}
+
 // Each ended entry takes its successor in place, when the list stays in the
 // order a rebuild would give it; otherwise nothing changes.
 bool Sweep::replaceByChains(const uint32_t* ended, size_t count, int next)
@@ -536,6 +696,9 @@ void Sweep::sortActive()
 // where they still mostly stand: the sort then hardly moves anything.
 void Sweep::rebuildPaired(int y)
 {
+    const bool unsettled = m_row > m_setup.firstRow && m_settledFrom == std::numeric_limits<int>::max();
+    if (m_ordered && !unsettled && rebuildInOrder(y))
+        return;
     const size_t n = m_active.size();
     m_keys.clear();
     // Keys that come in order (the usual case) need no sort.
@@ -593,7 +756,6 @@ void Sweep::rebuildPaired(int y)
         same |= m_directions[k] == m_directions[k + 1];
     // Whether no two keys tie (the x order is then the only one), when
     // anything asks.
-    const bool unsettled = m_row > m_setup.firstRow && m_settledFrom == std::numeric_limits<int>::max();
     const bool strict = (same || unsettled) && noTies(m_merged.data(), total);
     if (strict && unsettled)
         m_settledFrom = m_row;
@@ -632,6 +794,87 @@ void Sweep::rebuildPaired(int y)
     m_active.swap(m_scratch);
     m_nextEnd = next;
     m_fresh.clear();
+}
+
+// rebuildPaired on a list sorted and paired neighbour by neighbour, when
+// the staying entries are still in order and the new list pairs neighbour by
+// neighbour again (alternating directions, an even count): the ended
+// entries leave and the new ones go in where the merge puts them (after the
+// staying entries strictly before them), the rest moving in runs. The
+// rebuild would give that list. Otherwise nothing changes and it returns
+// false.
+bool Sweep::rebuildInOrder(int y)
+{
+    const size_t n = m_active.size();
+    const float* const x = m_active.x.data();
+    const float* const slope = m_active.slope.data();
+    const int32_t* const end = m_active.endRow.data();
+    m_ended.clear();
+    size_t last = n;
+    for (size_t i = 0; i < n; ++i) {
+        if (end[i] <= y) {
+            m_ended.push_back(static_cast<uint32_t>(i));
+            continue;
+        }
+        if (last != n && (x[i] < x[last] || (x[i] == x[last] && slope[i] < slope[last])))
+            return false;
+        last = i;
+    }
+    const size_t fresh = m_fresh.size(), total = n - m_ended.size() + fresh;
+    if (total % 2 != 0)
+        return false;
+    m_freshKeys.clear();
+    for (size_t f = 0; f < fresh; ++f) {
+        const FreshEdge& e = m_fresh[f];
+        const auto place = static_cast<uint64_t>(e.self - m_live[e.live].edges.data());
+        m_freshKeys.push_back({e.x, e.slope, static_cast<uint32_t>(f), uint64_t{e.live} << 32 | place});
+    }
+    sortKeys(m_freshKeys);
+    m_ended.push_back(static_cast<uint32_t>(n));
+    m_scratch.resize(total);
+    size_t i = 0, at = 0, ended = 0;
+    for (const Key& k : m_freshKeys) {
+        size_t upto = i;
+        while (upto < n && (end[upto] <= y || x[upto] < k.x || (x[upto] == k.x && slope[upto] < k.slope)))
+            ++upto;
+        copyStaying(i, upto, at, ended);
+        m_scratch.set(at++, m_fresh[k.index]);
+        i = upto;
+    }
+    copyStaying(i, n, at, ended);
+    const int32_t* const direction = m_scratch.direction.data();
+    int next = std::numeric_limits<int>::max();
+    for (size_t p = 0; p < total; p += 2) {
+        if (direction[p] == direction[p + 1])
+            return false;
+        next = std::min({next, m_scratch.endRow[p], m_scratch.endRow[p + 1]});
+    }
+    for (size_t k = 0; k + 1 < m_ended.size(); ++k)
+        m_active.release(m_ended[k]);
+    m_active.swap(m_scratch);
+    m_pairs = total / 2;
+    m_nextEnd = next;
+    m_ranked = false;
+    m_byX = true;
+    m_fresh.clear();
+    return true;
+}
+
+// The staying entries of from .. to - 1 to the scratch list from at on, in
+// runs between the ended entries (m_ended from ended on, ending with the
+// list's size).
+void Sweep::copyStaying(size_t from, size_t to, size_t& at, size_t& ended)
+{
+    while (from < to) {
+        while (m_ended[ended] < from)
+            ++ended;
+        const size_t stop = std::min<size_t>(to, m_ended[ended]);
+        if (stop > from) {
+            m_scratch.copyRun(at, m_active, from, stop - from);
+            at += stop - from;
+        }
+        from = stop == m_ended[ended] ? stop + 1 : stop;
+    }
 }
 
 // Whether every entry of the merged order (new edges flagged, see

@@ -6,9 +6,11 @@
 // pairs' spans into coverage (outline_coverage.h, outline_fill.cpp).
 
 #include "geometry/raster/outline_polygon.h"
+#include "platform/simd_clones.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -238,7 +240,7 @@ struct ActiveEdges
         tag[i] = c.tag;
         successor[i] = c.successor;
     }
-    void release(size_t i)
+    QM_INLINE void release(size_t i)
     {
         if (heldA[i] != 0 || heldB[i] != 0) {
             released.insert(released.end(), {heldCell[i], heldA[i], heldB[i]});
@@ -257,6 +259,23 @@ struct ActiveEdges
         heldB[to] = from.heldB[i];
         successor[to] = from.successor[i];
         live[to] = from.live[i];
+    }
+    // count entries from i on of from (another list) to entries from to on.
+    void copyRun(size_t to, const ActiveEdges& from, size_t i, size_t count)
+    {
+        const auto run = [&](auto& dst, const auto& src) {
+            std::memcpy(dst.data() + to, src.data() + i, count * sizeof dst[0]);
+        };
+        run(x, from.x);
+        run(slope, from.slope);
+        run(endRow, from.endRow);
+        run(direction, from.direction);
+        run(tag, from.tag);
+        run(heldCell, from.heldCell);
+        run(heldA, from.heldA);
+        run(heldB, from.heldB);
+        run(successor, from.successor);
+        run(live, from.live);
     }
     void swap(ActiveEdges& o)
     {
@@ -304,6 +323,18 @@ struct EdgeView
     std::vector<int32_t>* released;
 };
 
+// Sub-rows of one pixel row over which chains carry the list on in place
+// (see Sweep::chainRun): the x of every entry on each of the rows, row k's
+// at x + k * stride (stride a whole number of 8-entry blocks, with one block
+// to spare), the first 2 * pairs entries in pairs.
+struct ChainRun
+{
+    const float* x;
+    size_t stride;
+    int rows;
+    size_t pairs;
+};
+
 // The edges the orientation test looks at, as columns in list order, or
 // in reverse list order when reversed is set.
 struct OrientationColumns
@@ -340,6 +371,9 @@ private:
     void waitForStart(uint32_t index, int row);
     bool takeNewEdges(int y);
     bool continueInPlace(int y);
+    int chainRun(int y, int limit);
+    int chainLimit(int limit) const;
+    uint32_t stepChains(int y, int rows);
     bool chains() const { return m_setup.pair && !m_setup.bevel; }
     FreshEdge chainEdge(uint32_t live, const ScanEdge* entry) const;
     void listDeliveries(const std::vector<ScanEdge>& edges, int firstRow, std::vector<uint32_t>& out);
@@ -348,6 +382,8 @@ private:
     void addSuccessorsToFresh(const uint32_t* ended, size_t count, int y);
     void removeEnded(int y);
     void rebuildPaired(int y);
+    bool rebuildInOrder(int y);
+    void copyStaying(size_t from, size_t to, size_t& at, size_t& ended);
     void rebuildTagged();
     // A sort key: x, then slope, then tie, which is unique among the keys
     // sorted together, so that every sort gives the one order.
@@ -404,6 +440,13 @@ private:
     // Scratch of continueInPlace: the entries that ended, and what they held.
     std::vector<uint32_t> m_ended;
     std::vector<ActiveEdges::Chord> m_replaced;
+    // Scratch of chainRun: every entry's x on the run's rows, the entries
+    // that end inside it and their chords before it.
+    std::vector<float> m_runX;
+    size_t m_runStride = 0;
+    std::vector<uint32_t> m_switching;
+    size_t m_switchingCount = 0;
+    std::vector<ActiveEdges::Chord> m_runChords;
     // Scratch of orderByStartRow.
     std::vector<uint64_t> m_order;
     std::vector<ScanEdge> m_sorted;
@@ -502,10 +545,23 @@ template <typename Sink> void Sweep::run(Sink& sink)
         // at every row on its own.
         int n = 1;
         if (!m_setup.check) {
-            int last = std::min({m_setup.scanRows, m_nextEnd, m_liveStart});
+            int last = std::min(m_setup.scanRows, m_liveStart);
             if (si < m_starts.size())
                 last = std::min(last, m_starts[si].row);
-            n = std::max(last - y, 1);
+            if constexpr (requires { Sink::kChainRuns; }) {
+                // Edges that end inside the pixel row and are carried on
+                // by their chains in place need not end the run.
+                const int limit = std::min(last, (y / kSub + 1) * kSub);
+                if (m_ordered && chains() && m_fresh.empty() && m_nextEnd < limit) {
+                    const int rows = chainRun(y, limit);
+                    sink.chainRows(y, ChainRun{m_runX.data(), m_runStride, rows, m_pairs}, view());
+                    y += rows;
+                    ending = y >= m_nextEnd;
+                    dropEnded(y);
+                    continue;
+                }
+            }
+            n = std::max(std::min(last, m_nextEnd) - y, 1);
         }
         sink.subRows(y, n, view());
         y += n;

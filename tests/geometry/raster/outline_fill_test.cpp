@@ -1279,6 +1279,41 @@ TEST(OutlineFill, MatchesPlainFillOnRowsOfCurvedContours)
     }
 }
 
+// Two layers of curved loops, the second shifted by part of a cell, so that
+// edges of different contours cross and touch inside pixel rows: chains
+// carry the list on inside a row only until a row where an edge ends and
+// the list is no longer in order, spans that meet count row by row, and
+// ended edges leave and new ones come in between the others. The bytes must
+// be those of the plain fill, hard and soft.
+TEST(OutlineFill, CrossingLayersOfCurvedContoursMatchThePlainFill)
+{
+    std::mt19937 rng(77);
+    const float softnesses[] = {0, 0, 0.4f, 1.3f};
+    for (int iter = 0; iter < 20; ++iter) {
+        const int w = 60 + static_cast<int>(rng() % 60), h = 24 + static_cast<int>(rng() % 16);
+        const float softness = softnesses[rng() % 4];
+        const int mode = static_cast<int>(rng() % 2);
+        const float margin = (softness + 0.3f) * 16 + 48;
+        COutlinePolygon poly;
+        const float cell = std::uniform_real_distribution<float>(70, 140)(rng);
+        const float rx = cell * 0.55f;
+        const float ry = std::min(rx * 1.6f, (16.0f * static_cast<float>(h) - 2 * margin) / 2.6f);
+        const float cy = 8.0f * static_cast<float>(h);
+        const float shift = cell * std::uniform_real_distribution<float>(0.2f, 0.8f)(rng);
+        for (int layer = 0; layer < 2; ++layer)
+            for (float cx = margin + rx * 1.3f + (layer ? shift : 0); cx + rx * 1.3f < 16.0f * static_cast<float>(w) - margin;
+                 cx += cell)
+                poly.AddContour(wobblyLoop(rng, cx, cy + (layer ? ry * 0.3f : 0), rx, ry, layer == 1 && rng() % 2));
+        SCOPED_TRACE(::testing::Message() << "iteration " << iter << " softness " << softness << " mode " << mode);
+        CMaskBuffer m;
+        m.Allocate(w, h, 5);
+        const std::vector<uint8_t> initial = bytesOf(m);
+        auto a = poly.Clone();
+        a->FillMask(m, mode, softness, 0, 0, 0);
+        EXPECT_EQ(bytesOf(m), referenceFill(poly, w, h, initial, Kind::Coverage, mode, softness, 0));
+    }
+}
+
 // Contours that begin above the mask come in on row 0 with their edges
 // advanced, and their chains carry on from there; rows of curved contours
 // cross the top and the bottom. The plain fill cannot start a contour above

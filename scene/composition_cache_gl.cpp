@@ -371,8 +371,9 @@ bool CompositionCache::Compose(CScene& scene, CGLRenderer& renderer, const DrawP
         dirty = view;
     whole = dirty == view;
 
-    // One object alone changed: what lies below it may be kept.
-    const int edited = !whole && !checkAll && changed->size() == 1 ? changed->front() : -1;
+    // One object alone changed, with others below it: what lies below may
+    // be kept.
+    const int edited = !whole && !checkAll && changed->size() == 1 && changed->front() > 0 ? changed->front() : -1;
     keepLayer(edited, whole || checkAll ? nullptr : changed);
     if (!dirty.isEmpty() &&
         !(edited >= 0 && composeOverLayer(scene, renderer, params, edited, dirty, prepareDraw))) {

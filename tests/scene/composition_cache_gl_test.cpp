@@ -97,6 +97,17 @@ void moveBy(Picture& p, int index, CPointF by)
     p.t.scene().GetObjectAt(index)->m_transform.m_position += by;
 }
 
+// Pixels of the paint object set in place, as a brush leaves them.
+void paintInPlace(Picture& p, const qm::Rect& part, uint32_t argb)
+{
+    CPixelBuffer& px = p.painter->GetPixels();
+    for (int y = part.top; y < part.bottom; ++y)
+        for (int x = part.left; x < part.right; ++x)
+            px.Data()[y * px.Width() + x] = argb;
+    p.painter->SetTextureDirtyRect(part);
+    p.painter->SetTextureDirty(1);
+}
+
 TEST(CompositionCache, EachEditRedrawsTheBytesOfAWholeFrame)
 {
     struct Case
@@ -157,15 +168,7 @@ TEST(CompositionCache, EachEditRedrawsTheBytesOfAWholeFrame)
          true},
         {"render again", [](Picture& p) { p.t.scene().GetObjectAt(8)->Invalidate(1); }, true},
         {"paint pixels in place",
-         [](Picture& p) {
-             CPixelBuffer& px = p.painter->GetPixels();
-             for (int y = 40; y < 50; ++y)
-                 for (int x = 30; x < 45; ++x)
-                     px.Data()[y * px.Width() + x] = 0xFF10C010u;
-             p.painter->SetTextureDirtyRect(qm::Rect{30, 40, 45, 50});
-             p.painter->SetTextureDirty(1);
-         },
-         true},
+         [](Picture& p) { paintInPlace(p, qm::Rect{30, 40, 45, 50}, 0xFF10C010u); }, true},
         {"delete", [](Picture& p) { p.t.scene().DeleteObjectAt(9); }, false},
         {"delete, then move the next one",
          [](Picture& p) {
@@ -266,14 +269,7 @@ TEST(CompositionCache, AKeptLayerBelowAnEditedObjectGivesTheBytesOfWholeFrames)
         return steps;
     };
     // Under the objects 5 and 6.
-    const Step paintBelow = [](Picture& p) {
-        CPixelBuffer& px = p.painter->GetPixels();
-        for (int y = 20; y < 70; ++y)
-            for (int x = 50; x < 100; ++x)
-                px.Data()[y * px.Width() + x] = 0xFF2040C0u;
-        p.painter->SetTextureDirtyRect(qm::Rect{50, 20, 100, 70});
-        p.painter->SetTextureDirty(1);
-    };
+    const Step paintBelow = [](Picture& p) { paintInPlace(p, qm::Rect{50, 20, 100, 70}, 0xFF2040C0u); };
     struct Case
     {
         const char* name;

@@ -4,8 +4,9 @@
 // The counting rule is kept exactly as masks have always come out of it: a
 // pixel inside a span counts 16 per sub-row, a pixel where spans begin or end
 // counts the length (hi - lo) of the union of the span pieces in it, so a
-// span that runs on into the next pixel counts 15 - lo in the first. The
-// counts are gathered in a difference array (one prefix sum per pixel row),
+// span that runs on into the next pixel counts 15 - lo in the first. Soft
+// fills count spans that overlap as their union, one span (see addRunsOf).
+// The counts are gathered in a difference array (one prefix sum per pixel row),
 // which gives the same bytes as marking cells one by one.
 
 #include "geometry/raster/outline_coverage.h"
@@ -397,7 +398,9 @@ class CoverageSink
     };
 
 public:
-    CoverageSink(uint8_t* bytes, int width) : m_bytes(bytes), m_width(width), m_row(width)
+    // unionRuns: overlapping spans count as their union (see addRunsOf).
+    CoverageSink(uint8_t* bytes, int width, bool unionRuns = false)
+        : m_bytes(bytes), m_width(width), m_unionRuns(unionRuns), m_row(width)
     {
         m_maxX = width * kSub - 1;
     }
@@ -469,6 +472,10 @@ private:
     // are sorted and merged as a whole.
     template <class Ends> void addPairs(size_t pairs, const Ends& ends)
     {
+        if (m_unionRuns) {
+            addUnionPairs(pairs, ends);
+            return;
+        }
         if (m_spans.size() < pairs)
             m_spans.resize(pairs);
         Span* const spans = m_spans.data();
@@ -493,6 +500,75 @@ private:
         m_minCol = std::min(m_minCol, spans[0].xl >> 4);
         m_maxCol = std::max(m_maxCol, (c.reach >> 4) + 1);
         addSortedSpans(spans + keep, n - keep);
+    }
+
+    // addPairs counting spans that overlap as their union: while the spans
+    // come in order of their left ends, each run of them that overlap or
+    // touch counts as one span once the next span starts beyond it. Spans
+    // out of order put back the runs counted so far and go through
+    // addMerged.
+    template <class Ends> void addUnionPairs(size_t pairs, const Ends& ends)
+    {
+        int32_t* const diff = m_row.diff();
+        uint8_t* const flags = m_row.flags();
+        bool any = false;
+        int first = 0, prevLeft = 0, a = 0, b = 0, reach = 0;
+        for (size_t p = 0; p < pairs; ++p) {
+            int xl, xr;
+            ends(p, xl, xr);
+            if (!clipSpan(xl, xr, m_maxX))
+                continue;
+            if (!any) {
+                any = true;
+                first = prevLeft = a = xl;
+                b = reach = xr;
+                continue;
+            }
+            if (xl < prevLeft) {
+                addUnionPairsOutOfOrder(pairs, ends, p);
+                return;
+            }
+            prevLeft = xl;
+            if (xl > b) {
+                addSpan(diff, flags, a, b, 1);
+                a = xl;
+                b = xr;
+            } else {
+                b = std::max(b, xr);
+            }
+            reach = std::max(reach, xr);
+        }
+        if (!any)
+            return;
+        addSpan(diff, flags, a, b, 1);
+        m_minCol = std::min(m_minCol, first >> 4);
+        m_maxCol = std::max(m_maxCol, (reach >> 4) + 1);
+    }
+
+    // The spans of pairs before stop came in order and their closed runs are
+    // counted: those go back, and all spans go through addMerged.
+    template <class Ends> void addUnionPairsOutOfOrder(size_t pairs, const Ends& ends, size_t stop)
+    {
+        if (m_spans.size() < pairs)
+            m_spans.resize(pairs);
+        Span* const spans = m_spans.data();
+        size_t n = 0;
+        for (size_t p = 0; p < pairs; ++p) {
+            int xl, xr;
+            ends(p, xl, xr);
+            if (!clipSpan(xl, xr, m_maxX))
+                continue;
+            if (p < stop && n > 0 && xl > spans[n - 1].xr) {
+                // The run so far closed here: it was counted.
+                addSpan(m_row.diff(), m_row.flags(), spans[n - 1].xl, spans[n - 1].xr, -1);
+            }
+            if (p < stop && n > 0 && xl <= spans[n - 1].xr) {
+                spans[n - 1].xr = std::max(spans[n - 1].xr, xr);
+                continue;
+            }
+            spans[n++] = {xl, xr};
+        }
+        addMerged(spans, n);
     }
 
     // Orders and clips the pairs' ends into spans. While they come apart (the
@@ -671,12 +747,33 @@ private:
             while (q < pairs && touches[q])
                 ++q;
             for (int k = 0; k < n; ++k) {
+                if (m_unionRuns) {
+                    addUnionRunsOfGroup(ends, p, q, k);
+                    continue;
+                }
                 for (size_t i = p; i < q; ++i)
                     spans[i - p] = {ends[2 * i * kSub + k], ends[(2 * i + 1) * kSub + k]};
                 addSortedSpans(spans, q - p);
             }
             p = q;
         }
+    }
+
+    // Pairs p .. q - 1 of a touching chunk on its sub-row k (in order of
+    // their left ends) as addSortedSpans counts them in a soft fill: each run
+    // of spans that overlap or touch as one span.
+    void addUnionRunsOfGroup(const int32_t* ends, size_t p, size_t q, int k)
+    {
+        int a = ends[2 * p * kSub + k], b = ends[(2 * p + 1) * kSub + k];
+        for (size_t i = p + 1; i < q; ++i) {
+            const int xl = ends[2 * i * kSub + k], xr = ends[(2 * i + 1) * kSub + k];
+            if (xl > b) {
+                addSpan(m_row.diff(), m_row.flags(), a, b, 1);
+                a = xl;
+            }
+            b = std::max(b, xr);
+        }
+        addSpan(m_row.diff(), m_row.flags(), a, b, 1);
     }
 
     // A span [xl, xr] counts the sub-samples strictly between its ends, plus
@@ -697,7 +794,7 @@ private:
     // in its last, or xr - xl when it starts and ends in one pixel: its left
     // end adds (15 - lo, lo + 1) to the differences at cl and cl + 1, its
     // right end (hi - 16, -hi) at cr and cr + 1, and a single pixel one more.
-    static void addSpan(int32_t* diff, uint8_t* flags, int xl, int xr, int sign)
+    QM_INLINE static void addSpan(int32_t* diff, uint8_t* flags, int xl, int xr, int sign)
     {
         const int cl = xl >> 4, cr = xr >> 4;
         const int l = xl & (kSub - 1), h = xr & (kSub - 1);
@@ -723,8 +820,8 @@ private:
                 b = std::max(b, spans[j].xr);
                 ++j;
             }
-            if (j == i + 1)
-                addSpan(m_row.diff(), m_row.flags(), spans[i].xl, spans[i].xr, 1);
+            if (j == i + 1 || m_unionRuns)
+                addSpan(m_row.diff(), m_row.flags(), spans[i].xl, b, 1);
             else
                 addRunsOf(spans + i, j - i);
             i = j;
@@ -742,10 +839,18 @@ private:
     }
 
     // Spans sorted by left end. Spans that overlap or touch merge: where they
-    // meet, a pixel counts the union of their pieces, and it is full (16)
-    // only when one span runs through it.
+    // meet, a pixel counts the union of their pieces. A hard fill counts a
+    // pixel full (16) only when one span runs through it, as its masks have
+    // always come out; a soft fill counts the run as the one span it covers,
+    // so that a pixel inside it reads full wherever the spans meet (the two
+    // crossings of an inner loop of the soft edge falling in one pixel would
+    // otherwise leave a dent in a solid area).
     void addRunsOf(const Span* spans, size_t n)
     {
+        if (m_unionRuns) {
+            addUnionRunsOf(spans, n);
+            return;
+        }
         int a = spans[0].xl, b = spans[0].xr;
         int fullEnd = -1;
         for (size_t i = 0; i < n; ++i) {
@@ -765,6 +870,20 @@ private:
             }
         }
         addRun(a, b);
+    }
+
+    // Each run of spans that overlap or touch counts as one span.
+    void addUnionRunsOf(const Span* spans, size_t n)
+    {
+        int a = spans[0].xl, b = spans[0].xr;
+        for (size_t i = 1; i < n; ++i) {
+            if (spans[i].xl > b) {
+                addSpan(m_row.diff(), m_row.flags(), a, b, 1);
+                a = spans[i].xl;
+            }
+            b = std::max(b, spans[i].xr);
+        }
+        addSpan(m_row.diff(), m_row.flags(), a, b, 1);
     }
 
     // A merged run counts (hi - lo) in its end pixels and 15 inside; the
@@ -809,6 +928,7 @@ private:
     uint8_t* m_bytes;
     int m_width;
     int m_maxX;
+    bool m_unionRuns;
     int m_minCol = std::numeric_limits<int>::max();
     int m_maxCol = 0;
     CoverageRow m_row;
@@ -838,9 +958,10 @@ void fillCoverage(COutlinePolygon& polygon, const SweepSetup& setup, uint8_t* by
     // put back and it starts earlier, at worst where the single sweep does.
     // Bevels stay on one sweep (it numbers their parts as it goes), and so
     // does the orientation test (it writes to the polygon).
+    const bool unionRuns = setup.soft;
     const int pixelRows = (setup.scanRows - setup.firstRow + kSub - 1) / kSub;
     if (threads <= 1 || setup.bevel || setup.check || setup.firstRow % kSub != 0 || pixelRows < 2) {
-        CoverageSink sink(bytes, width);
+        CoverageSink sink(bytes, width, unionRuns);
         Sweep(polygon, setup).run(sink);
         return;
     }
@@ -856,7 +977,7 @@ void fillCoverage(COutlinePolygon& polygon, const SweepSetup& setup, uint8_t* by
             const bool exact = band.firstRow == setup.firstRow;
             if (!exact && before.empty())
                 before.assign(rows, rows + count);
-            CoverageSink sink(bytes, width);
+            CoverageSink sink(bytes, width, unionRuns);
             sink.keepFrom(first / kSub);
             Sweep sweep(polygon, band);
             sweep.run(sink);

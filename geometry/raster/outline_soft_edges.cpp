@@ -6,7 +6,9 @@
 #include "geometry/raster/outline_offset_walk.h"
 #include "geometry/raster/outline_polygon.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -107,6 +109,47 @@ void addArcEdges(qm::EdgeRows& table, const CPointF& c, float r, const CPointF& 
         t = stack[waiting].t;
         depth = stack[waiting].depth;
     }
+}
+
+// Whether the soft band closes the contour as a hole: its offset runs into
+// its own inside (a hole of a normalised polygon) and it is narrower than
+// twice the softness, less a margin for the flattening and rounding of its
+// edges, in x or in y. Every point of it then lies nearer than the softness
+// to its outline, so the band of the contour around it covers it whole.
+bool softBandClosesHole(const OutlineContour& c, int softness)
+{
+    if (!c.data || c.orientation == 0)
+        return false;
+    float lo = std::numeric_limits<float>::max(), hi = -lo, top = lo, bottom = -lo;
+    // Twice the signed area, over the points and controls.
+    double area = 0.0;
+    CPointF prev = qm::contourStart(*c.data);
+    const CPointF first = prev;
+    qm::ContourRecordReader reader(c.data.get());
+    qm::ContourRecord rec;
+    const auto take = [&](const CPointF& q) {
+        lo = std::min(lo, q.x);
+        hi = std::max(hi, q.x);
+        top = std::min(top, q.y);
+        bottom = std::max(bottom, q.y);
+        area += double{prev.x} * q.y - double{q.x} * prev.y;
+        prev = q;
+    };
+    take(first);
+    while (reader.next(rec))
+        for (int i = 0; i < rec.count; ++i)
+            take(rec.point(i));
+    take(first);
+    constexpr float kMargin = 4.0f;
+    const float reach = 2.0f * static_cast<float>(softness) - kMargin;
+    if (!(std::min(hi - lo, bottom - top) < reach))
+        return false;
+    // A contour that encloses little of its box (an open path drawn there
+    // and back, a figure eight) may hold parts that grow: it is kept.
+    if (!(std::fabs(area) >= 0.5 * (double{hi} - lo) * (double{bottom} - top)))
+        return false;
+    // Side 1 offsets to the left of the walk: inside when the area is positive.
+    return (c.orientation == 1) == (area > 0.0);
 }
 
 } // namespace
@@ -275,6 +318,8 @@ qm::EdgeRows COutlinePolygon::MakeSoftEdges(int contour, int rows, int softness)
         return table;
     const OutlineContour& c = GetContour(contour);
     if (!c.data)
+        return table;
+    if (softBandClosesHole(c, softness))
         return table;
     CPointFArray starts, ends;
     OffsetContourPoints(c, softness, starts, ends);

@@ -24,6 +24,10 @@ constexpr int kCellBottom = 3;
 // next (the engine's rounding can swap two neighbouring points).
 void glyphContoursToPolygon(const std::vector<NativeContour>& contours, COutlinePolygon& polygon);
 void glyphContoursToPolygon(const NativeOutline& glyph, COutlinePolygon& polygon);
+// The same straight from the engine's outline, in one pass (what
+// BuildGlyphOutlines uses): the polygon equals the one the outline's native
+// records give. Returns the number of contours.
+int glyphContoursToPolygon(const GlyphOutlineView& outline, COutlinePolygon& polygon);
 } // namespace qm
 
 // v x 65536 truncated toward zero, saturating at the int32 range.

@@ -17,12 +17,8 @@ public:
     bool IsValid() const { return m_face != nullptr; }
     qm::FontFace* GetFace() const { return m_face.get(); }
     const qm::FontRequest& GetRequest() const { return m_request; }
-    // Room for the outline of one glyph at a time, kept between glyphs so
-    // that a text's outlines reuse it (one thread at a time).
-    qm::NativeOutline& OutlineScratch() const { return m_outline; }
 
 private:
     qm::FontRequest m_request;
     std::shared_ptr<qm::FontFace> m_face;
-    mutable qm::NativeOutline m_outline;
 };

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -123,12 +124,11 @@ bool resolve(const FontRequest& request, Resolved& out)
     return true;
 }
 
-// 26.6 to 16.16, saturating.
-int32_t fixedFrom26_6(int64_t v)
+// A 26.6 value in whole pixels, halves rounded away from zero (as
+// std::lround(v / 64.0) would).
+FT_Pos roundedPixels(FT_Pos v)
 {
-    v *= 1024;
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return v >= 0 ? (v + 32) >> 6 : -((32 - v) >> 6);
 }
 
 int32_t fixedFromDouble(double v)
@@ -149,6 +149,49 @@ FT_Matrix toFtMatrix(const FixedMatrix& m)
     r.yy = m.eM22;
     return r;
 }
+
+} // namespace
+
+int cubicToQuadratics(FixedPoint p0, FixedPoint c1, FixedPoint c2, FixedPoint end,
+                      FixedPoint pieces[2 * kMaxQuadsPerCubic])
+{
+    const double p0x = p0.x, p0y = p0.y;
+    const double p1x = c1.x, p1y = c1.y, p2x = c2.x, p2y = c2.y, p3x = end.x, p3y = end.y;
+    // The quadratic that best replaces a cubic misses it by at most
+    // sqrt(3) / 36 |p3 - 3 p2 + 3 p1 - p0|; n pieces cut that by n^3.
+    const double dx = p3x - 3.0 * p2x + 3.0 * p1x - p0x;
+    const double dy = p3y - 3.0 * p2y + 3.0 * p1y - p0y;
+    const double err = std::sqrt(3.0) / 36.0 * std::hypot(dx, dy);
+    const double tol = kCubicTolerance * 65536.0;
+    int n = static_cast<int>(std::ceil(std::cbrt(err / tol)));
+    n = std::clamp(n, 1, kMaxQuadsPerCubic);
+    auto point = [&](double t, double& x, double& y) {
+        const double u = 1.0 - t;
+        x = u * u * u * p0x + 3.0 * u * u * t * p1x + 3.0 * u * t * t * p2x + t * t * t * p3x;
+        y = u * u * u * p0y + 3.0 * u * u * t * p1y + 3.0 * u * t * t * p2y + t * t * t * p3y;
+    };
+    auto slope = [&](double t, double& x, double& y) {
+        const double u = 1.0 - t;
+        x = 3.0 * (u * u * (p1x - p0x) + 2.0 * u * t * (p2x - p1x) + t * t * (p3x - p2x));
+        y = 3.0 * (u * u * (p1y - p0y) + 2.0 * u * t * (p2y - p1y) + t * t * (p3y - p2y));
+    };
+    for (int i = 0; i < n; ++i) {
+        const double t0 = static_cast<double>(i) / n, t1 = static_cast<double>(i + 1) / n, h = (t1 - t0) / 3.0;
+        double ax, ay, bx, by, dax, day, dbx, dby;
+        point(t0, ax, ay);
+        point(t1, bx, by);
+        slope(t0, dax, day);
+        slope(t1, dbx, dby);
+        // The piece's cubic controls, then the quadratic control between them.
+        const double q1x = ax + h * dax, q1y = ay + h * day, q2x = bx - h * dbx, q2y = by - h * dby;
+        pieces[2 * i] = FixedPoint{fixedFromDouble((3.0 * (q1x + q2x) - ax - bx) / 4.0),
+                                   fixedFromDouble((3.0 * (q1y + q2y) - ay - by) / 4.0)};
+        pieces[2 * i + 1] = i + 1 == n ? end : FixedPoint{fixedFromDouble(bx), fixedFromDouble(by)};
+    }
+    return n;
+}
+
+namespace {
 
 // Collects the records of one contour in the native form.
 class NativeContourWriter
@@ -195,45 +238,16 @@ public:
     {
         if (m_openSpline) // a malformed mix: end the spline run where the cubic starts
             onCurve(m_cur);
-        const double p0x = m_cur.x, p0y = m_cur.y;
-        const double p1x = c1.x, p1y = c1.y, p2x = c2.x, p2y = c2.y, p3x = end.x, p3y = end.y;
-        // The quadratic that best replaces a cubic misses it by at most
-        // sqrt(3) / 36 |p3 - 3 p2 + 3 p1 - p0|; n pieces cut that by n^3.
-        const double dx = p3x - 3.0 * p2x + 3.0 * p1x - p0x;
-        const double dy = p3y - 3.0 * p2y + 3.0 * p1y - p0y;
-        const double err = std::sqrt(3.0) / 36.0 * std::hypot(dx, dy);
-        const double tol = kCubicTolerance * 65536.0;
-        int n = static_cast<int>(std::ceil(std::cbrt(err / tol)));
-        n = std::clamp(n, 1, kMaxQuadsPerCubic);
-        auto point = [&](double t, double& x, double& y) {
-            const double u = 1.0 - t;
-            x = u * u * u * p0x + 3.0 * u * u * t * p1x + 3.0 * u * t * t * p2x + t * t * t * p3x;
-            y = u * u * u * p0y + 3.0 * u * u * t * p1y + 3.0 * u * t * t * p2y + t * t * t * p3y;
-        };
-        auto slope = [&](double t, double& x, double& y) {
-            const double u = 1.0 - t;
-            x = 3.0 * (u * u * (p1x - p0x) + 2.0 * u * t * (p2x - p1x) + t * t * (p3x - p2x));
-            y = 3.0 * (u * u * (p1y - p0y) + 2.0 * u * t * (p2y - p1y) + t * t * (p3y - p2y));
-        };
+        FixedPoint pieces[2 * kMaxQuadsPerCubic];
+        const int n = cubicToQuadratics(m_cur, c1, c2, end, pieces);
         for (int i = 0; i < n; ++i) {
-            const double t0 = static_cast<double>(i) / n, t1 = static_cast<double>(i + 1) / n, h = (t1 - t0) / 3.0;
-            double ax, ay, bx, by, dax, day, dbx, dby;
-            point(t0, ax, ay);
-            point(t1, bx, by);
-            slope(t0, dax, day);
-            slope(t1, dbx, dby);
-            // The piece's cubic controls, then the quadratic control between them.
-            const double q1x = ax + h * dax, q1y = ay + h * day, q2x = bx - h * dbx, q2y = by - h * dby;
-            const FixedPoint ctrl{fixedFromDouble((3.0 * (q1x + q2x) - ax - bx) / 4.0),
-                                  fixedFromDouble((3.0 * (q1y + q2y) - ay - by) / 4.0)};
-            const FixedPoint to = i + 1 == n ? end : FixedPoint{fixedFromDouble(bx), fixedFromDouble(by)};
             // Each piece is its own record: its ends are not the midpoints
             // of neighbouring controls.
             startRecord(kNativeQSpline);
-            addPoint(ctrl);
-            addPoint(to);
+            addPoint(pieces[2 * i]);
+            addPoint(pieces[2 * i + 1]);
             m_openSpline = false;
-            m_cur = to;
+            m_cur = pieces[2 * i + 1];
         }
     }
 
@@ -256,27 +270,28 @@ private:
     bool m_openSpline = false;
 };
 
-void convertOutline(const FT_Outline& outline, NativeOutline& out)
+} // namespace
+
+void NativeOutline::addOutline(const GlyphOutlineView& outline)
 {
+    NativeOutline& out = *this;
     int first = 0;
-    for (int c = 0; c < outline.n_contours; ++c) {
-        const int last = outline.contours[c];
+    for (int c = 0; c < outline.contourCount; ++c) {
+        const int last = outline.contourEnds[c];
         const int n = last - first + 1;
-        if (n <= 0 || last >= outline.n_points) {
+        if (n <= 0 || last >= outline.pointCount) {
             first = last + 1;
             continue;
         }
         auto at = [&](int k) { return first + (k < n ? k : k - n); };
-        auto fixed = [&](int i) {
-            return FixedPoint{fixedFrom26_6(outline.points[i].x), fixedFrom26_6(outline.points[i].y)};
-        };
-        auto tag = [&](int i) { return FT_CURVE_TAG(outline.tags[i]); };
+        auto fixed = [&](int i) { return FixedPoint{fixedFrom26_6(outline.x(i)), fixedFrom26_6(outline.y(i))}; };
+        auto tag = [&](int i) { return outline.tag(i); };
 
         // Start on the first on-curve point; a contour of control points only
         // starts between its last and first control.
         int s = -1;
         for (int k = 0; k < n && s < 0; ++k)
-            if (tag(first + k) == FT_CURVE_TAG_ON)
+            if (tag(first + k) == kOutlineTagOn)
                 s = k;
         FixedPoint start;
         int from, count;
@@ -294,10 +309,10 @@ void convertOutline(const FT_Outline& outline, NativeOutline& out)
         NativeContourWriter writer(out, start);
         for (int k = 0; k < count; ++k) {
             const int i = at(from + k);
-            const int t = tag(i);
-            if (t == FT_CURVE_TAG_ON) {
+            const unsigned t = tag(i);
+            if (t == kOutlineTagOn) {
                 writer.onCurve(fixed(i));
-            } else if (t == FT_CURVE_TAG_CUBIC && k + 1 < count && tag(at(from + k + 1)) == FT_CURVE_TAG_CUBIC) {
+            } else if (t == kOutlineTagCubic && k + 1 < count && tag(at(from + k + 1)) == kOutlineTagCubic) {
                 // Two cubic controls and the on-curve end (the start after the last point).
                 const int j = at(from + k + 1);
                 const FixedPoint end = k + 2 < count ? fixed(at(from + k + 2)) : start;
@@ -311,8 +326,6 @@ void convertOutline(const FT_Outline& outline, NativeOutline& out)
         first = last + 1;
     }
 }
-
-} // namespace
 
 struct FontFace::Impl
 {
@@ -370,7 +383,9 @@ struct FontFace::Impl
             FT_Outline_Embolden(&face->glyph->outline, boldStrength);
         advance.x = (face->glyph->linearHoriAdvance >> 10) + (syntheticBold ? boldStrength : 0);
         advance.y = 0;
-        FT_Vector_Transform(&advance, &user);
+        // The identity leaves the vector as it is.
+        if (user.xx != 0x10000 || user.xy != 0 || user.yx != 0 || user.yy != 0x10000)
+            FT_Vector_Transform(&advance, &user);
         return true;
     }
 };
@@ -500,21 +515,55 @@ bool FontFace::syntheticItalic() const
 
 bool FontFace::glyphOutline(char32_t ch, const FixedMatrix& matrix, NativeOutline& out)
 {
+    class Copy final : public GlyphOutlineReader
+    {
+    public:
+        explicit Copy(NativeOutline& to) : m_to(to) {}
+        void read(const GlyphOutlineView& outline) override
+        {
+            m_to.cellIncX = outline.cellIncX;
+            m_to.cellIncY = outline.cellIncY;
+            if (outline.pointCount == 0) {
+                m_to.blank = true;
+                m_to.blankAdvance = outline.advanceX;
+            } else {
+                m_to.addOutline(outline);
+            }
+        }
+
+    private:
+        NativeOutline& m_to;
+    };
     out.clear();
+    Copy copy(out);
+    return readGlyphOutline(ch, matrix, copy) && !out.contours.empty();
+}
+
+// The view reads FreeType's outline arrays in place.
+static_assert(sizeof(FT_Vector) == GlyphOutlineView::kPointStride && offsetof(FT_Vector, y) == sizeof(int64_t) &&
+              sizeof(FT_Pos) == sizeof(int64_t));
+static_assert(std::is_same_v<decltype(FT_Outline::contours), short*>);
+static_assert(kOutlineTagOn == FT_CURVE_TAG_ON && kOutlineTagConic == FT_CURVE_TAG_CONIC &&
+              kOutlineTagCubic == FT_CURVE_TAG_CUBIC && FT_CURVE_TAG(0xFF) == kOutlineTagMask);
+
+bool FontFace::readGlyphOutline(char32_t ch, const FixedMatrix& matrix, GlyphOutlineReader& reader)
+{
     std::lock_guard lock(m_impl->mutex);
     FT_Vector advance{};
     if (!m_impl->load(ch, matrix, advance))
         return false;
-    out.cellIncX = static_cast<int>(std::lround(static_cast<double>(advance.x) / 64.0));
-    out.cellIncY = static_cast<int>(std::lround(static_cast<double>(advance.y) / 64.0));
     const FT_Outline& outline = m_impl->face->glyph->outline;
-    if (outline.n_points == 0) {
-        out.blank = true;
-        out.blankAdvance = static_cast<double>(advance.x) / 64.0;
-        return false;
-    }
-    convertOutline(outline, out);
-    return !out.contours.empty();
+    GlyphOutlineView view;
+    view.points = reinterpret_cast<const unsigned char*>(outline.points);
+    view.tags = reinterpret_cast<const unsigned char*>(outline.tags);
+    view.contourEnds = outline.contours;
+    view.pointCount = outline.n_points;
+    view.contourCount = outline.n_contours;
+    view.cellIncX = static_cast<int>(roundedPixels(advance.x));
+    view.cellIncY = static_cast<int>(roundedPixels(advance.y));
+    view.advanceX = static_cast<double>(advance.x) / 64.0;
+    reader.read(view);
+    return true;
 }
 
 bool FontFace::glyphOutline(char32_t ch, const FixedMatrix& matrix, NativeGlyph& out)

@@ -8,7 +8,10 @@
 // pixels with y pointing up; cubic (CFF) outlines are split into quadratics
 // so that every outline font serves.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +91,8 @@ struct NativeGlyph
     int cellIncY = 0;
 };
 
+struct GlyphOutlineView;
+
 // The same outline in three flat lists, for callers that fetch glyph after
 // glyph into buffers they keep: a record is a run of points, a contour a
 // run of records.
@@ -118,7 +123,75 @@ struct NativeOutline
     // Empties the lists, keeping their room.
     void clear();
     void addContour(const NativeContour& contour);
+    // Appends the outline's contours: each starts on its first on-curve
+    // point (between its last and first control when it has none) and runs
+    // around to it; quadratic controls make spline records, a pair of cubic
+    // controls the quadratic pieces that replace their cubic.
+    void addOutline(const GlyphOutlineView& outline);
     NativeGlyph toGlyph() const;
+};
+
+// 26.6 fixed to 16.16, saturating.
+inline int32_t fixedFrom26_6(int64_t v)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(v * 1024, INT32_MIN, INT32_MAX));
+}
+
+// The quadratic pieces that replace the cubic from p0 through the controls
+// c1 and c2 to end (each within kCubicTolerance of it): piece i's control is
+// pieces[2 i], its end pieces[2 i + 1], the last end being end itself.
+// Returns the number of pieces, 1 to kMaxQuadsPerCubic.
+int cubicToQuadratics(FixedPoint p0, FixedPoint c1, FixedPoint c2, FixedPoint end,
+                      FixedPoint pieces[2 * kMaxQuadsPerCubic]);
+
+// The kinds of outline points (a tag's low two bits): on the curve, a
+// quadratic control (two in a row imply an on-curve point midway), or one of
+// the two controls of a cubic.
+constexpr unsigned kOutlineTagMask = 3;
+constexpr unsigned kOutlineTagConic = 0;
+constexpr unsigned kOutlineTagOn = 1;
+constexpr unsigned kOutlineTagCubic = 2;
+
+// A loaded glyph read in place, as the engine holds it: points in 26.6 fixed
+// pixels (y up) through the matrix and styles, a tag per point, and the
+// index of each contour's last point. Valid only while the reader runs.
+struct GlyphOutlineView
+{
+    // Each point is two int64 values, x then y.
+    static constexpr size_t kPointStride = 2 * sizeof(int64_t);
+
+    const unsigned char* points = nullptr;
+    const unsigned char* tags = nullptr;
+    const short* contourEnds = nullptr;
+    int pointCount = 0;
+    int contourCount = 0;
+    // The pen's move to the next character, whole pixels, y up.
+    int cellIncX = 0;
+    int cellIncY = 0;
+    // The advance in pixels through the matrix, for a glyph without points.
+    double advanceX = 0.0;
+
+    int64_t x(int i) const { return coordinate(i, 0); }
+    int64_t y(int i) const { return coordinate(i, sizeof(int64_t)); }
+    unsigned tag(int i) const { return tags[i] & kOutlineTagMask; }
+
+private:
+    int64_t coordinate(int i, size_t at) const
+    {
+        int64_t v;
+        std::memcpy(&v, points + static_cast<size_t>(i) * kPointStride + at, sizeof v);
+        return v;
+    }
+};
+
+// Takes a glyph's outline while the face holds it.
+class GlyphOutlineReader
+{
+public:
+    virtual void read(const GlyphOutlineView& outline) = 0;
+
+protected:
+    ~GlyphOutlineReader() = default;
 };
 
 struct FontMetrics
@@ -164,6 +237,11 @@ public:
     // empty apart from the advance).
     bool glyphOutline(char32_t ch, const FixedMatrix& matrix, NativeGlyph& out);
     bool glyphOutline(char32_t ch, const FixedMatrix& matrix, NativeOutline& out);
+    // Loads the character through the matrix and hands the reader its
+    // outline in place, without a copy (a glyph without points too). The
+    // face stays locked meanwhile: the reader must not call the face. False,
+    // without a call, when the face cannot load the glyph.
+    bool readGlyphOutline(char32_t ch, const FixedMatrix& matrix, GlyphOutlineReader& reader);
     bool abcWidths(char32_t ch, AbcWidths& out);
     // Whether the face has a glyph of its own for the character (else the
     // engine would draw its missing-glyph box).

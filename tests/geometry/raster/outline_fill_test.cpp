@@ -248,6 +248,18 @@ std::vector<uint8_t> referenceFill(const COutlinePolygon& src, int w, int h, con
             spans.push_back({xl, xr});
         }
         if (kind == Kind::Coverage) {
+            // A soft fill counts spans that overlap or touch as their union.
+            if (soft) {
+                std::sort(spans.begin(), spans.end());
+                std::vector<std::pair<int, int>> runs;
+                for (auto [xl, xr] : spans) {
+                    if (!runs.empty() && xl <= runs.back().second)
+                        runs.back().second = std::max(runs.back().second, xr);
+                    else
+                        runs.push_back({xl, xr});
+                }
+                spans = runs;
+            }
             for (auto [xl, xr] : spans) {
                 const int cl = xl / 16, cr = xr / 16;
                 minCol = std::min(minCol, cl);
@@ -560,6 +572,86 @@ TEST(OutlineFill, ConcaveCornerLeavesNoHole)
     EXPECT_EQ(at(s, 15, 14), 255);
     EXPECT_EQ(at(s, 16, 16), 0);
     expectGolden("concave", s);
+}
+
+// Soft spans that overlap count as their union: a pixel inside it reads full
+// even where no single span runs through it. Each case puts the two
+// crossings that meet into one pixel column (11 or 7) on the rows checked.
+TEST(OutlineFill, SoftSpansThatMeetInOnePixelCoverItFully)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<CPointF>> contours;
+        int column;
+    };
+    const Case cases[] = {
+        // Grown by a pixel, the left square ends at 180 and the right one
+        // begins at 178: both inside pixel 11 (176 .. 191).
+        {"overlapping squares", {rect(48, 48, 164, 208), rect(194, 48, 300, 208)}, 11},
+        // A slit just under two pixels wide, closed by the soft band: its
+        // walls' offsets end at 116 and 114, inside pixel 7 (112 .. 127).
+        {"closed slit",
+         {{{48, 48}, {100, 48}, {100, 160}, {130, 160}, {130, 48}, {208, 48}, {208, 208}, {48, 208}}},
+         7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        COutlinePolygon poly;
+        for (const std::vector<CPointF>& pts : c.contours)
+            poly.AddContour(polygonContour(pts));
+        const CMaskBuffer m = fillCoverage(poly, 24, 16, 1, 1);
+        for (int y = 3; y <= 8; ++y)
+            EXPECT_EQ(at(m, c.column, y), 255) << "row " << y;
+    }
+}
+
+// A hole narrower than twice the softness lies wholly within the softness of
+// its outline: the soft band closes it. The inward offsets of a curved hole
+// turn inside out and, filled, used to leave an empty speck in the middle.
+// A hole a little wider than that stays open.
+TEST(OutlineFill, SoftBandClosesNarrowHoles)
+{
+    struct Case
+    {
+        const char* name;
+        bool curved;
+        float softness;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"curved, closed", true, 3, true},
+        {"straight, closed", false, 3, true},
+        {"curved, open", true, 1, false},
+    };
+    // A diamond about 66 units across, turning against the disc of radius 200
+    // around it (a hole).
+    const std::vector<CPointF> corners = {{279, 256}, {256, 217}, {213, 256}, {256, 299}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        COutlinePolygon poly;
+        poly.AddContour(polygonContour(circle(256, 256, 200, 64, true)));
+        if (c.curved) {
+            // Each corner the control of a quadratic piece between midpoints.
+            qm::ContourBuilder b(qm::midpoint(corners[3], corners[0]));
+            for (size_t i = 0; i < corners.size(); ++i) {
+                const CPointF run[] = {corners[i], qm::midpoint(corners[i], corners[(i + 1) % corners.size()])};
+                b.quadRun(run, 2);
+            }
+            poly.AddContour(b.close().build());
+        } else {
+            poly.AddContour(polygonContour(corners));
+        }
+        const CMaskBuffer m = fillCoverage(poly, 32, 32, 1, c.softness);
+        int least = 255;
+        for (int y = 13; y <= 18; ++y)
+            for (int x = 13; x <= 18; ++x)
+                least = std::min(least, at(m, x, y));
+        if (c.closed)
+            EXPECT_EQ(least, 255);
+        else
+            EXPECT_LT(least, 128);
+    }
 }
 
 TEST(OutlineFill, OutOfRangeOutlinesAreClipped)
@@ -1192,13 +1284,16 @@ TEST(OutlineFill, MatchesPlainFillOnRowsOfCurvedContours)
 // cross the top and the bottom. The plain fill cannot start a contour above
 // the mask, so these masks are checked against the bytes the fill has always
 // given them (FNV-1a of each mask, recorded before the chains carried on in
-// place; QM_PRINT_FILL_HASHES=1 prints them).
+// place; the soft ones again when overlapping soft spans came to count as
+// their union, which only raised pixels inside such unions, and when the
+// soft band came to close narrow holes, which only filled their specks;
+// QM_PRINT_FILL_HASHES=1 prints them).
 TEST(OutlineFill, ContoursCrossingTheTopKeepTheirBytes)
 {
-    const uint64_t expected[] = {0xe4c8c8ed950b5a64ull, 0xfb1317186de12d98ull, 0x93a841d74e23e340ull,
-                                 0x7a42752eed925aeeull, 0x22d35277f5fc89e1ull, 0x286d2c182965a336ull,
-                                 0x393dec83212046f7ull, 0x05f7203de86dc2bbull, 0x1e35823eda85108aull,
-                                 0xa9b221ecf9017d00ull, 0x99a75afb5fdf5963ull, 0x0753c4934dd7d593ull};
+    const uint64_t expected[] = {0xd2d40661728eed4bull, 0xfb1317186de12d98ull, 0x93a841d74e23e340ull,
+                                 0x709c7175782f4177ull, 0x8169a59dcf32fe47ull, 0x286d2c182965a336ull,
+                                 0xfb63bcef35664d7dull, 0x05f7203de86dc2bbull, 0x1e35823eda85108aull,
+                                 0xbd531fcca9dc8c41ull, 0x99a75afb5fdf5963ull, 0x0753c4934dd7d593ull};
     std::mt19937 rng(5);
     for (int iter = 0; iter < 12; ++iter) {
         const int w = 90, h = 20;

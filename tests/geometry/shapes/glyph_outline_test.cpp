@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -236,6 +237,160 @@ TEST(GlyphOutline, GlyphsToPointsAndBackAreByteIdentical)
             back.GetBounds(&bb);
             EXPECT_EQ(ba, bb);
         }
+    }
+}
+
+namespace {
+
+// The same contours, byte for byte, with the same extents and bounds.
+void expectSamePolygon(const COutlinePolygon& want, const COutlinePolygon& got, const std::string& what)
+{
+    ASSERT_EQ(got.GetContourCount(), want.GetContourCount()) << what;
+    for (int c = 0; c < want.GetContourCount(); ++c) {
+        const OutlineContour& a = want.GetContour(c);
+        const OutlineContour& b = got.GetContour(c);
+        ASSERT_EQ(b.data->size, a.data->size) << what << " contour " << c;
+        EXPECT_EQ(std::memcmp(b.data.get(), a.data.get(), static_cast<size_t>(a.data->size)), 0)
+            << what << " contour " << c;
+        EXPECT_EQ(std::tie(b.top, b.middle, b.bottom, b.orientation), std::tie(a.top, a.middle, a.bottom, a.orientation))
+            << what << " contour " << c;
+    }
+    qm::Rect wb, gb;
+    want.GetBounds(&wb);
+    got.GetBounds(&gb);
+    EXPECT_EQ(gb, wb) << what;
+}
+
+} // namespace
+
+TEST(GlyphOutline, OutlinesEqualThoseOfTheNativeRecords)
+{
+    // Quadratic (TrueType) and cubic (CFF) faces, composite glyphs (the
+    // accented letters), made-up bold and italic, a symbol map, sizes from
+    // a few pixels to the largest em, and glyphs without points.
+    struct Case
+    {
+        const char* face;
+        int height, width, weight;
+        bool italic;
+    };
+    const Case cases[] = {
+        {"DejaVu Sans", -144, 0, 400, false},   {"DejaVu Sans", -7, 0, 400, false},
+        {"DejaVu Sans", -13, 0, 700, false},    {"DejaVu Serif", -48, 0, 400, true},
+        {"DejaVu Sans Mono", 30, 0, 400, false}, {"DejaVu Sans", -60, 90, 400, false},
+        {"DejaVu Sans", -8192, 0, 400, false},  {"Nimbus Sans", -144, 0, 400, false},
+        {"Nimbus Roman", -37, 0, 700, true},    {"C059", -200, 0, 400, false},
+        {"Z003", -90, 0, 700, false},           {"Standard Symbols PS", -72, 0, 400, false},
+        {"Nimbus Mono PS", -8192, 0, 400, false},
+    };
+    std::vector<char32_t> chars;
+    for (char32_t ch = 0; ch < 0x250; ++ch)
+        chars.push_back(ch);
+    for (char32_t ch : {0x2022, 0x20AC, 0xFB01, 0x391, 0x416, 0x4E00, 0x1D11E})
+        chars.push_back(ch);
+    bool cubic = false, bold = false;
+    for (const Case& c : cases) {
+        CFont font;
+        qm::FontRequest r{c.face, c.height, c.width, c.weight, c.italic};
+        ASSERT_TRUE(font.CreateFont(r)) << c.face;
+        qm::FontFace* face = font.GetFace();
+        cubic = cubic || face->isCff();
+        bold = bold || face->syntheticBold();
+        for (int rotated = 0; rotated < 2; ++rotated) {
+            qm::FixedMatrix m;
+            MakeGlyphMatrix(rotated ? 0.0 : 1.0, rotated ? -1.0 : 0.0, rotated ? 1.0 : 0.0, rotated ? 0.0 : 1.0, m);
+            for (char32_t ch : chars) {
+                const std::string what = std::string(c.face) + " " + std::to_string(c.height) + " char " +
+                                         std::to_string(ch) + (rotated ? " rotated" : "");
+                qm::NativeOutline native;
+                const bool outlined = face->glyphOutline(ch, m, native);
+                COutlinePolygon want, got;
+                if (outlined)
+                    qm::glyphContoursToPolygon(native, want);
+                int cell[4];
+                ASSERT_EQ(BuildGlyphOutlines(got, static_cast<int>(ch), &font, cell, rotated), outlined ? 1 : 0) << what;
+                if (outlined)
+                    expectSamePolygon(want, got, what);
+                if (::testing::Test::HasFailure())
+                    return;
+            }
+        }
+    }
+    EXPECT_TRUE(cubic) << "no CFF face among the cases";
+    EXPECT_TRUE(bold) << "no made-up bold among the cases";
+}
+
+namespace {
+
+// An engine outline made by hand: 26.6 points, tags and contour ends.
+struct HandOutline
+{
+    std::vector<int64_t> xy;
+    std::vector<unsigned char> tags;
+    std::vector<short> ends;
+
+    qm::GlyphOutlineView view() const
+    {
+        qm::GlyphOutlineView v;
+        v.points = reinterpret_cast<const unsigned char*>(xy.data());
+        v.tags = tags.data();
+        v.contourEnds = ends.data();
+        v.pointCount = static_cast<int>(tags.size());
+        v.contourCount = static_cast<int>(ends.size());
+        return v;
+    }
+};
+
+} // namespace
+
+TEST(GlyphOutline, OnePassEqualsTheNativeRecordsOnOddOutlines)
+{
+    constexpr unsigned char on = qm::kOutlineTagOn, conic = qm::kOutlineTagConic, cubic = qm::kOutlineTagCubic;
+    constexpr int64_t kFar = int64_t{1} << 40; // past the 16.16 range
+    struct Case
+    {
+        const char* what;
+        HandOutline outline;
+    };
+    const Case cases[] = {
+        {"controls only: starts between the last and the first",
+         {{0, 0, 640, -64, 704, 640, 65, 703}, {conic, conic, conic, conic}, {3}}},
+        {"controls only, in an outline with cubic controls",
+         {{0, 0, 300, 600, 900, -200, 0, 0, 640, -64, 704, 640, 65, 703},
+          {on, cubic, cubic, conic, conic, conic, conic},
+          {2, 6}}},
+        {"tag bits beyond the kind; kind 3 counts as a control",
+         {{0, 0, 640, 0, 640, 640, 320, 900, 0, 640}, {on | 4, 3, on | 0x20, conic | 4, on}, {4}}},
+        {"cubic pair closing on the start",
+         {{0, 0, 300, 600, 900, -200}, {on, cubic, cubic}, {2}}},
+        {"cubic pairs between straight pieces",
+         {{0, 0, 64, 1000, 1000, 1000, 1100, 0, 2000, 0, 2000, -3000, 500, -900, 0, -1000},
+          {on, cubic, cubic, on, on, cubic, cubic, on},
+          {7}}},
+        {"a lone cubic control is a quadratic one",
+         {{0, 0, 640, 640, 1280, 0, 640, -64}, {on, cubic, on, on}, {3}}},
+        {"quadratic then cubic controls",
+         {{0, 0, 100, 700, 800, 800, 900, 100, 1000, 0}, {on, conic, cubic, cubic, on}, {4}}},
+        {"one point; two points back on the start; a line and back",
+         {{5, 5, 64, 64, 64, 64, 0, 0, 640, 0}, {on, on, on, on, on}, {0, 2, 4}}},
+        {"contour ends out of order and past the points",
+         {{0, 0, 640, 0, 640, 640, 0, 640}, {on, on, on, on}, {2, 1, 3, 9}}},
+        {"crossing straight pieces are untwisted, the start moved with the last",
+         {{0, 0, 0, 640, 640, 0, 640, 640, 320, 960, 0, 0}, {on, on, on, on, on, on}, {5}}},
+        {"coordinates past the 16.16 range saturate",
+         {{0, 0, kFar, 0, kFar, kFar, -kFar, kFar, 0, -kFar}, {on, on, conic, on, conic}, {4}}},
+        {"splines and lines in several contours",
+         {{0, 0, 640, 0, 640, 640, 320, 900, 0, 640, 100, 100, 200, 100, 200, 200, 150, 260, 100, 200},
+          {on, on, on, conic, on, on, conic, on, conic, conic},
+          {4, 9}}},
+    };
+    for (const Case& c : cases) {
+        qm::NativeOutline native;
+        native.addOutline(c.outline.view());
+        COutlinePolygon want, got;
+        qm::glyphContoursToPolygon(native, want);
+        EXPECT_EQ(qm::glyphContoursToPolygon(c.outline.view(), got), static_cast<int>(native.contours.size())) << c.what;
+        expectSamePolygon(want, got, c.what);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "scene/composition_cache_gl.h"
 
 #include "geometry/object_transform.h"
+#include "geometry/view/gl_overlay.h"
 #include "platform/gl/gl_surface.h"
 #include "render/gl/gl_renderer.h"
 #include "scene/objects/graph_object.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstring>
 
 namespace qm {
@@ -20,6 +22,8 @@ namespace {
 constexpr double kWholeFrameShare = 0.6;
 // More changed textures than this in one frame: the whole frame.
 constexpr size_t kMostChanges = 256;
+// The side of the layer's tiles, in window pixels.
+constexpr int kLayerTile = 32;
 
 bool sameMatrix(const float a[16], const float b[16])
 {
@@ -43,11 +47,13 @@ void CompositionCache::Invalidate()
 {
     m_valid = false;
     m_changes.clear();
+    m_layer = Layer{};
 }
 
 void CompositionCache::Release()
 {
     m_framebuffer.destroy();
+    m_below.destroy();
     m_entries.clear();
     m_index.clear();
     m_grid.clear();
@@ -231,6 +237,97 @@ std::vector<int> CompositionCache::ObjectsUnder(const Rect& window)
     return found;
 }
 
+void CompositionCache::drawRange(CScene& scene, const DrawParams& params, const std::vector<int>& under, int from,
+                                 int to, const Rect& window)
+{
+    ObjectViews& views = scene.GetObjectViews();
+    for (int i : under) {
+        if (i < from)
+            continue;
+        if (i >= to)
+            break;
+        const Entry& e = m_entries[static_cast<size_t>(i)];
+        if (e.visible && !intersectRect(e.screen, window).isEmpty())
+            scene.GetObjectAt(i)->Draw(views, params);
+    }
+}
+
+void CompositionCache::keepLayer(int edited, const std::vector<int>* changed)
+{
+    const bool below = !changed || std::any_of(changed->begin(), changed->end(),
+                                               [&](int i) { return i < m_layer.index; });
+    if (below)
+        m_layer = Layer{};
+    if (edited < 0 || (m_layer.index == edited && m_layer.object == m_entries[static_cast<size_t>(edited)].object))
+        return;
+    m_layer.object = m_entries[static_cast<size_t>(edited)].object;
+    m_layer.index = edited;
+    m_layer.columns = (m_paper.width + kLayerTile - 1) / kLayerTile;
+    m_layer.rows = (m_paper.height + kLayerTile - 1) / kLayerTile;
+    m_layer.ready.assign(static_cast<size_t>(m_layer.columns) * m_layer.rows, 0);
+}
+
+Rect CompositionCache::layerMissing(const Rect& window) const
+{
+    Rect missing;
+    for (int ty = window.top / kLayerTile; ty <= (window.bottom - 1) / kLayerTile; ++ty)
+        for (int tx = window.left / kLayerTile; tx <= (window.right - 1) / kLayerTile; ++tx)
+            if (!m_layer.ready[static_cast<size_t>(ty) * m_layer.columns + tx])
+                missing = unionRect(missing, Rect{tx * kLayerTile, ty * kLayerTile, (tx + 1) * kLayerTile,
+                                                  (ty + 1) * kLayerTile});
+    return intersectRect(missing, Rect{0, 0, m_paper.width, m_paper.height});
+}
+
+void CompositionCache::markLayerReady(const Rect& window)
+{
+    for (int ty = window.top / kLayerTile; ty <= (window.bottom - 1) / kLayerTile; ++ty)
+        for (int tx = window.left / kLayerTile; tx <= (window.right - 1) / kLayerTile; ++tx)
+            m_layer.ready[static_cast<size_t>(ty) * m_layer.columns + tx] = 1;
+}
+
+bool CompositionCache::composeOverLayer(CScene& scene, CGLRenderer& renderer, const DrawParams& params, int edited,
+                                        const Rect& dirty, const std::function<void()>& prepareDraw)
+{
+    const int width = m_paper.width;
+    const int height = m_paper.height;
+    if (m_below.width() != width || m_below.height() != height || !m_below.isValid()) {
+        std::fill(m_layer.ready.begin(), m_layer.ready.end(), uint8_t{0});
+        if (!m_below.create(width, height)) {
+            m_layer = Layer{};
+            return false;
+        }
+    }
+    // Tiles the edit reaches for the first time: the paper and the objects
+    // below, as a frame clipped to them draws them.
+    const Rect missing = layerMissing(dirty);
+    if (!missing.isEmpty()) {
+        m_below.bind();
+        renderer.SetClipRect(&missing);
+        renderer.SetupView(width, height, -1, -1, 0);
+        renderer.SetClipRect(nullptr);
+        prepareDraw();
+        drawRange(scene, params, ObjectsUnder(missing), 0, edited, missing);
+        glDisable(GL_SCISSOR_TEST);
+        markLayerReady(missing);
+    } else {
+        // The view's projection, clearing nothing.
+        const int clears = GetRenderFlags()->m_clearBackground;
+        SetClearBackgroundFlag(0);
+        renderer.SetupView(width, height, -1, -1, 0);
+        SetClearBackgroundFlag(clears);
+        prepareDraw();
+    }
+    m_framebuffer.bind();
+    glDisable(GL_SCISSOR_TEST);
+    m_below.copyRectToDrawFramebuffer(dirty.left, height - dirty.bottom, dirty.width(), dirty.height());
+    // The objects' scissor box of a clipped frame: the paper within the part.
+    const Rect box = intersectRect(renderer.GetTargetRect(), dirty);
+    glScissor(box.left, height - box.bottom, std::max(box.width(), 0), std::max(box.height(), 0));
+    drawRange(scene, params, ObjectsUnder(dirty), edited, INT_MAX, dirty);
+    glDisable(GL_SCISSOR_TEST);
+    return true;
+}
+
 bool CompositionCache::Compose(CScene& scene, CGLRenderer& renderer, const DrawParams& params, int viewWidth,
                                int viewHeight, const std::function<void()>& prepareDraw,
                                const std::vector<int>* changed)
@@ -274,25 +371,24 @@ bool CompositionCache::Compose(CScene& scene, CGLRenderer& renderer, const DrawP
         dirty = view;
     whole = dirty == view;
 
-    if (!dirty.isEmpty()) {
+    // One object alone changed, with others below it: what lies below may
+    // be kept.
+    const int edited = !whole && !checkAll && changed->size() == 1 && changed->front() > 0 ? changed->front() : -1;
+    keepLayer(edited, whole || checkAll ? nullptr : changed);
+    if (!dirty.isEmpty() &&
+        !(edited >= 0 && composeOverLayer(scene, renderer, params, edited, dirty, prepareDraw))) {
         m_framebuffer.bind();
         if (!whole)
             renderer.SetClipRect(&dirty);
         renderer.SetupView(viewWidth, viewHeight, -1, -1, 0);
         renderer.SetClipRect(nullptr);
         prepareDraw();
-        ObjectViews& views = scene.GetObjectViews();
-        const auto drawAt = [&](size_t i) {
-            const Entry& e = m_entries[i];
-            if (e.visible && (whole || !intersectRect(e.screen, dirty).isEmpty()))
-                scene.GetObjectAt(static_cast<int>(i))->Draw(views, params);
-        };
         if (whole) {
             for (size_t i = 0; i < m_entries.size(); ++i)
-                drawAt(i);
+                if (m_entries[i].visible)
+                    scene.GetObjectAt(static_cast<int>(i))->Draw(scene.GetObjectViews(), params);
         } else {
-            for (int i : ObjectsUnder(dirty))
-                drawAt(static_cast<size_t>(i));
+            drawRange(scene, params, ObjectsUnder(dirty), 0, INT_MAX, dirty);
         }
         glDisable(GL_SCISSOR_TEST);
     }

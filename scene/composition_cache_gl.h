@@ -11,6 +11,14 @@
 // The frame looks only at the objects it is told changed (the scene's change
 // log) and finds what lies under the part it draws again in a grid of the
 // objects' canvas bounds, so the untouched objects are not visited at all.
+//
+// While one object alone is edited frame after frame (a drag, a nudge), a
+// second framebuffer keeps what lies below it: the paper and the objects
+// under it, the bytes the frame holds at that point. A frame copies its part
+// from there and draws only the edited object and those above it. The layer
+// fills in tiles as the edit reaches them and is dropped when anything below
+// the object changes, another object is edited alone, or the frame is
+// composed whole.
 
 #include "platform/gl/gl_framebuffer.h"
 #include "platform/int_geometry.h"
@@ -53,7 +61,7 @@ public:
     std::vector<int> ObjectsUnder(const Rect& window);
     // The next frame composes every object.
     void Invalidate();
-    // Deletes the framebuffer; the renderer's context must be current.
+    // Deletes the framebuffers; the renderer's context must be current.
     void Release();
 
     // Window pixels drawn again by the last Compose (the whole view for a
@@ -106,10 +114,38 @@ private:
     bool refreshAll(CScene& scene, const DrawParams& params, Rect& dirty);
     void refreshSome(CScene& scene, const DrawParams& params, const std::vector<int>& indices, Rect& dirty);
     void place(int index, const Entry& e);
+    // The objects at the list places in `under` from `from` (inclusive) to
+    // `to` (exclusive) that are shown and meet the window rectangle.
+    void drawRange(CScene& scene, const DrawParams& params, const std::vector<int>& under, int from, int to,
+                   const Rect& window);
+    // The layer below the object alone changed in this frame (its list
+    // place; -1: none), kept or dropped after the frame's changes (the list
+    // places changed; null: any).
+    void keepLayer(int edited, const std::vector<int>* changed);
+    // Draws the window rectangle again from the layer below the edited
+    // object; false when the layer cannot be had.
+    bool composeOverLayer(CScene& scene, CGLRenderer& renderer, const DrawParams& params, int edited,
+                          const Rect& dirty, const std::function<void()>& prepareDraw);
+    // The layer's tiles that meet the window rectangle and are not drawn
+    // yet, as one tile-aligned rectangle in the view.
+    Rect layerMissing(const Rect& window) const;
+    void markLayerReady(const Rect& window);
     Rect canvasOf(const Rect& window) const;
     static Rect screenRect(const float matrix[16], const Rect& local);
 
     GlFramebuffer m_framebuffer;
+    // What lies below one object: kept while it alone is edited.
+    struct Layer
+    {
+        const CGraphObject* object = nullptr;
+        int index = -1;
+        // One flag a tile: drawn for this object.
+        std::vector<uint8_t> ready;
+        int columns = 0;
+        int rows = 0;
+    };
+    GlFramebuffer m_below;
+    Layer m_layer;
     std::vector<Entry> m_entries;
     std::unordered_map<const CGraphObject*, int> m_index;
     RectGrid m_grid;

@@ -23,6 +23,9 @@ public:
     // bottom-left corner; the bindings stay as they were. The scissor test
     // must be off.
     void copyToDrawFramebuffer() const;
+    // The same for the pixels of one rectangle (x, y from the bottom-left
+    // corner) into the same place of the framebuffer bound for drawing.
+    void copyRectToDrawFramebuffer(int x, int y, int width, int height) const;
     // Back to the context's own (window) framebuffer.
     static void bindDefault(uint32_t name = 0);
     // Deletes the GL objects; the context must be current. Without a current

@@ -47,13 +47,18 @@ void GlFramebuffer::bind() const
 
 void GlFramebuffer::copyToDrawFramebuffer() const
 {
+    copyRectToDrawFramebuffer(0, 0, m_width, m_height);
+}
+
+void GlFramebuffer::copyRectToDrawFramebuffer(int x, int y, int width, int height) const
+{
     GLint read = 0;
     GLint readBuffer = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
     glGetIntegerv(GL_READ_BUFFER, &readBuffer);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(x, y, x + width, y + height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
     glReadBuffer(static_cast<GLenum>(readBuffer));
 }

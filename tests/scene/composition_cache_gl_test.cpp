@@ -97,6 +97,17 @@ void moveBy(Picture& p, int index, CPointF by)
     p.t.scene().GetObjectAt(index)->m_transform.m_position += by;
 }
 
+// Pixels of the paint object set in place, as a brush leaves them.
+void paintInPlace(Picture& p, const qm::Rect& part, uint32_t argb)
+{
+    CPixelBuffer& px = p.painter->GetPixels();
+    for (int y = part.top; y < part.bottom; ++y)
+        for (int x = part.left; x < part.right; ++x)
+            px.Data()[y * px.Width() + x] = argb;
+    p.painter->SetTextureDirtyRect(part);
+    p.painter->SetTextureDirty(1);
+}
+
 TEST(CompositionCache, EachEditRedrawsTheBytesOfAWholeFrame)
 {
     struct Case
@@ -157,15 +168,7 @@ TEST(CompositionCache, EachEditRedrawsTheBytesOfAWholeFrame)
          true},
         {"render again", [](Picture& p) { p.t.scene().GetObjectAt(8)->Invalidate(1); }, true},
         {"paint pixels in place",
-         [](Picture& p) {
-             CPixelBuffer& px = p.painter->GetPixels();
-             for (int y = 40; y < 50; ++y)
-                 for (int x = 30; x < 45; ++x)
-                     px.Data()[y * px.Width() + x] = 0xFF10C010u;
-             p.painter->SetTextureDirtyRect(qm::Rect{30, 40, 45, 50});
-             p.painter->SetTextureDirty(1);
-         },
-         true},
+         [](Picture& p) { paintInPlace(p, qm::Rect{30, 40, 45, 50}, 0xFF10C010u); }, true},
         {"delete", [](Picture& p) { p.t.scene().DeleteObjectAt(9); }, false},
         {"delete, then move the next one",
          [](Picture& p) {
@@ -246,4 +249,73 @@ TEST(CompositionCache, AnUnchangedFrameDrawsNothingAgain)
     const std::vector<uint32_t> second = p.frame();
     EXPECT_TRUE(p.redrawn().isEmpty());
     EXPECT_TRUE(first == second);
+}
+
+// While one object is edited frame after frame, the frames draw it over a
+// kept copy of what lies below it. Each step is made on the picture that
+// keeps its composition and on a second one that composes every frame
+// whole; after each step both hold the same bytes.
+TEST(CompositionCache, AKeptLayerBelowAnEditedObjectGivesTheBytesOfWholeFrames)
+{
+    using Step = std::function<void(Picture&)>;
+    const auto drag = [](int index, float dx, float dy) -> Step {
+        return [=](Picture& p) { moveBy(p, index, CPointF(dx, dy)); };
+    };
+    const auto dragTwice = [&](int index) {
+        return std::vector<Step>{drag(index, 3.0f, 2.0f), drag(index, 4.0f, -5.0f), drag(index, -6.0f, 1.0f)};
+    };
+    const auto then = [](std::vector<Step> steps, const std::vector<Step>& more) {
+        steps.insert(steps.end(), more.begin(), more.end());
+        return steps;
+    };
+    // Under the objects 5 and 6.
+    const Step paintBelow = [](Picture& p) { paintInPlace(p, qm::Rect{50, 20, 100, 70}, 0xFF2040C0u); };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"drag the paint object at the bottom", dragTwice(0)},
+        {"drag the lowest vector object", dragTwice(1)},
+        {"drag an object in the middle", dragTwice(6)},
+        {"drag the top object", dragTwice(12)},
+        {"an object below moves between the steps", then(dragTwice(6), then({drag(3, 10.0f, 8.0f)}, dragTwice(6)))},
+        {"pixels painted below and an object above moved in one frame",
+         then(dragTwice(6), then({[&](Picture& p) {
+                                     paintBelow(p);
+                                     moveBy(p, 9, CPointF(-5.0f, 4.0f));
+                                 }},
+                                 dragTwice(6)))},
+        {"an object above moves between the steps", then(dragTwice(6), then({drag(9, -12.0f, 5.0f)}, dragTwice(6)))},
+        {"pixels painted below between the steps", then(dragTwice(5), then({paintBelow}, dragTwice(5)))},
+        {"an object below hidden between the steps",
+         then(dragTwice(6), then({[](Picture& p) { p.t.scene().GetObjectAt(4)->SetVisible(0); }}, dragTwice(6)))},
+        {"another object edited, then the first again", then(dragTwice(6), then(dragTwice(2), dragTwice(6)))},
+        {"pan between the steps",
+         then(dragTwice(6),
+              then({[](Picture&) { GetSceneForm()->SetPanOffset(CPointF(-9.0f, 12.0f)); }}, dragTwice(6)))},
+        {"zoom between the steps",
+         then(dragTwice(6), then({[](Picture&) { GetSceneForm()->SetZoom(0.9f); }}, dragTwice(6)))},
+        {"undo and redo of the steps",
+         then(dragTwice(6), then({[](Picture& p) { p.t.undo().Undo(); }, [](Picture& p) { p.t.undo().Undo(); },
+                                  [](Picture& p) { p.t.undo().Redo(); }},
+                                 dragTwice(6)))},
+        {"moved far, past the tiles drawn so far", then(dragTwice(7), {drag(7, 90.0f, 60.0f), drag(7, -150.0f, -70.0f)})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture kept;
+        Picture whole;
+        ASSERT_TRUE(kept.t.hasRenderer()) << "no headless GL context";
+        kept.frame();
+        for (size_t s = 0; s < c.steps.size(); ++s) {
+            SCOPED_TRACE(s);
+            c.steps[s](kept);
+            c.steps[s](whole);
+            const std::vector<uint32_t> frame = kept.frame();
+            EXPECT_TRUE(frame == whole.wholeFrame());
+        }
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
 }

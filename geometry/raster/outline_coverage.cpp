@@ -100,12 +100,17 @@ QM_INLINE void writeDenseBlock(int32_t* d, uint8_t* out, int lo, int hi, int32_t
     Ints8 bb = (base + b) >> shift;
     coverageBytes(ba);
     coverageBytes(bb);
+    // The lanes hold 0 .. 255: narrowed whole, not lane by lane.
+    using Bytes32 = uint8_t __attribute__((vector_size(32)));
+    const Bytes32 packed = __builtin_shuffle(reinterpret_cast<Bytes32&>(ba), reinterpret_cast<Bytes32&>(bb),
+                                             Bytes32{0,  4,  8,  12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 60,
+                                                     0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0});
     uint8_t bytes[16];
-    for (int k = 0; k < 8; ++k) {
-        bytes[k] = static_cast<uint8_t>(ba[k]);
-        bytes[k + 8] = static_cast<uint8_t>(bb[k]);
-    }
-    std::memcpy(out + lo, bytes + lo, static_cast<size_t>(hi - lo));
+    std::memcpy(bytes, &packed, 16);
+    if (hi - lo == 16)
+        std::memcpy(out, bytes, 16);
+    else
+        std::memcpy(out + lo, bytes + lo, static_cast<size_t>(hi - lo));
     run += b[7];
     const Ints8 zero = {};
     store8(d, zero);

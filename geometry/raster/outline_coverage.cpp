@@ -384,8 +384,13 @@ QM_SIMD_CLONES uint32_t roundRun(const float* x, size_t stride, size_t edges, in
                              int32_t* ends)
 {
     const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
-    const Ints8 right = -(lane & 1);
+    // 1 for right ends: a right end may meet its left end, a left end lies
+    // beyond the span before (ends are clamped, so + 1 stays in range).
+    const Ints8 meet = lane & 1;
     const Floats8 lov = Floats8{} + lo, hiv = Floats8{} + hi;
+    // Only the last block may run past the edges.
+    const size_t whole = edges / 8 * 8;
+    const Ints8 tail = (lane + static_cast<int32_t>(whole)) < static_cast<int32_t>(edges);
     uint32_t badRows = 0;
     for (int k = 0; k < rows; ++k) {
         const float* const row = x + static_cast<size_t>(k) * stride;
@@ -393,17 +398,19 @@ QM_SIMD_CLONES uint32_t roundRun(const float* x, size_t stride, size_t edges, in
         Ints8 bad = {};
         // Left of the first end: -1, so that it has to lie at 0 or beyond.
         Ints8 before = Ints8{} - 1;
-        for (size_t at = 0; at < edges; at += 8) {
-            Ints8 cur;
+        Ints8 cur;
+        for (size_t at = 0; at < whole; at += 8) {
             roundColumns(row + at, lov, hiv, cur);
             const Ints8 previous = __builtin_shuffle(before, cur, Ints8{7, 8, 9, 10, 11, 12, 13, 14});
-            const Ints8 in = (lane + static_cast<int32_t>(at)) < static_cast<int32_t>(edges);
-            // A right end may meet its left end; a left end lies beyond the
-            // span before.
-            const Ints8 ordered = right ? cur >= previous : cur > previous;
-            bad |= in & (~ordered | (cur > maxX));
+            bad |= (cur + meet <= previous) | (cur > maxX);
             store8(out + at, cur);
             before = cur;
+        }
+        if (whole < edges) {
+            roundColumns(row + whole, lov, hiv, cur);
+            const Ints8 previous = __builtin_shuffle(before, cur, Ints8{7, 8, 9, 10, 11, 12, 13, 14});
+            bad |= tail & ((cur + meet <= previous) | (cur > maxX));
+            store8(out + whole, cur);
         }
         badRows |= static_cast<uint32_t>(anyLane(bad)) << k;
     }

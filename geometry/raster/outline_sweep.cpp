@@ -732,10 +732,20 @@ void Sweep::rebuildPaired(int y)
     m_directions.resize(total);
     const Key* a = m_keys.data();
     const Key* b = m_freshKeys.data();
-    // Each new key goes after the old keys strictly before it.
+    // Each new key goes after the old keys strictly before it. Whether some
+    // key does not sort strictly after the one before it (a tie) is told on
+    // the way.
     size_t i = 0, k = 0;
+    bool tie = false;
+    float px = 0.0f, ps = 0.0f;
+    const auto follow = [&](const Key& e) {
+        tie |= k > 0 && !(px < e.x || (px == e.x && ps < e.slope));
+        px = e.x;
+        ps = e.slope;
+    };
     const auto takeOld = [&](size_t upto) {
         for (; i < upto; ++i, ++k) {
+            follow(a[i]);
             m_merged[k] = a[i].index;
             m_directions[k] = m_active.direction[a[i].index];
         }
@@ -745,6 +755,7 @@ void Sweep::rebuildPaired(int y)
         while (upto < old && (a[upto].x < b[j].x || (a[upto].x == b[j].x && a[upto].slope < b[j].slope)))
             ++upto;
         takeOld(upto);
+        follow(b[j]);
         m_merged[k] = kFresh | b[j].index;
         m_directions[k++] = m_fresh[b[j].index].direction;
     }
@@ -756,7 +767,7 @@ void Sweep::rebuildPaired(int y)
         same |= m_directions[k] == m_directions[k + 1];
     // Whether no two keys tie (the x order is then the only one), when
     // anything asks.
-    const bool strict = (same || unsettled) && noTies(m_merged.data(), total);
+    const bool strict = (same || unsettled) && !tie;
     if (strict && unsettled)
         m_settledFrom = m_row;
     m_ordered = !same && total % 2 == 0;
@@ -875,27 +886,6 @@ void Sweep::copyStaying(size_t from, size_t to, size_t& at, size_t& ended)
         }
         from = stop == m_ended[ended] ? stop + 1 : stop;
     }
-}
-
-// Whether every entry of the merged order (new edges flagged, see
-// rebuildPaired) sorts strictly after the one before it, by x then slope.
-bool Sweep::noTies(const uint32_t* merged, size_t total) const
-{
-    constexpr uint32_t kFresh = 0x80000000u;
-    const auto key = [this](uint32_t v) {
-        if (v & kFresh) {
-            const FreshEdge& e = m_fresh[v & ~kFresh];
-            return std::pair<float, float>(e.x, e.slope);
-        }
-        return std::pair<float, float>(m_active.x[v], m_active.slope[v]);
-    };
-    for (size_t k = 1; k < total; ++k) {
-        const auto [px, ps] = key(merged[k - 1]);
-        const auto [x, s] = key(merged[k]);
-        if (!(px < x || (px == x && ps < s)))
-            return false;
-    }
-    return true;
 }
 
 // Keys sorted by x, then slope, then tie.

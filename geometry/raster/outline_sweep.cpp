@@ -700,23 +700,30 @@ void Sweep::rebuildPaired(int y)
     if (m_ordered && !unsettled && rebuildInOrder(y))
         return;
     const size_t n = m_active.size();
-    m_keys.clear();
+    m_keys.resize(n);
+    Key* const keys = m_keys.data();
+    const uint32_t* const bySorted = m_byX ? nullptr : m_bySorted.data();
+    const float* const xs = m_active.x.data();
+    const float* const slopes = m_active.slope.data();
+    const int32_t* const ends = m_active.endRow.data();
+    size_t kept = 0;
     // Keys that come in order (the usual case) need no sort.
     bool inOrder = true;
     for (size_t p = 0; p < n; ++p) {
-        const size_t i = m_byX ? p : m_bySorted[p];
-        if (m_active.endRow[i] <= y) {
+        const size_t i = bySorted ? bySorted[p] : p;
+        if (ends[i] <= y) {
             m_active.release(i);
             continue;
         }
-        const float x = m_active.x[i], slope = m_active.slope[i];
-        if (!m_keys.empty()) {
-            const Key& last = m_keys.back();
+        const float x = xs[i], slope = slopes[i];
+        if (kept > 0) {
+            const Key& last = keys[kept - 1];
             inOrder = inOrder &&
                       !(x < last.x || (x == last.x && (slope < last.slope || (slope == last.slope && i < last.tie))));
         }
-        m_keys.push_back({x, slope, static_cast<uint32_t>(i), i});
+        keys[kept++] = {x, slope, static_cast<uint32_t>(i), i};
     }
+    m_keys.resize(kept);
     if (!inOrder)
         sortKeys(m_keys);
     m_freshKeys.clear();

@@ -394,7 +394,6 @@ private:
         uint64_t tie;
     };
     static void sortKeys(std::vector<Key>& keys);
-    bool noTies(const uint32_t* merged, size_t total) const;
     void sortActive();
     bool activeSorted() const;
     void pairByDirection(const uint32_t* index, const int32_t* direction, size_t n, std::vector<uint32_t>& out,

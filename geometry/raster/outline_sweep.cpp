@@ -731,23 +731,30 @@ void Sweep::rebuildPaired(int y)
     if (m_ordered && !unsettled && rebuildInOrder(y))
         return;
     const size_t n = m_active.size();
-    m_keys.clear();
+    m_keys.resize(n);
+    Key* const keys = m_keys.data();
+    const uint32_t* const bySorted = m_byX ? nullptr : m_bySorted.data();
+    const float* const xs = m_active.x.data();
+    const float* const slopes = m_active.slope.data();
+    const int32_t* const ends = m_active.endRow.data();
+    size_t kept = 0;
     // Keys that come in order (the usual case) need no sort.
     bool inOrder = true;
     for (size_t p = 0; p < n; ++p) {
-        const size_t i = m_byX ? p : m_bySorted[p];
-        if (m_active.endRow[i] <= y) {
+        const size_t i = bySorted ? bySorted[p] : p;
+        if (ends[i] <= y) {
             m_active.release(i);
             continue;
         }
-        const float x = m_active.x[i], slope = m_active.slope[i];
-        if (!m_keys.empty()) {
-            const Key& last = m_keys.back();
+        const float x = xs[i], slope = slopes[i];
+        if (kept > 0) {
+            const Key& last = keys[kept - 1];
             inOrder = inOrder &&
                       !(x < last.x || (x == last.x && (slope < last.slope || (slope == last.slope && i < last.tie))));
         }
-        m_keys.push_back({x, slope, static_cast<uint32_t>(i), 0, i});
+        keys[kept++] = {x, slope, static_cast<uint32_t>(i), 0, i};
     }
+    m_keys.resize(kept);
     if (!inOrder)
         sortKeys(m_keys);
     m_freshKeys.clear();
@@ -762,10 +769,20 @@ void Sweep::rebuildPaired(int y)
     m_directions.resize(total);
     const Key* a = m_keys.data();
     const Key* b = m_freshKeys.data();
-    // Each new key goes after the old keys strictly before it.
+    // Each new key goes after the old keys strictly before it. Whether some
+    // key does not sort strictly after the one before it (a tie) is told on
+    // the way.
     size_t i = 0, k = 0;
+    bool tie = false;
+    float px = 0.0f, ps = 0.0f;
+    const auto follow = [&](const Key& e) {
+        tie |= k > 0 && !(px < e.x || (px == e.x && ps < e.slope));
+        px = e.x;
+        ps = e.slope;
+    };
     const auto takeOld = [&](size_t upto) {
         for (; i < upto; ++i, ++k) {
+            follow(a[i]);
             m_merged[k] = a[i].index;
             m_directions[k] = m_active.direction[a[i].index];
         }
@@ -775,6 +792,7 @@ void Sweep::rebuildPaired(int y)
         while (upto < old && (a[upto].x < b[j].x || (a[upto].x == b[j].x && a[upto].slope < b[j].slope)))
             ++upto;
         takeOld(upto);
+        follow(b[j]);
         m_merged[k] = kFresh | b[j].index;
         m_directions[k++] = m_fresh[b[j].index].direction;
     }
@@ -786,7 +804,7 @@ void Sweep::rebuildPaired(int y)
         same |= m_directions[k] == m_directions[k + 1];
     // Whether no two keys tie (the x order is then the only one), when
     // anything asks.
-    const bool strict = (same || unsettled) && noTies(m_merged.data(), total);
+    const bool strict = (same || unsettled) && !tie;
     if (strict && unsettled)
         m_settledFrom = m_row;
     m_ordered = !same && total % 2 == 0;
@@ -904,27 +922,6 @@ void Sweep::copyStaying(size_t from, size_t to, size_t& at, size_t& ended)
         }
         from = stop == m_ended[ended] ? stop + 1 : stop;
     }
-}
-
-// Whether every entry of the merged order (new edges flagged, see
-// rebuildPaired) sorts strictly after the one before it, by x then slope.
-bool Sweep::noTies(const uint32_t* merged, size_t total) const
-{
-    constexpr uint32_t kFresh = 0x80000000u;
-    const auto key = [this](uint32_t v) {
-        if (v & kFresh) {
-            const FreshEdge& e = m_fresh[v & ~kFresh];
-            return std::pair<float, float>(e.x, e.slope);
-        }
-        return std::pair<float, float>(m_active.x[v], m_active.slope[v]);
-    };
-    for (size_t k = 1; k < total; ++k) {
-        const auto [px, ps] = key(merged[k - 1]);
-        const auto [x, s] = key(merged[k]);
-        if (!(px < x || (px == x && ps < s)))
-            return false;
-    }
-    return true;
 }
 
 // Keys sorted by x, then slope, then tie.

@@ -397,7 +397,6 @@ private:
     };
     static void sortKeys(std::vector<Key>& keys);
     Key freshKey(const FreshEdge& e, size_t f) const;
-    bool noTies(const uint32_t* merged, size_t total) const;
     void sortActive();
     bool activeSorted() const;
     void pairByDirection(const uint32_t* index, const int32_t* direction, size_t n, std::vector<uint32_t>& out,

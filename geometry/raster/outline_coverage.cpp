@@ -100,12 +100,17 @@ QM_INLINE void writeDenseBlock(int32_t* d, uint8_t* out, int lo, int hi, int32_t
     Ints8 bb = (base + b) >> shift;
     coverageBytes(ba);
     coverageBytes(bb);
+    // The lanes hold 0 .. 255: narrowed whole, not lane by lane.
+    using Bytes32 = uint8_t __attribute__((vector_size(32)));
+    const Bytes32 packed = __builtin_shuffle(reinterpret_cast<Bytes32&>(ba), reinterpret_cast<Bytes32&>(bb),
+                                             Bytes32{0,  4,  8,  12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 60,
+                                                     0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0});
     uint8_t bytes[16];
-    for (int k = 0; k < 8; ++k) {
-        bytes[k] = static_cast<uint8_t>(ba[k]);
-        bytes[k + 8] = static_cast<uint8_t>(bb[k]);
-    }
-    std::memcpy(out + lo, bytes + lo, static_cast<size_t>(hi - lo));
+    std::memcpy(bytes, &packed, 16);
+    if (hi - lo == 16)
+        std::memcpy(out, bytes, 16);
+    else
+        std::memcpy(out + lo, bytes + lo, static_cast<size_t>(hi - lo));
     run += b[7];
     const Ints8 zero = {};
     store8(d, zero);
@@ -379,8 +384,13 @@ QM_SIMD_CLONES uint32_t roundRun(const float* x, size_t stride, size_t edges, in
                              int32_t* ends)
 {
     const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
-    const Ints8 right = -(lane & 1);
+    // 1 for right ends: a right end may meet its left end, a left end lies
+    // beyond the span before (ends are clamped, so + 1 stays in range).
+    const Ints8 meet = lane & 1;
     const Floats8 lov = Floats8{} + lo, hiv = Floats8{} + hi;
+    // Only the last block may run past the edges.
+    const size_t whole = edges / 8 * 8;
+    const Ints8 tail = (lane + static_cast<int32_t>(whole)) < static_cast<int32_t>(edges);
     uint32_t badRows = 0;
     for (int k = 0; k < rows; ++k) {
         const float* const row = x + static_cast<size_t>(k) * stride;
@@ -388,54 +398,63 @@ QM_SIMD_CLONES uint32_t roundRun(const float* x, size_t stride, size_t edges, in
         Ints8 bad = {};
         // Left of the first end: -1, so that it has to lie at 0 or beyond.
         Ints8 before = Ints8{} - 1;
-        for (size_t at = 0; at < edges; at += 8) {
-            Ints8 cur;
+        Ints8 cur;
+        for (size_t at = 0; at < whole; at += 8) {
             roundColumns(row + at, lov, hiv, cur);
             const Ints8 previous = __builtin_shuffle(before, cur, Ints8{7, 8, 9, 10, 11, 12, 13, 14});
-            const Ints8 in = (lane + static_cast<int32_t>(at)) < static_cast<int32_t>(edges);
-            // A right end may meet its left end; a left end lies beyond the
-            // span before.
-            const Ints8 ordered = right ? cur >= previous : cur > previous;
-            bad |= in & (~ordered | (cur > maxX));
+            bad |= (cur + meet <= previous) | (cur > maxX);
             store8(out + at, cur);
             before = cur;
+        }
+        if (whole < edges) {
+            roundColumns(row + whole, lov, hiv, cur);
+            const Ints8 previous = __builtin_shuffle(before, cur, Ints8{7, 8, 9, 10, 11, 12, 13, 14});
+            bad |= tail & ((cur + meet <= previous) | (cur > maxX));
+            store8(out + whole, cur);
         }
         badRows |= static_cast<uint32_t>(anyLane(bad)) << k;
     }
     return badRows;
 }
 
+// Eight ends of one row, paired (left, right), as boundaries: left ends as
+// leftBoundary gives them, right ends as they are.
+QM_INLINE void runBoundaries(const int32_t* row, Ints8& bound)
+{
+    const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    Ints8 cur;
+    load8(cur, row);
+    const Ints8 partner = __builtin_shuffle(cur, Ints8{1, 0, 3, 2, 5, 4, 7, 6});
+    bound = cur - (((cur ^ partner) >= kSub) & ((lane & 1) == 0));
+}
+
 // The rounded ends of a chain run's rows in rowSet (bit k for row k), all
 // come apart (see roundRun), into the difference array: on every row an end
 // adds (16 - q, q) at its boundary's pixel c and the next (see leftBoundary;
 // right ends the negatives). An end that stays in one or two pixels over the
-// rows adds its sums once. Their ends become their boundaries.
-QM_SIMD_CLONES void countRunEnds(int32_t* ends, size_t stride, size_t edges, uint32_t rowSet, int32_t* diff,
+// rows adds its sums once.
+QM_SIMD_CLONES void countRunEnds(const int32_t* ends, size_t stride, size_t edges, uint32_t rowSet, int32_t* diff,
                                  uint8_t* flags)
 {
-    const int rows = __builtin_popcount(rowSet);
     const Ints8 lane = {0, 1, 2, 3, 4, 5, 6, 7};
     const Ints8 right = -(lane & 1);
+    // Where each row of the set starts.
+    size_t offset[32];
+    int rows = 0;
+    for (uint32_t set = rowSet; set != 0; set &= set - 1)
+        offset[rows++] = static_cast<size_t>(__builtin_ctz(set)) * stride;
     for (size_t at = 0; at < edges; at += 8) {
-        Ints8 lowest = Ints8{} + std::numeric_limits<int32_t>::max();
-        Ints8 highest = Ints8{} + std::numeric_limits<int32_t>::min();
-        Ints8 sum = {};
         // The rows in the pixel of the first row, and the sum of their
         // boundaries: for an end over two pixels, those of one of them.
-        Ints8 start = {}, sameRows = {}, sameSum = {};
-        bool first = true;
-        for (uint32_t set = rowSet; set != 0; set &= set - 1) {
-            int32_t* const row = ends + static_cast<size_t>(__builtin_ctz(set)) * stride + at;
-            Ints8 cur;
-            load8(cur, row);
-            const Ints8 partner = __builtin_shuffle(cur, Ints8{1, 0, 3, 2, 5, 4, 7, 6});
-            const Ints8 bound = cur - (((cur ^ partner) >= kSub) & ~right);
-            store8(row, bound);
+        Ints8 sum;
+        runBoundaries(ends + offset[0] + at, sum);
+        const Ints8 start = sum >> 4;
+        Ints8 lowest = start, highest = start;
+        Ints8 sameRows = Ints8{} + 1, sameSum = sum;
+        for (int r = 1; r < rows; ++r) {
+            Ints8 bound;
+            runBoundaries(ends + offset[r] + at, bound);
             const Ints8 c = bound >> 4;
-            if (first) {
-                start = c;
-                first = false;
-            }
             const Ints8 same = c == start;
             sameRows -= same;
             sameSum += same & bound;
@@ -480,8 +499,10 @@ QM_SIMD_CLONES void countRunEnds(int32_t* ends, size_t stride, size_t edges, uin
         for (uint32_t bits = laneBits(wide) & ((1u << lanes) - 1); bits != 0; bits &= bits - 1) {
             const size_t j = static_cast<size_t>(__builtin_ctz(bits));
             const int sign = (j & 1) ? -1 : 1;
-            for (uint32_t set = rowSet; set != 0; set &= set - 1) {
-                const int b = ends[static_cast<size_t>(__builtin_ctz(set)) * stride + at + j];
+            for (int r = 0; r < rows; ++r) {
+                const int32_t* const row = ends + offset[r] + at;
+                const int32_t cur = row[j];
+                const int b = cur + (!(j & 1) && (cur ^ row[j ^ 1]) >= kSub);
                 const int c = b >> 4, q = b & (kSub - 1);
                 diff[c] += sign * (kSub - q);
                 diff[c + 1] += sign * q;

@@ -167,22 +167,28 @@ void Sweep::activate(int contour, int endRow, int y)
             m_flags[static_cast<size_t>(middle)] = 1;
     }
     // Each row's list holds its edges newest first: ordered by start row,
-    // then by reversed index, as one 64-bit key per edge.
-    orderByStartRow(table.edges);
+    // then by reversed index. Chained tables stay as they are made (their
+    // deliveries are ordered instead); the others are sorted in place.
+    if (!chains())
+        orderByStartRow(table.edges);
     const auto index = static_cast<uint32_t>(m_live.size());
     m_live.push_back({endRow, 0, {}, {}});
     if (!table.edges.empty()) {
-        const int firstRow = std::max(table.edges.front().startRow, y);
+        int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min();
+        // The active edges point into the table (their successors) until
+        // they end.
+        for (const ScanEdge& e : table.edges) {
+            top = std::min(top, e.startRow);
+            bottom = std::max(bottom, e.startRow);
+            endRow = std::max(endRow, e.endRow);
+        }
+        const int firstRow = std::max(top, y);
         listDeliveries(table.edges, firstRow, m_live.back().deliver);
         waitForStart(index, firstRow);
         // The start window comes from the float light angle, the sweep from
         // the truncated one: a contour stays until its last edge has come in,
         // so that no swept part loses one of its two crossings.
-        endRow = std::max(endRow, table.edges.back().startRow + 1);
-        // The active edges point into the table (their successors) until
-        // they end.
-        for (const ScanEdge& e : table.edges)
-            endRow = std::max(endRow, e.endRow);
+        endRow = std::max(endRow, bottom + 1);
     }
     LiveContour& lc = m_live.back();
     lc.endRow = endRow;
@@ -213,9 +219,34 @@ void Sweep::listDeliveries(const std::vector<ScanEdge>& edges, int firstRow, std
     for (const ScanEdge& e : edges)
         if (e.next >= 0)
             m_linked[static_cast<size_t>(e.next)] = 1;
-    for (size_t k = 0; k < n; ++k)
-        if (!m_linked[k] || edges[k].startRow <= firstRow)
-            out.push_back(static_cast<uint32_t>(k));
+    // By start row, later entries first within a row (see activate).
+    int32_t top = std::numeric_limits<int32_t>::max(), bottom = std::numeric_limits<int32_t>::min();
+    m_order.clear();
+    for (size_t k = n; k-- > 0;)
+        if (!m_linked[k] || edges[k].startRow <= firstRow) {
+            m_order.push_back(k);
+            top = std::min(top, edges[k].startRow);
+            bottom = std::max(bottom, edges[k].startRow);
+        }
+    const size_t count = m_order.size();
+    const uint64_t span = static_cast<uint64_t>(int64_t{bottom} - top) + 1;
+    if (count > 32 && span <= 4 * count + 64) {
+        m_counts.assign(span + 1, 0);
+        for (const uint64_t k : m_order)
+            ++m_counts[static_cast<size_t>(edges[k].startRow - top) + 1];
+        for (size_t r = 1; r <= span; ++r)
+            m_counts[r] += m_counts[r - 1];
+        out.resize(count);
+        for (const uint64_t k : m_order)
+            out[m_counts[static_cast<size_t>(edges[k].startRow - top)]++] = static_cast<uint32_t>(k);
+        return;
+    }
+    for (uint64_t& k : m_order)
+        k = static_cast<uint64_t>(static_cast<uint32_t>(int64_t{edges[k].startRow} - top)) << 32 |
+            static_cast<uint32_t>(n - 1 - k);
+    std::sort(m_order.begin(), m_order.end());
+    for (const uint64_t key : m_order)
+        out.push_back(static_cast<uint32_t>(n - 1 - static_cast<uint32_t>(key)));
 }
 
 FreshEdge Sweep::chainEdge(uint32_t live, const ScanEdge* entry) const
@@ -721,7 +752,7 @@ void Sweep::rebuildPaired(int y)
             inOrder = inOrder &&
                       !(x < last.x || (x == last.x && (slope < last.slope || (slope == last.slope && i < last.tie))));
         }
-        keys[kept++] = {x, slope, static_cast<uint32_t>(i), i};
+        keys[kept++] = {x, slope, static_cast<uint32_t>(i), 0, i};
     }
     m_keys.resize(kept);
     if (!inOrder)
@@ -729,8 +760,7 @@ void Sweep::rebuildPaired(int y)
     m_freshKeys.clear();
     for (size_t f = 0; f < m_fresh.size(); ++f) {
         const FreshEdge& e = m_fresh[f];
-        const auto place = static_cast<uint64_t>(e.self - m_live[e.live].edges.data());
-        m_freshKeys.push_back({e.x, e.slope, static_cast<uint32_t>(f), uint64_t{e.live} << 32 | place});
+        m_freshKeys.push_back(freshKey(e, f));
     }
     sortKeys(m_freshKeys);
     constexpr uint32_t kFresh = 0x80000000u;
@@ -844,8 +874,7 @@ bool Sweep::rebuildInOrder(int y)
     m_freshKeys.clear();
     for (size_t f = 0; f < fresh; ++f) {
         const FreshEdge& e = m_fresh[f];
-        const auto place = static_cast<uint64_t>(e.self - m_live[e.live].edges.data());
-        m_freshKeys.push_back({e.x, e.slope, static_cast<uint32_t>(f), uint64_t{e.live} << 32 | place});
+        m_freshKeys.push_back(freshKey(e, f));
     }
     sortKeys(m_freshKeys);
     m_ended.push_back(static_cast<uint32_t>(n));
@@ -899,8 +928,21 @@ void Sweep::copyStaying(size_t from, size_t to, size_t& at, size_t& ended)
 void Sweep::sortKeys(std::vector<Key>& keys)
 {
     sortNearlySorted(keys, [](const Key& a, const Key& b) {
-        return a.x < b.x || (a.x == b.x && (a.slope < b.slope || (a.slope == b.slope && a.tie < b.tie)));
+        return a.x < b.x ||
+               (a.x == b.x &&
+                (a.slope < b.slope ||
+                 (a.slope == b.slope && (a.tie < b.tie || (a.tie == b.tie && a.tieLow < b.tieLow)))));
     });
+}
+
+// The sort key of new edge f: ties go by contour, then in the order the
+// start lists hand the contour's edges in (by start row, later table
+// entries first).
+Sweep::Key Sweep::freshKey(const FreshEdge& e, size_t f) const
+{
+    const auto place = static_cast<uint32_t>(e.self - m_live[e.live].edges.data());
+    const uint32_t row = static_cast<uint32_t>(e.startRow) ^ 0x80000000u;
+    return {e.x, e.slope, static_cast<uint32_t>(f), ~place, uint64_t{e.live} << 32 | row};
 }
 
 // The pairs of the n sorted edges (indices into the active list) go to out

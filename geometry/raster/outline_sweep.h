@@ -385,15 +385,18 @@ private:
     bool rebuildInOrder(int y);
     void copyStaying(size_t from, size_t to, size_t& at, size_t& ended);
     void rebuildTagged();
-    // A sort key: x, then slope, then tie, which is unique among the keys
-    // sorted together, so that every sort gives the one order.
+    // A sort key: x, then slope, then tie and tieLow, which together are
+    // unique among the keys sorted together, so that every sort gives the
+    // one order.
     struct Key
     {
         float x, slope;
         uint32_t index;
+        uint32_t tieLow;
         uint64_t tie;
     };
     static void sortKeys(std::vector<Key>& keys);
+    Key freshKey(const FreshEdge& e, size_t f) const;
     void sortActive();
     bool activeSorted() const;
     void pairByDirection(const uint32_t* index, const int32_t* direction, size_t n, std::vector<uint32_t>& out,
@@ -446,7 +449,7 @@ private:
     std::vector<uint32_t> m_switching;
     size_t m_switchingCount = 0;
     std::vector<ActiveEdges::Chord> m_runChords;
-    // Scratch of orderByStartRow.
+    // Scratch of orderByStartRow and listDeliveries.
     std::vector<uint64_t> m_order;
     std::vector<ScanEdge> m_sorted;
     std::vector<int32_t> m_where;

@@ -521,7 +521,9 @@ bool CSketchloomApp::OnInit()
     // 23. The main window is shown; the splash stays above it.
     m_mainFrame->Show();
     m_mainFrame->Update();
-    m_mainFrame->SetFocus();
+    // The main window gives the focus to its view, the canvas, and not to
+    // the first field of a tool window: the keys act on the picture.
+    m_canvasWnd->SetFocus();
     // The canvas window has its size only now: without a stored view (a
     // first start) or with a picture opened from the command line, the
     // picture is shown whole, centred, once the layout has settled.

@@ -6,8 +6,8 @@
 // included, record nothing: the strokes are undone and redone one by one,
 // the picture compared in its project-file form.
 #include "app/commands/edit_commands.h"
-#include "platform/command_ids.h"
 #include "app/key_filter_wx.h"
+#include "platform/command_ids.h"
 #include "scene/objects/painter_object.h"
 #include "scene/undo/command_manager.h"
 #include "tests/support/image_reader_scope.h"
@@ -48,8 +48,7 @@ bool keyDown(wxWindow* window, int code, int modifiers = 0)
 // with the menus' keys acting in the first two.
 struct RoutingWindows
 {
-    RoutingWindows()
-        : filter([](int) {}, [] { return false; })
+    RoutingWindows() : filter([](int) {}, [] { return false; })
     {
         main = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(10, 10), wxSize(300, 200));
         panel = new wxPanel(main, wxID_ANY, wxPoint(0, 0), wxSize(100, 100));
@@ -117,7 +116,7 @@ TEST(MenuKeysWx, AWindowHasTheKeyFirstAndATextBoxKeepsItsEditingKeys)
     const Case cases[] = {
         {"undo from the panel", w.panel, 'Z', ctrl, true, {keyReached('Z'), ranCommand(qm::kCmdEditUndo)}},
         {"the panel's own Delete", w.panel, WXK_DELETE, 0, true, {keyReached(WXK_DELETE)}},
-        {"Shift+I from the panel", w.panel, 'I', shift, true, {keyReached('I'), ranCommand(qm::kCmdReverseSelectionArea)}},
+        {"Shift+I, the panel", w.panel, 'I', shift, true, {keyReached('I'), ranCommand(qm::kCmdReverseSelectionArea)}},
         {"a key of no menu", w.panel, 'A', 0, false, {keyReached('A')}},
         {"Ctrl+A in the number", box, 'A', ctrl, true, {}},
         {"Ctrl+Z in the number", box, 'Z', ctrl, true, {}},
@@ -168,8 +167,8 @@ struct TypedSizes
 
     TypedSizes()
     {
-        filter.SetMenuKeys({[this](int id) { runCommand(id); },
-                            [this](const wxWindow* top) { return top == pal.frame; }});
+        filter.SetMenuKeys(
+            {[this](int id) { runCommand(id); }, [this](const wxWindow* top) { return top == pal.frame; }});
         filter.Install();
         CPixelBuffer px(qm::Rect{0, 0, 64, 64});
         for (int y = 0; y < 64; ++y)

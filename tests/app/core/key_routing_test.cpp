@@ -81,8 +81,7 @@ TEST(KeyRouting, ATextBoxKeepsItsEditingKeysAndEveryOtherWindowRunsTheCommand)
     };
     for (const Case& c : cases) {
         const MenuKeyRoute route = qm::RouteMenuKey(c.key, c.taker);
-        EXPECT_EQ(route.action, c.route.action)
-            << qm::menuKeyText(c.key) << " taker " << static_cast<int>(c.taker);
+        EXPECT_EQ(route.action, c.route.action) << qm::menuKeyText(c.key) << " taker " << static_cast<int>(c.taker);
         EXPECT_EQ(route.command, c.route.command) << qm::menuKeyText(c.key);
     }
 }

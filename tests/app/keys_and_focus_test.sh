@@ -435,23 +435,19 @@ shiftDoubleClick() {
     xdotool keydown shift click --repeat 2 --delay 80 1 keyup shift
     sleep 0.6
 }
-read -r rowsBefore redBefore _ <<<"$(state)"
-shiftDoubleClick 400 300
-read -r rowsNow redNow _ <<<"$(state)"
-if toolShown 3 2 && [ "$redNow" -eq "$redBefore" ]; then
-    pass "Shift+double-click with the arrow tool: the mask tool, R1 alone selected"
-else
-    fail "Shift+double-click with the arrow tool: mask tool current: $(toolShown 3 2 && echo yes || echo no), red $redBefore -> $redNow"
-    shot fail-shift-double-click-arrow
-fi
-shiftDoubleClick 400 300
-read -r rowsNow redNow _ <<<"$(state)"
-if toolShown 0 0 && [ "$redNow" -eq "$redBefore" ]; then
-    pass "Shift+double-click with the mask tool: the arrow tool, R1 alone selected"
-else
-    fail "Shift+double-click with the mask tool: arrow tool current: $(toolShown 0 0 && echo yes || echo no), red $redBefore -> $redNow"
-    shot fail-shift-double-click-mask
-fi
+read -r _ redBefore _ <<<"$(state)"
+for step in "arrow|3 2|mask" "mask|0 0|arrow"; do
+    IFS='|' read -r from button to <<<"$step"
+    shiftDoubleClick 400 300
+    read -r _ redNow _ <<<"$(state)"
+    # shellcheck disable=SC2086 # the button's column and row
+    if toolShown $button && [ "$redNow" -eq "$redBefore" ]; then
+        pass "Shift+double-click with the $from tool: the $to tool, R1 alone selected"
+    else
+        fail "Shift+double-click with the $from tool: the $to tool current: $(toolShown $button && echo yes || echo no), red $redBefore -> $redNow"
+        shot "fail-shift-double-click-$from"
+    fi
+done
 # R1 dragged by its body (not its centre, which is the rotation centre's
 # handle) 120 pixels down, past the band.
 read -r r2 _ <<<"$(pixels 545 425)"

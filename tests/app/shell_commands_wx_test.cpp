@@ -16,6 +16,7 @@
 #include "platform/file_bytes.h"
 
 #include "tests/support/captured_reports.h"
+#include "tests/support/label_layout_wx.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -277,6 +278,8 @@ TEST(AboutDialog, ShowsTheProgramsVersionAndCloses)
     auto* ok = dynamic_cast<wxButton*>(dialog.FindWindow(wxID_OK));
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->GetLabel(), "OK");
+    dialog.Show();
+    EXPECT_EQ(qm::test::JoinLines(qm::test::LabelLayoutFaults(dialog)), "");
 }
 
 } // namespace

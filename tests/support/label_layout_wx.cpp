@@ -18,8 +18,9 @@
 namespace qm::test {
 namespace {
 
-// Room a button's frame takes from its face on either side.
-constexpr int kButtonPadding = 4;
+// Room a button's frame takes from its face on either side (the toolkit
+// draws a caption over its padding, not over its frame).
+constexpr int kButtonPadding = 1;
 // Room a group box's frame takes before its caption, and after it.
 constexpr int kGroupBoxPadding = 8;
 

@@ -44,8 +44,8 @@ CPaintObjectPanel::CPaintObjectPanel(wxWindow* parent, CPaintObjectTool& tool, T
     m_name = new wxTextCtrl(this, kPaintObjectNameId, wxString::FromUTF8(tool.NewObjectName()), wxPoint(44, 2),
                             wxSize(150, -1));
     // The hint takes as many lines as the palette's width needs.
-    auto* hint = new wxStaticText(this, wxID_ANY, "Drag and Drop Area on the  Canvas to Create Paint Object",
-                                  wxPoint(4, 34));
+    auto* hint =
+        new wxStaticText(this, wxID_ANY, "Drag and Drop Area on the  Canvas to Create Paint Object", wxPoint(4, 34));
     hint->Wrap(std::max(kAreaBoxWidth, parent->GetClientSize().x - 8));
     const int top = 34 + hint->GetBestSize().y + 4;
     // A cross: top above, left and right beside each other, bottom below,

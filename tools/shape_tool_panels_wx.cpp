@@ -232,7 +232,8 @@ bool CLineWidthPage::Create(wxWindow* parent)
 {
     if (!COptionPage::Create(parent))
         return false;
-    const FieldSpec width[] = {{qm::kLineWidthLabel, {qm::kIdLineWidth, qm::kLineWidthMin, qm::kLineWidthMax, 3, 0, 1.0}}};
+    const FieldSpec width[] = {
+        {qm::kLineWidthLabel, {qm::kIdLineWidth, qm::kLineWidthMin, qm::kLineWidthMax, 3, 0, 1.0}}};
     if (!addFields(this, width))
         return false;
     onCommit(this, [this] {
@@ -284,9 +285,9 @@ bool CRectToolPanel::Create(wxWindow* parent)
     for (const char* text : {qm::kArcRadiusLabel, qm::kArcRadiusLabelRounded, qm::kBarWidthLabel})
         labelWidth = std::max(labelWidth, GetTextExtent(wxString::FromUTF8(text)).x + kLabelGap);
     const wxRect field(inner + labelWidth, 0, kFieldWidth - 16, kFieldHeight);
-    auto* box = new wxStaticBox(this, wxID_ANY, qm::kSelectShapeText, wxPoint(kMargin, kMargin),
-                                wxSize(std::max(gridWidth, field.GetRight() - inner) + 2 * kMargin + 4,
-                                       gridHeight + 2 * kRowHeight + 8));
+    auto* box = new wxStaticBox(
+        this, wxID_ANY, qm::kSelectShapeText, wxPoint(kMargin, kMargin),
+        wxSize(std::max(gridWidth, field.GetRight() - inner) + 2 * kMargin + 4, gridHeight + 2 * kRowHeight + 8));
     (void)box;
     m_grid = new CButtonGridCtrl;
     m_grid->SetItems(items.data(), static_cast<int>(items.size()), qm::kRectShapeCell, qm::kRectShapeColumns);

@@ -95,7 +95,8 @@ bool CTransformPage::Create(wxWindow* parent, CScene& scene)
     for (int row = 0; row < static_cast<int>(std::size(kRowLabels)); ++row) {
         if (!kRowLabels[row])
             continue;
-        auto* label = new wxStaticText(this, wxID_ANY, kRowLabels[row], wxPoint(kMargin, kMargin + row * kRowHeight + 3));
+        auto* label =
+            new wxStaticText(this, wxID_ANY, kRowLabels[row], wxPoint(kMargin, kMargin + row * kRowHeight + 3));
         labelWidth = std::max(labelWidth, label->GetBestSize().x + kLabelGap);
     }
     auto fieldRect = [labelWidth](const FieldRow& f) {

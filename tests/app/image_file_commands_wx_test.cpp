@@ -7,9 +7,9 @@
 
 #include "tests/app/document_fixture.h"
 
+#include "app/commands/image_file_ids.h"
 #include "app/core/command_router.h"
 #include "app/image_file_commands_wx.h"
-#include "app/commands/image_file_ids.h"
 #include "app/load_part_dlg_wx.h"
 #include "platform/command_ids.h"
 #include "platform/data_folder.h"

@@ -189,13 +189,13 @@ bool CDecorationDlg::buildControls()
     m_textureDegree = slider(qm::kIdMaterialDegree, qm::kTextureSliderStyle, y);
 
     int right = kMargin;
-    m_decoratePlace = new wxStaticBox(this, qm::kIdDecorationPagePlace, qm::kDecorateGroupText, wxPoint(kPageLeft, right),
-                                      wxSize(m_pageWidth, kDecoratePageHeight + kBoxCaption + 4));
+    m_decoratePlace =
+        new wxStaticBox(this, qm::kIdDecorationPagePlace, qm::kDecorateGroupText, wxPoint(kPageLeft, right),
+                        wxSize(m_pageWidth, kDecoratePageHeight + kBoxCaption + 4));
     right += kDecoratePageHeight + kBoxCaption + 10;
     // The two drop-down lists stand after the wider of their labels.
-    const int choiceLeft =
-        kPageLeft + std::max({kChoiceOffset, GetTextExtent(qm::kBorderGroupText).x + kLabelGap,
-                              GetTextExtent(qm::kAntiAliasText).x + kLabelGap});
+    const int choiceLeft = kPageLeft + std::max({kChoiceOffset, GetTextExtent(qm::kBorderGroupText).x + kLabelGap,
+                                                 GetTextExtent(qm::kAntiAliasText).x + kLabelGap});
     auto choice = [this, choiceLeft](int id, std::span<const char* const> texts, int top) {
         auto* list = new wxChoice(this, id, wxPoint(choiceLeft, top), wxSize(kChoiceWidth, -1));
         for (const char* text : texts)

@@ -53,8 +53,7 @@ Columns measureColumns(const wxWindow& page, std::span<const PageControl> contro
         const auto column = static_cast<size_t>(c.column);
         const wxString label = wxString::FromUTF8(c.label);
         if (isLabelled(c) && !label.empty())
-            columns.labelWidth[column] =
-                std::max(columns.labelWidth[column], page.GetTextExtent(label).x + kLabelGap);
+            columns.labelWidth[column] = std::max(columns.labelWidth[column], page.GetTextExtent(label).x + kLabelGap);
     }
     int x = kMargin;
     for (size_t column = 0; column < cellWidth.size(); ++column) {
@@ -129,7 +128,8 @@ bool buildOne(wxWindow* page, const PageControl& c, const Columns& columns)
         return false;
     wxStaticText* label = nullptr;
     if (isLabelled(c))
-        label = new wxStaticText(page, wxID_ANY, c.label, wxPoint(columns.left[static_cast<size_t>(c.column)], rect.y + 3));
+        label =
+            new wxStaticText(page, wxID_ANY, c.label, wxPoint(columns.left[static_cast<size_t>(c.column)], rect.y + 3));
     if (c.hidden) {
         made->Hide();
         if (label)

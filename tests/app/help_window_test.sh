@@ -16,12 +16,9 @@ for tool in Xvfb openbox xdotool xwininfo xprop; do
     command -v "$tool" >/dev/null || { echo "help_window_test: no $tool" >&2; exit 77; }
 done
 work=$(mktemp -d)
+# The displays, window managers and programs this script started.
 pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
-    [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'kill -9 "${pids[@]}" 2>/dev/null; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 failures=0
 
 source "$(dirname "${BASH_SOURCE[0]}")/program_folder.sh"

@@ -12,6 +12,7 @@
 #include "platform/data_folder.h"
 #include "platform/file_watch_event_wx.h"
 #include "platform/file_watcher.h"
+#include "platform/profile_wx.h"
 #include "render/images/dib_helpers_wx.h"
 #include "scene/scene.h"
 #include "tools/tool_session_guard_wx.h"
@@ -227,6 +228,22 @@ bool CMainFrame::ApplyDockLayout(const std::string& perspective, bool showStatus
     return true;
 }
 
+bool CMainFrame::RestoreDockLayout()
+{
+    const qm::WxProfile profile;
+    const std::string perspective = profile.GetString(qm::kLayoutSection, qm::kLayoutPerspectiveKey, "");
+    if (perspective.empty() || !m_dock.LoadPerspective(wxString::FromUTF8(perspective), true))
+        return false;
+    // A floating window is made and shown at its place by the dock manager,
+    // but a window manager places a window where it likes when the window
+    // is given its size before it shows: it is moved there again, shown.
+    wxAuiPaneInfoArray& panes = m_dock.GetAllPanes();
+    for (size_t i = 0; i < panes.GetCount(); ++i)
+        if (const wxAuiPaneInfo& pane = panes.Item(i); pane.IsFloating() && pane.IsShown() && pane.frame)
+            pane.frame->Move(pane.floating_pos);
+    return true;
+}
+
 bool CMainFrame::IsLayoutRedrawPending() const
 {
     return m_layoutRedraw.IsRunning();
@@ -315,6 +332,9 @@ void CMainFrame::TearDown()
     // GL resources go while the canvas window and its context still exist.
     if (m_canvas)
         m_canvas->ReleaseGl();
+    // The layout while every docked window is still in it.
+    qm::WxProfile profile;
+    profile.WriteString(qm::kLayoutSection, qm::kLayoutPerspectiveKey, m_dock.SavePerspective().utf8_string());
     if (m_owner)
         m_owner->DeleteToolWindows();
     // The scene is deleted here (it writes "System_Set" and "Project_Set").

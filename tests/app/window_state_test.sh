@@ -3,8 +3,9 @@
 # (openbox: it places the windows, as on a desktop), from a program folder of
 # its own. A first run sets things up, quits as the user does, and a second
 # run checks:
-#  - the "Decoration", "Color And Texture" and "Brush Style" windows open
-#    where the first run left them;
+#  - the "Decoration", "Color And Texture" and "Brush Style" windows, and
+#    the "Object List" made a floating window, open where the first run left
+#    them;
 #  - the favourite style added in the first run shows its thumbnail;
 #  - the brush paints in the colour its panel shows: its own, chosen with
 #    the panel's "Color", not the colour chosen afterwards in "Color And
@@ -43,7 +44,12 @@ source "$(dirname "${BASH_SOURCE[0]}")/program_folder.sh"
 make_program_folder "$exe" "$work"
 
 # A window of the program by its exact title.
-win() { xdotool search --all --onlyvisible --pid "$pid" --name "^$1\$" 2>/dev/null | head -1; }
+win() { xdotool search --all --onlyvisible --pid "$pid" --name "^$1\$" 2>/dev/null | head -1 || true; }
+moveWin() { # <title> <x> <y>: the window's frame to the screen point
+    local id
+    id=$(win "$1")
+    [ -z "$id" ] || xdotool windowmove "$id" "$2" "$3"
+}
 waitWin() { timeout 15 bash -c "until xdotool search --all --onlyvisible --pid $pid --name '^$1\$' >/dev/null 2>&1; do sleep 0.2; done"; }
 # The top-left corner of a window's client area on the screen.
 origin() { xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }'; }
@@ -108,6 +114,17 @@ quit() {
 
 # --- the first run ---------------------------------------------------------
 start
+# The docked "Object List" made a floating window: its caption dragged out
+# over the canvas.
+xdotool mousemove --sync $(at 850 32) mousedown 1
+sleep 0.3
+for step in "830 90" "750 230" "650 430" "600 530"; do
+    xdotool mousemove --sync $(at $step)
+    sleep 0.2
+done
+xdotool mouseup 1
+waitWin 'Object List' || fail "the Object List's caption dragged out made no floating window"
+moveWin 'Object List' 700 700
 # The brush's own colour: green, through its panel's swatch, which opens
 # "Color And Texture" on it.
 xdotool mousemove --sync $(button 5 0) click 1
@@ -115,7 +132,7 @@ sleep 0.7
 xdotool mousemove --sync $(brushSwatch) click 1
 waitWin 'Color And Texture' || { echo "window_state_test: the swatch opened no colour window" >&2; exit 1; }
 # Each window goes somewhere of its own, off the canvas.
-xdotool windowmove "$(win 'Color And Texture')" 400 590
+moveWin 'Color And Texture' 400 590
 sleep 0.5
 pickFavouriteColour 2
 # Then, with the arrow tool, red in the window.
@@ -132,8 +149,8 @@ waitWin 'Brush Style' || { echo "window_state_test: F3 showed no Brush Style win
 sleep 0.5
 xdotool key F4
 waitWin Decoration || { echo "window_state_test: F4 showed no Decoration window" >&2; exit 1; }
-xdotool windowmove "$(win Decoration)" 700 20
-xdotool windowmove "$(win 'Brush Style')" 40 600
+moveWin Decoration 700 20
+moveWin 'Brush Style' 40 600
 sleep 1
 read -r dx dy <<<"$(origin "$(win Decoration)")"
 xdotool mousemove --sync $((dx + 462)) $((dy + 391)) click 1
@@ -141,7 +158,7 @@ sleep 0.7
 xdotool mousemove --sync $((dx + 504)) $((dy + 407)) click 1
 sleep 1
 declare -A placed
-for w in Decoration 'Color And Texture' 'Brush Style'; do
+for w in Decoration 'Color And Texture' 'Brush Style' 'Object List'; do
     placed[$w]=$(placeOf "$(win "$w")")
 done
 shot 1-before-quit.png
@@ -153,7 +170,7 @@ xdotool key F3
 waitWin 'Brush Style' || fail "F3 showed no Brush Style window after the restart"
 sleep 1.5
 shot 2-after-restart.png
-for w in Decoration 'Color And Texture' 'Brush Style'; do
+for w in Decoration 'Color And Texture' 'Brush Style' 'Object List'; do
     id=$(win "$w")
     if [ -z "$id" ]; then
         fail "\"$w\" is not shown after the restart"
@@ -171,19 +188,24 @@ done
 # The favourite's thumbnail, the first cell under the separator: the
 # coloured face of the decorated letter "T" (the rectangle's red), not a
 # blank grey cell.
-read -r dx dy <<<"$(origin "$(win Decoration)")"
-letter=$(convert "$work/2-after-restart.png" -crop "70x70+$((dx + 8))+$((dy + 388))" +repage \
-    -fx '(max(r, max(g, b)) - min(r, min(g, b)) > 0.4) ? 1 : 0' -format '%[fx:round(mean * w * h)]' info:)
-if [ "$letter" -ge 200 ]; then
-    pass "the favourite added in the last run shows its thumbnail ($letter pixels of its letter)"
+deco=$(win Decoration)
+if [ -z "$deco" ]; then
+    fail "no Decoration window after the restart: its favourites cannot be seen"
 else
-    fail "the favourite added in the last run shows a blank thumbnail ($letter pixels of its letter)"
+    read -r dx dy <<<"$(origin "$deco")"
+    letter=$(convert "$work/2-after-restart.png" -crop "70x70+$((dx + 8))+$((dy + 388))" +repage \
+        -fx '(max(r, max(g, b)) - min(r, min(g, b)) > 0.4) ? 1 : 0' -format '%[fx:round(mean * w * h)]' info:)
+    if [ "$letter" -ge 200 ]; then
+        pass "the favourite added in the last run shows its thumbnail ($letter pixels of its letter)"
+    else
+        fail "the favourite added in the last run shows a blank thumbnail ($letter pixels of its letter)"
+    fi
 fi
 
 # The brush: its panel shows green, and a stroke across the picture's
 # middle comes out green (the Decoration window kept off the palette, where
 # it may have opened).
-xdotool windowmove "$(win Decoration)" 700 20
+moveWin Decoration 700 20
 xdotool mousemove --sync $(button 5 0) click 1
 sleep 0.7
 shot 3-brush.png

@@ -99,8 +99,9 @@ public:
     // The shut-down of the main window, in this order and once: stops the
     // file watcher, releases the GL resources while the canvas window and
     // its context exist, stores the docking layout, deletes the tool
-    // windows, and stores the normal rectangle as "QX Rect". The scene, once the program has one, goes
-    // after the tool windows and before the rectangle is stored.
+    // windows, and stores the normal rectangle as "QX Rect". The scene, once
+    // the program has one, goes after the tool windows and before the
+    // rectangle is stored.
     void TearDown();
     bool IsTornDown() const { return m_tornDown; }
 

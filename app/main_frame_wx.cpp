@@ -113,6 +113,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, qm::MainFrameOwner* owner)
     m_layoutRedraw.SetOwner(this, qm::kLayoutRedrawTimerId);
     Bind(wxEVT_TIMER, &CMainFrame::OnLayoutRedrawTimer, this, qm::kLayoutRedrawTimerId);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        fitRestoredFrame();
         noteGeometry();
         event.Skip();
     });
@@ -151,9 +152,32 @@ void CMainFrame::restoreWindowRect()
         const qm::Rect placed = qm::ClampRectToDisplays(stored, qm::displayWorkAreas());
         SetSize(toWx(placed));
         m_normalRect.reset(placed);
+        m_framePending = toWx(placed).GetSize();
     } else {
         m_normalRect.reset(fromWx(GetRect()));
     }
+}
+
+void CMainFrame::fitRestoredFrame()
+{
+    // The stored size is the frame's, decorations included, but before the
+    // window manager has framed the window the size given is taken for the
+    // client area: once the frame is known the window is given it again.
+    if (!m_framePending || !IsShown())
+        return;
+    GdkWindow* window = gtk_widget_get_window(GetHandle());
+    if (!window)
+        return;
+    GdkRectangle frame;
+    gdk_window_get_frame_extents(window, &frame);
+    if (frame.width <= gdk_window_get_width(window) && frame.height <= gdk_window_get_height(window))
+        return;
+    const wxSize wanted = *m_framePending;
+    m_framePending.reset();
+    // Not from inside the size event the frame came with: GTK's own resize
+    // in progress would undo it.
+    if (GetSize() != wanted && CurrentWindowState() == qm::WindowState::Normal)
+        CallAfter([this, wanted] { SetSize(wanted); });
 }
 
 qm::WindowState CMainFrame::CurrentWindowState() const

@@ -13,6 +13,7 @@
 #include <wx/timer.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,7 @@ protected:
 private:
     void bindOwnCommands();
     void restoreWindowRect();
+    void fitRestoredFrame();
     void noteGeometry();
     void OnClose(wxCloseEvent& event);
     void OnMenuCommand(wxCommandEvent& event);
@@ -131,6 +133,8 @@ private:
     int m_recentFileItemId = wxID_NONE;
     CCanvasWnd* m_canvas = nullptr;
     qm::NormalRectTracker m_normalRect;
+    // The stored frame size, until the window manager has framed the window.
+    std::optional<wxSize> m_framePending;
     bool m_titleBarShown = true;
     // Renders the canvas once after the default layout (timer 1100).
     wxTimer m_layoutRedraw;

@@ -3,6 +3,7 @@
 # (openbox: it places the windows, as on a desktop), from a program folder of
 # its own. A first run sets things up, quits as the user does, and a second
 # run checks:
+#  - the main window is as large as it was;
 #  - the "Decoration", "Color And Texture" and "Brush Style" windows, and
 #    the "Object List" made a floating window, open where the first run left
 #    them;
@@ -58,6 +59,10 @@ origin() { xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute
 placeOf() {
     eval "$(xdotool getwindowgeometry --shell "$1")"
     echo "$X $Y"
+}
+sizeOf() {
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    echo "${WIDTH}x$HEIGHT"
 }
 shot() { import -window root "$work/$1"; [ -z "$shots" ] || cp "$work/$1" "$shots/$1"; }
 # "r g b" of a screen pixel in a screenshot.
@@ -161,11 +166,19 @@ declare -A placed
 for w in Decoration 'Color And Texture' 'Brush Style' 'Object List'; do
     placed[$w]=$(placeOf "$(win "$w")")
 done
+mainSize=$(sizeOf "$main")
 shot 1-before-quit.png
 quit
 
 # --- the second run --------------------------------------------------------
 start
+# The main window as large as it was (a size given before the window manager
+# framed it would be taken for the client area: larger by the frame).
+if [ "$(sizeOf "$main")" = "$mainSize" ]; then
+    pass "the main window opens as large as it was ($mainSize)"
+else
+    fail "the main window opens at $(sizeOf "$main"), not at $mainSize as it was"
+fi
 xdotool key F3
 waitWin 'Brush Style' || fail "F3 showed no Brush Style window after the restart"
 sleep 1.5

@@ -158,9 +158,13 @@ moveWin Decoration 700 20
 moveWin 'Brush Style' 40 600
 sleep 1
 read -r dx dy <<<"$(origin "$(win Decoration)")"
-xdotool mousemove --sync $((dx + 462)) $((dy + 391)) click 1
+# The grid's edit button stands 14 pixels in from the window's right edge
+# (the window is as wide as its widest decoration page needs).
+dw=$(sizeOf "$(win Decoration)")
+dw=${dw%x*}
+xdotool mousemove --sync $((dx + dw - 14)) $((dy + 391)) click 1
 sleep 0.7
-xdotool mousemove --sync $((dx + 504)) $((dy + 407)) click 1
+xdotool mousemove --sync $((dx + dw + 28)) $((dy + 407)) click 1
 sleep 1
 declare -A placed
 for w in Decoration 'Color And Texture' 'Brush Style' 'Object List'; do

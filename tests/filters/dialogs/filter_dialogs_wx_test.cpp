@@ -35,6 +35,8 @@
 #include "ui/light/eye_light_dlg_wx.h"
 #include "ui/light/light_ids.h"
 
+#include "tests/support/label_layout_wx.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -548,4 +550,18 @@ TEST(FilterDialogsWx, ClosingTheMainWindowDuringColorEmbossCancelsTheFilterFirst
     EXPECT_FALSE(main);
     p.main = nullptr;
     p.eyeLight = nullptr;
+}
+
+TEST(FilterDialogsWx, EveryDialogShowsItsLabelsWhole)
+{
+    Program p;
+    for (const qm::FilterListEntry& entry : qm::paintFilterList()) {
+        if (!entry.make()->HasParameters())
+            continue;
+        p.run(entry.name, [&](FilterDialogBase& dialog) {
+            settle();
+            EXPECT_EQ(qm::test::JoinLines(qm::test::LabelLayoutFaults(dialog)), "") << entry.name;
+            dialog.PressCancel();
+        });
+    }
 }

@@ -30,6 +30,7 @@
 
 #include "tests/support/current_decoration_scope.h"
 #include "tests/support/image_reader_scope.h"
+#include "tests/support/label_layout_wx.h"
 #include "tests/support/scene_fixture.h"
 
 #include <gtest/gtest.h>
@@ -458,4 +459,28 @@ TEST(DecorationDlgWx, AFavouriteWithAsManyDecorationsRebuildsThePages)
     p.type(p.dlg->GetDecorPage(), qm::kIdPageLength, 21);
     EXPECT_FLOAT_EQ(qm::decorationAs<CPipeDecoration>(*p.at(0))->m_width, 21.0f);
     settle();
+}
+
+TEST(DecorationDlgWx, EveryPageShowsItsLabelsWhole)
+{
+    const std::vector<int> kinds = {F, kDecorationEdge, S, kDecorationFrame, kDecorationBrush, P};
+    Program p(kinds);
+    for (int line = 0; line < static_cast<int>(kinds.size()); ++line) {
+        p.dlg->SelectLine(line);
+        for (int style = 0; style < qm::kBorderStyleCount; ++style) {
+            p.choose(p.dlg, qm::kIdBorderStyle, style);
+            settle();
+            const std::vector<std::string> faults = qm::test::LabelLayoutFaults(*p.dlg);
+            EXPECT_TRUE(faults.empty()) << "line " << line << ", border " << style << ":\n"
+                                        << qm::test::JoinLines(faults);
+        }
+    }
+    // The style editors the pages open.
+    for (wxWindow* editor : {static_cast<wxWindow*>(p.eyeLight), static_cast<wxWindow*>(p.shadowCast)}) {
+        editor->Show();
+        settle();
+        const std::vector<std::string> faults = qm::test::LabelLayoutFaults(*editor);
+        EXPECT_TRUE(faults.empty()) << editor->GetLabel() << ":\n" << qm::test::JoinLines(faults);
+        editor->Hide();
+    }
 }

@@ -12,6 +12,8 @@
 #include "ui/object_list/object_list_tool_strip_wx.h"
 #include "ui/object_list/object_tree_wnd_wx.h"
 
+#include "tests/support/label_layout_wx.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -186,3 +188,9 @@ TEST(ObjectListWindow, ToolbarCommandsGoToTheOwner)
 }
 
 } // namespace
+
+TEST(ObjectListWindow, ShowsItsLabelsWhole)
+{
+    ListWindow w(3);
+    EXPECT_EQ(qm::test::JoinLines(qm::test::LabelLayoutFaults(*w.list)), "");
+}

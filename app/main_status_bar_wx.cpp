@@ -3,6 +3,9 @@
 #include "app/core/app_ids.h"
 #include "app/core/status_texts.h"
 #include "geometry/scene_form.h"
+#include "scene/scene.h"
+#include "scene/scene_ids.h"
+#include "scene/scene_render.h"
 
 #include <gdk/gdk.h>
 #include <wx/gauge.h>
@@ -71,6 +74,25 @@ void CMainStatusBar::UpdateLockIndicators()
         if (GetStatusText(lock.pane) != text)
             SetStatusText(text, lock.pane);
     }
+}
+
+void CMainStatusBar::FollowScene(CScene& scene)
+{
+    // Undo, redo, a deselection and every edit of the objects announce one
+    // of these codes.
+    m_sceneView.m_codes = {qm::kNotifyPixels, qm::kNotifyObjects, qm::kNotifyEditing};
+    m_sceneView.SetRefreshCallback([this] { RefreshGeometryText(); });
+    m_sceneView.Attach(&scene);
+}
+
+void CMainStatusBar::RefreshGeometryText()
+{
+    CScene* scene = m_sceneView.GetScene();
+    if (!scene || !qm::IsObjectGeometryText(GetStatusText(kTextPane).utf8_string()))
+        return;
+    CGraphObject* selected = scene->GetSelectedObject();
+    const std::string text = selected ? scene->ObjectGeometryText(*selected) : std::string();
+    SetStatusText(wxString::FromUTF8(text), kTextPane);
 }
 
 void CMainStatusBar::OnSize(wxSizeEvent& event)

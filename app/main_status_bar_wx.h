@@ -6,11 +6,14 @@
 // CStatusProgress (GetStatusProgress), which does nothing while no status
 // bar holds it.
 
+#include "scene/scene_view.h"
+
 #include <wx/statusbr.h>
 #include <wx/timer.h>
 
 #include <string>
 
+class CScene;
 class wxGauge;
 
 class CMainStatusBar : public wxStatusBar
@@ -22,6 +25,12 @@ public:
     bool IsProgressCreated() const { return m_progressCreated; }
     // The indicator panes show their text while the lock is on.
     void UpdateLockIndicators();
+    // The selected object's geometry text ("Lefttop:(x,y),Size(w,h)") in
+    // pane 0 follows the scene's objects and selection from now on.
+    void FollowScene(CScene& scene);
+    // Pane 0, when it shows a geometry text: the selected object's as it
+    // is now, or nothing when none is selected. Other texts stay.
+    void RefreshGeometryText();
 
 private:
     void OnSize(wxSizeEvent& event);
@@ -30,6 +39,7 @@ private:
 
     int m_progressCreated = 0;
     wxTimer m_lockTimer;
+    CSceneView m_sceneView;
 };
 
 class CStatusProgress

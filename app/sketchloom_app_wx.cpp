@@ -440,6 +440,7 @@ bool CSketchloomApp::OnInit()
         return wxMessageBox(wxString::FromUTF8(question), wxMessageBoxCaptionStr, wxOK | wxCANCEL) == wxOK;
     };
     GetScene()->SetServices(std::move(services));
+    m_mainFrame->GetMainStatusBar()->FollowScene(*GetScene());
     GetCommandManager()->SetFocusKeeper(&m_focusKeeper);
     // 11. The "Tool" palette window is made with the tools (13).
     // 12. The canvas window, attached to the scene (which makes the

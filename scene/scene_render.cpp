@@ -20,6 +20,19 @@ std::string ObjectGeometryText(const Rect& bounds)
     return text;
 }
 
+bool IsObjectGeometryText(const std::string& text)
+{
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    if (std::sscanf(text.c_str(), kObjectGeometryFormat, &left, &top, &width, &height) != 4)
+        return false;
+    // What the numbers make again is the whole text (no sign or space that
+    // the scan passed over, nothing after it).
+    return text == ObjectGeometryText(Rect{left, top, left + width, top + height});
+}
+
 CPaintBrush* BrushOfTool(CTool* tool)
 {
     if (!tool)
@@ -98,17 +111,23 @@ int CScene::DrawBrushCursor(int redrawNow)
     return wasShown;
 }
 
-void CScene::ShowObjectGeometry(CGraphObject* object)
+std::string CScene::ObjectGeometryText(CGraphObject& object)
 {
-    if (!object)
-        return;
     // Canvas pixels at zoom 1, whatever the view shows.
     CSceneForm* form = GetSceneForm();
     const int identity = form->GetIdentityMode();
     form->SetIdentityMode(1);
     qm::Rect bounds;
-    object->GetBoundingRect(bounds, object->m_transform, m_objectViews);
+    object.GetBoundingRect(bounds, object.m_transform, m_objectViews);
     form->SetIdentityMode(identity);
+    return qm::ObjectGeometryText(bounds);
+}
+
+void CScene::ShowObjectGeometry(CGraphObject* object)
+{
+    if (!object)
+        return;
+    const std::string text = ObjectGeometryText(*object);
     if (m_services.showStatusText)
-        m_services.showStatusText(qm::ObjectGeometryText(bounds));
+        m_services.showStatusText(text);
 }

@@ -5,7 +5,6 @@
 #include "geometry/scene_form.h"
 #include "scene/scene.h"
 #include "scene/scene_ids.h"
-#include "scene/scene_render.h"
 
 #include <gdk/gdk.h>
 #include <wx/gauge.h>
@@ -88,11 +87,11 @@ void CMainStatusBar::FollowScene(CScene& scene)
 void CMainStatusBar::RefreshGeometryText()
 {
     CScene* scene = m_sceneView.GetScene();
-    if (!scene || !qm::IsObjectGeometryText(GetStatusText(kTextPane).utf8_string()))
+    CStatusProgress* status = GetStatusProgress();
+    if (!scene || status->GetStatusBar() != this || !status->ShowsGeometryText())
         return;
     CGraphObject* selected = scene->GetSelectedObject();
-    const std::string text = selected ? scene->ObjectGeometryText(*selected) : std::string();
-    SetStatusText(wxString::FromUTF8(text), kTextPane);
+    status->SetGeometryText(selected ? scene->ObjectGeometryText(*selected) : std::string());
 }
 
 void CMainStatusBar::OnSize(wxSizeEvent& event)
@@ -159,6 +158,17 @@ void CStatusProgress::SetStatusText(const std::string& text)
         return;
     m_bar->SetStatusText(wxString::FromUTF8(text), kTextPane);
     m_bar->Update();
+}
+
+void CStatusProgress::SetGeometryText(const std::string& text)
+{
+    SetStatusText(text);
+    m_geometryText = text;
+}
+
+bool CStatusProgress::ShowsGeometryText() const
+{
+    return m_bar && !m_geometryText.empty() && m_bar->GetStatusText(kTextPane).utf8_string() == m_geometryText;
 }
 
 void CStatusProgress::ShowZoom()

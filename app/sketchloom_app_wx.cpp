@@ -421,7 +421,7 @@ bool CSketchloomApp::OnInit()
     // tablet stays closed and presses are mouse presses.
     GetTabletInput()->SetDevice(qm::MakeGdkTabletDevice());
     services.getTablet = [] { return qm::SceneTabletInput(); };
-    services.showStatusText = [](const std::string& text) { GetStatusProgress()->SetStatusText(text); };
+    services.showStatusText = [](const std::string& text) { GetStatusProgress()->SetGeometryText(text); };
     services.setDocumentModified = [this](int flag) {
         if (auto* doc = m_docManager ? dynamic_cast<CSketchloomDoc*>(m_docManager->GetCurrentDocument()) : nullptr)
             doc->NoteSceneModified(flag);

@@ -20,19 +20,6 @@ std::string ObjectGeometryText(const Rect& bounds)
     return text;
 }
 
-bool IsObjectGeometryText(const std::string& text)
-{
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    if (std::sscanf(text.c_str(), kObjectGeometryFormat, &left, &top, &width, &height) != 4)
-        return false;
-    // What the numbers make again is the whole text (no sign or space that
-    // the scan passed over, nothing after it).
-    return text == ObjectGeometryText(Rect{left, top, left + width, top + height});
-}
-
 CPaintBrush* BrushOfTool(CTool* tool)
 {
     if (!tool)

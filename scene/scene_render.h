@@ -23,8 +23,6 @@ constexpr int kRenderedToBuffer = 1;
 
 // "Lefttop:(l,t),Size(w,h)" of a canvas rectangle.
 std::string ObjectGeometryText(const Rect& bounds);
-// True for a text ObjectGeometryText makes, and only for one.
-bool IsObjectGeometryText(const std::string& text);
 
 // The brush of the current tool when it is a brush, eraser or blur tool, or
 // the current sub-tool's brush of the light group; null otherwise.

@@ -287,16 +287,20 @@ TEST_F(MainFrameTest, StatusBarGeometryFollowsUndoRedoAndDeselection)
     }
     const std::string moved = scene.ObjectGeometryText(object);
     ASSERT_NE(moved, before);
-    GetStatusProgress()->SetStatusText(moved);
+    GetStatusProgress()->SetGeometryText(moved);
 
     sendCommand(*t.frame, qm::kCmdEditUndo);
     EXPECT_EQ(bar->GetStatusText(0).utf8_string(), before);
     sendCommand(*t.frame, qm::kCmdEditRedo);
     EXPECT_EQ(bar->GetStatusText(0).utf8_string(), moved);
-    GetStatusProgress()->SetStatusText(qm::kPressEscToStop);
-    sendCommand(*t.frame, qm::kCmdEditUndo);
-    EXPECT_EQ(bar->GetStatusText(0), qm::kPressEscToStop);
-    GetStatusProgress()->SetStatusText(before);
+    // A selection area's bounds have the geometry's form: they stay too.
+    for (const std::string& other : {std::string(qm::kPressEscToStop), std::string("Lefttop:(1,2),Size(3,4)")}) {
+        GetStatusProgress()->SetStatusText(other);
+        sendCommand(*t.frame, qm::kCmdEditUndo);
+        EXPECT_EQ(bar->GetStatusText(0).utf8_string(), other);
+        sendCommand(*t.frame, qm::kCmdEditRedo);
+    }
+    GetStatusProgress()->SetGeometryText(moved);
     scene.ClearSelection();
     scene.NotifyViews(nullptr, qm::kNotifyObjects);
     EXPECT_EQ(bar->GetStatusText(0), "");

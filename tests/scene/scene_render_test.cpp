@@ -30,23 +30,6 @@ TEST(SceneRender, GeometryTextIsInCanvasPixelsWhateverTheZoom)
     EXPECT_EQ(form->GetIdentityMode(), 0);
 }
 
-TEST(SceneRender, GeometryTextIsToldFromOtherStatusTexts)
-{
-    struct Case
-    {
-        const char* text;
-        bool geometry;
-    };
-    const Case cases[] = {
-        {"Lefttop:(10,20),Size(100,50)", true},   {"Lefttop:(-3,-40),Size(0,7)", true},
-        {"Lefttop:(10,20),Size(100,50) ", false}, {"Lefttop:( 10,20),Size(100,50)", false},
-        {"Lefttop:(+10,20),Size(100,50)", false}, {"Lefttop:(10,20),Size(100", false},
-        {"Press [ESC] to Stop!", false},          {"", false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(qm::IsObjectGeometryText(c.text), c.geometry) << '"' << c.text << '"';
-}
-
 TEST(SceneRender, NoPaintToolNoBrushCursor)
 {
     qm::test::TestScene t;

@@ -214,15 +214,23 @@ frameOnObject() { # <shot> <what>
 frameOnObject 2-selected.png "before the export"
 
 # 3. File > Save Image File As..., a PNG; the rectangle clicked again.
+# Return in a file dialog whose name field holds the typed name, until the
+# file is there (a Return typed at once can go to the name's completion).
+saveTyped() { # <file name>
+    local try
+    for try in 1 2 3; do
+        sleep 0.3
+        xdotool key Return
+        timeout 4 bash -c "until [ -n \"\$(find '$work' -name '$1' -size +0)\" ]; do sleep 0.2; done" && return 0
+    done
+    return 1
+}
 exportImage() { # <file name>
     menu 19 189
     wait_for_window '^Select Image File$' 5 >/dev/null || { echo "overlays_test: no export dialog" >&2; exit 1; }
     sleep 0.5
     xdotool type --delay 40 "$1"
-    sleep 0.3
-    xdotool key Return
-    timeout 10 bash -c "until [ -n \"\$(find '$work' -name '$1' -size +0)\" ]; do sleep 0.2; done" ||
-        { echo "overlays_test: the export wrote no $1" >&2; exit 1; }
+    saveTyped "$1" || { echo "overlays_test: the export wrote no $1" >&2; exit 1; }
     sleep 0.5
     # Near the rectangle's centre, which stays in the middle of the view at
     # every zoom (at 33 % it is 21 x 15 pixels).
@@ -293,10 +301,7 @@ click_at $((X + 485)) $((Y + H - 45))
 wait_for_window '^Print to File$' 5 >/dev/null || { echo "overlays_test: no Print to File dialog" >&2; exit 1; }
 sleep 0.5
 xdotool type --delay 40 print.pdf
-sleep 0.3
-xdotool key Return
-timeout 10 bash -c "until [ -n \"\$(find '$work' -name print.pdf -size +0)\" ]; do sleep 0.2; done" ||
-    fail "Print to File wrote no file"
+saveTyped print.pdf || fail "Print to File wrote no file"
 sleep 0.5
 click_at $((X + 142)) $((Y + H - 45))
 sleep 0.8

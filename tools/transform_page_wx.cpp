@@ -1,5 +1,6 @@
 #include "tools/transform_page_wx.h"
 
+#include "platform/error_report.h"
 #include "scene/objects/graph_object.h"
 #include "scene/scene.h"
 #include "tools/attribute_ids.h"
@@ -180,7 +181,18 @@ void CTransformPage::OnEditEnd(wxCommandEvent& event)
             return;
         // The fields write the object's warp points: one step around them.
         qm::UndoStep step = qm::UndoStep::ObjectState(*m_scene, *object);
+        const CPointF skew = object->m_skew;
+        const CPointF trapezium = object->m_trapezoidWarp;
         UpdateData(true);
+        if (!object->RenderSizeAllowed()) {
+            // Too large to draw: the object keeps its warp, the fields show it.
+            object->m_skew = skew;
+            object->m_trapezoidWarp = trapezium;
+            step.Cancel();
+            UpdateData(false);
+            qm::ReportError(qm::kWarpTooLargeText);
+            return;
+        }
         notifyOwner(qm::kNotifyWarpEdited);
     } else {
         event.Skip();

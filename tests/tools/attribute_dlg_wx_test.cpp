@@ -5,6 +5,7 @@
 #include "tools/attribute_dlg_wx.h"
 
 #include "geometry/scene_form.h"
+#include "platform/error_report.h"
 #include "scene/objects/star_object.h"
 #include "scene/scene_ids.h"
 #include "tests/support/scripted_viewport.h"
@@ -216,6 +217,32 @@ TEST(AttributeDlgWx, EachEditOfTheSelectedObjectIsOneUndoStep)
             EXPECT_FALSE(w.canUndo());
         }
     }
+}
+
+// A warp value that would make the object too large to draw is refused
+// with a message: the object keeps its warp, the field shows it again and
+// no step is recorded. (Typed at its extremes on a poster-sized star the
+// render once asked for gigabytes until the system killed the program.)
+TEST(AttributeDlgWx, AWarpTooLargeToDrawIsRefusedWithAMessage)
+{
+    AttributeWindow w;
+    auto& star = dynamic_cast<CStarObject&>(w.object());
+    star.SetSize(4000.0f);
+    star.SetParameters(1.0f, 5, 0.0f, 0.0f, 1);
+    std::vector<std::string> messages;
+    qm::SetErrorSink([&](const std::string& m) { messages.push_back(m); });
+    w.type(qm::kIdTrapeziumT, 100.0);
+    w.type(qm::kIdTrapeziumB, 100.0);
+    w.type(qm::kIdSkewX, 200.0);
+    qm::SetErrorSink(nullptr);
+    EXPECT_EQ(w.object().m_trapezoidWarp, CPointF(100.0f, 100.0f));
+    EXPECT_EQ(w.object().m_skew, CPointF(0.0f, 0.0f));
+    EXPECT_EQ(w.edit(qm::kIdSkewX)->GetValue(), 0.0);
+    EXPECT_EQ(messages, std::vector<std::string>{qm::kWarpTooLargeText});
+    EXPECT_EQ(w.undo(), 1);
+    EXPECT_EQ(w.undo(), 1);
+    EXPECT_EQ(w.object().m_trapezoidWarp, CPointF(0.0f, 0.0f));
+    EXPECT_FALSE(w.canUndo());
 }
 
 } // namespace

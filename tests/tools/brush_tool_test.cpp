@@ -305,6 +305,30 @@ TEST(BrushTool, LineModeKeepsOnlyTheLastLine)
         ASSERT_EQ(s.painterNow()->GetPixels().Data()[i], kBlank) << i;
 }
 
+// A line that ends off the object leaves the picture as it was and
+// records nothing: undo takes back the stroke before it, and redo gives
+// that stroke back without the line drawn and taken away on the way (redo
+// once painted that line again).
+TEST(BrushTool, ALineModeStrokeThatEndsOffTheObjectRecordsNothing)
+{
+    BrushSession s(1.0f);
+    s.tool->m_lineMode = 1;
+    const std::vector<uint8_t> start = s.h.testScene().bytes();
+    s.h.canvas().move({20, 10}).leftUp({20, 10});
+    s.tool->OnLButtonDown(ToolHarness::press({10, 10}));
+    const std::vector<uint8_t> first = s.h.testScene().bytes();
+    ASSERT_NE(first, start);
+
+    s.h.canvas().move({40, 32}).move({-30, 32}).leftUp({-30, 32});
+    s.tool->OnLButtonDown(ToolHarness::press({-8, 32}));
+    EXPECT_EQ(s.h.testScene().bytes(), first);
+    ASSERT_TRUE(s.h.testScene().undo().Undo());
+    EXPECT_EQ(s.h.testScene().bytes(), start);
+    ASSERT_TRUE(s.h.testScene().undo().Redo());
+    EXPECT_EQ(s.h.testScene().bytes(), first);
+    EXPECT_FALSE(s.h.testScene().undo().Redo());
+}
+
 TEST(BrushTool, APenStrokeFollowsThePacketsAndEndsWithoutOne)
 {
     BrushSession s;

@@ -321,8 +321,9 @@ TEST(DecorationDlgWx, LightEditIsAStepPerChangeInsideThePairAndCancelRestores)
     EXPECT_NEAR(previewedX, (-6.0f + 10.0f) / 20.0f, 0.02f);
     const auto* after = dynamic_cast<const CLightSetup*>(p.at(0)->m_effect.get());
     EXPECT_FLOAT_EQ(after->m_lights[0].m_vector.x, before.m_lights[0].m_vector.x);
-    // Three moves, the restore, and the pair around the run.
-    EXPECT_EQ(p.steps(), 5);
+    // Three moves and the restore; the pair around the run changed nothing
+    // in the end and is no step.
+    EXPECT_EQ(p.steps(), 4);
     settle();
 }
 

@@ -5,8 +5,8 @@
 #  - the marching ants of a magic-wand selection move, and stay on the
 #    selected pixels after a paint filter ran;
 #  - File > New 800 x 600, a rectangle clicked with the arrow tool: its edit
-#    frame encloses it before and after File > Save Image File As (a PNG),
-#    after exports at 33 %, 100 % and 400 %, and after a print preview that
+#    frame encloses it before any export, after File > Save Image File As
+#    (a PNG) at 33 %, 100 % and 400 %, and after a print preview that
 #    printed to a file; after an export a rubber band shows from the press;
 #  - a move dragged with the arrow tool, then Ctrl+Z: the transform page's
 #    "Position" and the status bar's geometry show what they showed before
@@ -25,7 +25,6 @@ source "$here/program_folder.sh"
 source "$here/real_input_overlays.sh"
 work=$(mktemp -d)
 pid=
-wm_pid=
 cleanup() {
     [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
     stop_window_manager
@@ -57,7 +56,7 @@ if splash=$(xdotool search --onlyvisible --name '^Starting$' 2>/dev/null | head 
 fi
 timeout 15 bash -c "while xdotool search --onlyvisible --name '^Starting$' >/dev/null 2>&1; do sleep 0.2; done" || true
 sleep 0.5
-read -r mainX mainY mainW mainH <<<"$(window_rect "$main")"
+read -r mainX mainY _ mainH <<<"$(window_rect "$main")"
 # Points of the main window's client area.
 at() { echo $((mainX + $1)) $((mainY + $2)); }
 # The palette's buttons: 28 pixels a step under the menu bar and caption.
@@ -239,8 +238,7 @@ exportImage() { # <file name>
 }
 
 # The paper's width on the screen.
-paperWidth() {
-    shot "$1"
+paperWidth() { # <shot>
     read -r pw _ _ _ <<<"$(boxOf "$work/$1" match "$canvasW" "$canvasH" "$canvasX" "$canvasY" '#FFFFFF')"
     echo "$pw"
 }
@@ -253,12 +251,14 @@ wheel() { # <button> <count>
     sleep 0.4
 }
 # A new view shows the picture anew: each zoom gets an export of its own.
-# Out to 33 % (the paper 800 x 0.333 wide), in to 100 % and 400 %.
-for _ in 1 2 3 4; do
-    [ "$(paperWidth 4-zooming.png)" -le 270 ] && break
-    wheel 5 1
-done
-width=$(paperWidth 4-zooming.png)
+# Out to 33 % (the paper 800 x 0.333 wide): one notch per zoom step below
+# the one that fits the window; in to 100 % and 400 %.
+fitted=$(paperWidth 2-selected.png)
+notches=$(awk -v width="$fitted" 'BEGIN { n = 0; split("0.333 0.5 0.667", steps, " ");
+    for (i in steps) if (steps[i] + 0 < width / 800 - 0.001) n++; print n }')
+wheel 5 "$notches"
+shot 4-zoomed-out.png
+width=$(paperWidth 4-zoomed-out.png)
 [ "$width" -ge 262 ] && [ "$width" -le 270 ] || fail "zoomed out, the paper is $width wide, not 266 (33 %)"
 exportImage export-33.png
 shot 4-at-33.png
@@ -314,10 +314,10 @@ frameOnObject 5-printed.png "after a print preview and a print at 400 %"
 #    "Position" fields and the status bar's text pane.
 positionField=118x18+$((mainX + 58))+$((mainY + 131))
 statusPane=400x20+$((mainX + 2))+$((mainY + mainH - 22))
-# Two shots look the same in a region when its pixels have one signature.
-signature() { convert "$work/$1" -crop "$2" +repage -format '%#' info:; }
-same() { # <shot a> <shot b> <region>
-    [ "$(signature "$1" "$3")" = "$(signature "$2" "$3")" ]
+# The pixels' signatures of both regions, in one read of the shot.
+signatures() { # <shot>
+    convert "$work/$1" \( +clone -crop "$positionField" +repage -format '%# ' -write info: +delete \) \
+        -crop "$statusPane" +repage -format '%#' info:
 }
 shot 6-before.png
 pointer_to $((centreX + 30)) $((centreY + 20))
@@ -336,16 +336,21 @@ shot 6-undone.png
 xdotool key ctrl+y
 sleep 0.8
 shot 6-redone.png
-for display in positionField statusPane; do
-    region=${!display}
-    if same 6-before.png 6-moved.png "$region"; then
-        fail "$display: the drag changed nothing it shows"
-    elif ! same 6-before.png 6-undone.png "$region"; then
-        fail "$display: after Ctrl+Z it does not show what it showed before the drag"
-    elif ! same 6-moved.png 6-redone.png "$region"; then
-        fail "$display: after Ctrl+Y it does not show what it showed after the drag"
+read -r beforePosition beforeStatus <<<"$(signatures 6-before.png)"
+read -r movedPosition movedStatus <<<"$(signatures 6-moved.png)"
+read -r undonePosition undoneStatus <<<"$(signatures 6-undone.png)"
+read -r redonePosition redoneStatus <<<"$(signatures 6-redone.png)"
+for display in Position Status; do
+    before=before$display moved=moved$display undone=undone$display redone=redone$display
+    [ "$display" = Position ] && what="the transform page's Position" || what="the status bar's geometry"
+    if [ "${!before}" = "${!moved}" ]; then
+        fail "$what: the drag changed nothing it shows"
+    elif [ "${!undone}" != "${!before}" ]; then
+        fail "$what: after Ctrl+Z it does not show what it showed before the drag"
+    elif [ "${!redone}" != "${!moved}" ]; then
+        fail "$what: after Ctrl+Y it does not show what it showed after the drag"
     else
-        pass "$display follows the drag, Ctrl+Z and Ctrl+Y"
+        pass "$what follows the drag, Ctrl+Z and Ctrl+Y"
     fi
 done
 

@@ -1,7 +1,7 @@
 # Sourced by the real-input scripts that run the program under a window
 # manager: openbox started for the test (and stopped by stop_window_manager),
 # window rectangles as the screen has them (xdotool reports a reparented
-# window's offsets twice), and comparisons of screenshot regions.
+# window's offsets twice).
 # Needs xdotool, xwininfo and xprop (x11-utils), ImageMagick and openbox.
 
 # Starts openbox unless a window manager runs already; sets $wm_pid to the
@@ -65,15 +65,4 @@ wait_for_window() { # <name pattern> <seconds>
         sleep 0.1
     done
     return 1
-}
-
-# The number of pixels that differ between the same region of two
-# screenshots (0: the region looks the same).
-region_difference() { # <shot a> <shot b> <w> <h> <x> <y>
-    local a b
-    a=$(mktemp --suffix=.png) b=$(mktemp --suffix=.png)
-    convert "$1" -crop "$3x$4+$5+$6" +repage "$a"
-    convert "$2" -crop "$3x$4+$5+$6" +repage "$b"
-    compare -metric AE "$a" "$b" null: 2>&1 | cut -d' ' -f1 || true
-    rm -f "$a" "$b"
 }

@@ -28,11 +28,11 @@ public:
     // The object geometry text in pane 0 (CStatusProgress::
     // SetGeometryText) follows the scene's objects and selection from now on.
     void FollowScene(CScene& scene);
+
+private:
     // While pane 0 shows the geometry text: the selected object's as it is
     // now, or nothing when none is selected. Other texts stay.
     void RefreshGeometryText();
-
-private:
     void OnSize(wxSizeEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     void OnLockTimer(wxTimerEvent& event);

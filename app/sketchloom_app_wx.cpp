@@ -461,6 +461,8 @@ bool CSketchloomApp::OnInit()
     //     shows, and the canvas starts shown.
     SetSplashStatus(qm::kSplashInitFavorite);
     restoreCanvasPlacement();
+    // The docked windows, docked or floating, as the last run left them.
+    m_mainFrame->RestoreDockLayout();
     // 16. The "Color And Texture" window, hidden.
     m_colorWindow = qm::CreateColorWindow(*m_mainFrame, [this] {
         if (m_canvasWnd)

@@ -153,9 +153,10 @@ private:
     {
         const bool before = m_before.Finish();
         const bool after = m_after.Finish();
-        // Nothing saved on either side: no pixel changed (a stroke that laid
-        // no dab, a line taken back off the object).
-        if (m_before.GetPieces().empty() && m_after.GetPieces().empty())
+        // The pixels are what the step began with (a stroke that laid no
+        // dab, a line taken back off the object, a filter that had nothing
+        // to change): no step.
+        if (m_before.MatchesPainterPixels())
             return;
         if (before && after)
             m_manager.KeepPair(CComandmanger::BytesOf(m_before), CComandmanger::BytesOf(m_after));

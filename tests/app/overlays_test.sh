@@ -12,12 +12,12 @@
 #    "Position" and the status bar's geometry show what they showed before
 #    the drag; Ctrl+Y what they showed after it.
 # Usage: overlays_test.sh path/to/quillmarrow [folder for screenshots]
-# Exit 77 (skipped) without a display.
+# Exit 77 (skipped) without a display or without openbox.
 set -euo pipefail
 exe=$(readlink -f "$1")
 shots=${2:-}
-if [ -z "${DISPLAY:-}" ]; then
-    echo "overlays_test: no display" >&2
+if [ -z "${DISPLAY:-}" ] || ! command -v openbox >/dev/null 2>&1; then
+    echo "overlays_test: no display or no openbox" >&2
     exit 77
 fi
 here=$(dirname "${BASH_SOURCE[0]}")

@@ -508,11 +508,10 @@ void CDecorationDlg::ApplyBorderStyle(int style)
 void CDecorationDlg::ApplyAntiAlias(int mode)
 {
     follow();
-    CDecorationSet* set = m_editor.AttachedSet();
-    if (!set || !m_editor.CanAdd())
+    // One undo step like every other edit of the set: without it an undo of
+    // the edit before took the mode back too, and its redo lost it.
+    if (!m_editor.SetAntiAlias(mode))
         return;
-    set->SetEdgeFlag(mode);
-    NotifyEdited();
     if (CScene* scene = m_editor.GetScene())
         scene->NotifyViews(nullptr, qm::kNotifyObjects);
 }

@@ -11,6 +11,7 @@
 #include "geometry/raster/pixel_buffer.h"
 #include "geometry/raster/segment_cell_grid.h"
 #include "geometry/shapes/compound_shape.h"
+#include "platform/image_limits.h"
 #include "platform/parallel_rows.h"
 #include "render/decorations/decoration_raster.h"
 #include "render/decorations/render_memo.h"
@@ -607,6 +608,8 @@ std::unique_ptr<CPixelBuffer> CStyledShape::RenderDecorations(const qm::RenderCo
         warped->BuildOutlinePolygon();
         bounds = WalkBounds(warped->GetBounds(), nullptr, nullptr);
     }
+    if (!qm::renderSizeAllowed(bounds))
+        return nullptr;
     if (boundsOut)
         *boundsOut = bounds;
     auto rendered = std::make_unique<CPixelBuffer>(bounds);

@@ -50,15 +50,6 @@ start_program "$work/stderr" || { echo "keys_and_focus_test: the window never sh
 read -r mainX mainY <<<"$(window_origin "$main")"
 
 # --- where things are ------------------------------------------------------
-# The pointer to a screen point (xdotool's --sync waits for a motion, which
-# never comes when the pointer is there already).
-pointTo() {
-    local X Y SCREEN WINDOW
-    eval "$(xdotool getmouselocation --shell)"
-    if [ "$X" -ne "$1" ] || [ "$Y" -ne "$2" ]; then
-        xdotool mousemove --sync "$1" "$2"
-    fi
-}
 # Until the command succeeds, at most <seconds>.
 waitFor() { # <seconds> <command>...
     local until=$((SECONDS + $1))
@@ -73,13 +64,13 @@ at() { echo $((mainX + $1)) $((mainY + $2)); }
 click() { # <x> <y> [window]: a click at a point of the window (the main one by default)
     local ox=$mainX oy=$mainY
     [ -z "${3:-}" ] || read -r ox oy <<<"$(window_origin "$3")"
-    pointTo $((ox + $1)) $((oy + $2))
+    pointer_to $((ox + $1)) $((oy + $2))
     xdotool click 1
     sleep 0.2
 }
 # A drag with the left button between two points of the main window.
 stroke() { # <from x> <from y> <to x> <to y>
-    pointTo $(at "$1" "$2")
+    pointer_to $(at "$1" "$2")
     xdotool mousedown 1
     sleep 0.1
     xdotool mousemove --sync $(at $((($1 + $3) / 2)) $((($2 + $4) / 2)))
@@ -431,7 +422,7 @@ toolShown() { # <column> <row>: the palette button shows as the current tool (it
     [ "$(pixels $(($1 * 28 + 4)) $((46 + $2 * 28)))" = "EADD64 " ]
 }
 shiftDoubleClick() {
-    pointTo $(at "$1" "$2")
+    pointer_to $(at "$1" "$2")
     xdotool keydown shift click --repeat 2 --delay 80 1 keyup shift
     sleep 0.6
 }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Keys and focus where the user is, with real input (xdotool) under a window
 # manager (openbox), from a program folder of its own:
+#  - at the first start, before any click into the main window, F1 shows
+#    the help book;
 #  - one table of cases "focus in window W (field F), key K -> what changes":
 #    the menus' keys act from the canvas, the docked "Tool" palette and
 #    "Object List", and the "Decoration" (its favourite styles too), "Color
@@ -45,6 +47,7 @@ fail() {
 pass() { echo "keys_and_focus_test: ok: $*"; }
 
 make_program_folder "$exe" "$work"
+cp -r "$(dirname "$exe")/Help" "$app/"
 start_window_manager || { echo "keys_and_focus_test: no window manager (openbox, scripts/install-deps)" >&2; exit 1; }
 start_program "$work/stderr" || { echo "keys_and_focus_test: the window never showed" >&2; exit 1; }
 read -r mainX mainY <<<"$(window_origin "$main")"
@@ -107,6 +110,24 @@ state() {
 }
 rows() { state | cut -d' ' -f1; }
 decorationShown() { find_window '^Decoration$' >/dev/null; }
+
+# --- the first start ---------------------------------------------------------
+# The splash gone, no click into the main window yet: F1 shows the help book
+# (the keys are the canvas's from the start).
+xdotool key F1
+if waitFor 10 find_window '^Quillmarrow Help: ' >/dev/null; then
+    pass "F1 at the first start, before any click: the help window"
+    shot 1-first-start-help
+    # Closed by the close button at its frame's top right corner.
+    help=$(find_window '^Quillmarrow Help: ')
+    read -r x y w _ <<<"$(window_rect "$help")"
+    click_at $((x + w - 10)) $((y - 10))
+    waitFor 5 bash -c "! xwininfo -id $help 2>/dev/null | grep -q IsViewable" ||
+        { echo "keys_and_focus_test: the help window did not close" >&2; exit 1; }
+else
+    fail "F1 at the first start, before any click: no help window"
+    shot fail-first-start-f1
+fi
 
 # --- the picture and the windows -------------------------------------------
 # A rectangle R on the 256 x 256 paint object; R selected, the arrow tool.

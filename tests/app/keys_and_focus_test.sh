@@ -30,21 +30,7 @@ fi
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/program_folder.sh"
 source "$here/real_input.sh"
-work=$(mktemp -d)
-pid=
-wm_pid=
-cleanup() {
-    [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
-    stop_window_manager
-    [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() {
-    echo "keys_and_focus_test: FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-pass() { echo "keys_and_focus_test: ok: $*"; }
+begin_test keys_and_focus_test
 
 make_program_folder "$exe" "$work"
 cp -r "$(dirname "$exe")/Help" "$app/"

@@ -23,20 +23,7 @@ fi
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/program_folder.sh"
 source "$here/real_input.sh"
-work=$(mktemp -d)
-pid=
-cleanup() {
-    [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
-    stop_window_manager
-    [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() {
-    echo "overlays_test: FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-pass() { echo "overlays_test: ok: $*"; }
+begin_test overlays_test
 shot() { # <file> [region wxh+x+y]
     import -window root ${2:+-crop "$2"} "$work/$1"
     [ -z "$shots" ] || cp "$work/$1" "$shots/$1"

@@ -14,7 +14,31 @@
 #     window_rect <window>: "x y width height" (xdotool's geometry counts the
 #     frame twice under a reparenting manager);
 #   pointer_to <x> <y>, click_at <x> <y>: the pointer to a screen point
-#     (and a click with the left button there).
+#     (and a click with the left button there);
+#   begin_test <script name>: a folder of its own, $work (kept when
+#     KEEP_WORK is set); fail / pass tell what was checked, fail counting in
+#     $failures; at the exit the program ($pid) and the manager go.
+
+begin_test() {
+    test_name=$1
+    work=$(mktemp -d)
+    pid=
+    failures=0
+    trap end_test EXIT
+}
+
+end_test() {
+    [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
+    stop_window_manager
+    [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
+}
+
+fail() {
+    echo "$test_name: FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+pass() { echo "$test_name: ok: $*"; }
 
 # Whether a window manager runs on $DISPLAY: one announces itself on the root
 # window with a window of its own. One that ran before on this display

@@ -53,14 +53,7 @@ struct ToolPalette
     ToolPalette(const ToolPalette&) = delete;
     ToolPalette& operator=(const ToolPalette&) = delete;
 
-    CTool* tool(int id)
-    {
-        CTool* t = h.tools().GetToolById(id);
-        for (int i = 0; t && i < t->GetSubToolCount(); ++i)
-            if (t->GetSubTool(i)->GetId() == id)
-                return t->GetSubTool(i);
-        return t;
-    }
+    CTool* tool(int id) { return h.tool(id); }
     // Picks the tool and returns its shown panel.
     wxWindow* pick(const ToolPlace& place)
     {

@@ -1,9 +1,14 @@
 #include "app/key_filter_wx.h"
 
+#include "ui/controls/numeric_edit_ctrl_wx.h"
+
 #include <wx/choice.h>
 #include <wx/combo.h>
 #include <wx/combobox.h>
 #include <wx/event.h>
+#include <wx/scopeguard.h>
+#include <wx/textentry.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 namespace qm {
@@ -11,6 +16,34 @@ namespace qm {
 int FunctionKeyNumber(int keyCode)
 {
     return keyCode >= WXK_F1 && keyCode <= WXK_F12 ? keyCode - WXK_F1 + 1 : 0;
+}
+
+MenuKey MenuKeyOf(const wxKeyEvent& event)
+{
+    int code = event.GetKeyCode();
+    if (code >= 'a' && code <= 'z')
+        code += 'A' - 'a';
+    MenuKey key;
+    if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9'))
+        key.key = code;
+    else if (code == WXK_DELETE || code == WXK_NUMPAD_DELETE)
+        key.key = kKeyDelete;
+    else if (const int n = FunctionKeyNumber(code))
+        key.key = kKeyF1 + n - 1;
+    if (!key.isSet())
+        return {};
+    key.modifiers =
+        (event.ControlDown() ? kKeyCtrl : 0) | (event.ShiftDown() ? kKeyShift : 0) | (event.AltDown() ? kKeyAlt : 0);
+    return key;
+}
+
+KeyTaker KeyTakerOf(const wxWindow* window)
+{
+    if (dynamic_cast<const CNumericEditCtrl*>(window))
+        return KeyTaker::TextBox;
+    if (dynamic_cast<const wxTextEntry*>(window))
+        return KeyTaker::NativeTextBox;
+    return KeyTaker::Window;
 }
 
 bool IgnoresWheel(const wxObject* window)
@@ -57,9 +90,13 @@ void KeyFilter::Uninstall()
 
 int KeyFilter::FilterEvent(wxEvent& event)
 {
+    // The key handed on to its window is that window's.
+    if (&event == m_handingOn)
+        return Event_Skip;
     const wxEventType type = event.GetEventType();
     if (type == wxEVT_KEY_DOWN) {
         onKeyDown(static_cast<wxKeyEvent&>(event).GetKeyCode());
+        return routeMenuKey(static_cast<wxKeyEvent&>(event));
     } else if (type == wxEVT_KEY_UP) {
         m_keys.release(FunctionKeyNumber(static_cast<wxKeyEvent&>(event).GetKeyCode()));
     } else if (type == wxEVT_ACTIVATE_APP) {
@@ -83,6 +120,32 @@ void KeyFilter::onKeyDown(int keyCode)
     const bool busy = m_sceneBusy && m_sceneBusy();
     if (const int command = functionKeyAction(m_keys, n, busy); command && m_runCommand)
         m_runCommand(command);
+}
+
+int KeyFilter::routeMenuKey(const wxKeyEvent& event)
+{
+    auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+    if (!window || !m_menuKeys.run || !m_menuKeys.actIn)
+        return Event_Skip;
+    const MenuKeyRoute route = RouteMenuKey(MenuKeyOf(event), KeyTakerOf(window));
+    if (route.action == MenuKeyAction::NotAMenuKey || route.action == MenuKeyAction::TextBoxEdits)
+        return Event_Skip;
+    // In a dialog, or while the program's windows are off, the keys are
+    // the toolkit's as everywhere else.
+    if (!m_menuKeys.actIn(wxGetTopLevelParent(window)))
+        return Event_Skip;
+    if (route.action == MenuKeyAction::TextBoxKeeps || windowTakes(*window, event))
+        return Event_Processed;
+    m_menuKeys.run(route.command);
+    return Event_Processed;
+}
+
+bool KeyFilter::windowTakes(wxWindow& window, const wxKeyEvent& event)
+{
+    wxKeyEvent copy(event);
+    wxON_BLOCK_EXIT_SET(m_handingOn, m_handingOn);
+    m_handingOn = &copy;
+    return window.GetEventHandler()->ProcessEvent(copy);
 }
 
 } // namespace qm

@@ -24,6 +24,7 @@
 #include "app/tool_palette_pane_wx.h"
 #include "app/work_progress_dialog_wx.h"
 #include "geometry/scene_form.h"
+#include "platform/command_ids_wx.h"
 #include "platform/data_folder.h"
 #include "platform/error_report.h"
 #include "platform/file_watch_event_wx.h"
@@ -43,12 +44,16 @@
 #include "tools/attribute_dlg_wx.h"
 #include "tools/tool_context.h"
 #include "tools/tool_dlg_wx.h"
+#include "ui/brush/brush_style_dlg_wx.h"
+#include "ui/color/color_and_texture_dlg_wx.h"
 #include "ui/color/color_bar_ctrl_wx.h"
 #include "ui/color/palette_material.h"
 #include "ui/controls/control_classes_wx.h"
+#include "ui/decoration/decoration_dlg_wx.h"
 
 #include <cstdlib>
 #include <gtk/gtk.h>
+#include <wx/aui/floatpane.h>
 #include <wx/cmdline.h>
 #include <wx/display.h>
 #include <wx/docview.h>
@@ -122,7 +127,30 @@ void CSketchloomApp::installKeyFilter()
         [this](int command) { CallAfter([this, command] { runFunctionKeyCommand(command); }); },
         // A filter's run and a tool's drag count as sessions of the gate.
         [this] { return m_toolContext && m_toolContext->SessionGate().IsSessionRunning(); });
+    m_keyFilter->SetMenuKeys({[this](int command) { runMenuKeyCommand(command); },
+                              [this](const wxWindow* topLevel) { return menuKeysActIn(topLevel); }});
     m_keyFilter->Install();
+}
+
+bool CSketchloomApp::menuKeysActIn(const wxWindow* topLevel) const
+{
+    if (!topLevel || !m_mainFrame || m_mainFrame->IsTornDown() || !m_mainFrame->IsEnabled() || !topLevel->IsEnabled())
+        return false;
+    // The main window, a pane of it floating on its own, and the tool
+    // windows beside it; not a dialog, which has its own keys.
+    const wxWindow* toolWindows[] = {m_mainFrame, m_decoration, m_colorWindow, m_brushStyle};
+    for (const wxWindow* window : toolWindows)
+        if (window == topLevel)
+            return true;
+    return dynamic_cast<const wxAuiFloatingFrame*>(topLevel) && topLevel->GetParent() == m_mainFrame;
+}
+
+void CSketchloomApp::runMenuKeyCommand(int command)
+{
+    // As its menu item would: the frame's handlers, the drag's guard first.
+    wxCommandEvent menu(wxEVT_MENU, qm::toolkitMenuId(command));
+    menu.SetEventObject(m_mainFrame);
+    m_mainFrame->GetEventHandler()->ProcessEvent(menu);
 }
 
 void CSketchloomApp::runFunctionKeyCommand(int command)
@@ -301,9 +329,10 @@ void CSketchloomApp::createTools()
     m_toolContext->SetViewport(m_canvasWnd);
     m_toolContext->SetProfile(std::make_shared<qm::WxProfile>());
     m_toolContext->SetStatusTextSink([](const std::string& text) { GetStatusProgress()->SetStatusText(text); });
-    m_toolContext->SetWorkProgressMaker([frame = m_mainFrame](const std::string& hint) -> std::unique_ptr<qm::WorkProgress> {
-        return std::make_unique<qm::WorkProgressDialog>(frame, hint);
-    });
+    m_toolContext->SetWorkProgressMaker(
+        [frame = m_mainFrame](const std::string& hint) -> std::unique_ptr<qm::WorkProgress> {
+            return std::make_unique<qm::WorkProgressDialog>(frame, hint);
+        });
     // The colour picker reads whatever the screen shows under the pointer.
     m_toolContext->SetScreenColorReader(
         [canvas = m_canvasWnd](qm::Point client) { return qm::readScreenColor(canvas, client); });
@@ -474,8 +503,8 @@ bool CSketchloomApp::OnInit()
     m_brushStyle = qm::CreateBrushStyleWindow(*m_mainFrame);
     // The "Decoration" window, hidden; its edits go to the palette's
     // attribute window.
-    m_decoration = qm::CreateDecorationWindow(*m_mainFrame, *GetScene(),
-                                              m_toolDlg ? m_toolDlg->GetAttributeDlg() : nullptr);
+    m_decoration =
+        qm::CreateDecorationWindow(*m_mainFrame, *GetScene(), m_toolDlg ? m_toolDlg->GetAttributeDlg() : nullptr);
     // The Eye & Light and shadow-cast dialogs, one each for the program.
     qm::CreateStyleEditors(*m_mainFrame, m_toolDlg.get(), m_toolDlg ? m_toolDlg->GetAttributeDlg() : nullptr,
                            m_canvasWnd);
@@ -495,7 +524,9 @@ bool CSketchloomApp::OnInit()
     // 23. The main window is shown; the splash stays above it.
     m_mainFrame->Show();
     m_mainFrame->Update();
-    m_mainFrame->SetFocus();
+    // The main window gives the focus to its view, the canvas, and not to
+    // the first field of a tool window: the keys act on the picture.
+    m_canvasWnd->SetFocus();
     // The canvas window has its size only now: without a stored view (a
     // first start) or with a picture opened from the command line, the
     // picture is shown whole, centred, once the layout has settled.

@@ -80,6 +80,10 @@ private:
     void tellUser(const std::string& text);
     // The function keys' commands run once the key's own event is done.
     void runFunctionKeyCommand(int command);
+    // The menus' keys: whether they act in a top-level window now, and a
+    // key's command run as its menu item runs it.
+    bool menuKeysActIn(const wxWindow* topLevel) const;
+    void runMenuKeyCommand(int command);
     void installKeyFilter();
 
     std::unique_ptr<qm::SingleInstanceLock> m_instance;

@@ -1,8 +1,10 @@
 #include "platform/window_disabler_wx.h"
 
+#include <gtk/gtk.h>
 #include <wx/toplevel.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace qm {
@@ -23,6 +25,80 @@ std::vector<Held>& heldTable()
 {
     static std::vector<Held> table;
     return table;
+}
+
+// A focus the toolkit dropped when a window was disabled: the widget that
+// had it, inside the top-level window it belongs to. Weak on both.
+class LostFocus
+{
+public:
+    LostFocus(GtkWidget* window, GtkWidget* focus)
+    {
+        g_weak_ref_init(&m_window, window);
+        g_weak_ref_init(&m_focus, focus);
+    }
+    ~LostFocus()
+    {
+        g_weak_ref_clear(&m_window);
+        g_weak_ref_clear(&m_focus);
+    }
+    LostFocus(const LostFocus&) = delete;
+    LostFocus& operator=(const LostFocus&) = delete;
+
+    // Gives the focus back when the widget can take it again; true when
+    // done with (given back, gone, or the window has another focus now).
+    bool TryGiveBack()
+    {
+        GtkWidget* window = static_cast<GtkWidget*>(g_weak_ref_get(&m_window));
+        GtkWidget* focus = static_cast<GtkWidget*>(g_weak_ref_get(&m_focus));
+        bool done = true;
+        if (window && focus && !gtk_window_get_focus(GTK_WINDOW(window))) {
+            // Still off: a window around it is held yet.
+            done = gtk_widget_is_sensitive(focus) || !gtk_widget_get_visible(focus);
+            if (done && gtk_widget_get_visible(focus))
+                gtk_widget_grab_focus(focus);
+        }
+        if (focus)
+            g_object_unref(focus);
+        if (window)
+            g_object_unref(window);
+        return done;
+    }
+
+private:
+    GWeakRef m_window;
+    GWeakRef m_focus;
+};
+
+std::vector<std::unique_ptr<LostFocus>>& lostFocusList()
+{
+    static std::vector<std::unique_ptr<LostFocus>> list;
+    return list;
+}
+
+// Notes the focus of the window's top-level window when it lies in the
+// window, which is about to be disabled.
+void noteFocusInside(wxWindow* window)
+{
+    wxWindow* top = wxGetTopLevelParent(window);
+    GtkWidget* topWidget = top ? top->GetHandle() : nullptr;
+    GtkWidget* own = window->GetHandle();
+    if (!topWidget || !own || !GTK_IS_WINDOW(topWidget))
+        return;
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(topWidget));
+    if (focus && (focus == own || gtk_widget_is_ancestor(focus, own)))
+        lostFocusList().push_back(std::make_unique<LostFocus>(topWidget, focus));
+}
+
+// After a window came back on: every focus that can be given back is.
+void giveBackLostFocus()
+{
+    auto& list = lostFocusList();
+    list.erase(std::remove_if(list.begin(), list.end(), [](const auto& lost) { return lost->TryGiveBack(); }),
+               list.end());
+    // Nothing is held any more: what could not come back never will.
+    if (heldTable().empty())
+        list.clear();
 }
 
 // Entries of destroyed windows are dropped first, so a new window at a
@@ -47,8 +123,10 @@ void take(wxWindow* window)
     held.count = 1;
     held.wasEnabled = window->IsThisEnabled();
     heldTable().push_back(held);
-    if (held.wasEnabled)
+    if (held.wasEnabled) {
+        noteFocusInside(window);
         window->Enable(false);
+    }
 }
 
 void letGo(wxWindow* window)
@@ -60,6 +138,7 @@ void letGo(wxWindow* window)
     heldTable().erase(it);
     if (wasEnabled)
         window->Enable(true);
+    giveBackLostFocus();
 }
 
 } // namespace

@@ -19,6 +19,13 @@
 //     // A modal editor that leaves its owner usable: only these go off.
 //     qm::WindowDisabler off({canvas, attributeWindow, palette});
 //
+// The keyboard focus comes back too: the toolkit drops the focus of a window
+// it disables, and a top-level window whose focus was dropped gets no key
+// at all (the function keys among them) until the user clicks into it. So
+// the widget that had the focus inside a window when the window was first
+// held gets it back once nothing holds it off any longer, unless its
+// top-level window has found another focus meanwhile.
+//
 // UI thread only. A window destroyed while held is forgotten.
 
 #include <wx/window.h>

@@ -81,10 +81,15 @@ bool CAttributeDlg::Create(wxWindow* parent, CScene& scene)
 void CAttributeDlg::ShowPage(int index)
 {
     m_currentPage = index;
+    // The page takes the focus only from a page of this window: a tool
+    // picked on the canvas (a double click) or in the palette leaves the
+    // keys where the user is, not in the new page's first field.
+    wxWindow* focus = FindFocus();
+    const bool focusHere = focus && (focus == this || IsDescendant(focus));
     for (const CAttributePageEntry& entry : m_pages) {
         const bool show = entry.m_index == index;
         entry.m_page->Show(show);
-        if (show)
+        if (show && focusHere)
             entry.m_page->SetFocus();
     }
 }

@@ -69,6 +69,12 @@ int CObjectMaskTool::OnLButtonDown(const qm::CanvasInput& input)
         qm::ReportError(qm::kNoSelectedObjectMessage);
         return 0;
     }
+    // Shift+double-click belongs to the canvas window (it switches to the
+    // arrow tool): its first press must not start a new mask, which would
+    // drop the object's mask at once and take the double click that ends
+    // the drawing. A new mask starts with a plain press.
+    if (m_mode == qm::kEditAddNodes && input.shift())
+        return 0;
     const int result = m_mode == qm::kEditAddNodes ? drawNewMask(*selected, input) : editMask(*selected, input);
     finishPress(m_context.Scene().GetSelectedObject() == selected ? selected : nullptr);
     return result;
@@ -80,8 +86,7 @@ int CObjectMaskTool::editMask(CGraphObject& object, const qm::CanvasInput& input
     frame.SyncOutlinePath(0);
     m_context.Redraw();
     return qm::EditPathInPlace(
-        m_context, object, frame.m_outlineTracker, m_mode, 1, input.pt, [&frame] { frame.ApplyOutlinePath(); },
-        true);
+        m_context, object, frame.m_outlineTracker, m_mode, 1, input.pt, [&frame] { frame.ApplyOutlinePath(); }, true);
 }
 
 int CObjectMaskTool::drawNewMask(CGraphObject& object, const qm::CanvasInput& input)

@@ -200,6 +200,16 @@ const MenuRow* findMenuRow(int id)
     return nullptr;
 }
 
+int findMenuKeyCommand(const MenuKey& key)
+{
+    if (!key.isSet())
+        return 0;
+    for (const MenuRow& row : kRows)
+        if (isItem(row) && row.key == key)
+            return row.id;
+    return 0;
+}
+
 std::span<const MenuRow> objectMenuRows()
 {
     return kObjectMenuRows;

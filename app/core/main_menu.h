@@ -61,6 +61,9 @@ constexpr int kPaintFilterMenuIndex = 2;
 std::vector<int> mainMenuCommandIds();
 // The row of an item of the menu bar, or null.
 const MenuRow* findMenuRow(int id);
+// The command of the menu bar's item whose key is this one; 0 when no item
+// has it.
+int findMenuKeyCommand(const MenuKey& key);
 
 // The canvas window's object menu (menu 3202): items and separators.
 std::span<const MenuRow> objectMenuRows();

@@ -22,21 +22,8 @@ if [ -z "${DISPLAY:-}" ] || ! command -v openbox >/dev/null 2>&1; then
 fi
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/program_folder.sh"
-source "$here/real_input_overlays.sh"
-work=$(mktemp -d)
-pid=
-cleanup() {
-    [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
-    stop_window_manager
-    [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() {
-    echo "overlays_test: FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-pass() { echo "overlays_test: ok: $*"; }
+source "$here/real_input.sh"
+begin_test overlays_test
 shot() { # <file> [region wxh+x+y]
     import -window root ${2:+-crop "$2"} "$work/$1"
     [ -z "$shots" ] || cp "$work/$1" "$shots/$1"
@@ -46,15 +33,7 @@ start_window_manager
 make_program_folder "$exe" "$work"
 # Files the program writes next to where it started (Print to File) land here.
 cd "$work"
-"$app/quillmarrow" 2>>"$work/stderr" &
-pid=$!
-main=$(wait_for_window '^Quillmarrow( - .*)?$' 60) || { echo "overlays_test: the window never showed" >&2; exit 1; }
-# The splash closes on a click.
-if splash=$(xdotool search --onlyvisible --name '^Starting$' 2>/dev/null | head -1) && [ -n "$splash" ]; then
-    read -r X Y W H <<<"$(window_rect "$splash")"
-    click_at $((X + W / 2)) $((Y + H / 2))
-fi
-timeout 15 bash -c "while xdotool search --onlyvisible --name '^Starting$' >/dev/null 2>&1; do sleep 0.2; done" || true
+start_program "$work/stderr" || { echo "overlays_test: the window never showed" >&2; exit 1; }
 sleep 0.5
 read -r mainX mainY _ mainH <<<"$(window_rect "$main")"
 # Points of the main window's client area.

@@ -291,14 +291,7 @@ private:
 
     // --- the paint tools ----------------------------------------------------------------------
 
-    CTool* tool(int id)
-    {
-        CTool* t = h.tools().GetToolById(id);
-        for (int i = 0; t && i < t->GetSubToolCount(); ++i)
-            if (t->GetSubTool(i)->GetId() == id)
-                return t->GetSubTool(i);
-        return t;
-    }
+    CTool* tool(int id) { return h.tool(id); }
 
     // Picks a paint tool and returns it with its shown option panel.
     CTool* pickPaintTool(wxWindow** panel)

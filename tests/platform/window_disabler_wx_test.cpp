@@ -1,12 +1,17 @@
 // The nesting-safe window disabler on a display: holders released in and
-// out of order, windows disabled beforehand, windows destroyed while held.
+// out of order, windows disabled beforehand, windows destroyed while held;
+// the keyboard focus the toolkit drops with a disabled window comes back
+// once nothing holds it, unless the window found another focus meanwhile.
 #include "platform/window_disabler_wx.h"
 
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
+#include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -98,4 +103,53 @@ TEST(WindowDisablerWx, ChildWindowsAndDestroyedWindows)
     f.b = nullptr;
     off.Release();
     EXPECT_TRUE(f.c->IsThisEnabled());
+}
+
+namespace {
+
+// A shown frame: a button on its own and one inside a panel.
+struct FocusFrame
+{
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "focus", wxPoint(20, 20), wxSize(240, 120));
+    wxButton* outside = new wxButton(frame, wxID_ANY, "outside", wxPoint(10, 10));
+    wxPanel* panel = new wxPanel(frame, wxID_ANY, wxPoint(120, 0), wxSize(110, 100));
+    wxButton* inside = new wxButton(panel, wxID_ANY, "inside", wxPoint(10, 10));
+
+    FocusFrame() { frame->Show(); }
+    ~FocusFrame() { frame->Destroy(); }
+
+    // The toolkit's own record of the widget with the frame's focus.
+    GtkWidget* focus() const { return gtk_window_get_focus(GTK_WINDOW(frame->GetHandle())); }
+    void focusOn(wxWindow* window) const { gtk_widget_grab_focus(window->GetHandle()); }
+};
+
+} // namespace
+
+TEST(WindowDisablerWx, TheFocusComesBackWhenNothingHoldsItsWindowOff)
+{
+    FocusFrame f;
+    f.focusOn(f.inside);
+    ASSERT_EQ(f.focus(), f.inside->GetHandle());
+    {
+        // The whole window off (an export): the toolkit drops the focus.
+        qm::WindowDisabler off = qm::WindowDisabler::AllTopLevel();
+        EXPECT_EQ(f.focus(), nullptr);
+    }
+    EXPECT_EQ(f.focus(), f.inside->GetHandle());
+
+    // Nested holders, the top-level window let go first: the focus comes
+    // back once its own panel is on again.
+    auto outer = std::make_unique<qm::WindowDisabler>(qm::WindowDisabler::AllTopLevel());
+    qm::WindowDisabler panelOff(f.panel);
+    outer.reset();
+    EXPECT_EQ(f.focus(), nullptr);
+    panelOff.Release();
+    EXPECT_EQ(f.focus(), f.inside->GetHandle());
+
+    // The window found another focus while the panel was off: it keeps it.
+    {
+        qm::WindowDisabler off(f.panel);
+        f.focusOn(f.outside);
+    }
+    EXPECT_EQ(f.focus(), f.outside->GetHandle());
 }

@@ -95,6 +95,15 @@ ToolHarness::~ToolHarness()
     tools().DeleteTools();
 }
 
+CTool* ToolHarness::tool(int id)
+{
+    CTool* t = tools().GetToolById(id);
+    for (int i = 0; t && i < t->GetSubToolCount(); ++i)
+        if (t->GetSubTool(i)->GetId() == id)
+            return t->GetSubTool(i);
+    return t;
+}
+
 CanvasInput ToolHarness::press(Point pt, unsigned flags)
 {
     CanvasInput in;

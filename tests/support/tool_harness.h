@@ -50,6 +50,8 @@ public:
     // Fills the palette: the tool classes of this build, and any the test
     // registered in context().Registry().
     void createTools() { tools().CreateTools(*m_context); }
+    // The tool of that id: a palette button's own, or a sub-tool of a group.
+    CTool* tool(int id);
 
     // A left press at the point, with extra flags.
     static CanvasInput press(Point pt, unsigned flags = 0);

@@ -1,5 +1,5 @@
-// The palette's attribute window on a display: which page shows, the
-// scene codes that refresh its pages, and the transform page's edits of
+// The palette's attribute window on a display: which page shows and when
+// it takes the focus, the scene codes that refresh its pages, and the transform page's edits of
 // the selected object (transform, transparency, warp points), each one
 // undo step and nothing without a selection.
 #include "tools/attribute_dlg_wx.h"
@@ -25,6 +25,7 @@
 #include <functional>
 
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/frame.h>
 
 namespace {
@@ -107,6 +108,35 @@ TEST(AttributeDlgWx, TheArrowToolShowsTheTransformPageAndOtherToolsTheirPanels)
     w.dlg().ShowPage(qm::kNoAttributePage);
     EXPECT_FALSE(w.page().IsShown());
     EXPECT_FALSE(w.dlg().GetHostPage()->IsShown());
+}
+
+TEST(AttributeDlgWx, APageTakesTheFocusOnlyFromAPageOfItsWindow)
+{
+    // A tool picked on the canvas or in the palette leaves the keys where
+    // they were: the page's first field does not take them.
+    AttributeWindow w;
+    auto* outside = new wxButton(w.frame, wxID_ANY, "outside", wxPoint(200, 560));
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i)
+            wxYield();
+    };
+    outside->SetFocus();
+    settle();
+    ASSERT_EQ(wxWindow::FindFocus(), outside);
+    w.palette->SelectToolButton(w.h.tools().FindTool(qm::kToolBrush));
+    settle();
+    EXPECT_EQ(wxWindow::FindFocus(), outside);
+    w.palette->SelectToolButton(w.h.tools().FindTool(qm::kToolArrow));
+    settle();
+    EXPECT_EQ(wxWindow::FindFocus(), outside);
+
+    // From a field of the page going away, the focus goes into the new one.
+    w.edit(qm::kIdRotate)->SetFocus();
+    settle();
+    w.palette->SelectToolButton(w.h.tools().FindTool(qm::kToolBrush));
+    settle();
+    wxWindow* focus = wxWindow::FindFocus();
+    EXPECT_TRUE(focus && w.dlg().GetHostPage()->IsDescendant(focus));
 }
 
 TEST(AttributeDlgWx, CodesFourFiveAndSevenRefreshThePages)

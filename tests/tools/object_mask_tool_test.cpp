@@ -1,8 +1,9 @@
 // The object mask tool over the tool harness: a press with nothing selected
 // complains and changes nothing; a new mask drawn node by node replaces the
 // old one at once (no undo), takes the tool's softness and switches the
-// tool to mode 1; a click or two makes no mask; a drag of a mask node in
-// mode 1 is one undo step and the object follows the path during the drag.
+// tool to mode 1; a click or two makes no mask; the Shift press that starts
+// Shift+double-click draws nothing; a drag of a mask node in mode 1 is one
+// undo step and the object follows the path during the drag.
 #include "tools/object_mask_tool.h"
 
 #include "geometry/interaction/path_frame.h"
@@ -125,6 +126,21 @@ TEST(ObjectMaskTool, AClickOrTwoLeavesNoMaskRatherThanAHiddenObject)
     s.select();
     EXPECT_EQ(s.draw({170, 170}, {{230, 170}}), 1);
     EXPECT_TRUE(s.object->GetMaskRecord().IsEmpty());
+    EXPECT_EQ(s.tool->m_mode, 0);
+}
+
+TEST(ObjectMaskTool, AShiftPressInModeZeroKeepsTheMaskForTheDoubleClickThatSwitchesTools)
+{
+    // Shift+double-click switches to the arrow tool (the canvas window's
+    // rule); its first press draws nothing and takes no click.
+    MaskSession s;
+    s.giveSquareMask(45.0f, 20);
+    s.select();
+    const std::vector<CPointF> mask = s.maskAnchors();
+    s.h.canvas().leftUp({200, 200}).doubleClick({200, 200});
+    EXPECT_EQ(s.tool->OnLButtonDown(ToolHarness::press({200, 200}, qm::kMouseShift)), 0);
+    EXPECT_EQ(s.maskAnchors(), mask);
+    EXPECT_EQ(s.h.canvas().sessionsStarted, 0);
     EXPECT_EQ(s.tool->m_mode, 0);
 }
 

@@ -6,6 +6,7 @@
 #include "scene/tool_manager.h"
 #include "tests/support/panel_input_wx.h"
 #include "tests/support/tool_harness.h"
+#include "tests/support/tool_palette_wx.h"
 #include "tools/absorb_tool.h"
 #include "tools/area_tools.h"
 #include "tools/brush_tool.h"
@@ -67,66 +68,15 @@ void dropMaterial(wxWindow* panel, int id, const CMaterial& material)
     swatch->NotifyParentOfMaterial();
 }
 
-struct PanelFrame
-{
-    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "panels", wxPoint(20, 20), wxSize(300, 560));
-    ~PanelFrame() { frame->Destroy(); }
-};
-
-// Where a tool sits: a palette button of its own, or a sub-tool of the
-// "LIGHT" group.
-struct Place
-{
-    int toolId;
-    int groupId;
-    int subIndex;
-};
-
-// The palette with the build's tools, any one picked as a user picks it.
-struct Palette
-{
-    ToolHarness h;
-    PanelFrame f;
-    CToolDlg* palette = new CToolDlg;
-
-    Palette()
-    {
-        EXPECT_TRUE(palette->Create(f.frame, h.scene(), h.context()));
-        f.frame->Show();
-    }
-    ~Palette() { palette->Destroy(); }
-
-    CTool* tool(int id)
-    {
-        CTool* t = h.tools().GetToolById(id);
-        for (int i = 0; t && i < t->GetSubToolCount(); ++i)
-            if (t->GetSubTool(i)->GetId() == id)
-                return t->GetSubTool(i);
-        return t;
-    }
-    // Picks the tool and returns its shown panel.
-    wxWindow* pick(const Place& place)
-    {
-        if (place.groupId)
-            palette->OnSubToolCommand(place.groupId, qm::kSubToolMenuFirst + place.subIndex);
-        else
-            palette->OnToolButton(place.toolId);
-        for (wxWindow* child : palette->GetOptionPage()->GetChildren())
-            if (auto* page = dynamic_cast<COptionPage*>(child);
-                page && page->IsShown() && !page->IsBeingDeleted() && page->GetPageId() != 0)
-                if (tool(place.toolId) && tool(place.toolId)->GetOptionPanel())
-                    return page;
-        return nullptr;
-    }
-};
-
-constexpr Place kBlur{qm::kToolBlur, 0, 0};
-constexpr Place kErease{qm::kToolErease, 0, 0};
-constexpr Place kLight{qm::kToolLight, qm::kLightToolGroupId, 0};
-constexpr Place kClone{qm::kToolClone, qm::kLightToolGroupId, 1};
-constexpr Place kSaturation{qm::kToolSaturation, qm::kLightToolGroupId, 2};
-constexpr Place kAbsorb{qm::kToolAbsorb, 0, 0};
-constexpr Place kGun{qm::kToolGun, 0, 0};
+using Palette = qm::test::ToolPalette;
+using Place = qm::test::ToolPlace;
+constexpr Place kBlur = qm::test::kPlaceBlur;
+constexpr Place kErease = qm::test::kPlaceErease;
+constexpr Place kLight = qm::test::kPlaceLight;
+constexpr Place kClone = qm::test::kPlaceClone;
+constexpr Place kSaturation = qm::test::kPlaceSaturation;
+constexpr Place kAbsorb = qm::test::kPlaceAbsorb;
+constexpr Place kGun = qm::test::kPlaceGun;
 
 TEST(PaintToolPanelsWx, EveryEditReachesItsTool)
 {

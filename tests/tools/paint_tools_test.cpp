@@ -455,36 +455,29 @@ TEST(PaintTools, KeepTheirSettingsBetweenRuns)
 {
     ToolHarness h;
     h.createTools();
-    const auto find = [&h](int id) {
-        CTool* t = h.tools().GetToolById(id);
-        for (int i = 0; t && i < t->GetSubToolCount(); ++i)
-            if (t->GetSubTool(i)->GetId() == id)
-                return t->GetSubTool(i);
-        return t;
-    };
-    auto* blur = dynamic_cast<CBlurTool*>(find(qm::kToolBlur));
+    auto* blur = dynamic_cast<CBlurTool*>(h.tool(qm::kToolBlur));
     ASSERT_NE(blur, nullptr);
     EXPECT_EQ(blur->m_degree, 50.0f);
     EXPECT_EQ(blur->m_daub, 1);
     blur->m_degree = 70.0f;
     blur->m_daub = 0;
     blur->GetBrush()->m_size = 21.0f;
-    dynamic_cast<CSaturationTool*>(find(qm::kToolSaturation))->m_degree = 30;
-    dynamic_cast<CLightTool*>(find(qm::kToolLight))->m_degree = 80;
-    dynamic_cast<CEreaseTool*>(find(qm::kToolErease))->GetBrush()->m_size = 33.0f;
-    auto* clone = dynamic_cast<CCloneTool*>(find(qm::kToolClone));
+    dynamic_cast<CSaturationTool*>(h.tool(qm::kToolSaturation))->m_degree = 30;
+    dynamic_cast<CLightTool*>(h.tool(qm::kToolLight))->m_degree = 80;
+    dynamic_cast<CEreaseTool*>(h.tool(qm::kToolErease))->GetBrush()->m_size = 33.0f;
+    auto* clone = dynamic_cast<CCloneTool*>(h.tool(qm::kToolClone));
     clone->m_cloneMaterial = CMaterial();
     clone->m_cloneMaterial.m_color = 0xFF445566u;
     h.tools().DeleteTools();
     h.createTools();
-    blur = dynamic_cast<CBlurTool*>(find(qm::kToolBlur));
+    blur = dynamic_cast<CBlurTool*>(h.tool(qm::kToolBlur));
     EXPECT_EQ(blur->m_degree, 70.0f);
     EXPECT_EQ(blur->m_daub, 0);
     EXPECT_EQ(blur->GetBrush()->m_size, 21.0f);
-    EXPECT_EQ(dynamic_cast<CSaturationTool*>(find(qm::kToolSaturation))->m_degree, 30);
-    EXPECT_EQ(dynamic_cast<CLightTool*>(find(qm::kToolLight))->m_degree, 80);
-    EXPECT_EQ(find(qm::kToolErease)->GetBrush()->m_size, 33.0f);
-    EXPECT_EQ(dynamic_cast<CCloneTool*>(find(qm::kToolClone))->m_cloneMaterial.m_color, 0xFF445566u);
+    EXPECT_EQ(dynamic_cast<CSaturationTool*>(h.tool(qm::kToolSaturation))->m_degree, 30);
+    EXPECT_EQ(dynamic_cast<CLightTool*>(h.tool(qm::kToolLight))->m_degree, 80);
+    EXPECT_EQ(h.tool(qm::kToolErease)->GetBrush()->m_size, 33.0f);
+    EXPECT_EQ(dynamic_cast<CCloneTool*>(h.tool(qm::kToolClone))->m_cloneMaterial.m_color, 0xFF445566u);
 }
 
 namespace {

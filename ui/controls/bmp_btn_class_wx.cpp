@@ -168,6 +168,10 @@ void CBmpBtnClass::OnLeftDown(wxMouseEvent& event)
     if (!IsEnabled())
         return;
     wxWeakRef<CBmpBtnClass> self(this);
+    // A system button takes the keyboard focus at the press: a field left
+    // by the click commits, and the keys act where the user now is.
+    if (!HasFocus())
+        SetFocus();
     m_pressed = 1;
     m_lastPointer = event.GetPosition();
     m_pushedLook = true;

@@ -5,6 +5,8 @@
 #include "ui/controls/control_paint_wx.h"
 #include "ui/controls/numeric_format.h"
 
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/dcmemory.h>
 #include <wx/settings.h>
 
@@ -145,9 +147,50 @@ void CNumericEditCtrl::OnControlTimer(int id)
     Refresh(false);
 }
 
+bool CNumericEditCtrl::editWithControlKey(int keyCode)
+{
+    switch (keyCode) {
+    case 'A':
+        m_model.editForNavigation().selectAll();
+        return true;
+    case 'C':
+    case 'X':
+        if (m_model.edit().hasSelection() && wxTheClipboard->Open()) {
+            wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(m_model.selectedText())));
+            wxTheClipboard->Close();
+        }
+        if (keyCode == 'X')
+            m_model.cutSelection();
+        return true;
+    case 'V':
+        if (wxTheClipboard->Open()) {
+            wxTextDataObject text;
+            if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && wxTheClipboard->GetData(text))
+                m_model.paste(text.GetText().utf8_string());
+            wxTheClipboard->Close();
+        }
+        return true;
+    case 'Z':
+        m_model.revertTyping();
+        return true;
+    default:
+        return false;
+    }
+}
+
 void CNumericEditCtrl::OnKeyDown(wxKeyEvent& event)
 {
     m_freshFocus = false;
+    // The editing keys of a text box stay in the box: Ctrl+A selects the
+    // number, not the picture's objects. Other Ctrl keys are the program's
+    // shortcuts (Ctrl+N, Ctrl+S...) and go on.
+    if (event.GetModifiers() == wxMOD_CONTROL) {
+        if (editWithControlKey(event.GetKeyCode()))
+            changed();
+        else
+            event.Skip();
+        return;
+    }
     const bool shift = event.ShiftDown();
     qm::LineEdit& nav = m_model.editForNavigation();
     switch (event.GetKeyCode()) {
@@ -214,8 +257,8 @@ void CNumericEditCtrl::OnChar(wxKeyEvent& event)
         ch = event.GetKeyCode();
     if (ch == WXK_BACK)
         ch = qm::kCharBackspace;
-    // Enter and Escape go on to the dialog; keys with Ctrl or Alt are the
-    // program's shortcuts (Ctrl+Z, Ctrl+N...), which a number has no use for.
+    // Enter and Escape go on to the dialog; keys with Ctrl or Alt left by
+    // the key-down are the program's shortcuts (Ctrl+N, Ctrl+S...).
     if (ch == WXK_RETURN || ch == WXK_ESCAPE || event.ControlDown() || event.AltDown()) {
         event.Skip();
         return;

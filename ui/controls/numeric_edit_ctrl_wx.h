@@ -37,6 +37,9 @@ protected:
 
 private:
     void OnKeyDown(wxKeyEvent& event);
+    // Ctrl+A, C, X, V and Z: select all, copy, cut, paste, take back the
+    // typing. False for any other key.
+    bool editWithControlKey(int keyCode);
     void OnKeyUp(wxKeyEvent& event);
     void OnChar(wxKeyEvent& event);
     void OnSetFocus(wxFocusEvent& event);

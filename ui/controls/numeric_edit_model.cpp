@@ -27,6 +27,7 @@ void NumericEditModel::writeText(const std::string& text, bool byProgram)
 {
     if (byProgram)
         m_textByProgram = true;
+    m_ownText = text;
     m_edit.setText(text);
     // A text set from outside clears the box's modified flag.
     m_modified = false;
@@ -79,6 +80,35 @@ void NumericEditModel::deleteForward()
         m_modified = true;
         textChanged();
     }
+}
+
+std::string NumericEditModel::selectedText() const
+{
+    const int from = m_edit.selectionStart();
+    return m_edit.text().substr(static_cast<size_t>(from), static_cast<size_t>(m_edit.selectionEnd() - from));
+}
+
+void NumericEditModel::cutSelection()
+{
+    if (m_edit.hasSelection())
+        deleteForward();
+}
+
+void NumericEditModel::paste(const std::string& text)
+{
+    for (char c : text)
+        if (c != '/')
+            typeChar(static_cast<unsigned char>(c));
+}
+
+void NumericEditModel::revertTyping()
+{
+    if (!m_modified || m_edit.text() == m_ownText)
+        return;
+    // Reported like typing, so that an owner that follows the typed value
+    // follows it back.
+    writeText(m_ownText, false);
+    m_edit.selectAll();
 }
 
 void NumericEditModel::stepBy(double delta)

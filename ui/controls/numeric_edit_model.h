@@ -49,6 +49,17 @@ public:
     void typeChar(int ch);
     // The Delete key.
     void deleteForward();
+    // The clipboard keys of a text box: the selected text; the selection
+    // cut out; text pasted over the selection, each character through the
+    // character filter as if typed ('/' is not a number's character and
+    // resets nothing here).
+    std::string selectedText() const;
+    void cutSelection();
+    void paste(const std::string& text);
+    // Ctrl+Z: the text typed since the box last wrote its own (the value
+    // set, stepped or committed) goes, and that text comes back whole and
+    // selected, reported as a change. Nothing typed: nothing happens.
+    void revertTyping();
     // n steps up (or down): the value moves by n * step and stops at the
     // limit it reaches; one WM_VALUE_CHANGING; the text counts as modified.
     void stepUp(int n);
@@ -77,6 +88,8 @@ private:
 
     Notify m_notify;
     LineEdit m_edit;
+    // The text the box last wrote itself, which revertTyping brings back.
+    std::string m_ownText;
     double m_value = 0.0;
     double m_maximum = 1000.0;
     double m_minimum = -1000.0;

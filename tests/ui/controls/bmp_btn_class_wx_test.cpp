@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
 #include <wx/image.h>
 
 using qm::test::ControlHost;
@@ -100,11 +101,19 @@ TEST(BmpBtnClassWx, AMissingPictureIsReportedAndLeavesNoFace)
     EXPECT_EQ(button->GetSize(), wxSize(34, 34));
 }
 
-TEST(BmpBtnClassWx, ClickTogglesAndNotifies)
+TEST(BmpBtnClassWx, ClickTakesTheFocusTogglesAndNotifies)
 {
     ButtonFixture f(0);
+    // The focus in a field elsewhere: the press takes it, as a system
+    // button's does (the field commits, the keys act where the user is).
+    auto* elsewhere = new wxButton(f.host.panel(), wxID_ANY, "field", wxPoint(60, 10));
+    elsewhere->SetFocus();
+    ControlHost::settle();
+    ASSERT_TRUE(elsewhere->HasFocus());
     f.drag.move({5, 5}).leftUp({5, 5});
     qm::test::PressLeft(f.button, wxPoint(5, 5));
+    ControlHost::settle();
+    EXPECT_TRUE(f.button->HasFocus());
     EXPECT_EQ(f.log.codes(), std::vector<int>{NTF_BUTTON_CLICK});
     EXPECT_EQ(f.clicked, 1);
     EXPECT_EQ(f.button->GetCheck(), 1);

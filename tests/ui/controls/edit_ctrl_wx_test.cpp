@@ -240,6 +240,38 @@ TEST(EditCtrlWx, SetValueClampsShowsAndReportsNothing)
     EXPECT_EQ(f.inner()->GetText(), "0.13");
 }
 
+TEST(EditCtrlWx, TheEditingCtrlKeysStayInTheBoxAndTheOthersGoOn)
+{
+    // A key the box takes goes no further: Ctrl+A selects the number and
+    // never reaches the menus' Select All.
+    EditFixture f(0x500);
+    f.edit->SetValue(256);
+    auto ctrlKey = [&f](int code) {
+        wxKeyEvent e(wxEVT_KEY_DOWN);
+        e.m_keyCode = code;
+        e.m_controlDown = true;
+        e.SetEventObject(f.inner());
+        return f.inner()->GetEventHandler()->ProcessEvent(e);
+    };
+    EXPECT_TRUE(ctrlKey('A'));
+    EXPECT_TRUE(ctrlKey('C'));
+    EXPECT_TRUE(ctrlKey('X'));
+    EXPECT_EQ(f.inner()->GetText(), "");
+    EXPECT_TRUE(ctrlKey('V'));
+    EXPECT_TRUE(ctrlKey('V'));
+    EXPECT_EQ(f.inner()->GetText(), "256256");
+    EXPECT_TRUE(ctrlKey('Z'));
+    EXPECT_EQ(f.inner()->GetText(), "256");
+    // Typing then Ctrl+Z: the value comes back and nothing is committed.
+    EXPECT_EQ(f.log.codes().back(), CCN_CHANGING);
+    qm::test::KillFocus(f.inner());
+    EXPECT_EQ(f.log.codes().back(), CCN_CHANGING);
+    EXPECT_EQ(f.edit->GetValue(), 256.0);
+    // The program's shortcuts pass on.
+    for (int code : {'N', 'S', 'Y', 'G'})
+        EXPECT_FALSE(ctrlKey(code)) << static_cast<char>(code);
+}
+
 TEST(EditCtrlWx, NotifyMaskMessages)
 {
     EditFixture f(0x500);

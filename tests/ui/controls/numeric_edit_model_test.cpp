@@ -183,6 +183,56 @@ TEST(NumericEditModel, FilterKeepsTheTextNumeric)
     EXPECT_EQ(e.model.edit().text(), "-12");
 }
 
+TEST(NumericEditModel, ClipboardKeysCutAndPasteThroughTheFilter)
+{
+    Edit e;
+    e.model.setFormat(6, 2);
+    e.model.setValueText(12.5);
+    e.model.editForNavigation().select(0, 2);
+    EXPECT_EQ(e.model.selectedText(), "12");
+    e.model.cutSelection();
+    EXPECT_EQ(e.model.edit().text(), ".50");
+    EXPECT_TRUE(e.model.modified());
+    // Pasted as if typed: letters and a second '.' are dropped, and '/'
+    // does not reset the value.
+    e.model.editForNavigation().moveCaret(0, false);
+    e.model.paste("4a/.");
+    EXPECT_EQ(e.model.edit().text(), "4.50");
+    EXPECT_EQ(e.model.value(), 4.5);
+    EXPECT_EQ(e.notes.back().message, WM_VALUE_CHANGING);
+    // Nothing selected: a cut takes nothing.
+    e.model.cutSelection();
+    EXPECT_EQ(e.model.edit().text(), "4.50");
+}
+
+TEST(NumericEditModel, CtrlZTakesBackTheTypingSinceTheBoxWroteItsOwnText)
+{
+    Edit e;
+    e.model.setValueText(30);
+    e.model.editForNavigation().selectAll();
+    e.type("12");
+    e.notes.clear();
+    e.model.revertTyping();
+    // Reported like typing, so an owner that follows the value follows it
+    // back; the number is selected, and nothing is left to commit.
+    EXPECT_EQ(e.notes, (std::vector<Note>{{WM_VALUE_CHANGING, 30, "30"}}));
+    EXPECT_EQ(e.model.edit().selectionEnd() - e.model.edit().selectionStart(), 2);
+    EXPECT_FALSE(e.model.modified());
+    e.model.commitOnFocusLoss();
+    EXPECT_EQ(e.notes.size(), 1u);
+
+    // After a commit, and after a step, there is no typing to take back.
+    e.type("7");
+    e.model.commitOnEnter();
+    e.notes.clear();
+    e.model.revertTyping();
+    e.model.stepUp(1);
+    e.notes.clear();
+    e.model.revertTyping();
+    EXPECT_TRUE(e.notes.empty());
+    EXPECT_EQ(e.model.value(), 8);
+}
+
 TEST(NumericEditModel, VerticalDragStepsOncePerMoveOfTwoPixels)
 {
     Edit e;

@@ -71,9 +71,9 @@ std::unique_ptr<uint32_t[]> PadToTexture(const uint32_t* pixels, int width, int 
 std::unique_ptr<uint32_t[]> CopyRectForTexture(const uint32_t* pixels, int width, int height, int allowAnySize,
                                                qm::Rect& rect);
 // A new GL texture of size holding pixels: linear filtering and mipmaps (built
-// from the exact image, whatever its size), or nearest filtering without. The
-// context must be current.
-uint32_t CreateGLTexture(const uint32_t* pixels, qm::Size size, int mipmap);
+// from the exact image, whatever its size; levels false leaves them out), or
+// nearest filtering without. The context must be current.
+uint32_t CreateGLTexture(const uint32_t* pixels, qm::Size size, int mipmap, bool levels = true);
 
 class CGLTexture
 {
@@ -85,6 +85,10 @@ public:
 
     void SetMipmap(int on) { m_mipmap = on; }
     int GetMipmap() const { return m_mipmap; }
+    // Whether tiled uploads with linear filtering build the mipmap levels
+    // (the default). The filter samples level 0 only; a drawing that never
+    // switches to a mipmap filter has no use for the levels.
+    void SetBuildLevels(bool on) { m_levels = on; }
     // The next upload sends only this part while the texture exists.
     void SetUpdateRect(int left, int top, int right, int bottom);
     const qm::Rect& GetUpdateRect() const { return m_updateRect; }
@@ -132,5 +136,6 @@ private:
     // Their texture sizes.
     std::vector<qm::Size> m_tileTextureSizes;
     int m_mipmap = 1;
+    bool m_levels = true;
     int m_ownerContext = 0;
 };

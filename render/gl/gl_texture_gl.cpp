@@ -67,13 +67,16 @@ bool isPowerOfTwo(int side)
 }
 
 // Fills the bound texture as CreateGLTexture describes.
-void specifyTexture(const uint32_t* pixels, qm::Size size, int mipmap)
+void specifyTexture(const uint32_t* pixels, qm::Size size, int mipmap, bool levels)
 {
     if (mipmap) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         // Not a mipmap filter: the levels are built but not sampled.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        if (isPowerOfTwo(size.width) && isPowerOfTwo(size.height)) {
+        if (!levels) {
+            glTexImage2D(GL_TEXTURE_2D, 0, kInternalFormat, size.width, size.height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                         pixels);
+        } else if (isPowerOfTwo(size.width) && isPowerOfTwo(size.height)) {
             gluBuild2DMipmaps(GL_TEXTURE_2D, kInternalFormat, size.width, size.height, GL_BGRA, GL_UNSIGNED_BYTE,
                               pixels);
         } else {
@@ -94,12 +97,12 @@ void specifyTexture(const uint32_t* pixels, qm::Size size, int mipmap)
 
 } // namespace
 
-uint32_t CreateGLTexture(const uint32_t* pixels, qm::Size size, int mipmap)
+uint32_t CreateGLTexture(const uint32_t* pixels, qm::Size size, int mipmap, bool levels)
 {
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
-    specifyTexture(pixels, size, mipmap);
+    specifyTexture(pixels, size, mipmap, levels);
     return name;
 }
 
@@ -228,10 +231,10 @@ int CGLTexture::UploadPixelBuffer(const CPixelBuffer& buffer)
         const size_t index = m_tileNames.size();
         if (index < reusable.size()) {
             glBindTexture(GL_TEXTURE_2D, reusable[index]);
-            specifyTexture(texels, ts, m_mipmap);
+            specifyTexture(texels, ts, m_mipmap, m_levels);
             m_tileNames.push_back(reusable[index]);
         } else {
-            m_tileNames.push_back(CreateGLTexture(texels, ts, m_mipmap));
+            m_tileNames.push_back(CreateGLTexture(texels, ts, m_mipmap, m_levels));
         }
         m_tileTextureSizes.push_back(ts);
     }

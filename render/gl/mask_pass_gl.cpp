@@ -206,7 +206,10 @@ void CGLRenderer::SmearMask(const CMaskBuffer& source, CMaskBuffer& target, floa
     PassScale scale;
     CPixelBuffer texels(qm::Rect{0, 0, w, h});
     maskToTexels(source.Data(), static_cast<size_t>(w), texels.Data(), w, h);
+    // Both passes sample level 0 only (no mipmap filter): building the
+    // levels of a large mask costs more than the drawing.
     CGLTexture texture;
+    texture.SetBuildLevels(false);
     texture.UploadPixelBuffer(texels);
 
     const PassView view(*this, w, h);
@@ -280,7 +283,10 @@ void CGLRenderer::ProjectMask(const CMaskBuffer& source, CMaskBuffer& target, co
     CPixelBuffer texels(r);
     maskToTexels(source.Data() + static_cast<size_t>(r.top) * w + r.left, static_cast<size_t>(w), texels.Data(),
                  r.width(), r.height());
+    // Both passes sample level 0 only (no mipmap filter): building the
+    // levels of a large mask costs more than the drawing.
     CGLTexture texture;
+    texture.SetBuildLevels(false);
     texture.UploadPixelBuffer(texels);
 
     const PassView view(*this, w, h);

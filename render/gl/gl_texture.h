@@ -19,6 +19,10 @@ class CMatrix3;
 class CPixelBuffer;
 
 namespace qm {
+class PerspectiveMesh;
+} // namespace qm
+
+namespace qm {
 
 struct Size
 {
@@ -114,12 +118,16 @@ public:
     // The tiles laid on a ground plane seen along (x, y, z): the bottom edge
     // stays, the top edge lands 0.1 H z / y below it, shifted by x.
     void DrawTiledPerspective(const CVector3& projection);
+    // The cells of a mesh made for this texture's tiles, only those meeting
+    // target (target pixels) when one is given.
+    void DrawPerspectiveMesh(const qm::PerspectiveMesh& mesh, const qm::Rect* target);
     // Deletes the GL names on the context that made them.
     void DeleteTextures();
 
     uint32_t GetName() const { return m_name; }
     const std::vector<uint32_t>& GetTileNames() const { return m_tileNames; }
     const std::vector<qm::Rect>& GetTileRects() const { return m_tileRects; }
+    const std::vector<qm::Size>& GetTileTextureSizes() const { return m_tileTextureSizes; }
     bool IsTiled() const { return !m_tileNames.empty(); }
     int GetOwnerContext() const { return m_ownerContext; }
 

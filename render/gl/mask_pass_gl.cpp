@@ -12,6 +12,7 @@
 #include "geometry/scene_form.h"
 #include "geometry/view/gl_overlay.h"
 #include "render/gl/gl_texture.h"
+#include "render/gl/perspective_mesh.h"
 #include "render/gl/tile_renderer.h"
 
 #include <GL/gl.h>
@@ -289,13 +290,28 @@ void CGLRenderer::ProjectMask(const CMaskBuffer& source, CMaskBuffer& target, co
     texture.SetBuildLevels(false);
     texture.UploadPixelBuffer(texels);
 
+    // Only the cells that carry coverage, and per tile only those landing
+    // on it: the others could only blend fully transparent texels or draw
+    // outside the tile. A tile none of them reaches is left clear without a
+    // read-back.
+    qm::PerspectiveMesh mesh(texture.GetTileRects(), texture.GetTileTextureSizes(), r, qm::maxTextureSize(),
+                             projection);
+    mesh.DropTransparent(source.Data() + static_cast<size_t>(r.top) * w + r.left, static_cast<size_t>(w));
+
     const PassView view(*this, w, h);
     CPixelBuffer rendered(qm::Rect{0, 0, w, h});
     CTileRenderer tiles(&rendered, 0, 0);
-    do {
+    for (bool more = true; more;) {
         tiles.BeginTile();
-        texture.DrawTiledPerspective(projection);
-    } while (tiles.EndTile());
+        const qm::TileContext* ctx = tiles.GetContext();
+        const qm::Rect shown = ctx ? qm::currentTileImageRect(*ctx) : qm::Rect{};
+        if (ctx && mesh.AnyMeets(shown)) {
+            texture.DrawPerspectiveMesh(mesh, &shown);
+            more = tiles.EndTile();
+        } else {
+            more = tiles.EndBlankTile();
+        }
+    }
 
     // Unflipped, the rows come back bottom-up.
     for (int y = 0; y < h; ++y)

@@ -4,6 +4,7 @@
 #include "geometry/raster/mask_buffer.h"
 #include "geometry/raster/pixel_buffer.h"
 #include "geometry/raster/pixel_ops.h"
+#include "platform/parallel_rows.h"
 #include "platform/simd_clones.h"
 #include "render/shading/effect_params.h"
 #include "render/shading/vary_color.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -272,13 +274,53 @@ std::unique_ptr<uint8_t[]> padFieldMask(const CMaskBuffer& mask, int pad, Height
     return bytes;
 }
 
-// Distance from the edge, run on a progressively blurred mask and summed,
-// which smooths the ridge lines of a single distance field. False when the
-// mask holds nothing to measure.
-bool distanceHeights(const CMaskBuffer& mask, float depth, bool invert, int profile, HeightField& f)
+// The part of a mask padded by pad that the distance run of distanceHeights
+// can change: every cell the blurs reach from the mask's coverage, and a
+// margin for the chamfer's rings and the box blur. The run gives the same
+// values inside it as over the whole padded field, since its sides lie
+// either on the field's own sides or where every cell around stays 0 (the
+// blurs treat a side as zeros beyond, the chamfer recomputes only cells
+// above 0, the box blur averages zeros to 0); outside it the run leaves 0.
+struct DistanceWindow
 {
-    const auto bytes = padFieldMask(mask, kLightPad, f);
-    const size_t n = f.cells();
+    qm::Rect rect;                    // padded-field cells
+    std::unique_ptr<uint8_t[]> bytes; // the padded mask's bytes there
+    int width() const { return rect.width(); }
+    int height() const { return rect.height(); }
+    size_t cells() const { return static_cast<size_t>(rect.width()) * rect.height(); }
+};
+
+// False when the mask holds nothing (the run would measure nothing).
+bool distanceWindow(const CMaskBuffer& mask, int pad, DistanceWindow& window)
+{
+    const qm::Rect box = qm::coverageBox(mask.Data(), mask.m_width, mask.m_height, static_cast<size_t>(mask.m_width));
+    if (box.isEmpty())
+        return false;
+    int taps[kGaussianTapCount];
+    const int reach = std::max(MakeGaussianKernel(taps, kDistanceBlurRadius) - 1, 0);
+    // The blurs spread the coverage by their reach each; the chamfer's two
+    // rings and the box blur's one cell need zeros beyond that.
+    const int margin = (kDistancePasses + 1) * reach + 4;
+    const qm::Rect field{0, 0, mask.m_width + 2 * pad, mask.m_height + 2 * pad};
+    window.rect = qm::intersectRect(qm::inflateRect(qm::offsetRect(box, pad, pad), margin, margin), field);
+    const int ww = window.width();
+    // PadMask writes every byte.
+    window.bytes = std::make_unique_for_overwrite<uint8_t[]>(window.cells());
+    PadMask(mask.Data(), window.bytes.get(), pad - window.rect.left, pad - window.rect.top, mask.m_width, mask.m_height,
+            ww, window.height());
+    return true;
+}
+
+// The distance run over a window's bytes: the heights of its cells, and
+// their value where the run leaves 0. False when nothing was measured.
+bool windowHeights(const DistanceWindow& window, float depth, bool invert, int profile, HeightField& f, float& outside)
+{
+    const int ww = window.width();
+    const int wh = window.height();
+    const size_t n = window.cells();
+    f.pad = 0;
+    f.width = ww;
+    f.height = wh;
     // A depth of 99 or more would make the divisor 0 or negative: the
     // steepest usable edge is divisor 1.
     const int divisor = std::max(1, kDepthFull - qm::truncToInt(depth));
@@ -289,16 +331,30 @@ bool distanceHeights(const CMaskBuffer& mask, float depth, bool invert, int prof
     // The seeds fill every cell.
     const auto passes = std::make_unique_for_overwrite<float[]>(3 * n);
     float* maps[kDistancePasses] = {f.h.data(), passes.get(), passes.get() + n, passes.get() + 2 * n};
+    // The blurs accumulate on a copy: the window's own bytes stay as they
+    // came (a memo's key).
+    std::vector<uint8_t> blurred(window.bytes.get(), window.bytes.get() + n);
+    uint8_t* bytes = blurred.data();
     for (int j = 0; j < kDistancePasses; ++j) {
-        GaussianBlurMask(bytes.get(), f.width, f.height, kDistanceBlurRadius);
-        MaskToDistanceSeeds(bytes.get(), maps[j], f.width, f.height, divisor);
+        GaussianBlurMask(bytes, ww, wh, kDistanceBlurRadius);
+        MaskToDistanceSeeds(bytes, maps[j], ww, wh, divisor);
     }
+    // The two sweep orders are independent: on a large field each runs on
+    // its own core.
     float largest[kDistancePasses];
-    for (int order = 0; order < 2; ++order) {
+    const auto run = [&](int order) {
         float pair[2];
-        qm::chamferDistancePair(maps[order], maps[order + 2], f.width, f.height, order, pair);
+        qm::chamferDistancePair(maps[order], maps[order + 2], ww, wh, order, pair);
         largest[order] = pair[0];
         largest[order + 2] = pair[1];
+    };
+    if (qm::rowThreadCount(static_cast<long>(n)) > 1) {
+        std::thread columns(run, 0);
+        run(1);
+        columns.join();
+    } else {
+        run(0);
+        run(1);
     }
     float total = 0.0f;
     for (int j = 0; j < kDistancePasses; ++j)
@@ -306,8 +362,41 @@ bool distanceHeights(const CMaskBuffer& mask, float depth, bool invert, int prof
     addInto(f.h.data(), maps[1], maps[2], maps[3], n);
     if (!(total > 0.0f))
         return false;
-    BoxBlurFloat3x3(f.h.data(), f.width, f.height);
+    BoxBlurFloat3x3(f.h.data(), ww, wh);
     shapeHeights(f, total, invert, profile);
+    // A cell the run left at 0 (over a positive total).
+    outside = qm::applyProfile(profile, invert ? 1.0f - 0.0f / total : 0.0f / total);
+    return true;
+}
+
+// f (the mask padded by pad) holds the window's heights where the window
+// lies and the outside value everywhere else.
+void placeWindow(const HeightField& window, const qm::Rect& rect, float outside, const CMaskBuffer& mask, int pad,
+                 HeightField& f)
+{
+    f.pad = pad;
+    f.width = mask.m_width + 2 * pad;
+    f.height = mask.m_height + 2 * pad;
+    f.h.assign(f.cells(), outside);
+    for (int y = 0; y < window.height; ++y)
+        std::copy_n(window.h.data() + static_cast<size_t>(y) * window.width, window.width,
+                    f.h.data() + static_cast<size_t>(rect.top + y) * f.width + rect.left);
+}
+
+// Distance from the edge, run on a progressively blurred mask and summed,
+// which smooths the ridge lines of a single distance field. False when the
+// mask holds nothing to measure (the field is then all 0). The run is done
+// on the window round the mask's coverage only.
+bool distanceHeights(const CMaskBuffer& mask, float depth, bool invert, int profile, HeightField& f)
+{
+    DistanceWindow window;
+    HeightField part;
+    float outside = 0.0f;
+    if (!distanceWindow(mask, kLightPad, window) || !windowHeights(window, depth, invert, profile, part, outside)) {
+        placeWindow(HeightField{}, qm::Rect{}, 0.0f, mask, kLightPad, f);
+        return false;
+    }
+    placeWindow(part, window.rect, outside, mask, kLightPad, f);
     return true;
 }
 
@@ -574,6 +663,11 @@ float applyProfile(int profile, float h)
     }
 }
 
+bool distanceHeightField(const CMaskBuffer& mask, float depth, bool invert, int profile, HeightField& f)
+{
+    return distanceHeights(mask, depth, invert, profile, f);
+}
+
 } // namespace qm
 
 namespace {
@@ -723,26 +817,30 @@ void ApplyLightEffect(const CLightSetup& setup, CPixelBuffer& pixels, const CMas
     if (!usableMask(mask) || !sameSize(mask, pixels) || !sameSize(mask, accumulated))
         return;
     const bool invert = setup.m_kind == kEffectDrill;
-    if (!memo) {
-        HeightField f;
-        if (distanceHeights(mask, setup.m_depth, invert, setup.m_profile, f))
-            litPixels(setup, f, pixels, mask, accumulated);
+    DistanceWindow window;
+    if (!distanceWindow(mask, kLightPad, window))
         return;
-    }
-    // The heights depend on the mask, the depth (as the divisor), the
-    // inversion and the profile, nothing else: the lights may change freely.
+    // The heights depend on the window's bytes, the depth (as the divisor),
+    // the inversion and the profile, nothing else: the lights may change
+    // freely, and so may the mask's placement in a larger or smaller field.
     const qm::HeightFieldMemo::Settings settings{qm::truncToInt(setup.m_depth), invert ? 1 : 0, setup.m_profile};
-    std::shared_ptr<const HeightField> f = memo->find(mask.Data(), mask.m_width, mask.m_height, settings);
-    if (!f) {
-        auto made = std::make_shared<HeightField>();
-        // A mask with nothing to measure is remembered as an empty field.
-        if (!distanceHeights(mask, setup.m_depth, invert, setup.m_profile, *made))
-            made->h.clear();
-        f = made;
-        memo->keep(mask.Data(), mask.m_width, mask.m_height, settings, f, f->h.size() * sizeof(float));
+    std::shared_ptr<const qm::WindowHeights> part =
+        memo ? memo->find(window.bytes.get(), window.width(), window.height(), settings) : nullptr;
+    if (!part) {
+        auto made = std::make_shared<qm::WindowHeights>();
+        // A window with nothing to measure is remembered as an empty field.
+        if (!windowHeights(window, setup.m_depth, invert, setup.m_profile, made->field, made->outside))
+            made->field.h.clear();
+        part = made;
+        if (memo)
+            memo->keep(window.bytes.get(), window.width(), window.height(), settings, part,
+                       part->field.h.size() * sizeof(float));
     }
-    if (!f->h.empty())
-        litPixels(setup, *f, pixels, mask, accumulated);
+    if (part->field.h.empty())
+        return;
+    HeightField f;
+    placeWindow(part->field, window.rect, part->outside, mask, kLightPad, f);
+    litPixels(setup, f, pixels, mask, accumulated);
 }
 
 void ApplyPipeLightEffect(const CLightSetup& setup, CPixelBuffer& pixels, const CMaskBuffer& mask,

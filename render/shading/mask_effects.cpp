@@ -522,58 +522,77 @@ void shadeSpan(const HeightField& f, Lighting& l, int y, int x0, int x1, const u
     qm::shadeRow(in, x0, x1, source, out, l.scratch);
 }
 
+// One row of litPixels; shaded holds the row's shaded colours.
+void litRow(const HeightField& f, Lighting& l, bool gated, int y, int w, int h, const uint8_t* mr, uint32_t* sr,
+            uint32_t* ar, uint32_t* shaded)
+{
+    // Interior cells of this row: x = 2 .. w - 2 on rows 2 .. h - 2.
+    const bool interiorRow = y >= 2 && y <= h - 2;
+    const int ix0 = interiorRow ? 2 : w;
+    const int ix1 = interiorRow ? std::max(2, w - 1) : w;
+    if (interiorRow) {
+        if (gated) {
+            // Only the runs under the mask are shaded.
+            int x = ix0;
+            while (x < ix1) {
+                while (x < ix1 && mr[x] == 0)
+                    ++x;
+                const int start = x;
+                while (x < ix1 && mr[x] != 0)
+                    ++x;
+                shadeSpan(f, l, y, start, x, sr, shaded);
+            }
+        } else {
+            shadeSpan(f, l, y, ix0, ix1, sr, shaded);
+        }
+    }
+    for (int x = 0; x < w; ++x) {
+        const uint32_t mv = mr[x];
+        if (mv == 0 && gated)
+            continue;
+        if (x >= ix0 && x < ix1) {
+            uint32_t c = shaded[static_cast<size_t>(x)];
+            if (gated)
+                c = maskedPixel(c, mv);
+            ar[x] = placeUnder(ar[x], c);
+        } else if (mv > 0) {
+            sr[x] = maskedPixel(sr[x], mv);
+            ar[x] = placeUnder(ar[x], sr[x]);
+        }
+    }
+}
+
+// Rows a thread takes at a time: the shading of one row reads no other
+// row's pixels, so any split gives the same bytes.
+constexpr int kLitPieceRows = 16;
+
 void litPixels(const CLightSetup& setup, const HeightField& f, CPixelBuffer& pixels, const CMaskBuffer& mask,
                CPixelBuffer& accumulated)
 {
-    Lighting l;
-    prepareLighting(setup, f, l);
+    Lighting prepared;
+    prepareLighting(setup, f, prepared);
     const int w = mask.m_width;
     const int h = mask.m_height;
     const bool gated = setup.m_kind == kEffect3DStyle;
     const uint8_t* m = mask.Data();
     uint32_t* src = pixels.Data();
     uint32_t* acc = accumulated.Data();
-    std::vector<uint32_t> shaded(static_cast<size_t>(std::max(w, 0)));
-    for (int y = 0; y < h; ++y) {
-        const size_t row = static_cast<size_t>(y) * w;
-        const uint8_t* mr = m + row;
-        uint32_t* sr = src + row;
-        uint32_t* ar = acc + row;
-        // Interior cells of this row: x = 2 .. w - 2 on rows 2 .. h - 2.
-        const bool interiorRow = y >= 2 && y <= h - 2;
-        const int ix0 = interiorRow ? 2 : w;
-        const int ix1 = interiorRow ? std::max(2, w - 1) : w;
-        if (interiorRow) {
-            if (gated) {
-                // Only the runs under the mask are shaded.
-                int x = ix0;
-                while (x < ix1) {
-                    while (x < ix1 && mr[x] == 0)
-                        ++x;
-                    const int start = x;
-                    while (x < ix1 && mr[x] != 0)
-                        ++x;
-                    shadeSpan(f, l, y, start, x, sr, shaded.data());
-                }
-            } else {
-                shadeSpan(f, l, y, ix0, ix1, sr, shaded.data());
+    struct Scratch
+    {
+        Lighting lighting;
+        std::vector<uint32_t> shaded;
+    };
+    qm::parallelPiecesWith(
+        h, kLitPieceRows, qm::rowThreadCount(static_cast<long>(w) * h),
+        [&] {
+            return Scratch{prepared, std::vector<uint32_t>(static_cast<size_t>(std::max(w, 0)))};
+        },
+        [&](Scratch& scratch, int begin, int end) {
+            for (int y = begin; y < end; ++y) {
+                const size_t row = static_cast<size_t>(y) * w;
+                litRow(f, scratch.lighting, gated, y, w, h, m + row, src + row, acc + row, scratch.shaded.data());
             }
-        }
-        for (int x = 0; x < w; ++x) {
-            const uint32_t mv = mr[x];
-            if (mv == 0 && gated)
-                continue;
-            if (x >= ix0 && x < ix1) {
-                uint32_t c = shaded[static_cast<size_t>(x)];
-                if (gated)
-                    c = maskedPixel(c, mv);
-                ar[x] = placeUnder(ar[x], c);
-            } else if (mv > 0) {
-                sr[x] = maskedPixel(sr[x], mv);
-                ar[x] = placeUnder(ar[x], sr[x]);
-            }
-        }
-    }
+        });
 }
 
 // ---------------------------------------------------------------------------

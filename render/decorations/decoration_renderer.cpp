@@ -813,16 +813,14 @@ std::unique_ptr<CPixelBuffer> CStyledShape::RenderDecorations(const qm::RenderCo
     for (const CDecoration* d : order)
         keys.push_back(stepKeys(*d));
     SetTextures textures = readSetTextures(*m_decorations);
-    // The walk of the last render of this shape, when it had this frame.
+    // The walk of the last render of this shape in this frame.
     qm::KeptStacks* stacks = ctx.memo ? &ctx.memo->stacks : nullptr;
     std::shared_ptr<qm::KeptStack> next;
     std::shared_ptr<const qm::KeptStack> last;
     if (stacks) {
         next = std::make_shared<qm::KeptStack>();
         next->frame = frameKey(*this, bounds, textures);
-        last = stacks->Find(RenderKey());
-        if (last && last->frame != next->frame)
-            last.reset();
+        last = stacks->Find(RenderKey(), next->frame);
     }
 
     FillModeRender render(*this, ctx, bounds, *warped, std::move(textures), !keys.empty() && !keys[0].startsAfresh);

@@ -109,38 +109,54 @@ KeptStacks::KeptStacks(size_t capacity, size_t byteLimit)
     : m_capacity(std::max<size_t>(1, capacity)), m_byteLimit(byteLimit)
 {}
 
-std::shared_ptr<const KeptStack> KeptStacks::Find(uint64_t shape) const
+std::shared_ptr<const KeptStack> KeptStacks::Find(uint64_t shape, const std::vector<uint8_t>& frame)
 {
-    const auto it = m_entries.find(shape);
-    return it == m_entries.end() ? nullptr : it->second.stack;
+    for (Entry& e : m_entries)
+        if (e.shape == shape && e.stack->frame == frame) {
+            e.used = ++m_clock;
+            return e.stack;
+        }
+    return nullptr;
 }
 
 void KeptStacks::Keep(uint64_t shape, std::shared_ptr<const KeptStack> stack)
 {
-    Forget(shape);
     if (!stack)
         return;
+    const auto same = std::find_if(m_entries.begin(), m_entries.end(),
+                                   [&](const Entry& e) { return e.shape == shape && e.stack->frame == stack->frame; });
+    if (same != m_entries.end()) {
+        m_bytes -= same->bytes;
+        m_entries.erase(same);
+    }
     const size_t bytes = stack->Bytes();
     if (bytes > m_byteLimit)
         return;
     while (!m_entries.empty() && (m_entries.size() >= m_capacity || m_bytes + bytes > m_byteLimit)) {
-        const auto oldest = std::min_element(m_entries.begin(), m_entries.end(), [](const auto& a, const auto& b) {
-            return a.second.used < b.second.used;
-        });
-        m_bytes -= oldest->second.bytes;
+        const auto oldest = std::min_element(m_entries.begin(), m_entries.end(),
+                                             [](const Entry& a, const Entry& b) { return a.used < b.used; });
+        m_bytes -= oldest->bytes;
         m_entries.erase(oldest);
     }
-    m_entries[shape] = Entry{std::move(stack), bytes, ++m_clock};
+    m_entries.push_back(Entry{shape, std::move(stack), bytes, ++m_clock});
     m_bytes += bytes;
+}
+
+bool KeptStacks::Holds(uint64_t shape) const
+{
+    return std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.shape == shape; });
 }
 
 void KeptStacks::Forget(uint64_t shape)
 {
-    const auto it = m_entries.find(shape);
-    if (it == m_entries.end())
-        return;
-    m_bytes -= it->second.bytes;
-    m_entries.erase(it);
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (it->shape == shape) {
+            m_bytes -= it->bytes;
+            it = m_entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void KeptStacks::Clear()

@@ -21,7 +21,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class CMaskBuffer;
@@ -103,17 +102,23 @@ size_t ResumePosition(const KeptStack* last, const std::vector<StepKeys>& keys);
 // stack, given that every one before it from the resume position did.
 bool MaskIsKept(const KeptStack& last, const std::vector<StepKeys>& keys, size_t p);
 
-// The stacks of the shapes rendered last, the most recent first out of
-// reach of the limits: at most capacity stacks and byteLimit bytes.
+// The stacks of the renders run last, most recent first out of reach of the
+// limits: at most capacity stacks and byteLimit bytes. A shape may hold more
+// than one, one per frame: an undo, a dialog's Cancel or a value typed and
+// typed back returns to a frame it had a moment ago.
 class KeptStacks
 {
 public:
     KeptStacks(size_t capacity, size_t byteLimit);
 
-    std::shared_ptr<const KeptStack> Find(uint64_t shape) const;
-    // The shape's stack from now on (older ones go while over the limits; a
-    // stack over the byte limit on its own is not kept).
+    // The shape's stack of that frame, or null.
+    std::shared_ptr<const KeptStack> Find(uint64_t shape, const std::vector<uint8_t>& frame);
+    // The shape's stack for its frame from now on (older ones go while over
+    // the limits; a stack over the byte limit on its own is not kept).
     void Keep(uint64_t shape, std::shared_ptr<const KeptStack> stack);
+    // Whether a stack of the shape is kept.
+    bool Holds(uint64_t shape) const;
+    // Every stack of the shape.
     void Forget(uint64_t shape);
     void Clear();
 
@@ -135,6 +140,7 @@ public:
 private:
     struct Entry
     {
+        uint64_t shape = 0;
         std::shared_ptr<const KeptStack> stack;
         size_t bytes = 0;
         uint64_t used = 0;
@@ -144,7 +150,7 @@ private:
     size_t m_byteLimit;
     size_t m_bytes = 0;
     uint64_t m_clock = 0;
-    std::unordered_map<uint64_t, Entry> m_entries;
+    std::vector<Entry> m_entries;
     Use m_lastUse;
 };
 

@@ -26,9 +26,9 @@ struct RenderMemo
     // Cast shadows as the device projected them (by the device's address
     // too: whoever changes the device clears them).
     MaskMemo<std::vector<uint8_t>> castShadows{2, size_t(64) << 20};
-    // The walks over the decorations of the shapes rendered last, by their
-    // render keys (render/decorations/kept_stack.h).
-    KeptStacks stacks{2, size_t(192) << 20};
+    // The walks over the decorations of the renders run last, by the
+    // shapes' render keys and frames (render/decorations/kept_stack.h).
+    KeptStacks stacks{3, size_t(192) << 20};
 
     void clear()
     {

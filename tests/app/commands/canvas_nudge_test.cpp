@@ -105,14 +105,14 @@ TEST(TextureFileChange, MarksTheObjectsUsingTheFileDropsWhatTheirRendersKeptAndS
     CGraphObject* textured = star(30.0f);
     CGraphObject* plain = star(90.0f);
     const qm::KeptStacks& kept = scene.GetObjectViews().memo().stacks;
-    ASSERT_NE(kept.Find(textured->RenderKey()), nullptr);
-    ASSERT_NE(kept.Find(plain->RenderKey()), nullptr);
+    ASSERT_TRUE(kept.Holds(textured->RenderKey()));
+    ASSERT_TRUE(kept.Holds(plain->RenderKey()));
     textured->GetDecorationSet().Add(std::make_unique<CFaceDecoration>());
     textured->GetDecorationSet().GetAt(1)->m_material.m_kind = kMaterialImage;
     textured->GetDecorationSet().GetAt(1)->m_material.SetImagePath("/pics/stone.png");
     EXPECT_EQ(qm::OnTextureFileChanged(scene, "/pics/stone.png"), 1);
-    EXPECT_EQ(kept.Find(textured->RenderKey()), nullptr);
-    EXPECT_NE(kept.Find(plain->RenderKey()), nullptr);
+    EXPECT_FALSE(kept.Holds(textured->RenderKey()));
+    EXPECT_TRUE(kept.Holds(plain->RenderKey()));
 
     // A file no object uses only sets the flag.
     uses->m_changed = 0;

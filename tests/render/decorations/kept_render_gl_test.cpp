@@ -105,11 +105,12 @@ TEST_F(KeptRenderGl, EveryEditGivesTheBytesOfAWholeRender)
         {"the lit face's border style", [&] { at(3)->m_effect = std::make_unique<CLightSetup>(kEffectEmboss); }, 1, 4},
         {"the outer edge switched off", [&] { at(1)->m_enabled = 0; }, 3, 2},
         {"and on again", [&] { at(1)->m_enabled = 1; }, 3, 2},
-        {"the face's softness back", [&] { at(2)->m_softness = 3; }, 0, 0},
+        // Back in the frame of the first render: its masks serve.
+        {"the face's softness back", [&] { at(2)->m_softness = 3; }, 0, 5},
         // A face grows the bounds reached so far, an edge the outline's:
         // swapped, they reach other bounds.
         {"move back: the face behind the outer edge", [&] { set.MoveUp(2); }, 0, 0},
-        {"move front: the face in front again", [&] { set.MoveDown(1); }, 0, 0},
+        {"move front: the face in front again (as it was a moment ago)", [&] { set.MoveDown(1); }, kAll, 0},
         {"move back: the lit face behind the face (same shapes)", [&] { set.MoveUp(3); }, 1, 4},
         {"move front again", [&] { set.MoveDown(2); }, 1, 4},
         {"the inner edge as a border", [&] { dynamic_cast<CEdgeDecoration*>(at(4))->m_edgeType = kEdgeBorder; }, 0, 0},
@@ -137,7 +138,4 @@ TEST_F(KeptRenderGl, EveryEditGivesTheBytesOfAWholeRender)
         EXPECT_EQ(memo.stacks.LastUse().start, std::min<size_t>(c.start, static_cast<size_t>(set.GetCount())));
         EXPECT_EQ(memo.stacks.LastUse().masksKept, c.masksKept);
     }
-    // The stack holds only what is not 0 of each buffer.
-    EXPECT_GT(memo.stacks.Bytes(), 0u);
-    EXPECT_LT(memo.stacks.Bytes(), size_t(6) * shape.m_rendered->PixelCount() * 4);
 }

@@ -110,32 +110,44 @@ TEST(KeptStack, BuffersKeepTheirCoveredPartAndComeBackWhole)
 
 TEST(KeptStack, StacksStayWithinTheirCountAndBytes)
 {
-    auto sized = [](size_t bytes) {
+    // frame letter: which frame the stack was made in.
+    auto sized = [](size_t bytes, char frame) {
         auto stack = std::make_shared<qm::KeptStack>();
-        stack->frame.resize(bytes);
+        stack->frame.assign(bytes, static_cast<uint8_t>(frame));
         return stack;
     };
-    qm::KeptStacks stacks(2, 1000);
-    stacks.Keep(1, sized(300));
-    stacks.Keep(2, sized(300));
-    EXPECT_EQ(stacks.Bytes(), 600u);
-    // A third shape: the one kept longest ago goes.
-    stacks.Keep(3, sized(300));
-    EXPECT_EQ(stacks.Find(1), nullptr);
-    EXPECT_NE(stacks.Find(2), nullptr);
-    // A new stack of a shape replaces its old one.
-    stacks.Keep(2, sized(500));
-    EXPECT_EQ(stacks.Size(), 2u);
+    auto frameOf = [](size_t bytes, char frame) { return std::vector<uint8_t>(bytes, static_cast<uint8_t>(frame)); };
+    qm::KeptStacks stacks(3, 1000);
+    stacks.Keep(1, sized(300, 'a'));
+    stacks.Keep(1, sized(200, 'b'));
+    stacks.Keep(2, sized(300, 'a'));
     EXPECT_EQ(stacks.Bytes(), 800u);
-    // Over the bytes: older ones go first; one larger than all is not kept.
-    stacks.Keep(4, sized(600));
-    EXPECT_EQ(stacks.Find(3), nullptr);
-    EXPECT_EQ(stacks.Find(2), nullptr);
+    // One shape keeps one stack per frame; its frames are found apart.
+    EXPECT_NE(stacks.Find(1, frameOf(300, 'a')), nullptr);
+    EXPECT_NE(stacks.Find(1, frameOf(200, 'b')), nullptr);
+    EXPECT_EQ(stacks.Find(1, frameOf(300, 'c')), nullptr);
+    EXPECT_EQ(stacks.Find(3, frameOf(300, 'a')), nullptr);
+    // A new stack of a shape in a frame it has replaces the old one there.
+    stacks.Keep(1, sized(300, 'a'));
+    EXPECT_EQ(stacks.Size(), 3u);
+    EXPECT_EQ(stacks.Bytes(), 800u);
+    // A fourth: the one used longest ago goes (shape 2's; shape 1's were
+    // found since).
+    stacks.Keep(3, sized(100, 'a'));
+    EXPECT_FALSE(stacks.Holds(2));
+    EXPECT_NE(stacks.Find(1, frameOf(200, 'b')), nullptr);
     EXPECT_EQ(stacks.Bytes(), 600u);
-    stacks.Keep(5, sized(1001));
-    EXPECT_EQ(stacks.Find(5), nullptr);
-    EXPECT_NE(stacks.Find(4), nullptr);
+    // Over the bytes: those used longest ago go until it fits (shape 1's
+    // 'a', then shape 3's); one larger than all is not kept.
+    stacks.Keep(4, sized(800, 'a'));
+    EXPECT_EQ(stacks.Find(1, frameOf(300, 'a')), nullptr);
+    EXPECT_FALSE(stacks.Holds(3));
+    EXPECT_NE(stacks.Find(1, frameOf(200, 'b')), nullptr);
+    EXPECT_EQ(stacks.Bytes(), 1000u);
+    stacks.Keep(5, sized(1001, 'a'));
+    EXPECT_FALSE(stacks.Holds(5));
     stacks.Forget(4);
+    stacks.Forget(1);
     EXPECT_EQ(stacks.Size(), 0u);
     EXPECT_EQ(stacks.Bytes(), 0u);
 

@@ -314,9 +314,9 @@ void CGLRenderer::ProjectMask(const CMaskBuffer& source, CMaskBuffer& target, co
     // on it: the others could only blend fully transparent texels or draw
     // outside the tile. A tile none of them reaches is left clear without a
     // read-back.
-    qm::PerspectiveMesh mesh(texture.GetTileRects(), texture.GetTileTextureSizes(), r, qm::maxTextureSize(),
-                             projection);
-    mesh.DropTransparent(source.Data() + static_cast<size_t>(r.top) * w + r.left, static_cast<size_t>(w));
+    const qm::PerspectiveMesh mesh(texture.GetTileRects(), texture.GetTileTextureSizes(), r, qm::maxTextureSize(),
+                                   projection, source.Data() + static_cast<size_t>(r.top) * w + r.left,
+                                   static_cast<size_t>(w));
 
     const PassView view(*this, w, h);
     CPixelBuffer rendered(qm::Rect{0, 0, w, h});

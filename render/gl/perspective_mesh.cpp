@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -90,7 +91,8 @@ void setBox(qm::PerspectiveMesh::Cell& c, const std::vector<qm::PerspectiveVerte
 namespace qm {
 
 PerspectiveMesh::PerspectiveMesh(const std::vector<Rect>& tiles, const std::vector<Size>& textureSizes,
-                                 const Rect& image, int maxSide, const CVector3& projection)
+                                 const Rect& image, int maxSide, const CVector3& projection, const uint8_t* alpha,
+                                 size_t stride)
 {
     const int steps = static_cast<int>(static_cast<float>(maxSide) / 2.0f + 1.0f);
     const float cell = static_cast<float>(maxSide) / static_cast<float>(std::max(steps - 1, 1));
@@ -106,62 +108,53 @@ PerspectiveMesh::PerspectiveMesh(const std::vector<Rect>& tiles, const std::vect
         const Rect& rect = tiles[i];
         const Size ts = textureSizes[i];
         Tile& t = m_tiles[i];
-        t.rect = rect;
         std::vector<float> xs, ys;
         std::vector<uint32_t> x0, x1, y0, y1;
         cellEdges(static_cast<float>(rect.width()), steps, cell, xs, x0, x1);
         cellEdges(static_cast<float>(rect.height()), steps, cell, ys, y0, y1);
-        const auto ox = static_cast<float>(rect.left);
-        const auto oy = static_cast<float>(rect.top);
-        t.vertices.resize(xs.size() * ys.size());
-        for (size_t r = 0; r < ys.size(); ++r)
-            for (size_t c = 0; c < xs.size(); ++c) {
-                const CPointF p = castPoint(ox + xs[c], oy + ys[r], imageWidth, imageHeight, left, top, projection);
-                t.vertices[r * xs.size() + c] = PerspectiveVertex{p.x, p.y, xs[c] / static_cast<float>(ts.width),
-                                                                  ys[r] / static_cast<float>(ts.height)};
-            }
+        // Past its edges a tile repeats its edge texels or is transparent:
+        // clipping a cell's reach to the tile keeps every texel that counts.
+        std::unique_ptr<NonZeroCounts> counts;
+        if (alpha && !rect.isEmpty())
+            counts = std::make_unique<NonZeroCounts>(alpha + static_cast<size_t>(rect.top) * stride + rect.left, stride,
+                                                     rect.width(), rect.height());
+        const Rect whole{0, 0, rect.width(), rect.height()};
         const auto index = [&](uint32_t c, uint32_t r) { return static_cast<uint32_t>(r * xs.size() + c); };
-        t.cells.reserve(x0.size() * y0.size());
-        t.texels.reserve(x0.size() * y0.size());
+        std::vector<uint8_t> needed(xs.size() * ys.size(), 0);
         for (size_t cy = 0; cy < y0.size(); ++cy)
             for (size_t cx = 0; cx < x0.size(); ++cx) {
+                if (counts) {
+                    const Rect texels = intersectRect(Rect{static_cast<int32_t>(std::floor(xs[x0[cx]])) - kSampleReach,
+                                                           static_cast<int32_t>(std::floor(ys[y0[cy]])) - kSampleReach,
+                                                           static_cast<int32_t>(std::ceil(xs[x1[cx]])) + kSampleReach,
+                                                           static_cast<int32_t>(std::ceil(ys[y1[cy]])) + kSampleReach},
+                                                      whole);
+                    if (texels.isEmpty() || counts->in(texels) == 0)
+                        continue;
+                }
                 Cell c{{index(x0[cx], y0[cy]), index(x1[cx], y0[cy]), index(x1[cx], y1[cy]), index(x0[cx], y1[cy])},
                        0.0f,
                        0.0f,
                        0.0f,
                        0.0f};
-                setBox(c, t.vertices);
+                for (const uint32_t k : c.corner)
+                    needed[k] = 1;
                 t.cells.push_back(c);
-                t.texels.push_back(Rect{static_cast<int32_t>(std::floor(xs[x0[cx]])) - kSampleReach,
-                                        static_cast<int32_t>(std::floor(ys[y0[cy]])) - kSampleReach,
-                                        static_cast<int32_t>(std::ceil(xs[x1[cx]])) + kSampleReach,
-                                        static_cast<int32_t>(std::ceil(ys[y1[cy]])) + kSampleReach});
             }
-    }
-}
-
-void PerspectiveMesh::DropTransparent(const uint8_t* alpha, size_t stride)
-{
-    for (Tile& t : m_tiles) {
-        const int w = t.rect.width();
-        const int h = t.rect.height();
-        if (w <= 0 || h <= 0)
-            continue;
-        // Past its edges a tile repeats its edge texels or is transparent:
-        // clipping the reach to the tile keeps every texel that counts.
-        const NonZeroCounts counts(alpha + static_cast<size_t>(t.rect.top) * stride + t.rect.left, stride, w, h);
-        const Rect whole{0, 0, w, h};
-        size_t kept = 0;
-        for (size_t k = 0; k < t.cells.size(); ++k) {
-            const Rect r = intersectRect(t.texels[k], whole);
-            if (r.isEmpty() || counts.in(r) == 0)
-                continue;
-            t.cells[kept] = t.cells[k];
-            t.texels[kept] = t.texels[k];
-            ++kept;
-        }
-        t.cells.resize(kept);
-        t.texels.resize(kept);
+        // The corners of the cells that stay, each once.
+        const auto ox = static_cast<float>(rect.left);
+        const auto oy = static_cast<float>(rect.top);
+        t.vertices.resize(needed.size());
+        for (size_t r = 0; r < ys.size(); ++r)
+            for (size_t c = 0; c < xs.size(); ++c) {
+                if (!needed[r * xs.size() + c])
+                    continue;
+                const CPointF p = castPoint(ox + xs[c], oy + ys[r], imageWidth, imageHeight, left, top, projection);
+                t.vertices[r * xs.size() + c] = PerspectiveVertex{p.x, p.y, xs[c] / static_cast<float>(ts.width),
+                                                                  ys[r] / static_cast<float>(ts.height)};
+            }
+        for (Cell& c : t.cells)
+            setBox(c, t.vertices);
     }
 }
 

@@ -42,13 +42,12 @@ public:
 
     // The cells of every texture tile (tiles: their rectangles in image
     // pixels; textureSizes: their texture sizes) of an image placed at
-    // image, for the largest texture side maxSide and the cast vector.
+    // image, for the largest texture side maxSide and the cast vector. With
+    // alpha (the image's alpha bytes, stride bytes a row), the cells that
+    // can only sample fully transparent texels are left out, and so are
+    // their corners.
     PerspectiveMesh(const std::vector<Rect>& tiles, const std::vector<Size>& textureSizes, const Rect& image,
-                    int maxSide, const CVector3& projection);
-
-    // Leaves out the cells that can only sample fully transparent texels;
-    // alpha holds the image's alpha bytes, stride bytes a row.
-    void DropTransparent(const uint8_t* alpha, size_t stride);
+                    int maxSide, const CVector3& projection, const uint8_t* alpha = nullptr, size_t stride = 0);
 
     size_t TileCount() const { return m_tiles.size(); }
     const std::vector<PerspectiveVertex>& Vertices(size_t tile) const { return m_tiles[tile].vertices; }
@@ -62,11 +61,9 @@ public:
 private:
     struct Tile
     {
-        Rect rect;
+        // Only the kept cells' corners are set.
         std::vector<PerspectiveVertex> vertices;
         std::vector<Cell> cells;
-        // The cell's texel rectangle (tile pixels), for DropTransparent.
-        std::vector<Rect> texels;
     };
     std::vector<Tile> m_tiles;
 };

@@ -87,8 +87,8 @@ TEST(PerspectiveMesh, KeepsCellsNearCoverageAndNearTheTarget)
     const int w = 40, h = 20;
     std::vector<uint8_t> alpha(static_cast<size_t>(w) * h, 0);
     alpha[static_cast<size_t>(10) * w + 21] = 1; // one faint texel
-    qm::PerspectiveMesh mesh({{0, 0, w, h}}, {{w, h}}, {0, 0, w, h}, 1024, CVector3(0.0f, 1.0f, 0.0f));
-    mesh.DropTransparent(alpha.data(), w);
+    const qm::PerspectiveMesh mesh({{0, 0, w, h}}, {{w, h}}, {0, 0, w, h}, 1024, CVector3(0.0f, 1.0f, 0.0f),
+                                   alpha.data(), w);
     // Cells are 2 x 2 and sample two texels beyond themselves: the texel
     // (21, 10) is in reach of the cells starting at x 18, 20, 22 and y 8,
     // 10, 12.

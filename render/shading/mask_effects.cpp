@@ -436,6 +436,26 @@ bool profileDistanceHeights(const CMaskBuffer& mask, int profile, HeightField& f
 // ---------------------------------------------------------------------------
 // Lighting
 
+// A padded height field read row by row: the cells of a window of it (all
+// of them for a whole field) and one height for every other cell, so that a
+// field held as the window round a mask's coverage is lit without being
+// spread over the whole padded size first.
+struct FieldRows
+{
+    int width = 0; // padded
+    int height = 0;
+    int pad = 0;
+    qm::Rect window; // padded cells held in cells, row after row
+    const float* cells = nullptr;
+    float outside = 0.0f;
+
+    static FieldRows whole(const HeightField& f)
+    {
+        return FieldRows{f.width, f.height, f.pad, qm::Rect{0, 0, f.width, f.height}, f.h.data(), 0.0f};
+    }
+    bool isWhole() const { return window == qm::Rect{0, 0, width, height}; }
+};
+
 struct Lighting
 {
     float scale = 0.0f; // normal scale s
@@ -446,14 +466,38 @@ struct Lighting
     float exponent = 0.0f;
     // Normals of the padded height field, two rows at a time (x, y and z
     // apart): shading walks the rows in order and reads rows y and y + 1, so
-    // a whole-field table would only cost memory traffic.
-    const HeightField* field = nullptr;
+    // a whole-field table would only cost memory traffic. Heights of a
+    // windowed field likewise, four rows at a time (the normals of rows y
+    // and y + 1 read rows y - 1 to y + 2).
+    FieldRows field;
     qm::NormalRow normalRows[2];
     int normalRowOf[2] = {-1, -1};
+    std::vector<float> heightRows;
+    int heightRowOf[4] = {-1, -1, -1, -1};
     qm::ShadeScratch scratch;
 
     const qm::NormalRow& normalRow(int y);
+    // Row y of the padded heights, every column.
+    const float* heightRow(int y);
 };
+
+const float* Lighting::heightRow(int y)
+{
+    const FieldRows& f = field;
+    const size_t w = static_cast<size_t>(f.width);
+    if (f.isWhole())
+        return f.cells + static_cast<size_t>(y) * w;
+    const int slot = y & 3;
+    float* row = heightRows.data() + static_cast<size_t>(slot) * w;
+    if (heightRowOf[slot] != y) {
+        std::fill(row, row + w, f.outside);
+        if (y >= f.window.top && y < f.window.bottom)
+            std::copy_n(f.cells + static_cast<size_t>(y - f.window.top) * f.window.width(), f.window.width(),
+                        row + f.window.left);
+        heightRowOf[slot] = y;
+    }
+    return row;
+}
 
 QM_SIMD_CLONES void fieldNormals(const float* up, const float* row, const float* down, int width, float s, float* nx,
                                  float* ny, float* nz)
@@ -471,20 +515,19 @@ const qm::NormalRow& Lighting::normalRow(int y)
     qm::NormalRow& row = normalRows[slot];
     if (normalRowOf[slot] == y)
         return row;
-    const HeightField& f = *field;
+    const FieldRows& f = field;
     const size_t w = static_cast<size_t>(f.width);
     row.x.assign(w, 0.0f);
     row.y.assign(w, 0.0f);
     row.z.assign(w, 0.0f);
-    if (y >= 1 && y < f.height - 1) {
-        const float* r = f.h.data() + static_cast<size_t>(y) * w;
-        fieldNormals(r - w, r, r + w, f.width, scale, row.x.data(), row.y.data(), row.z.data());
-    }
+    if (y >= 1 && y < f.height - 1)
+        fieldNormals(heightRow(y - 1), heightRow(y), heightRow(y + 1), f.width, scale, row.x.data(), row.y.data(),
+                     row.z.data());
     normalRowOf[slot] = y;
     return row;
 }
 
-void prepareLighting(const CLightSetup& setup, const HeightField& f, Lighting& l)
+void prepareLighting(const CLightSetup& setup, const FieldRows& f, Lighting& l)
 {
     l.scale = (kShininessBase - setup.m_shininess) * kNormalScalePerShininess;
     const float pw = static_cast<float>(f.width);
@@ -503,28 +546,33 @@ void prepareLighting(const CLightSetup& setup, const HeightField& f, Lighting& l
     l.specular = setup.m_ambientColor;
     l.exponent = setup.m_lightAngle;
 
-    l.field = &f;
+    l.field = f;
     l.normalRowOf[0] = l.normalRowOf[1] = -1;
+    if (!f.isWhole())
+        l.heightRows.assign(4 * static_cast<size_t>(f.width), 0.0f);
+    std::fill(std::begin(l.heightRowOf), std::end(l.heightRowOf), -1);
 }
 
 // Shaded colours (with the sources' alpha) of the interior pixels x0 .. x1 - 1
 // of row y (unpadded) into out[x0 .. x1 - 1].
-void shadeSpan(const HeightField& f, Lighting& l, int y, int x0, int x1, const uint32_t* source, uint32_t* out)
+void shadeSpan(Lighting& l, int y, int x0, int x1, const uint32_t* source, uint32_t* out)
 {
     if (x1 <= x0)
         return;
-    const int py = y + f.pad;
-    const size_t w = static_cast<size_t>(f.width);
-    const float* h0 = f.h.data() + static_cast<size_t>(py) * w + f.pad;
-    const qm::ShadeRowInput in{
-        h0,      h0 + w, l.normalRow(py), l.normalRow(py + 1), f.pad,      static_cast<float>(y) * l.scale,
-        l.scale, l.eye,  l.lights,        l.lightCount,        l.specular, l.exponent};
+    const int pad = l.field.pad;
+    const int py = y + pad;
+    const qm::NormalRow& normals = l.normalRow(py);
+    const qm::NormalRow& normalsBelow = l.normalRow(py + 1);
+    const float* h0 = l.heightRow(py) + pad;
+    const float* h1 = l.heightRow(py + 1) + pad;
+    const qm::ShadeRowInput in{h0,      h1,    normals,  normalsBelow, pad,        static_cast<float>(y) * l.scale,
+                               l.scale, l.eye, l.lights, l.lightCount, l.specular, l.exponent};
     qm::shadeRow(in, x0, x1, source, out, l.scratch);
 }
 
 // One row of litPixels; shaded holds the row's shaded colours.
-void litRow(const HeightField& f, Lighting& l, bool gated, int y, int w, int h, const uint8_t* mr, uint32_t* sr,
-            uint32_t* ar, uint32_t* shaded)
+void litRow(Lighting& l, bool gated, int y, int w, int h, const uint8_t* mr, uint32_t* sr, uint32_t* ar,
+            uint32_t* shaded)
 {
     // Interior cells of this row: x = 2 .. w - 2 on rows 2 .. h - 2.
     const bool interiorRow = y >= 2 && y <= h - 2;
@@ -540,10 +588,10 @@ void litRow(const HeightField& f, Lighting& l, bool gated, int y, int w, int h, 
                 const int start = x;
                 while (x < ix1 && mr[x] != 0)
                     ++x;
-                shadeSpan(f, l, y, start, x, sr, shaded);
+                shadeSpan(l, y, start, x, sr, shaded);
             }
         } else {
-            shadeSpan(f, l, y, ix0, ix1, sr, shaded);
+            shadeSpan(l, y, ix0, ix1, sr, shaded);
         }
     }
     for (int x = 0; x < w; ++x) {
@@ -566,7 +614,7 @@ void litRow(const HeightField& f, Lighting& l, bool gated, int y, int w, int h, 
 // row's pixels, so any split gives the same bytes.
 constexpr int kLitPieceRows = 16;
 
-void litPixels(const CLightSetup& setup, const HeightField& f, CPixelBuffer& pixels, const CMaskBuffer& mask,
+void litPixels(const CLightSetup& setup, const FieldRows& f, CPixelBuffer& pixels, const CMaskBuffer& mask,
                CPixelBuffer& accumulated)
 {
     Lighting prepared;
@@ -590,7 +638,7 @@ void litPixels(const CLightSetup& setup, const HeightField& f, CPixelBuffer& pix
         [&](Scratch& scratch, int begin, int end) {
             for (int y = begin; y < end; ++y) {
                 const size_t row = static_cast<size_t>(y) * w;
-                litRow(f, scratch.lighting, gated, y, w, h, m + row, src + row, acc + row, scratch.shaded.data());
+                litRow(scratch.lighting, gated, y, w, h, m + row, src + row, acc + row, scratch.shaded.data());
             }
         });
 }
@@ -857,9 +905,13 @@ void ApplyLightEffect(const CLightSetup& setup, CPixelBuffer& pixels, const CMas
     }
     if (part->field.h.empty())
         return;
-    HeightField f;
-    placeWindow(part->field, window.rect, part->outside, mask, kLightPad, f);
-    litPixels(setup, f, pixels, mask, accumulated);
+    const FieldRows rows{mask.m_width + 2 * kLightPad,
+                         mask.m_height + 2 * kLightPad,
+                         kLightPad,
+                         window.rect,
+                         part->field.h.data(),
+                         part->outside};
+    litPixels(setup, rows, pixels, mask, accumulated);
 }
 
 void ApplyPipeLightEffect(const CLightSetup& setup, CPixelBuffer& pixels, const CMaskBuffer& mask,
@@ -871,7 +923,7 @@ void ApplyPipeLightEffect(const CLightSetup& setup, CPixelBuffer& pixels, const 
     HeightField f;
     if (!intensityHeights(stroke, setup.m_kind == kEffectDrill, setup.m_profile, f))
         return;
-    litPixels(setup, f, pixels, mask, accumulated);
+    litPixels(setup, FieldRows::whole(f), pixels, mask, accumulated);
 }
 
 void ApplyColorEmboss(const CLightSetup& record, const CPixelBuffer& source, const CMaskBuffer& mask,
@@ -885,7 +937,7 @@ void ApplyColorEmboss(const CLightSetup& record, const CPixelBuffer& source, con
     if (!distanceHeights(mask, record.m_depth, false, record.m_profile, f))
         std::fill(f.h.begin(), f.h.end(), 0.0f);
     Lighting l;
-    prepareLighting(record, f, l);
+    prepareLighting(record, FieldRows::whole(f), l);
     const int w = mask.m_width;
     const int h = mask.m_height;
     const uint32_t* src = source.Data();
@@ -894,7 +946,7 @@ void ApplyColorEmboss(const CLightSetup& record, const CPixelBuffer& source, con
         const size_t row = static_cast<size_t>(y) * w;
         std::copy(src + row, src + row + w, out + row);
         if (y >= 2 && y <= h - 2)
-            shadeSpan(f, l, y, 2, std::max(2, w - 1), src + row, out + row);
+            shadeSpan(l, y, 2, std::max(2, w - 1), src + row, out + row);
     }
 }
 

@@ -415,6 +415,11 @@ void CCanvasWnd::OnButtonPress(const qm::CanvasInput& mouse)
     if (!ensureAttached())
         return;
     CScene* scene = GetScene();
+    // The selection's outline stands still while a tool works and marches
+    // again once it is done, whichever tool made the area (the magic wand
+    // leaves it paused).
+    CSelectionArea& area = scene->GetSelectionArea();
+    area.SetHoverOutline(0);
     CTabletPacket packet;
     CTabletInput* tablet = scene->GetTabletInput() ? GetTabletInput() : nullptr;
     if (tablet && tablet->GetDevice())
@@ -426,6 +431,7 @@ void CCanvasWnd::OnButtonPress(const qm::CanvasInput& mouse)
     // The tool's drag (if any) is over.
     if (wxWindow::FindFocus() != this)
         SetFocus();
+    area.SetHoverOutline(1);
     Redraw();
 }
 

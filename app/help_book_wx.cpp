@@ -1,16 +1,50 @@
 #include "app/help_book_wx.h"
 
 #include "app/core/app_ids.h"
+#include "app/core/window_rect.h"
+#include "app/main_frame_wx.h"
 #include "platform/error_report.h"
+#include "ui/controls/control_paint_wx.h"
 
+#include <wx/config.h>
 #include <wx/filename.h>
 #include <wx/html/helpctrl.h>
+#include <wx/html/helpfrm.h>
 #include <wx/image.h>
 
 #include <unistd.h>
 
 namespace qm {
 namespace {
+
+// The help frame opens wholly on the screen. A new one would otherwise go
+// wherever the window manager puts it (openbox put it partly below a
+// 1280 x 1024 screen), and one that stands where the user left it on a
+// larger screen would open partly off this one.
+// The help window's left edge among its settings (wx keeps them under its
+// own group of "RZV.ini").
+constexpr const char* kHelpFramePlaceKey = "hcX";
+
+class PlacedHelpController : public wxHtmlHelpController
+{
+public:
+    PlacedHelpController(int style, wxWindow* parent) : wxHtmlHelpController(style, parent) {}
+
+protected:
+    wxHtmlHelpFrame* CreateHelpFrame(wxHtmlHelpData* data) override
+    {
+        wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
+        // Made, not yet shown: its size, and the place it was left at when
+        // the settings keep one.
+        const wxRect made = frame->GetRect();
+        const bool hasPlace = m_Config && m_Config->HasEntry(m_ConfigRoot + "/" + kHelpFramePlaceKey);
+        const wxWindow* owner = GetParentWindow() ? wxGetTopLevelParent(GetParentWindow()) : nullptr;
+        const std::vector<Rect> displays = displayWorkAreas();
+        const Rect ownerRect = owner ? RectFromWx(owner->GetRect()) : (displays.empty() ? Rect{} : displays.front());
+        frame->SetSize(WxFromRect(PlaceOverOwner(RectFromWx(made), hasPlace, ownerRect, displays)));
+        return frame;
+    }
+};
 
 class HtmlHelpViewer : public HelpViewer
 {
@@ -31,7 +65,7 @@ public:
     bool Display(const std::string& page) override { return m_controller.Display(wxString::FromUTF8(page)); }
 
 private:
-    wxHtmlHelpController m_controller;
+    PlacedHelpController m_controller;
 };
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/data_folder.h"
 #include "platform/file_watch_event_wx.h"
 #include "platform/file_watcher.h"
+#include "platform/profile_wx.h"
 #include "render/images/dib_helpers_wx.h"
 #include "scene/scene.h"
 #include "tools/tool_session_guard_wx.h"
@@ -112,6 +113,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, qm::MainFrameOwner* owner)
     m_layoutRedraw.SetOwner(this, qm::kLayoutRedrawTimerId);
     Bind(wxEVT_TIMER, &CMainFrame::OnLayoutRedrawTimer, this, qm::kLayoutRedrawTimerId);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        fitRestoredFrame();
         noteGeometry();
         event.Skip();
     });
@@ -150,9 +152,32 @@ void CMainFrame::restoreWindowRect()
         const qm::Rect placed = qm::ClampRectToDisplays(stored, qm::displayWorkAreas());
         SetSize(toWx(placed));
         m_normalRect.reset(placed);
+        m_framePending = toWx(placed).GetSize();
     } else {
         m_normalRect.reset(fromWx(GetRect()));
     }
+}
+
+void CMainFrame::fitRestoredFrame()
+{
+    // The stored size is the frame's, decorations included, but before the
+    // window manager has framed the window the size given is taken for the
+    // client area: once the frame is known the window is given it again.
+    if (!m_framePending || !IsShown())
+        return;
+    GdkWindow* window = gtk_widget_get_window(GetHandle());
+    if (!window)
+        return;
+    GdkRectangle frame;
+    gdk_window_get_frame_extents(window, &frame);
+    if (frame.width <= gdk_window_get_width(window) && frame.height <= gdk_window_get_height(window))
+        return;
+    const wxSize wanted = *m_framePending;
+    m_framePending.reset();
+    // Not from inside the size event the frame came with: GTK's own resize
+    // in progress would undo it.
+    if (GetSize() != wanted && CurrentWindowState() == qm::WindowState::Normal)
+        CallAfter([this, wanted] { SetSize(wanted); });
 }
 
 qm::WindowState CMainFrame::CurrentWindowState() const
@@ -224,6 +249,22 @@ bool CMainFrame::ApplyDockLayout(const std::string& perspective, bool showStatus
     applied.SetEventObject(this);
     ProcessWindowEvent(applied);
     m_layoutRedraw.StartOnce(qm::kLayoutRedrawDelayMs);
+    return true;
+}
+
+bool CMainFrame::RestoreDockLayout()
+{
+    const qm::WxProfile profile;
+    const std::string perspective = profile.GetString(qm::kLayoutSection, qm::kLayoutPerspectiveKey, "");
+    if (perspective.empty() || !m_dock.LoadPerspective(wxString::FromUTF8(perspective), true))
+        return false;
+    // A floating window is made and shown at its place by the dock manager,
+    // but a window manager places a window where it likes when the window
+    // is given its size before it shows: it is moved there again, shown.
+    wxAuiPaneInfoArray& panes = m_dock.GetAllPanes();
+    for (size_t i = 0; i < panes.GetCount(); ++i)
+        if (const wxAuiPaneInfo& pane = panes.Item(i); pane.IsFloating() && pane.IsShown() && pane.frame)
+            pane.frame->Move(pane.floating_pos);
     return true;
 }
 
@@ -315,6 +356,9 @@ void CMainFrame::TearDown()
     // GL resources go while the canvas window and its context still exist.
     if (m_canvas)
         m_canvas->ReleaseGl();
+    // The layout while every docked window is still in it.
+    qm::WxProfile profile;
+    profile.WriteString(qm::kLayoutSection, qm::kLayoutPerspectiveKey, m_dock.SavePerspective().utf8_string());
     if (m_owner)
         m_owner->DeleteToolWindows();
     // The scene is deleted here (it writes "System_Set" and "Project_Set").

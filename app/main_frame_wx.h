@@ -13,6 +13,7 @@
 #include <wx/timer.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,15 +88,21 @@ public:
     // (nothing changed) for a layout the dock manager cannot read.
     bool ApplyDockLayout(const std::string& perspective, bool showStatusBar);
     bool IsLayoutRedrawPending() const;
+    // The docked windows as the last run left them, docked or floating,
+    // where and how large (the layout TearDown stores in "RZV.ini"); false
+    // without a stored layout or with one the dock manager cannot read.
+    // Called once every docked window exists.
+    bool RestoreDockLayout();
 
     // The rectangle the window last had in its normal state (screen pixels).
     qm::Rect GetNormalRect() const;
 
     // The shut-down of the main window, in this order and once: stops the
     // file watcher, releases the GL resources while the canvas window and
-    // its context exist, deletes the tool windows, and stores the normal
-    // rectangle as "QX Rect". The scene, once the program has one, goes
-    // after the tool windows and before the rectangle is stored.
+    // its context exist, stores the docking layout, deletes the tool
+    // windows, and stores the normal rectangle as "QX Rect". The scene, once
+    // the program has one, goes after the tool windows and before the
+    // rectangle is stored.
     void TearDown();
     bool IsTornDown() const { return m_tornDown; }
 
@@ -109,6 +116,7 @@ protected:
 private:
     void bindOwnCommands();
     void restoreWindowRect();
+    void fitRestoredFrame();
     void noteGeometry();
     void OnClose(wxCloseEvent& event);
     void OnMenuCommand(wxCommandEvent& event);
@@ -125,6 +133,8 @@ private:
     int m_recentFileItemId = wxID_NONE;
     CCanvasWnd* m_canvas = nullptr;
     qm::NormalRectTracker m_normalRect;
+    // The stored frame size, until the window manager has framed the window.
+    std::optional<wxSize> m_framePending;
     bool m_titleBarShown = true;
     // Renders the canvas once after the default layout (timer 1100).
     wxTimer m_layoutRedraw;

@@ -3,6 +3,8 @@
 #include "app/core/app_ids.h"
 #include "app/core/status_texts.h"
 #include "geometry/scene_form.h"
+#include "scene/scene.h"
+#include "scene/scene_ids.h"
 
 #include <gdk/gdk.h>
 #include <wx/gauge.h>
@@ -73,6 +75,25 @@ void CMainStatusBar::UpdateLockIndicators()
     }
 }
 
+void CMainStatusBar::FollowScene(CScene& scene)
+{
+    // Undo, redo, a deselection and every edit of the objects announce one
+    // of these codes.
+    m_sceneView.m_codes = {qm::kNotifyPixels, qm::kNotifyObjects, qm::kNotifyEditing};
+    m_sceneView.SetRefreshCallback([this] { RefreshGeometryText(); });
+    m_sceneView.Attach(&scene);
+}
+
+void CMainStatusBar::RefreshGeometryText()
+{
+    CScene* scene = m_sceneView.GetScene();
+    CStatusProgress* status = GetStatusProgress();
+    if (!scene || status->GetStatusBar() != this || !status->ShowsGeometryText())
+        return;
+    CGraphObject* selected = scene->GetSelectedObject();
+    status->SetGeometryText(selected ? scene->ObjectGeometryText(*selected) : std::string());
+}
+
 void CMainStatusBar::OnSize(wxSizeEvent& event)
 {
     event.Skip();
@@ -137,6 +158,17 @@ void CStatusProgress::SetStatusText(const std::string& text)
         return;
     m_bar->SetStatusText(wxString::FromUTF8(text), kTextPane);
     m_bar->Update();
+}
+
+void CStatusProgress::SetGeometryText(const std::string& text)
+{
+    SetStatusText(text);
+    m_geometryText = text;
+}
+
+bool CStatusProgress::ShowsGeometryText() const
+{
+    return m_bar && !m_geometryText.empty() && m_bar->GetStatusText(kTextPane).utf8_string() == m_geometryText;
 }
 
 void CStatusProgress::ShowZoom()

@@ -421,7 +421,7 @@ bool CSketchloomApp::OnInit()
     // tablet stays closed and presses are mouse presses.
     GetTabletInput()->SetDevice(qm::MakeGdkTabletDevice());
     services.getTablet = [] { return qm::SceneTabletInput(); };
-    services.showStatusText = [](const std::string& text) { GetStatusProgress()->SetStatusText(text); };
+    services.showStatusText = [](const std::string& text) { GetStatusProgress()->SetGeometryText(text); };
     services.setDocumentModified = [this](int flag) {
         if (auto* doc = m_docManager ? dynamic_cast<CSketchloomDoc*>(m_docManager->GetCurrentDocument()) : nullptr)
             doc->NoteSceneModified(flag);
@@ -440,6 +440,7 @@ bool CSketchloomApp::OnInit()
         return wxMessageBox(wxString::FromUTF8(question), wxMessageBoxCaptionStr, wxOK | wxCANCEL) == wxOK;
     };
     GetScene()->SetServices(std::move(services));
+    m_mainFrame->GetMainStatusBar()->FollowScene(*GetScene());
     GetCommandManager()->SetFocusKeeper(&m_focusKeeper);
     // 11. The "Tool" palette window is made with the tools (13).
     // 12. The canvas window, attached to the scene (which makes the
@@ -460,6 +461,8 @@ bool CSketchloomApp::OnInit()
     //     shows, and the canvas starts shown.
     SetSplashStatus(qm::kSplashInitFavorite);
     restoreCanvasPlacement();
+    // The docked windows, docked or floating, as the last run left them.
+    m_mainFrame->RestoreDockLayout();
     // 16. The "Color And Texture" window, hidden.
     m_colorWindow = qm::CreateColorWindow(*m_mainFrame, [this] {
         if (m_canvasWnd)

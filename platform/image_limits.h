@@ -3,6 +3,8 @@
 // allocates anything: a hostile header must not make us allocate gigabytes or
 // overflow a 32-bit product.
 
+#include "platform/int_geometry.h"
+
 #include <cstdint>
 
 namespace qm {
@@ -20,6 +22,16 @@ constexpr bool imageSizeAllowed(int64_t width, int64_t height)
 {
     return width >= 1 && height >= 1 && width <= kMaxImageSide && height <= kMaxImageSide &&
            width * height <= kMaxImagePixels;
+}
+
+// True when a pixel buffer of the rectangle is within the bounds above; an
+// empty rectangle allocates nothing and always is. Renders check their
+// rectangle with it before they allocate, so that an edit which makes an
+// object huge (a warp typed at its extreme) is refused instead of taking
+// every byte of the machine.
+inline bool renderSizeAllowed(const Rect& r)
+{
+    return r.isEmpty() || imageSizeAllowed(int64_t{r.right} - r.left, int64_t{r.bottom} - r.top);
 }
 
 // True when `available` bytes can hold picture data of `rawBytes` bytes once

@@ -1,7 +1,6 @@
 #include "scene/composition_cache_gl.h"
 
 #include "geometry/object_transform.h"
-#include "geometry/view/gl_overlay.h"
 #include "platform/gl/gl_surface.h"
 #include "render/gl/gl_renderer.h"
 #include "scene/objects/graph_object.h"
@@ -310,11 +309,7 @@ bool CompositionCache::composeOverLayer(CScene& scene, CGLRenderer& renderer, co
         glDisable(GL_SCISSOR_TEST);
         markLayerReady(missing);
     } else {
-        // The view's projection, clearing nothing.
-        const int clears = GetRenderFlags()->m_clearBackground;
-        SetClearBackgroundFlag(0);
-        renderer.SetupView(width, height, -1, -1, 0);
-        SetClearBackgroundFlag(clears);
+        renderer.LoadView(width, height);
         prepareDraw();
     }
     m_framebuffer.bind();

@@ -321,6 +321,8 @@ public:
     // "Lefttop:(%d,%d),Size(%d,%d)" of the object's canvas bounds in the
     // status bar.
     void ShowObjectGeometry(CGraphObject* object);
+    // That text.
+    std::string ObjectGeometryText(CGraphObject& object);
 
     int32_t m_compoundRendering = 0;
     int32_t m_brushCursorShown = 0;

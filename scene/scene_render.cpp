@@ -98,17 +98,23 @@ int CScene::DrawBrushCursor(int redrawNow)
     return wasShown;
 }
 
-void CScene::ShowObjectGeometry(CGraphObject* object)
+std::string CScene::ObjectGeometryText(CGraphObject& object)
 {
-    if (!object)
-        return;
     // Canvas pixels at zoom 1, whatever the view shows.
     CSceneForm* form = GetSceneForm();
     const int identity = form->GetIdentityMode();
     form->SetIdentityMode(1);
     qm::Rect bounds;
-    object->GetBoundingRect(bounds, object->m_transform, m_objectViews);
+    object.GetBoundingRect(bounds, object.m_transform, m_objectViews);
     form->SetIdentityMode(identity);
+    return qm::ObjectGeometryText(bounds);
+}
+
+void CScene::ShowObjectGeometry(CGraphObject* object)
+{
+    if (!object)
+        return;
+    const std::string text = ObjectGeometryText(*object);
     if (m_services.showStatusText)
-        m_services.showStatusText(qm::ObjectGeometryText(bounds));
+        m_services.showStatusText(text);
 }

@@ -247,6 +247,13 @@ int RenderScene(CScene& scene, CGLRenderer& renderer, SceneRenderState& state, C
     glFinish();
     SetOffscreenRenderFlag(0);
     glDisable(GL_TEXTURE_2D);
+    // What is drawn over the frame (edit frames, the selection's outline,
+    // drag feedback) works in this window's pixels. The context is shared
+    // with every off-screen render (an export, a print, a group's or a
+    // thumbnail's composition), which sets up views of its own, and a frame
+    // that composes nothing again sets up none: the frame ends in its own.
+    if (!target)
+        renderer.LoadView(width, height);
     if (!target && scene.m_compoundRendering)
         scene.InvalidateAllObjects();
     return 1;

@@ -22,14 +22,23 @@ Rect WxPlacementWindow::GetScreenRect() const
 
 void WxPlacementWindow::MoveTo(const Rect& screenRect)
 {
-    wxPoint at(screenRect.left, screenRect.top);
+    if (!IsChild()) {
+        // Only the frame's corner; the window keeps the size its own layout
+        // gives it. A size given to a window not yet mapped is taken for its
+        // client area (the frame is known only once the window manager has
+        // framed it), and a window manager then places the resized window
+        // where it likes (openbox: the screen's top-left corner), whatever
+        // position was asked for.
+        m_window.Move(screenRect.left, screenRect.top);
+        return;
+    }
     // The stored rectangle is on the screen; a child is placed in its
     // parent's client coordinates.
-    if (IsChild() && m_window.GetParent())
+    wxPoint at(screenRect.left, screenRect.top);
+    if (m_window.GetParent())
         at = m_window.GetParent()->ScreenToClient(at);
     m_window.SetSize(at.x, at.y, screenRect.width(), screenRect.height());
-    if (IsChild())
-        m_window.Refresh();
+    m_window.Refresh();
 }
 
 void WxPlacementWindow::Show(bool show)

@@ -15,7 +15,8 @@ public:
     std::string GetCaption() const override;
     bool IsChild() const override;
     Rect GetScreenRect() const override;
-    // A child window takes the screen rectangle inside its parent.
+    // A child window takes the screen rectangle inside its parent; a
+    // top-level window only its top-left corner (its size is its own).
     void MoveTo(const Rect& screenRect) override;
     void Show(bool show) override;
 

@@ -46,6 +46,11 @@ constexpr const char* kTransparencyText = "Transpancy|%";
 constexpr const char* kSkewLabel = "Skirl";
 constexpr const char* kTrapeziumLabel = "TrapeZia";
 
+// A warp value that would make the selected object larger than the program
+// draws is refused with this text.
+constexpr const char* kWarpTooLargeText =
+    "The object would be too large to draw with this warp. The value is not applied.";
+
 // Ranges of the warp points, in percent.
 constexpr double kSkewLimit = 200.0;
 constexpr double kTrapeziumLimit = 100.0;

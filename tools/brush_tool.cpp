@@ -17,8 +17,9 @@
 CBrushTool::CBrushTool(const qm::SubToolRow& row, qm::ToolContext& context) : CNamedTool(row), m_context(context)
 {
     m_brush.m_size = qm::kBrushToolDefaultSize;
-    m_context.ReadMaterial(m_paletteSeen);
-    m_brush.m_material = m_paletteSeen;
+    // The window's colour is only where a brush without a file starts: from
+    // then on the brush keeps its own colour, which its panel shows.
+    m_context.ReadMaterial(m_brush.m_material);
     m_editFlag = 1;
     // A missing or damaged file leaves the defaults.
     CPaintBrush stored;
@@ -76,24 +77,6 @@ qm::TabletInput* CBrushTool::tablet() const
     return m_tablet ? m_tablet : m_context.Scene().GetTabletInput();
 }
 
-void CBrushTool::takePaletteMaterial()
-{
-    // The window's material counts only when it changed since the brush last
-    // looked: a colour chosen in the option panel since then must win over a
-    // window the painter did not touch (or does not even see).
-    CMaterial material = m_paletteSeen;
-    m_context.ReadMaterial(material);
-    if (material.IsEqual(m_paletteSeen))
-        return;
-    m_paletteSeen = material;
-    if (material.IsEqual(m_brush.m_material))
-        return;
-    m_brush.m_material = material;
-    m_brush.PrepareStamp();
-    if (auto* options = dynamic_cast<qm::BrushToolOptions*>(GetOptionPanel()))
-        options->ShowBrush(m_brush);
-}
-
 int CBrushTool::OnLButtonDown(const qm::CanvasInput& input)
 {
     return runStroke(input, Device::Mouse);
@@ -115,9 +98,6 @@ int CBrushTool::runStroke(const qm::CanvasInput& input, Device device)
     // Leaving the scope commits the stroke as one undo step.
     qm::UndoStep step = qm::UndoStep::Pixels(*target, qm::LinePixelMode(m_lineMode));
     target->GetSelectionMask();
-    // Every stroke paints with the colour chosen last, in the option panel
-    // or in the "Color And Texture" window.
-    takePaletteMaterial();
     if (!m_brush.GetStampImage()) {
         m_brush.PrepareStamp();
         m_context.Redraw();

@@ -24,8 +24,6 @@ public:
     virtual const CPaintBrush& Refresh() = 0;
     virtual int GetLineFlag() const = 0;
     virtual int GetNotDrawOnTransparent() const = 0;
-    // Shows a brush the tool took from elsewhere (its colour, say).
-    virtual void ShowBrush(const CPaintBrush& brush) = 0;
 };
 } // namespace qm
 
@@ -75,15 +73,9 @@ private:
         Pen,
     };
     int runStroke(const qm::CanvasInput& input, Device device);
-    // The brush takes the current fill style of the "Color And Texture"
-    // window when that changed since it last looked (the stamp is made
-    // again, the panel shows it).
-    void takePaletteMaterial();
     qm::TabletInput* tablet() const;
 
     qm::ToolContext& m_context;
     CPaintBrush m_brush;
-    // The window's material as the brush last saw it.
-    CMaterial m_paletteSeen;
     qm::TabletInput* m_tablet = nullptr;
 };

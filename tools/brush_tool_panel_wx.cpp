@@ -48,7 +48,6 @@ public:
     const CPaintBrush& Refresh() override { return m_panel->Refresh(); }
     int GetLineFlag() const override { return m_panel->m_lineFlag; }
     int GetNotDrawOnTransparent() const override { return m_panel->m_notDrawOnTransparent; }
-    void ShowBrush(const CPaintBrush& brush) override { m_panel->Show(brush); }
 
 private:
     CBrushToolPanel* m_panel;

@@ -8,6 +8,7 @@
 #include "tools/tool_options_host_wx.h"
 #include "tools/tool_panel_values.h"
 #include "ui/color/color_icon_ctrl_wx.h"
+#include "ui/controls/caption_fit_wx.h"
 #include "ui/controls/control_events_wx.h"
 #include "ui/controls/control_ids.h"
 #include "ui/controls/control_paint_wx.h"
@@ -16,6 +17,8 @@
 
 #include <wx/checkbox.h>
 #include <wx/stattext.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -138,9 +141,14 @@ bool CAbsorbToolPanel::Create(wxWindow* parent)
     if (!swatch->Create(this, qm::kIdAbsorbColor, qm::DialogRectToPixels(this, kLeft, y, 40, kSwatchHeight), 0))
         return false;
     y += kSwatchHeight + 6;
+    // The captions are longer than the palette is wide: each takes the
+    // lines it needs, and the next check box stands below it.
+    const wxRect first = qm::DialogRectToPixels(this, kLeft, y, kWidth, kRowHeight);
+    const int room = std::max(first.width, parent->GetClientSize().x - 2 * first.x);
+    wxPoint at = first.GetPosition();
     for (const CheckRow& row : kAbsorbChecks) {
-        new wxCheckBox(this, row.id, row.text, qm::DialogRectToPixels(this, kLeft, y, kWidth, 10).GetPosition());
-        y += kRowHeight;
+        auto* box = new wxCheckBox(this, row.id, row.text, at);
+        at.y += std::max(first.height, qm::FitCheckBoxCaption(*box, room) + first.height / 4);
     }
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { ReadAndApply(); });
     UpdateData(false);

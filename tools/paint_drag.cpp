@@ -16,6 +16,11 @@ Rect RestoreBeforeLine(CPainterObject& target)
     Rect restored;
     if (PixelCapture* before = target.GetBeforeCapture())
         restored = before->RestorePixels();
+    // What the after-capture kept of that line is no longer the picture
+    // after the stroke: a next line that lays no dab (one off the object)
+    // would otherwise leave it there for redo to paint back.
+    if (PixelCapture* after = target.GetAfterCapture(); after && after->IsReplace())
+        after->FreePieces();
     const Rect whole{0, 0, target.GetPixels().Width(), target.GetPixels().Height()};
     target.SetTextureDirtyRect(intersectRect(unionRect(target.GetTextureDirtyRect(), restored), whole));
     return restored;

@@ -15,6 +15,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qm {
@@ -26,6 +27,7 @@ constexpr double kAreaLimit = 2048.0;
 constexpr long kAreaEditStyle = kEditStyleArrows | kEditStyleSpin | kEditStyleFrame;
 constexpr int kEditWidth = 58;
 constexpr int kEditHeight = 20;
+constexpr int kAreaBoxWidth = 196;
 
 int fieldValue(const CEditCtrl* edit)
 {
@@ -41,13 +43,21 @@ CPaintObjectPanel::CPaintObjectPanel(wxWindow* parent, CPaintObjectTool& tool, T
     new wxStaticText(this, wxID_ANY, "Name", wxPoint(4, 6));
     m_name = new wxTextCtrl(this, kPaintObjectNameId, wxString::FromUTF8(tool.NewObjectName()), wxPoint(44, 2),
                             wxSize(150, -1));
-    new wxStaticText(this, wxID_ANY, "Drag and Drop Area on the  Canvas to Create Paint Object", wxPoint(4, 34));
-    new wxStaticBox(this, wxID_ANY, "Paint Area", wxPoint(4, 54), wxSize(196, 112));
-    // A cross: top above, left and right beside each other, bottom below.
-    m_edits[1] = addEdit(kPaintAreaTopId, "top", 72, 74, -kAreaLimit);
-    m_edits[0] = addEdit(kPaintAreaLeftId, "left", 10, 106, -kAreaLimit);
-    m_edits[2] = addEdit(kPaintAreaRightId, "right", 134, 106, 0.0);
-    m_edits[3] = addEdit(kPaintAreaBottomId, "bottom", 72, 138, 0.0);
+    // The hint takes as many lines as the palette's width needs.
+    auto* hint =
+        new wxStaticText(this, wxID_ANY, "Drag and Drop Area on the  Canvas to Create Paint Object", wxPoint(4, 34));
+    hint->Wrap(std::max(kAreaBoxWidth, parent->GetClientSize().x - 8));
+    const int top = 34 + hint->GetBestSize().y + 4;
+    // A cross: top above, left and right beside each other, bottom below,
+    // each field under its label, the first label under the box's caption.
+    const int crossTop = top + 2 * GetCharHeight() + 2;
+    const int step = kEditHeight + 12;
+    new wxStaticBox(this, wxID_ANY, "Paint Area", wxPoint(4, top),
+                    wxSize(kAreaBoxWidth, crossTop - top + 2 * step + kEditHeight + 8));
+    m_edits[1] = addEdit(kPaintAreaTopId, "top", 72, crossTop, -kAreaLimit);
+    m_edits[0] = addEdit(kPaintAreaLeftId, "left", 10, crossTop + step, -kAreaLimit);
+    m_edits[2] = addEdit(kPaintAreaRightId, "right", 134, crossTop + step, 0.0);
+    m_edits[3] = addEdit(kPaintAreaBottomId, "bottom", 72, crossTop + 2 * step, 0.0);
     m_edits[2]->SetValue(256);
     m_edits[3]->SetValue(256);
 
@@ -61,7 +71,9 @@ CPaintObjectPanel::CPaintObjectPanel(wxWindow* parent, CPaintObjectTool& tool, T
 
 CEditCtrl* CPaintObjectPanel::addEdit(int id, const char* label, int x, int y, double minimum)
 {
-    new wxStaticText(this, wxID_ANY, label, wxPoint(x, y - 14));
+    // The label sits on its field, never over it.
+    auto* text = new wxStaticText(this, wxID_ANY, label, wxPoint(x, y));
+    text->Move(x, y - text->GetBestSize().y);
     auto* edit = new CEditCtrl;
     edit->Create(kAreaEditStyle, wxRect(x, y, kEditWidth, kEditHeight), this, id);
     edit->SetRange(minimum, kAreaLimit);

@@ -31,6 +31,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 
 namespace {
@@ -38,6 +39,7 @@ namespace {
 // Layout in pixels: the panels are as wide as the palette.
 constexpr int kMargin = 4;
 constexpr int kLabelWidth = 100;
+constexpr int kLabelGap = 4;
 constexpr int kFieldWidth = 64;
 constexpr int kRowHeight = 24;
 constexpr int kFieldHeight = 20;
@@ -51,11 +53,28 @@ struct FieldSpec
     qm::NumericField field;
 };
 
-CEditCtrl* addField(wxWindow* panel, const FieldSpec& f, int row)
+// The fields stand after the widest of their labels in the panel's font
+// ("Inner/Outer Ratio" is wider than the usual column).
+int labelColumnWidth(const wxWindow* panel, std::span<const FieldSpec> fields)
 {
-    const int y = kMargin + row * kRowHeight;
-    new wxStaticText(panel, wxID_ANY, f.label, wxPoint(kMargin, y + 3));
-    return qm::CreateNumericField(panel, f.field, wxRect(kMargin + kLabelWidth, y, kFieldWidth, kFieldHeight));
+    int width = kLabelWidth;
+    for (const FieldSpec& f : fields)
+        width = std::max(width, panel->GetTextExtent(wxString::FromUTF8(f.label)).x + kLabelGap);
+    return width;
+}
+
+// The labelled fields, one a row from the top; the label column's width.
+int addFields(wxWindow* panel, std::span<const FieldSpec> fields)
+{
+    const int labelWidth = labelColumnWidth(panel, fields);
+    int y = kMargin;
+    for (const FieldSpec& f : fields) {
+        new wxStaticText(panel, wxID_ANY, f.label, wxPoint(kMargin, y + 3));
+        if (!qm::CreateNumericField(panel, f.field, wxRect(kMargin + labelWidth, y, kFieldWidth, kFieldHeight)))
+            return 0;
+        y += kRowHeight;
+    }
+    return labelWidth;
 }
 
 // The panel's committed changes (CCN_END of any field) to one handler.
@@ -213,7 +232,9 @@ bool CLineWidthPage::Create(wxWindow* parent)
 {
     if (!COptionPage::Create(parent))
         return false;
-    if (!addField(this, {qm::kLineWidthLabel, {qm::kIdLineWidth, qm::kLineWidthMin, qm::kLineWidthMax, 3, 0, 1.0}}, 0))
+    const FieldSpec width[] = {
+        {qm::kLineWidthLabel, {qm::kIdLineWidth, qm::kLineWidthMin, qm::kLineWidthMax, 3, 0, 1.0}}};
+    if (!addFields(this, width))
         return false;
     onCommit(this, [this] {
         UpdateData(true);
@@ -257,19 +278,26 @@ bool CRectToolPanel::Create(wxWindow* parent)
     }
     const int gridWidth = qm::kRectShapeColumns * qm::kRectShapeCell + 2;
     const int gridHeight = (qm::kRectShapeCount / qm::kRectShapeColumns) * qm::kRectShapeCell + 2;
-    auto* box = new wxStaticBox(this, wxID_ANY, qm::kSelectShapeText, wxPoint(kMargin, kMargin),
-                                wxSize(gridWidth + 2 * kMargin + 4, gridHeight + 2 * kRowHeight + 8));
+    // The parameter's field stands after the widest of the labels it takes
+    // by shape, inside the box.
+    const int inner = 2 * kMargin + 2;
+    int labelWidth = kLabelWidth + 8;
+    for (const char* text : {qm::kArcRadiusLabel, qm::kArcRadiusLabelRounded, qm::kBarWidthLabel})
+        labelWidth = std::max(labelWidth, GetTextExtent(wxString::FromUTF8(text)).x + kLabelGap);
+    const wxRect field(inner + labelWidth, 0, kFieldWidth - 16, kFieldHeight);
+    auto* box = new wxStaticBox(
+        this, wxID_ANY, qm::kSelectShapeText, wxPoint(kMargin, kMargin),
+        wxSize(std::max(gridWidth, field.GetRight() - inner) + 2 * kMargin + 4, gridHeight + 2 * kRowHeight + 8));
     (void)box;
     m_grid = new CButtonGridCtrl;
     m_grid->SetItems(items.data(), static_cast<int>(items.size()), qm::kRectShapeCell, qm::kRectShapeColumns);
-    if (!m_grid->Create(this, qm::kIdRectShapeBar, wxRect(2 * kMargin + 2, kMargin + 18, 0, 0)))
+    if (!m_grid->Create(this, qm::kIdRectShapeBar, wxRect(inner, kMargin + 18, 0, 0)))
         return false;
     const int paramTop = kMargin + 18 + gridHeight + kMargin;
-    new wxStaticText(this, qm::kIdRectParameterLabel, qm::kArcRadiusLabel, wxPoint(2 * kMargin + 2, paramTop + 3));
+    new wxStaticText(this, qm::kIdRectParameterLabel, qm::kArcRadiusLabel, wxPoint(inner, paramTop + 3));
     auto* edit = new CEditCtrl;
-    if (!edit->Create(qm::kEditStyleArrows | qm::kEditStyleFrame,
-                      wxRect(2 * kMargin + 2 + kLabelWidth + 8, paramTop, kFieldWidth - 16, kFieldHeight), this,
-                      qm::kIdRectParameter))
+    if (!edit->Create(qm::kEditStyleArrows | qm::kEditStyleFrame, wxRect(field.x, paramTop, field.width, field.height),
+                      this, qm::kIdRectParameter))
         return false;
     edit->SetRange(qm::kRectParameterMin, qm::kRectParameterMax);
     edit->SetFormat(3, 0);
@@ -356,13 +384,12 @@ bool CElipseToolPanel::Create(wxWindow* parent, CScene& scene)
         {qm::kElipseWidthLabel, {qm::kIdElipseWidth, qm::kElipseSizeMin, qm::kElipseSizeMax, 4, 0, 1.0}},
         {qm::kElipseHeightLabel, {qm::kIdElipseHeight, qm::kElipseSizeMin, qm::kElipseSizeMax, 4, 0, 1.0}},
     };
-    int row = 0;
-    for (const FieldSpec& f : fields)
-        if (!addField(this, f, row++))
-            return false;
-    const int y = kMargin + row * kRowHeight;
+    const int labelWidth = addFields(this, fields);
+    if (!labelWidth)
+        return false;
+    const int y = kMargin + static_cast<int>(std::size(fields)) * kRowHeight;
     new wxCheckBox(this, qm::kIdElipseFan, qm::kElipseFanText, wxPoint(kMargin, y));
-    new wxCheckBox(this, qm::kIdElipseCircle, qm::kElipseCircleText, wxPoint(kMargin + kLabelWidth, y));
+    new wxCheckBox(this, qm::kIdElipseCircle, qm::kElipseCircleText, wxPoint(kMargin + labelWidth, y));
     onCommit(this, [this] { commit(); });
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { commit(); });
     GetSceneView().m_codes = {qm::kNotifyObjects};
@@ -437,10 +464,8 @@ bool CStarToolPanel::Create(wxWindow* parent, CScene& scene)
         {qm::kStarRoundnessLabel, {qm::kIdStarRoundness, 0.0, 1.0, 4, 3, 0.01}},
         {qm::kStarDirectionLabel, {qm::kIdStarDirection, 0, 360, 5, 1, 1.0}},
     };
-    int row = 0;
-    for (const FieldSpec& f : fields)
-        if (!addField(this, f, row++))
-            return false;
+    if (!addFields(this, fields))
+        return false;
     onCommit(this, [this] { commit(); });
     GetSceneView().m_codes = {qm::kNotifyObjects};
     GetSceneView().Attach(&scene);

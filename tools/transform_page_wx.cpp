@@ -1,5 +1,6 @@
 #include "tools/transform_page_wx.h"
 
+#include "platform/error_report.h"
 #include "scene/objects/graph_object.h"
 #include "scene/scene.h"
 #include "tools/attribute_ids.h"
@@ -54,7 +55,10 @@ const char* const kRowLabels[] = {qm::kPositionLabel, qm::kScaleLabel, qm::kOffs
 
 // Layout in pixels: the page is as wide as the palette (six 28-pixel buttons).
 constexpr int kMargin = 3;
-constexpr int kLabelWidth = 54;
+// The label column is as wide as its widest label in the page's font, and
+// never narrower than this.
+constexpr int kMinLabelWidth = 54;
+constexpr int kLabelGap = 4;
 constexpr int kFieldWidth = 58;
 constexpr int kFieldGap = 2;
 constexpr int kRowHeight = 24;
@@ -88,13 +92,18 @@ bool CTransformPage::Create(wxWindow* parent, CScene& scene)
     if (!COptionPage::Create(parent))
         return false;
     m_scene = &scene;
-    auto fieldRect = [](const FieldRow& f) {
-        return wxRect(kMargin + kLabelWidth + f.column * (kFieldWidth + kFieldGap), kMargin + f.row * kRowHeight,
+    int labelWidth = kMinLabelWidth;
+    for (int row = 0; row < static_cast<int>(std::size(kRowLabels)); ++row) {
+        if (!kRowLabels[row])
+            continue;
+        auto* label =
+            new wxStaticText(this, wxID_ANY, kRowLabels[row], wxPoint(kMargin, kMargin + row * kRowHeight + 3));
+        labelWidth = std::max(labelWidth, label->GetBestSize().x + kLabelGap);
+    }
+    auto fieldRect = [labelWidth](const FieldRow& f) {
+        return wxRect(kMargin + labelWidth + f.column * (kFieldWidth + kFieldGap), kMargin + f.row * kRowHeight,
                       kFieldWidth, kFieldHeight);
     };
-    for (int row = 0; row < static_cast<int>(std::size(kRowLabels)); ++row)
-        if (kRowLabels[row])
-            new wxStaticText(this, wxID_ANY, kRowLabels[row], wxPoint(kMargin, kMargin + row * kRowHeight + 3));
     for (const auto* fields : {std::begin(kTransformFields), std::begin(kWarpFields)}) {
         const FieldRow* end = fields == std::begin(kTransformFields) ? std::end(kTransformFields) : std::end(kWarpFields);
         for (const FieldRow* f = fields; f != end; ++f) {
@@ -104,7 +113,7 @@ bool CTransformPage::Create(wxWindow* parent, CScene& scene)
     }
     auto* slider = new CSliderCtrlEdit;
     if (!slider->Create(this, qm::kIdTransparency,
-                        wxRect(kMargin, kMargin + 4 * kRowHeight, kLabelWidth + 2 * kFieldWidth + kFieldGap,
+                        wxRect(kMargin, kMargin + 4 * kRowHeight, labelWidth + 2 * kFieldWidth + kFieldGap,
                                kSliderRows * kRowHeight - 4),
                         0, qm::kTransparencyText))
         return false;
@@ -180,7 +189,18 @@ void CTransformPage::OnEditEnd(wxCommandEvent& event)
             return;
         // The fields write the object's warp points: one step around them.
         qm::UndoStep step = qm::UndoStep::ObjectState(*m_scene, *object);
+        const CPointF skew = object->m_skew;
+        const CPointF trapezium = object->m_trapezoidWarp;
         UpdateData(true);
+        if (!object->RenderSizeAllowed()) {
+            // Too large to draw: the object keeps its warp, the fields show it.
+            object->m_skew = skew;
+            object->m_trapezoidWarp = trapezium;
+            step.Cancel();
+            UpdateData(false);
+            qm::ReportError(qm::kWarpTooLargeText);
+            return;
+        }
         notifyOwner(qm::kNotifyWarpEdited);
     } else {
         event.Skip();

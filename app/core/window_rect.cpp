@@ -98,6 +98,17 @@ Rect ClampRectToDisplays(const Rect& rect, const std::vector<Rect>& displays)
     return fitted;
 }
 
+Rect PlaceOverOwner(const Rect& window, bool hasPlace, const Rect& owner, const std::vector<Rect>& displays)
+{
+    Rect placed = window;
+    if (!hasPlace) {
+        const int32_t left = owner.left + (owner.width() - window.width()) / 2;
+        const int32_t top = owner.top + (owner.height() - window.height()) / 2;
+        placed = Rect{left, top, left + window.width(), top + window.height()};
+    }
+    return ClampRectToDisplays(placed, displays);
+}
+
 void NormalRectTracker::reset(const Rect& rect)
 {
     m_rect = rect;

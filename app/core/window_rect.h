@@ -21,6 +21,12 @@ bool DecodeWindowRect(const std::vector<uint8_t>& blob, Rect& out);
 // so that the whole window is visible. Without displays it is returned as is.
 Rect ClampRectToDisplays(const Rect& rect, const std::vector<Rect>& displays);
 
+// Where a window the program opens over its owner (the help window) goes:
+// where it was last, when it has such a place, else centred over the
+// owner; then wholly onto a display (ClampRectToDisplays), so that no part
+// of it opens off screen whatever place the window manager would pick.
+Rect PlaceOverOwner(const Rect& window, bool hasPlace, const Rect& owner, const std::vector<Rect>& displays);
+
 enum class WindowState
 {
     Normal,

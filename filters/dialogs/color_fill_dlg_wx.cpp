@@ -48,6 +48,12 @@ void CColorFillDlg::OnInit()
     // The material first, so the window opens on the fill material rather
     // than the swatch's blank one.
     exchange(false);
+    // The window takes the fill material as its own while it edits it.
+    if (CColorAndTextureDlg* window = GetColorAndTextureDlg()) {
+        CMaterial current;
+        window->GetMaterial(current);
+        m_windowStarted = current;
+    }
     m_swatch->ShowEditor();
 }
 
@@ -61,6 +67,15 @@ void CColorFillDlg::OnNotify(qm::ControlNotifyEvent& event)
 void CColorFillDlg::OnOk()
 {
     exchange(true);
+}
+
+void CColorFillDlg::OnCancel()
+{
+    // The window's material is the program's current fill style (the next
+    // run of the filter starts from it, new shapes are filled with it).
+    // SetMaterial sends nothing to the swatch, which still is its target.
+    if (CColorAndTextureDlg* window = GetColorAndTextureDlg(); window && m_windowStarted)
+        window->SetMaterial(*m_windowStarted);
 }
 
 void CColorFillDlg::OnEnding()

@@ -2,11 +2,14 @@
 // "Color Fill": the fill material of the Fill filter in one swatch. The
 // dialog opens the "Color And Texture" window on the swatch at once, so the
 // user edits the material there; every change the swatch reports is sent
-// to the filter. OK and Cancel hide that window again. Runs semi-modally
+// to the filter. OK and Cancel hide that window again; Cancel also gives the
+// window back the material it had when the dialog opened. Runs semi-modally
 // (filter_dialog_base_wx.h).
 
 #include "filters/dialogs/filter_dialog_base_wx.h"
 #include "render/material/material.h"
+
+#include <optional>
 
 class CColorIconCtrl;
 
@@ -26,10 +29,13 @@ public:
 private:
     void OnInit() override;
     void OnOk() override;
+    void OnCancel() override;
     void OnEnding() override;
     void exchange(bool saving);
     void OnNotify(qm::ControlNotifyEvent& event);
 
     CMaterial m_material;
+    // What the "Color And Texture" window held when the dialog opened.
+    std::optional<CMaterial> m_windowStarted;
     CColorIconCtrl* m_swatch = nullptr;
 };

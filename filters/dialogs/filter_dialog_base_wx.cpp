@@ -91,6 +91,7 @@ void FilterDialogBase::PressOk()
 
 void FilterDialogBase::PressCancel()
 {
+    OnCancel();
     OnEnding();
     EndWith(wxID_CANCEL);
 }

@@ -35,8 +35,9 @@ public:
     // Ends the run as the buttons do (either way of running).
     void EndWith(int result);
 
-    // What the buttons do: OK reads the controls first (OnOk), Cancel only
-    // ends; both let a dialog hide what it opened (OnEnding).
+    // What the buttons do: OK reads the controls first (OnOk), Cancel puts
+    // back what the dialog changed (OnCancel); both let a dialog hide what it
+    // opened (OnEnding).
     void PressOk();
     void PressCancel();
     // Ended from outside (the main window closes): Cancel, after whatever
@@ -50,6 +51,9 @@ protected:
     virtual void OnInit() = 0;
     // Reads the controls into the dialog's values before OK.
     virtual void OnOk() {}
+    // Puts back what the dialog changed outside its filter's pixels before
+    // Cancel ends it.
+    virtual void OnCancel() {}
     virtual void OnEnding() {}
     // The dialog start: the source and the preview worker.
     void StartPreview() { m_run.StartPreview(); }

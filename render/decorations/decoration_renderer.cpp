@@ -12,6 +12,7 @@
 #include "geometry/raster/segment_cell_grid.h"
 #include "geometry/shapes/compound_shape.h"
 #include "platform/archive.h"
+#include "platform/image_limits.h"
 #include "platform/parallel_rows.h"
 #include "render/decorations/decoration_raster.h"
 #include "render/decorations/kept_stack.h"
@@ -797,6 +798,8 @@ std::unique_ptr<CPixelBuffer> CStyledShape::RenderDecorations(const qm::RenderCo
         warped->BuildOutlinePolygon();
         bounds = WalkBounds(warped->GetBounds(), nullptr, nullptr);
     }
+    if (!qm::renderSizeAllowed(bounds))
+        return nullptr;
     if (boundsOut)
         *boundsOut = bounds;
     auto rendered = std::make_unique<CPixelBuffer>(bounds);

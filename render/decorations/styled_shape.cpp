@@ -6,6 +6,7 @@
 #include "geometry/shapes/compound_shape.h"
 #include "geometry/shapes/feathered_path.h"
 #include "platform/archive.h"
+#include "platform/image_limits.h"
 
 #include <algorithm>
 #include <atomic>
@@ -170,6 +171,11 @@ std::unique_ptr<CCompoundShape> CStyledShape::warp(const CCompoundShape& outline
 {
     auto warped = std::make_unique<CCompoundShape>();
     warped->CopyFrom(outline);
+    // The taper's frame is the outline as it is now. The rectangle a shape
+    // keeps is only as fresh as its last bounds query: a new outline still
+    // holds (0, 0, 1, 1), and a frame smaller than the outline multiplies the
+    // taper by their ratio, throwing the points thousands of pixels away.
+    warped->GetBounds();
     warped->ApplyTrapezoidWarp(CPointF(m_trapezoidWarp.x * kWarpPercent, m_trapezoidWarp.y * kWarpPercent));
     CMatrix3 shear;
     shear.SetSkew(CPointF(m_skew.x * kWarpPercent, m_skew.y * kWarpPercent));
@@ -243,6 +249,13 @@ void CStyledShape::GetBounds(qm::Rect& r) const
     r = WalkBounds(warped->GetBounds(), nullptr, nullptr);
 }
 
+bool CStyledShape::RenderSizeAllowed() const
+{
+    qm::Rect r;
+    GetBounds(r);
+    return qm::renderSizeAllowed(r);
+}
+
 qm::Rect CStyledShape::brushBounds(const CCompoundShape& outline) const
 {
     std::unique_ptr<CCompoundShape> warped = warp(outline);
@@ -283,15 +296,17 @@ int CStyledShape::Render(const qm::RenderContext& ctx, std::unique_ptr<CPixelBuf
     }
     if (m_renderMode == kRenderBrush) {
         rendered = renderBrushStroke(ctx);
-        return 1;
+        return rendered ? 1 : 0;
     }
     return 0;
 }
 
 std::unique_ptr<CPixelBuffer> CStyledShape::renderBrushStroke(const qm::RenderContext& ctx)
 {
-    qm::RenderDevice& device = ctx.requireDevice("brush mode");
     const qm::Rect b = brushBounds(*m_outline);
+    if (!qm::renderSizeAllowed(b))
+        return nullptr;
+    qm::RenderDevice& device = ctx.requireDevice("brush mode");
     // The stroke is drawn from a copy of the outline moved to the origin,
     // its rectangle moved along so the trapezoid warp keeps its frame; the
     // shape's own outline is left as it is.

@@ -77,12 +77,17 @@ public:
     virtual void SetMask(const CShapeMask& mask);
     virtual void SetMaskPath(const CPathFrame& path);
     // Renders by the render mode into rendered, which it replaces; nonzero
-    // when something was rendered (rendered is left alone otherwise). Drop
+    // when something was rendered. Without an outline rendered is left alone;
+    // a shape past the pixel limit (RenderSizeAllowed) empties it. Drop
     // and cast shadows and brush mode draw through the context's device.
     virtual int Render(const qm::RenderContext& ctx, std::unique_ptr<CPixelBuffer>& rendered);
 
     // The integer rectangle of everything the shape draws.
     void GetBounds(qm::Rect& r) const;
+    // Whether a render of the shape stays within the program's one pixel
+    // limit (platform/image_limits.h). A shape past it renders nothing, and
+    // the edits that could take it there (the warp fields) refuse the value.
+    bool RenderSizeAllowed() const;
     // The fill-mode bounds reached just before the decoration is added; the
     // empty rectangle when it is not in the set.
     void GetBoundsBefore(qm::Rect& r, const CDecoration* decoration) const;

@@ -131,6 +131,9 @@ public:
     // Viewport, projection and clearing of a frame (x <= 0) or a
     // sub-rectangle (x >= 1).
     void SetupView(int width, int height, int x, int y, int clearWithBackground);
+    // SetupView's viewport and projection of a frame, clearing nothing: the
+    // view to draw over what the target already holds.
+    void LoadView(int width, int height);
     // glFinish, then shows the window's back buffer; the swap's result.
     int FinishAndSwap();
     void ReleaseContexts();

@@ -210,6 +210,14 @@ void CGLRenderer::SetupView(int width, int height, int x, int y, int clearWithBa
         DrawCheckerboard(m_targetRect, m_checkerCell);
 }
 
+void CGLRenderer::LoadView(int width, int height)
+{
+    const int clears = GetRenderFlags()->m_clearBackground;
+    SetClearBackgroundFlag(0);
+    SetupView(width, height, -1, -1, 0);
+    SetClearBackgroundFlag(clears);
+}
+
 int CGLRenderer::FinishAndSwap()
 {
     glFinish();

@@ -52,6 +52,22 @@ void ObjectViews::bumpVersion(const CGraphObject& object)
     // One counter for every object, so a version is never reused by an
     // object that left and came back.
     m_versions[object.RenderKey()] = ++m_lastVersion;
+    if (m_pixelsListener)
+        m_pixelsListener(object);
+}
+
+void ObjectViews::setPixelsListener(const void* owner, std::function<void(const CGraphObject&)> listener)
+{
+    m_pixelsListenerOwner = owner;
+    m_pixelsListener = std::move(listener);
+}
+
+void ObjectViews::clearPixelsListener(const void* owner)
+{
+    if (owner != m_pixelsListenerOwner)
+        return;
+    m_pixelsListenerOwner = nullptr;
+    m_pixelsListener = nullptr;
 }
 
 uint64_t ObjectViews::pixelsVersion(const CGraphObject& object) const

@@ -113,6 +113,14 @@ public:
     // Views of the pixels (thumbnails) cache on it.
     uint64_t pixelsVersion(const CGraphObject& object) const;
 
+    // Told of every object whose pixels changed here (a render, a store or
+    // an upload, what pixelsVersion counts). The canvas renders objects
+    // when it paints, after the windows that show their pixels (the object
+    // list's thumbnails) were told of the edit: those windows follow the
+    // renders through this. One listener, set and cleared by its owner.
+    void setPixelsListener(const void* owner, std::function<void(const CGraphObject&)> listener);
+    void clearPixelsListener(const void* owner);
+
     // Renders run so far (what the speed checks count).
     uint64_t renderCount() const { return m_renderCount; }
     // What the renders here keep for the next ones.
@@ -136,6 +144,8 @@ private:
     std::unordered_map<uint64_t, uint64_t> m_versions;
     uint64_t m_lastVersion = 0;
     uint64_t m_renderCount = 0;
+    const void* m_pixelsListenerOwner = nullptr;
+    std::function<void(const CGraphObject&)> m_pixelsListener;
 };
 
 } // namespace qm

@@ -103,6 +103,25 @@ Rect PixelCapture::RestorePixels()
     return m_painter ? RestorePixels(m_painter->GetPixels()) : Rect{};
 }
 
+bool PixelCapture::MatchesPainterPixels() const
+{
+    if (!m_painter)
+        return false;
+    const CPixelBuffer& pixels = m_painter->GetPixels();
+    const Rect whole{0, 0, pixels.Width(), pixels.Height()};
+    for (const auto& piece : m_pieces) {
+        const Rect& r = piece->m_rect;
+        if (intersectRect(r, whole) != r)
+            return false;
+        const size_t rowBytes = sizeof(uint32_t) * static_cast<size_t>(r.width());
+        for (int y = r.top; y < r.bottom; ++y)
+            if (std::memcmp(piece->Data() + static_cast<size_t>(y - r.top) * r.width(),
+                            pixels.Data() + static_cast<size_t>(y) * pixels.Width() + r.left, rowBytes) != 0)
+                return false;
+    }
+    return true;
+}
+
 uint64_t PixelCapture::PieceBytes() const
 {
     uint64_t n = 0;

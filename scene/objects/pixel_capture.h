@@ -67,6 +67,9 @@ public:
     std::deque<std::unique_ptr<CPixelBuffer>>& Pieces() { return m_pieces; }
     // Bytes of pixels held by the pieces.
     uint64_t PieceBytes() const;
+    // True when every piece holds the pixels the painter has now (so also
+    // without pieces): a before-capture that matches saw no pixel change.
+    bool MatchesPainterPixels() const;
 
 protected:
     // Saves the pixels of rect and of each part of rect outside the last

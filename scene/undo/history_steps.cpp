@@ -64,8 +64,15 @@ protected:
 private:
     void keep() override
     {
-        if (std::unique_ptr<CUndoCommand> after = snapshot())
-            m_manager.KeepPair(m_before, CComandmanger::BytesOf(*after));
+        std::unique_ptr<CUndoCommand> after = snapshot();
+        if (!after)
+            return;
+        // An edit that changed nothing (a value typed again, everything
+        // selected when everything was) is no step: undo would seem to do
+        // nothing and take the user's next undo with it.
+        std::vector<uint8_t> bytes = CComandmanger::BytesOf(*after);
+        if (bytes != m_before)
+            m_manager.KeepPair(m_before, bytes);
     }
 
     std::vector<uint8_t> m_before;
@@ -146,6 +153,11 @@ private:
     {
         const bool before = m_before.Finish();
         const bool after = m_after.Finish();
+        // The pixels are what the step began with (a stroke that laid no
+        // dab, a line taken back off the object, a filter that had nothing
+        // to change): no step.
+        if (m_before.MatchesPainterPixels())
+            return;
         if (before && after)
             m_manager.KeepPair(CComandmanger::BytesOf(m_before), CComandmanger::BytesOf(m_after));
     }

@@ -27,6 +27,15 @@ void announce(CScene& scene, int code = qm::kNotifyObjects)
     scene.NotifyViews(nullptr, code);
 }
 
+// Transforms put back: code 1, and 7 as the moves, turns and scalings that
+// recorded them announced (the selected objects' attributes changed), so
+// that the windows that showed those (the transform page) show these too.
+void announceTransforms(CScene& scene)
+{
+    announce(scene, qm::kNotifyPixels);
+    announce(scene, qm::kNotifyEditing);
+}
+
 std::vector<int32_t> readIndices(qm::Archive& ar, int32_t count)
 {
     std::vector<int32_t> out(static_cast<size_t>(count));
@@ -487,14 +496,14 @@ void CTransformObjectsCommand::install(CScene& scene)
 void CTransformObjectsCommand::Redo(CScene& scene)
 {
     install(scene);
-    announce(scene, qm::kNotifyPixels);
+    announceTransforms(scene);
     scene.SetModified(1);
 }
 
 void CTransformObjectsCommand::Undo(CScene& scene)
 {
     install(scene);
-    announce(scene, qm::kNotifyPixels);
+    announceTransforms(scene);
 }
 
 // --- types 8 and 9: group and ungroup ------------------------------------------------------------

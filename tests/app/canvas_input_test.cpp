@@ -18,6 +18,7 @@
 #include <wx/utils.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ public:
     {
         m_log.push_back(name("down"));
         last = input;
+        if (onPress)
+            onPress();
         return 1;
     }
     int OnPenDown(const qm::CanvasInput& input) override
@@ -55,6 +58,7 @@ public:
 
     qm::CanvasInput last;
     int cursorCalls = 0;
+    std::function<void()> onPress;
 
 private:
     std::string name(const char* what) const { return std::to_string(GetId()) + ":" + what; }
@@ -212,6 +216,30 @@ TEST(CanvasInput, WithoutAPenAPressIsAMousePressAtOnce)
     f.window.canvas->OnButtonPress(press);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
     EXPECT_EQ(f.log, std::vector<std::string>{"7:down"});
+}
+
+// The selection area's outline pauses for the tool's press and marches
+// again after it, also when the tool paused it itself (the magic wand does),
+// so that an area the wand made animates like any other.
+TEST(CanvasInput, APressPausesTheSelectionOutlineAndSetsItGoingAfterwards)
+{
+    CanvasFixture f;
+    CSelectionArea& area = GetScene()->GetSelectionArea();
+    int hoverDuringPress = -1;
+    f.currentTool->onPress = [&] {
+        hoverDuringPress = area.GetHoverOutline();
+        area.SetHoverOutline(0);
+    };
+    for (const int before : {0, 1}) {
+        area.SetHoverOutline(before);
+        qm::CanvasInput press;
+        press.pt = qm::Point{30, 30};
+        press.flags = qm::kMouseLeftButton;
+        f.window.canvas->OnButtonPress(press);
+        EXPECT_EQ(hoverDuringPress, 0) << "outline flag " << before << " before the press";
+        EXPECT_EQ(area.GetHoverOutline(), 1) << "outline flag " << before << " before the press";
+    }
+    area.SetHoverOutline(0);
 }
 
 TEST(CanvasInput, ArrowKeysNudgeTheSelectedObjectWithOneUndoStepEach)

@@ -7,14 +7,15 @@
 
 #include "tests/app/document_fixture.h"
 
+#include "app/commands/image_file_ids.h"
 #include "app/core/command_router.h"
 #include "app/image_file_commands_wx.h"
-#include "app/commands/image_file_ids.h"
 #include "app/load_part_dlg_wx.h"
 #include "platform/command_ids.h"
 #include "platform/data_folder.h"
 #include "render/images/image_file.h"
 #include "scene/objects/painter_object.h"
+#include "tests/support/label_layout_wx.h"
 #include "ui/controls/edit_ctrl_wx.h"
 
 #include <wx/dcmemory.h>
@@ -221,6 +222,8 @@ TEST_F(ImageFileCommandsTest, LoadPartDialogShowsTheImageAndTakesTypedSizes)
     CLoadPartOfImageDlg dialog(m_frame);
     dialog.SetPath(file("wide.png"));
     dialog.InitDialog();
+    dialog.Show();
+    EXPECT_EQ(qm::test::JoinLines(qm::test::LabelLayoutFaults(dialog)), "");
     const CCropFrame& frame = dialog.GetCropFrame();
     const int side = dialog.GetPreviewArea()->GetClientSize().x;
     EXPECT_EQ(frame.PreviewWidth(), side - 6);

@@ -261,6 +261,54 @@ TEST_F(MainFrameTest, StatusBarShowsZoomHintsAndProgress)
     progress->ShowZoom();
 }
 
+// The geometry text a move left in the status bar shows where undo and
+// redo put the object, and goes with the selection; a text of another
+// kind (a hint) stays as it is.
+TEST_F(MainFrameTest, StatusBarGeometryFollowsUndoRedoAndDeselection)
+{
+    TestFrame<> t;
+    t.showAndPaint();
+    CScene& scene = *GetScene();
+    std::unique_ptr<qm::EditCommandHost> commands = qm::BindEditCommands(*t.frame);
+    CMainStatusBar* bar = t.frame->GetMainStatusBar();
+    bar->FollowScene(scene);
+    auto star = std::make_unique<CStarObject>();
+    star->SetSize(20.0f);
+    star->m_transform.m_position = CPointF(40.0f, 50.0f);
+    CStarObject& object = *star;
+    scene.AddObject(std::move(star));
+    qm::CommandManagerOf(scene).Clear();
+    object.SetSelected(1);
+    const std::string before = scene.ObjectGeometryText(object);
+    {
+        qm::UndoStep step = qm::UndoStep::Transforms(scene, {0});
+        object.m_transform.m_position = CPointF(60.0f, 80.0f);
+        object.SetFrame(scene.GetCurrentFrame(), 1);
+    }
+    const std::string moved = scene.ObjectGeometryText(object);
+    ASSERT_NE(moved, before);
+    GetStatusProgress()->SetGeometryText(moved);
+
+    sendCommand(*t.frame, qm::kCmdEditUndo);
+    EXPECT_EQ(bar->GetStatusText(0).utf8_string(), before);
+    sendCommand(*t.frame, qm::kCmdEditRedo);
+    EXPECT_EQ(bar->GetStatusText(0).utf8_string(), moved);
+    // A selection area's bounds have the geometry's form: they stay too.
+    for (const std::string& other : {std::string(qm::kPressEscToStop), std::string("Lefttop:(1,2),Size(3,4)")}) {
+        GetStatusProgress()->SetStatusText(other);
+        sendCommand(*t.frame, qm::kCmdEditUndo);
+        EXPECT_EQ(bar->GetStatusText(0).utf8_string(), other);
+        sendCommand(*t.frame, qm::kCmdEditRedo);
+    }
+    GetStatusProgress()->SetGeometryText(moved);
+    scene.ClearSelection();
+    scene.NotifyViews(nullptr, qm::kNotifyObjects);
+    EXPECT_EQ(bar->GetStatusText(0), "");
+
+    commands.reset();
+    DestroyScene();
+}
+
 // Closing writes the normal rectangle; the next window opens there. A
 // window closed while minimised (or maximised) stores the rectangle it had
 // before.

@@ -2,6 +2,7 @@
 
 #include "app/core/document_ids.h"
 #include "app/print_preview_wx.h"
+#include "tests/support/label_layout_wx.h"
 #include "ui/controls/edit_ctrl_wx.h"
 
 #include <wx/app.h>
@@ -134,6 +135,7 @@ TEST_F(PrintTest, PreviewOpensWithItsBarAndClosesAgain)
         if (dynamic_cast<wxButton*>(child) || dynamic_cast<wxStaticText*>(child))
             labels.push_back(child->GetLabel().utf8_string());
     EXPECT_EQ(labels, (std::vector<std::string>{"Print", "Close", "Size", "%", "Page 1", "Print to File"}));
+    EXPECT_EQ(qm::test::JoinLines(qm::test::LabelLayoutFaults(*bar)), "");
     EXPECT_GT(frame->GetPageView()->GetPosition().y, -1);
     EXPECT_GT(bar->GetPosition().y, frame->GetPageView()->GetPosition().y) << "the bar is under the page";
 

@@ -6,6 +6,7 @@
 #include "app/setup_dlg_wx.h"
 #include "platform/image_path.h"
 #include "tests/support/captured_reports.h"
+#include "tests/support/label_layout_wx.h"
 #include "tests/support/scene_fixture.h"
 #include "ui/controls/edit_ctrl_wx.h"
 
@@ -117,3 +118,16 @@ TEST_F(SetupDialogTest, SystemSetupEditsReachTheSceneAndFoldersAreKept)
 }
 
 } // namespace
+
+TEST_F(SetupDialogTest, BothDialogsShowTheirLabelsWhole)
+{
+    qm::SizePresets presets;
+    CProjectSetupDlg project(m_frame, presets, 768);
+    project.SetSettings(CProjectSet{});
+    project.Show();
+    EXPECT_EQ(qm::test::JoinLines(qm::test::LabelLayoutFaults(project)), "");
+    CSystemSetupDlg system(m_frame, m_scene.scene());
+    system.TransferDataToWindow();
+    system.Show();
+    EXPECT_EQ(qm::test::JoinLines(qm::test::LabelLayoutFaults(system)), "");
+}

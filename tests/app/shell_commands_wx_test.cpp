@@ -16,6 +16,7 @@
 #include "platform/file_bytes.h"
 
 #include "tests/support/captured_reports.h"
+#include "tests/support/label_layout_wx.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@
 #include <wx/aui/framemanager.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/display.h>
+#include <wx/fileconf.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/toplevel.h>
@@ -277,6 +280,51 @@ TEST(AboutDialog, ShowsTheProgramsVersionAndCloses)
     auto* ok = dynamic_cast<wxButton*>(dialog.FindWindow(wxID_OK));
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->GetLabel(), "OK");
+    dialog.Show();
+    EXPECT_EQ(qm::test::JoinLines(qm::test::LabelLayoutFaults(dialog)), "");
+}
+
+// The help window opens wholly inside the screen: where the settings keep
+// a place from a larger screen, and over an owner near the screen's corner.
+TEST(HelpBook, TheHelpWindowOpensWhollyOnTheScreen)
+{
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    struct Case
+    {
+        const char* what;
+        bool stored;
+        wxPoint place;
+        wxRect owner;
+    };
+    const Case cases[] = {
+        {"left below the screen", true, {screen.GetRight() - 300, screen.GetBottom() - 200}, {20, 20, 400, 300}},
+        {"new, over an owner at the corner", false, {}, {screen.GetRight() - 500, screen.GetBottom() - 300, 480, 280}},
+    };
+    for (const Case& c : cases) {
+        qm::test::TempDir dir;
+        auto* settings = new wxFileConfig(wxEmptyString, wxEmptyString, wxString::FromUTF8(dir.file("RZV.ini")));
+        if (c.stored) {
+            settings->Write("/wxWindows/wxHtmlHelpController/hcX", c.place.x);
+            settings->Write("/wxWindows/wxHtmlHelpController/hcY", c.place.y);
+        }
+        std::unique_ptr<wxConfigBase> before(wxConfigBase::Set(settings));
+        wxFrame* owner = new wxFrame(nullptr, wxID_ANY, "owner", c.owner.GetPosition(), c.owner.GetSize());
+        owner->Show();
+        {
+            qm::HelpBook help(qm::HelpBookPath(GetAppDir()), [owner] { return qm::MakeHtmlHelpViewer(owner); });
+            ASSERT_TRUE(help.Show(qm::kHelpContentsPage)) << c.what;
+            wxYield();
+            wxWindow* frame = nullptr;
+            for (wxWindow* window : wxTopLevelWindows)
+                if (window->IsShown() && window->GetLabel().StartsWith("Quillmarrow Help: "))
+                    frame = window;
+            ASSERT_NE(frame, nullptr) << c.what;
+            EXPECT_TRUE(screen.Contains(frame->GetRect())) << c.what;
+        }
+        owner->Destroy();
+        wxYield();
+        delete wxConfigBase::Set(before.release());
+    }
 }
 
 } // namespace

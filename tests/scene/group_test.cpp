@@ -235,8 +235,10 @@ TEST(SceneAlign, ModesTable)
         EXPECT_EQ(b0.top, c.first.y);
         EXPECT_EQ(b1.left, c.second.x);
         EXPECT_EQ(b1.top, c.second.y);
-        // One undo step gives back every selected object's transform.
-        ASSERT_EQ(t.undo().Undo(), 1);
+        // One undo step gives back every selected object's transform; an
+        // alignment that moves nothing records none.
+        const bool moved = t.bytes() != before;
+        ASSERT_EQ(t.undo().Undo(), moved ? 1 : 0);
         EXPECT_EQ(t.bytes(), before);
     }
 }

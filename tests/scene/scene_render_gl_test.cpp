@@ -6,12 +6,16 @@
 
 #include "geometry/raster/pixel_buffer.h"
 #include "geometry/scene_form.h"
+#include "scene/objects/object_views.h"
 #include "scene/scene_render_gl.h"
 
 #include "tests/support/scene_fixture_gl.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -155,6 +159,85 @@ TEST(SceneRender, AChangeOfDestinationUploadsEveryTextureOnce)
     const qm::Rect canvas = GetSceneForm()->CanvasRectToScreen(qm::Rect{0, 0, kCanvasWidth, kCanvasHeight});
     glReadPixels(canvas.left + 10, h - 1 - (canvas.top + 8), 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &p);
     EXPECT_EQ(p & 0xFFFFFFu, 0xFF0000u);
+}
+
+// A window frame with its overlays (the selected object's edit frame, the
+// selection area's outline), read back before it is shown.
+std::vector<uint32_t> windowFrameWithOverlays(GlTestScene& t)
+{
+    CScene& s = t.scene();
+    EXPECT_EQ(s.Render(nullptr, 1, 0), 1);
+    s.DrawOverlays(&t.canvas(), nullptr);
+    glFinish();
+    int w = 0;
+    int h = 0;
+    t.canvas().GetViewSize(w, h);
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// Off-screen renders (an image export, a print, a group's or a thumbnail's
+// composition) set up views of their own in the canvas's GL context: the
+// next window frame, which draws nothing of the picture again when nothing
+// changed, still draws its overlays where the objects are, at a zoom that
+// shows the picture smaller than the window and at zooms that show it larger.
+TEST(SceneRender, OverlaysStayOnTheirObjectsAfterAnOffscreenRender)
+{
+    constexpr int kWindowW = 200;
+    constexpr int kWindowH = 160;
+    GlTestScene t(kWindowW, kWindowH);
+    ASSERT_TRUE(t.hasRenderer()) << "no headless GL context";
+    CScene& s = t.scene();
+    const int size[2] = {300, 240};
+    s.SetCanvasSize(size);
+    s.GetProjectSet().m_backgroundColor = 0xFFFFFFFFu;
+    t.addFixed(150.0f, 120.0f, 40, 30, 0xFFB09000u)->SetSelected(1);
+    qm::test::selectCanvasRect(s, 135.0f, 110.0f, 165.0f, 130.0f);
+    const CSceneForm savedView = *GetSceneForm();
+
+    struct Offscreen
+    {
+        const char* what;
+        std::function<void()> run;
+    };
+    const std::vector<Offscreen> passes = {
+        {"the picture rendered into a buffer",
+         [&s] {
+             CPixelBuffer out(qm::Rect{0, 0, 300, 240});
+             ASSERT_EQ(s.Render(&out, 1, 0), 1);
+         }},
+        {"an off-screen composition at the output size",
+         [&s] {
+             qm::OffscreenPasses compose;
+             compose.draw = [&s] {
+                 const qm::DrawParams params{GetSceneForm(), 1, 1.0f};
+                 for (int i = 0; i < s.GetObjectCount(); ++i)
+                     s.GetObjectAt(i)->Draw(s.GetObjectViews(), params);
+             };
+             CPixelBuffer out(qm::Rect{0, 0, 800, 600});
+             ASSERT_EQ(s.GetObjectViews().composeOffscreen(compose, out), 1);
+         }},
+    };
+    for (const float zoom : {0.33f, 1.0f, 4.0f}) {
+        // The object's centre in the middle of the window.
+        CSceneForm* form = GetSceneForm();
+        form->SetZoom(zoom);
+        form->SetZoomCenter(CPointF(0.0f, 0.0f));
+        form->SetPanOffset(CPointF(kWindowW / 2.0f - 150.0f * zoom, kWindowH / 2.0f - 120.0f * zoom));
+        s.RefreshEditFrames();
+        const std::vector<uint32_t> before = windowFrameWithOverlays(t);
+        for (const Offscreen& pass : passes) {
+            pass.run();
+            const std::vector<uint32_t> after = windowFrameWithOverlays(t);
+            size_t moved = 0;
+            for (size_t i = 0; i < before.size(); ++i)
+                moved += before[i] != after[i] ? 1 : 0;
+            EXPECT_EQ(moved, 0u) << "pixels changed after " << pass.what << " at zoom " << zoom;
+        }
+    }
+    *GetSceneForm() = savedView;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST(SceneRender, PremultipliedBackground)

@@ -521,6 +521,7 @@ TEST(SceneChangeLog, EachEditNamesItsObjectOrAsksForAll)
          [](LoggedPicture& p) {
              {
                  qm::UndoStep step = qm::UndoStep::Transforms(p.t.scene(), {1});
+                 p.objects[1]->m_transform.m_position.x += 2.0f;
              }
              p.take();
              p.t.undo().Undo();

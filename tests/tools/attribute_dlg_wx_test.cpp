@@ -4,8 +4,11 @@
 // undo step and nothing without a selection.
 #include "tools/attribute_dlg_wx.h"
 
+#include "geometry/scene_form.h"
+#include "platform/error_report.h"
 #include "scene/objects/star_object.h"
 #include "scene/scene_ids.h"
+#include "tests/support/scripted_viewport.h"
 #include "tests/support/tool_harness.h"
 #include "tools/attribute_ids.h"
 #include "tools/tool_dlg_wx.h"
@@ -131,6 +134,34 @@ TEST(AttributeDlgWx, CodesFourFiveAndSevenRefreshThePages)
     EXPECT_EQ(w.slider()->GetValue(), 254.0f);
 }
 
+// A move dragged with the arrow tool is a transform step (a typed one an
+// object-state step): the page shows where its undo and redo put the
+// object, in its fields as well.
+TEST(AttributeDlgWx, UndoAndRedoOfADraggedMoveShowInThePage)
+{
+    qm::test::SavedView saved;
+    GetSceneForm()->SetZoom(1.0f);
+    GetSceneForm()->SetPanOffset(CPointF(0.0f, 0.0f));
+    AttributeWindow w;
+    CTool* arrow = w.h.tools().GetToolById(qm::kToolArrow);
+    ASSERT_NE(arrow, nullptr);
+    // Pressed on the star's body, away from its rotation centre.
+    w.h.canvas().move({120, 100}).move({130, 110}).leftUp({130, 110});
+    arrow->OnLButtonDown(ToolHarness::press({110, 90}));
+    ASSERT_EQ(w.object().m_transform.m_position, CPointF(120.0f, 100.0f));
+    const auto shows = [&w](float x, float y) {
+        EXPECT_EQ(w.page().m_transform.m_position, CPointF(x, y));
+        EXPECT_EQ(w.edit(qm::kIdPositionX)->GetValue(), x);
+        EXPECT_EQ(w.edit(qm::kIdPositionY)->GetValue(), y);
+    };
+    shows(120.0f, 100.0f);
+    ASSERT_EQ(w.undo(), 1);
+    ASSERT_EQ(w.object().m_transform.m_position, CPointF(100.0f, 80.0f));
+    shows(100.0f, 80.0f);
+    ASSERT_EQ(w.h.testScene().undo().Redo(), 1);
+    shows(120.0f, 100.0f);
+}
+
 TEST(AttributeDlgWx, EachEditOfTheSelectedObjectIsOneUndoStep)
 {
     struct Case
@@ -186,6 +217,32 @@ TEST(AttributeDlgWx, EachEditOfTheSelectedObjectIsOneUndoStep)
             EXPECT_FALSE(w.canUndo());
         }
     }
+}
+
+// A warp value that would make the object too large to draw is refused
+// with a message: the object keeps its warp, the field shows it again and
+// no step is recorded. (Typed at its extremes on a poster-sized star the
+// render once asked for gigabytes until the system killed the program.)
+TEST(AttributeDlgWx, AWarpTooLargeToDrawIsRefusedWithAMessage)
+{
+    AttributeWindow w;
+    auto& star = dynamic_cast<CStarObject&>(w.object());
+    star.SetSize(4000.0f);
+    star.SetParameters(1.0f, 5, 0.0f, 0.0f, 1);
+    std::vector<std::string> messages;
+    qm::SetErrorSink([&](const std::string& m) { messages.push_back(m); });
+    w.type(qm::kIdTrapeziumT, 100.0);
+    w.type(qm::kIdTrapeziumB, 100.0);
+    w.type(qm::kIdSkewX, 200.0);
+    qm::SetErrorSink(nullptr);
+    EXPECT_EQ(w.object().m_trapezoidWarp, CPointF(100.0f, 100.0f));
+    EXPECT_EQ(w.object().m_skew, CPointF(0.0f, 0.0f));
+    EXPECT_EQ(w.edit(qm::kIdSkewX)->GetValue(), 0.0);
+    EXPECT_EQ(messages, std::vector<std::string>{qm::kWarpTooLargeText});
+    EXPECT_EQ(w.undo(), 1);
+    EXPECT_EQ(w.undo(), 1);
+    EXPECT_EQ(w.object().m_trapezoidWarp, CPointF(0.0f, 0.0f));
+    EXPECT_FALSE(w.canUndo());
 }
 
 } // namespace

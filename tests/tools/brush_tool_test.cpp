@@ -180,60 +180,49 @@ TEST(BrushTool, AClickPaintsOneDab)
     EXPECT_TRUE(s.painterNow()->GetPixels().Data()[9 * kSide + 12] == kBlank);
 }
 
-TEST(BrushTool, EachStrokePaintsInThePalettesCurrentColour)
+TEST(BrushTool, PaintsItsOwnColourWhateverTheColourWindowHolds)
 {
+    // As at start-up: the tools are made before the "Color And Texture"
+    // window, which then comes with the colour the last run left in it.
     BrushSession s;
-    qm::test::PaletteHostStub palette;
-    palette.material.m_color = 0xFF20A040;
-    s.h.canvas().leftUp({12, 9});
-    s.tool->OnLButtonDown(ToolHarness::press({12, 9}));
-    EXPECT_EQ(s.pixels()[9 * kSide + 12], 0xFF20A040u);
-    // A colour picked between strokes paints the next one.
-    palette.material.m_color = 0xFF0000FF;
-    s.h.canvas().leftUp({30, 9});
-    s.tool->OnLButtonDown(ToolHarness::press({30, 9}));
-    EXPECT_EQ(s.pixels()[9 * kSide + 30], 0xFF0000FFu);
-    EXPECT_EQ(s.pixels()[9 * kSide + 12], 0xFF20A040u);
-    // A colour taken with the colour picker becomes the window's colour,
-    // so the next stroke keeps it.
+    auto stroke = [&s](int x) {
+        s.h.canvas().leftUp({x, 9});
+        s.tool->OnLButtonDown(ToolHarness::press({x, 9}));
+        return s.pixels()[9 * kSide + x];
+    };
+    const uint32_t own = s.tool->GetBrush()->m_material.m_color;
+    qm::test::PaletteHostStub window;
+    window.material.m_color = 0xFFFF0000u;
+    ASSERT_NE(own, window.material.m_color);
+    EXPECT_EQ(stroke(10), own);
+    // What the panel's "Color" gives the brush; the window changing after
+    // it does not reach the brush.
+    s.tool->GetBrush()->m_material.m_color = 0xFF0000FFu;
+    s.tool->GetBrush()->FreeCache();
+    window.material.m_color = 0xFF00C000u;
+    EXPECT_EQ(stroke(20), 0xFF0000FFu);
+    // The colour picker reaches the brush only with "Set the color as brush
+    // tool color"; the window shows every pick.
     auto* picker = dynamic_cast<CAbsorbTool*>(s.h.tools().GetToolById(qm::kToolAbsorb));
     ASSERT_NE(picker, nullptr);
     picker->SetColor(0xFF112233u);
-    EXPECT_EQ(palette.material.m_color, 0xFF112233u);
-    s.h.canvas().leftUp({48, 9});
-    s.tool->OnLButtonDown(ToolHarness::press({48, 9}));
-    EXPECT_EQ(s.pixels()[9 * kSide + 48], 0xFF112233u);
-}
+    EXPECT_EQ(stroke(30), 0xFF112233u);
+    picker->m_toBrush = 0;
+    picker->SetColor(0xFF445566u);
+    EXPECT_EQ(window.material.m_color, 0xFF445566u);
+    EXPECT_EQ(stroke(40), 0xFF112233u);
 
-TEST(BrushTool, AColourChosenInThePanelWinsOverAnUntouchedWindow)
-{
-    // The window exists with its own colour before the tool is made, as in
-    // the program; the panel then gives the brush another one.
-    qm::test::PaletteHostStub palette;
-    palette.material.m_color = 0xFFAF8F00u;
-    BrushSession s;
-    // What the panel's ApplyOptions does with a new colour.
-    auto panelChooses = [&s](uint32_t argb) {
-        s.tool->GetBrush()->m_material.m_color = argb;
-        s.tool->GetBrush()->FreeCache();
-    };
-    panelChooses(0xFF00C000u);
-    s.h.canvas().leftUp({12, 9});
-    s.tool->OnLButtonDown(ToolHarness::press({12, 9}));
-    EXPECT_EQ(s.pixels()[9 * kSide + 12], 0xFF00C000u);
-    s.h.canvas().leftUp({20, 9});
-    s.tool->OnLButtonDown(ToolHarness::press({20, 9}));
-    EXPECT_EQ(s.pixels()[9 * kSide + 20], 0xFF00C000u);
-    // A colour picked in the window afterwards is the newest choice.
-    palette.material.m_color = 0xFF0000FFu;
-    s.h.canvas().leftUp({30, 9});
-    s.tool->OnLButtonDown(ToolHarness::press({30, 9}));
-    EXPECT_EQ(s.pixels()[9 * kSide + 30], 0xFF0000FFu);
-    // And the panel's next choice wins again.
-    panelChooses(0xFFFF0000u);
-    s.h.canvas().leftUp({40, 9});
-    s.tool->OnLButtonDown(ToolHarness::press({40, 9}));
-    EXPECT_EQ(s.pixels()[9 * kSide + 40], 0xFFFF0000u);
+    // The next run: the brush comes back from its file, and a window that
+    // holds another colour (made after the tools again) does not change it.
+    s.h.tools().DeleteTools();
+    qm::SetPaletteMaterialHost(nullptr);
+    s.h.createTools();
+    s.tool = dynamic_cast<CBrushTool*>(s.h.tools().GetToolById(qm::kToolBrush));
+    ASSERT_NE(s.tool, nullptr);
+    qm::SetPaletteMaterialHost(&window);
+    window.material.m_color = 0xFFFF0000u;
+    EXPECT_EQ(s.tool->GetBrush()->m_material.m_color, 0xFF112233u);
+    EXPECT_EQ(stroke(50), 0xFF112233u);
 }
 
 TEST(BrushTool, MovesThatGoNowhereOrWithoutTheButtonPaintNothing)
@@ -303,6 +292,30 @@ TEST(BrushTool, LineModeKeepsOnlyTheLastLine)
     ASSERT_TRUE(s.h.testScene().undo().Undo());
     for (size_t i = 0; i < s.painterNow()->GetPixels().PixelCount(); ++i)
         ASSERT_EQ(s.painterNow()->GetPixels().Data()[i], kBlank) << i;
+}
+
+// A line that ends off the object leaves the picture as it was and
+// records nothing: undo takes back the stroke before it, and redo gives
+// that stroke back without the line drawn and taken away on the way (redo
+// once painted that line again).
+TEST(BrushTool, ALineModeStrokeThatEndsOffTheObjectRecordsNothing)
+{
+    BrushSession s(1.0f);
+    s.tool->m_lineMode = 1;
+    const std::vector<uint8_t> start = s.h.testScene().bytes();
+    s.h.canvas().move({20, 10}).leftUp({20, 10});
+    s.tool->OnLButtonDown(ToolHarness::press({10, 10}));
+    const std::vector<uint8_t> first = s.h.testScene().bytes();
+    ASSERT_NE(first, start);
+
+    s.h.canvas().move({40, 32}).move({-30, 32}).leftUp({-30, 32});
+    s.tool->OnLButtonDown(ToolHarness::press({-8, 32}));
+    EXPECT_EQ(s.h.testScene().bytes(), first);
+    ASSERT_TRUE(s.h.testScene().undo().Undo());
+    EXPECT_EQ(s.h.testScene().bytes(), start);
+    ASSERT_TRUE(s.h.testScene().undo().Redo());
+    EXPECT_EQ(s.h.testScene().bytes(), first);
+    EXPECT_FALSE(s.h.testScene().undo().Redo());
 }
 
 TEST(BrushTool, APenStrokeFollowsThePacketsAndEndsWithoutOne)

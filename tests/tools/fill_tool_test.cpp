@@ -137,8 +137,8 @@ TEST(FillTool, AClickBesideThePixelsChangesNothingAndNothingSelectedDoesNothing)
     const std::string before = s.map();
     fill->OnLButtonDown(ToolHarness::press({20, 3}));
     EXPECT_EQ(s.map(), before);
-    // The click still made a (no-op) step.
-    EXPECT_TRUE(s.h.testScene().undo().CanUndo());
+    // Nor does it record a step: undo would seem to do nothing.
+    EXPECT_FALSE(s.h.testScene().undo().CanUndo());
 
     s.painter->SetSelected(0);
     EXPECT_EQ(fill->OnLButtonDown(ToolHarness::press({40, 40})), 0);

@@ -55,8 +55,10 @@ bool CVaryColorPage::Create(wxWindow* parent, int id)
 
     const int fieldLeft = kMargin + kLabelWidth;
     new wxStaticText(this, wxID_ANY, qm::kGradientTypeLabel, wxPoint(kMargin, rowsTop + 4));
+    // As tall as its row: the toolkit's own height would reach over the
+    // frequency field below.
     m_type = new wxChoice(this, qm::kGradientTypeComboId, wxPoint(fieldLeft, rowsTop),
-                          wxSize(kPageWidth - kMargin - fieldLeft, -1));
+                          wxSize(kPageWidth - kMargin - fieldLeft, kRowHeight - 2));
     for (const char* name : qm::kGradientTypeNames)
         m_type->Append(name);
     new wxStaticText(this, wxID_ANY, qm::kGradientFrequencyLabel, wxPoint(kMargin, rowsTop + kRowHeight + 4));

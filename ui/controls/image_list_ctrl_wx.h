@@ -59,6 +59,8 @@ public:
     // Scrolls as the bar's actions do (Top after filling a whole list).
     void Scroll(qm::ImageListModel::ScrollAction action, int thumbPos = 0);
     int GetImageCount() const { return m_model.Count(); }
+    // The picture a cell shows (index in range).
+    const wxBitmap& GetImage(int index) const { return m_images[static_cast<size_t>(index)]; }
     // Scrolls the least that shows thumbnail i whole.
     void ShowItem(int index);
     // The thumbnail under a client point, or -1.

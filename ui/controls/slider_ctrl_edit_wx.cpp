@@ -16,12 +16,12 @@ namespace {
 constexpr int kThumbWidth = 12;
 constexpr int kThumbHeight = 6;
 
-int textWidth(const wxFont& font, const wxString& text)
+wxSize textExtent(const wxFont& font, const wxString& text)
 {
     wxBitmap scratch(1, 1);
     wxMemoryDC dc(scratch);
     dc.SetFont(font);
-    return dc.GetTextExtent(text).x;
+    return dc.GetTextExtent(text);
 }
 
 } // namespace
@@ -70,6 +70,28 @@ wxString CSliderCtrlEdit::GetUnitPart() const
     return bar == wxNOT_FOUND ? wxString() : text.Mid(static_cast<size_t>(bar) + 1);
 }
 
+wxRect CSliderCtrlEdit::textRect(const wxString& part, bool atRight) const
+{
+    if (part.empty())
+        return {};
+    const wxSize client = GetClientSize();
+    const wxSize extent = textExtent(m_labelFont, part);
+    // One line height for both parts, from the whole window text.
+    const int lineHeight = textExtent(m_labelFont, GetLabel().empty() ? wxString("Ag") : GetLabel()).y;
+    const int x = atRight ? client.x - extent.x - 8 : 6;
+    return wxRect(x, client.y - lineHeight - 16, extent.x, lineHeight);
+}
+
+wxRect CSliderCtrlEdit::GetLabelRect() const
+{
+    return textRect(GetLabelPart(), false);
+}
+
+wxRect CSliderCtrlEdit::GetUnitRect() const
+{
+    return textRect(GetUnitPart(), true);
+}
+
 void CSliderCtrlEdit::placeEdit()
 {
     const wxSize s = GetClientSize();
@@ -77,7 +99,7 @@ void CSliderCtrlEdit::placeEdit()
     int right = s.x - 8;
     const wxString unit = GetUnitPart();
     if (!unit.empty()) {
-        const int shift = textWidth(m_labelFont, unit) + 3;
+        const int shift = textExtent(m_labelFont, unit).x + 3;
         left -= shift;
         right -= shift;
     }
@@ -133,12 +155,9 @@ void CSliderCtrlEdit::PaintControl(wxDC& dc, const wxSize& size)
     dc.SetFont(m_labelFont);
     dc.SetTextForeground(*wxBLACK);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    const int h = dc.GetTextExtent(GetLabel().empty() ? wxString("Ag") : GetLabel()).y;
-    const int y = bottom - h - 16;
-    const wxString unit = GetUnitPart();
-    dc.DrawText(GetLabelPart(), 6, y);
-    if (!unit.empty())
-        dc.DrawText(unit, size.x - dc.GetTextExtent(unit).x - 8, y);
+    dc.DrawText(GetLabelPart(), GetLabelRect().GetPosition());
+    if (const wxString unit = GetUnitPart(); !unit.empty())
+        dc.DrawText(unit, GetUnitRect().GetPosition());
 
     // The slider strip: the bottom 16 rows.
     wxDCClipper strip(dc, wxRect(0, bottom - qm::kSliderEditStripRows, size.x, qm::kSliderEditStripRows));

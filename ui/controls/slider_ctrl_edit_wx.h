@@ -35,6 +35,10 @@ public:
     // Label and unit of the window text.
     wxString GetLabelPart() const;
     wxString GetUnitPart() const;
+    // Where the label and the unit are drawn (client pixels, the label's
+    // font); an empty part has an empty rectangle.
+    wxRect GetLabelRect() const;
+    wxRect GetUnitRect() const;
 
     void SetServices(const qm::ControlServices& services) override;
 
@@ -49,6 +53,7 @@ private:
     void OnValueMessage(qm::ControlMessageEvent& event);
     void OnSize(wxSizeEvent& event);
     void placeEdit();
+    wxRect textRect(const wxString& part, bool atRight) const;
 
     bool m_dragging = false;
     float m_thumbX = 0;

@@ -13,6 +13,8 @@
 
 #include <wx/weakref.h>
 
+#include <algorithm>
+
 namespace {
 
 using qm::PageControl;
@@ -221,6 +223,11 @@ CBorderPage* CreateBorderPage(int style)
     default:
         return nullptr;
     }
+}
+
+int BorderPagesWidth(const wxWindow& window)
+{
+    return std::max(PageControlsWidth(window, kBevelControls), PageControlsWidth(window, kLightControls));
 }
 
 } // namespace qm

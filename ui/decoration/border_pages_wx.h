@@ -95,4 +95,6 @@ private:
 namespace qm {
 // The page of a border style (0 .. 4); null for another.
 CBorderPage* CreateBorderPage(int style);
+// The width the widest border page takes in window's font.
+int BorderPagesWidth(const wxWindow& window);
 } // namespace qm

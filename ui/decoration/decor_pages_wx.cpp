@@ -19,6 +19,8 @@
 #include <wx/choice.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
+
 namespace {
 
 using qm::PageControl;
@@ -392,6 +394,16 @@ CDecorPage* CreateDecorPage(int kind)
     default:
         return nullptr;
     }
+}
+
+int DecorPagesWidth(const wxWindow& window)
+{
+    int width = 0;
+    using Table = std::span<const PageControl>;
+    for (Table controls : {Table(kFaceControls), Table(kEdgeControls), Table(kShadowControls), Table(kFrameControls),
+                           Table(kBrushControls), Table(kPipeControls)})
+        width = std::max(width, PageControlsWidth(window, controls));
+    return width;
 }
 
 } // namespace qm

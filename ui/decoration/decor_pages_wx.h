@@ -166,4 +166,6 @@ protected:
 namespace qm {
 // A new page for the decoration kind (null for an unknown kind).
 CDecorPage* CreateDecorPage(int kind);
+// The width the widest decoration page takes in window's font.
+int DecorPagesWidth(const wxWindow& window);
 } // namespace qm

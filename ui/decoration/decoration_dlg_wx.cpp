@@ -29,7 +29,9 @@
 #include <wx/statline.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <array>
+#include <span>
 
 namespace {
 
@@ -46,13 +48,21 @@ constexpr int kLabelWidth = 84;
 constexpr int kSliderHeight = 34;
 constexpr int kRowHeight = 24;
 constexpr int kPageLeft = kMargin + kLeftWidth + 8;
+// The pages' group boxes are at least this wide, wider where a page's
+// labels need more room in the window's font.
 constexpr int kPageWidth = 256;
+// What a group box takes from its page's width (boxClient).
+constexpr int kBoxBorders = 8;
+// The drop-down lists beside "Border" and "Anti-Alias": at least this far
+// from their labels' left and this wide.
+constexpr int kChoiceOffset = 60;
+constexpr int kChoiceWidth = 140;
+constexpr int kLabelGap = 4;
 constexpr int kDecoratePageHeight = 134;
 constexpr int kBorderPageHeight = 112;
 constexpr int kBoxCaption = 18;
 constexpr int kUpperHeight = 386;
 constexpr int kFavouritesHeight = 230;
-constexpr int kClientWidth = kPageLeft + kPageWidth + kMargin;
 
 // The client rectangle of a group box (below its caption).
 wxRect boxClient(const wxStaticBox* box)
@@ -92,7 +102,8 @@ bool CDecorationDlg::Create(wxWindow* parent, wxWindow* sink, const std::string&
         return false;
     m_sink = sink;
     SetBackgroundColour(qm::ControlFaceColour());
-    SetClientSize(kClientWidth, kUpperHeight + kFavouritesHeight);
+    m_pageWidth = std::max(kPageWidth, std::max(qm::DecorPagesWidth(*this), qm::BorderPagesWidth(*this)) + kBoxBorders);
+    SetClientSize(kPageLeft + m_pageWidth + kMargin, kUpperHeight + kFavouritesHeight);
     if (!buildControls())
         return false;
 
@@ -178,25 +189,33 @@ bool CDecorationDlg::buildControls()
     m_textureDegree = slider(qm::kIdMaterialDegree, qm::kTextureSliderStyle, y);
 
     int right = kMargin;
-    m_decoratePlace = new wxStaticBox(this, qm::kIdDecorationPagePlace, qm::kDecorateGroupText, wxPoint(kPageLeft, right),
-                                      wxSize(kPageWidth, kDecoratePageHeight + kBoxCaption + 4));
+    m_decoratePlace =
+        new wxStaticBox(this, qm::kIdDecorationPagePlace, qm::kDecorateGroupText, wxPoint(kPageLeft, right),
+                        wxSize(m_pageWidth, kDecoratePageHeight + kBoxCaption + 4));
     right += kDecoratePageHeight + kBoxCaption + 10;
+    // The two drop-down lists stand after the wider of their labels.
+    const int choiceLeft = kPageLeft + std::max({kChoiceOffset, GetTextExtent(qm::kBorderGroupText).x + kLabelGap,
+                                                 GetTextExtent(qm::kAntiAliasText).x + kLabelGap});
+    auto choice = [this, choiceLeft](int id, std::span<const char* const> texts, int top) {
+        auto* list = new wxChoice(this, id, wxPoint(choiceLeft, top), wxSize(kChoiceWidth, -1));
+        for (const char* text : texts)
+            list->Append(text);
+        // Its longest line shows whole.
+        list->SetSize(std::max(kChoiceWidth, list->GetBestSize().x), -1);
+        return list;
+    };
     new wxStaticText(this, wxID_ANY, qm::kBorderGroupText, wxPoint(kPageLeft, right + 3));
-    m_borderStyle = new wxChoice(this, qm::kIdBorderStyle, wxPoint(kPageLeft + 60, right), wxSize(140, -1));
-    for (const char* text : qm::kBorderStyleTexts)
-        m_borderStyle->Append(text);
+    m_borderStyle = choice(qm::kIdBorderStyle, qm::kBorderStyleTexts, right);
     m_borderStyle->SetSelection(0);
     right += 30;
     m_borderPlace = new wxStaticBox(this, qm::kIdBorderPagePlace, qm::kBorderGroupText, wxPoint(kPageLeft, right),
-                                    wxSize(kPageWidth, kBorderPageHeight + kBoxCaption + 4));
+                                    wxSize(m_pageWidth, kBorderPageHeight + kBoxCaption + 4));
     right += kBorderPageHeight + kBoxCaption + 10;
     new wxStaticText(this, wxID_ANY, qm::kAntiAliasText, wxPoint(kPageLeft, right + 3));
-    m_antiAlias = new wxChoice(this, qm::kIdAntiAlias, wxPoint(kPageLeft + 60, right), wxSize(140, -1));
-    for (const char* text : qm::kAntiAliasTexts)
-        m_antiAlias->Append(text);
+    m_antiAlias = choice(qm::kIdAntiAlias, qm::kAntiAliasTexts, right);
 
     m_separator = new wxStaticLine(this, qm::kIdSeparator, wxPoint(kMargin, kUpperHeight - 4),
-                                   wxSize(kClientWidth - 2 * kMargin, 2));
+                                   wxSize(GetClientSize().x - 2 * kMargin, 2));
     return true;
 }
 
@@ -508,11 +527,10 @@ void CDecorationDlg::ApplyBorderStyle(int style)
 void CDecorationDlg::ApplyAntiAlias(int mode)
 {
     follow();
-    CDecorationSet* set = m_editor.AttachedSet();
-    if (!set || !m_editor.CanAdd())
+    // One undo step like every other edit of the set: without it an undo of
+    // the edit before took the mode back too, and its redo lost it.
+    if (!m_editor.SetAntiAlias(mode))
         return;
-    set->SetEdgeFlag(mode);
-    NotifyEdited();
     if (CScene* scene = m_editor.GetScene())
         scene->NotifyViews(nullptr, qm::kNotifyObjects);
 }

@@ -139,4 +139,6 @@ private:
     CDecorPage* m_page = nullptr;
     CBorderPage* m_borderPage = nullptr;
     CFavorateStyleDlg* m_favourites = nullptr;
+    // The pages' group boxes' width.
+    int m_pageWidth = 0;
 };

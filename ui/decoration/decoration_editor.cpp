@@ -267,6 +267,16 @@ bool DecorationEditor::ApplyBorderStyle(int style, const CEffectParams* record)
     return true;
 }
 
+bool DecorationEditor::SetAntiAlias(int mode)
+{
+    if (!CanAdd() || m_set->GetEdgeFlag() == mode)
+        return false;
+    UndoStep step = ObjectStep();
+    m_set->SetEdgeFlag(mode);
+    edited();
+    return true;
+}
+
 bool DecorationEditor::ReplaceEffect(const CEffectParams& record)
 {
     CDecoration* decoration = Selected();

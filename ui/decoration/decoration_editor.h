@@ -4,7 +4,8 @@
 // decoration, in set order), the selected line, and the edits of the list
 // (add, delete, move, border style), each one undo step of the selected
 // object. The window mirrors Lines() and GetSelection() into its list box
-// after every call, so that the list always follows the set.
+// after every call, so that the list always follows the set. The set's
+// anti-alias mode is one undo step too.
 //
 // A set counts as attached while the editor holds it and its change stamp
 // (CDecorationSet::GetChangeCount) is the one seen when the lines were
@@ -108,6 +109,10 @@ public:
     // The selected decoration's effect becomes a copy of record (no undo
     // step: the border page records its own).
     bool ReplaceEffect(const CEffectParams& record);
+    // The set's anti-alias mode (its edge flag) in one undo step of the
+    // object; false (nothing recorded) when the mode is the one it has or
+    // the set cannot be edited.
+    bool SetAntiAlias(int mode);
 
     // An undo step of the selected object (nothing without one).
     UndoStep ObjectStep() const;

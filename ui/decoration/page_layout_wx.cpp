@@ -10,39 +10,86 @@
 #include <wx/choice.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace qm {
 namespace {
 
-// A cell: the label, then the control (pixels).
+// A cell: the label, then the control (pixels). A column is at least a
+// cell wide, wider where its widest label needs more room.
 constexpr int kMargin = 4;
 constexpr int kCellWidth = 124;
 constexpr int kLabelWidth = 56;
+constexpr int kLabelGap = 4;
 constexpr int kControlWidth = 62;
+constexpr int kCellGap = 6;
 constexpr int kRowHeight = 25;
 constexpr int kControlHeight = 20;
 constexpr int kChoiceWidth = 150;
 
-wxRect controlRect(const PageControl& c)
+bool isLabelled(const PageControl& c)
 {
-    const int x = kMargin + c.column * kCellWidth;
+    return c.kind != PageControlKind::Check && c.kind != PageControlKind::Button;
+}
+
+// Where each column starts and where its controls stand after their labels.
+struct Columns
+{
+    std::vector<int> left;
+    std::vector<int> labelWidth;
+    int width = 0;
+};
+
+Columns measureColumns(const wxWindow& page, std::span<const PageControl> controls)
+{
+    int count = 0;
+    for (const PageControl& c : controls)
+        count = std::max(count, c.column + 1);
+    Columns columns;
+    columns.labelWidth.assign(static_cast<size_t>(count), kLabelWidth);
+    std::vector<int> cellWidth(static_cast<size_t>(count), kCellWidth);
+    for (const PageControl& c : controls) {
+        const auto column = static_cast<size_t>(c.column);
+        const wxString label = wxString::FromUTF8(c.label);
+        if (isLabelled(c) && !label.empty())
+            columns.labelWidth[column] = std::max(columns.labelWidth[column], page.GetTextExtent(label).x + kLabelGap);
+    }
+    int x = kMargin;
+    for (size_t column = 0; column < cellWidth.size(); ++column) {
+        cellWidth[column] = std::max(kCellWidth, columns.labelWidth[column] + kControlWidth + kCellGap);
+        columns.left.push_back(x);
+        x += cellWidth[column];
+    }
+    columns.width = x;
+    return columns;
+}
+
+wxRect controlRect(const PageControl& c, const Columns& columns)
+{
+    const auto column = static_cast<size_t>(c.column);
+    const int x = columns.left[column];
+    const int labelWidth = columns.labelWidth[column];
+    const int cellWidth = (column + 1 < columns.left.size() ? columns.left[column + 1] : columns.width) - x;
     const int y = kMargin + c.row * kRowHeight;
     switch (c.kind) {
     case PageControlKind::Check:
     case PageControlKind::Button:
-        return wxRect(x, y, kCellWidth - 6, kControlHeight + 2);
+        return wxRect(x, y, cellWidth - kCellGap, kControlHeight + 2);
     case PageControlKind::Preview:
-        return wxRect(x + kLabelWidth, y, kControlWidth, 2 * kRowHeight - 4);
+        return wxRect(x + labelWidth, y, kControlWidth, 2 * kRowHeight - 4);
     case PageControlKind::Choice:
-        // Wide enough for its texts: the row holds nothing else.
-        return wxRect(x + kLabelWidth, y, kChoiceWidth, kControlHeight + 6);
+        // Wide enough for its texts: the row holds nothing else. Taller
+        // than a field, it starts a pixel higher to stay within its row.
+        return wxRect(x + labelWidth, y - 1, kChoiceWidth, kRowHeight + 1);
     default:
-        return wxRect(x + kLabelWidth, y, kControlWidth, kControlHeight);
+        return wxRect(x + labelWidth, y, kControlWidth, kControlHeight);
     }
 }
 
-bool buildOne(wxWindow* page, const PageControl& c)
+bool buildOne(wxWindow* page, const PageControl& c, const Columns& columns)
 {
-    const wxRect rect = controlRect(c);
+    const wxRect rect = controlRect(c, columns);
     const int id = c.field.id;
     wxWindow* made = nullptr;
     switch (c.kind) {
@@ -79,10 +126,10 @@ bool buildOne(wxWindow* page, const PageControl& c)
     }
     if (!made)
         return false;
-    const bool labelled = c.kind != PageControlKind::Check && c.kind != PageControlKind::Button;
     wxStaticText* label = nullptr;
-    if (labelled)
-        label = new wxStaticText(page, wxID_ANY, c.label, wxPoint(kMargin + c.column * kCellWidth, rect.y + 3));
+    if (isLabelled(c))
+        label =
+            new wxStaticText(page, wxID_ANY, c.label, wxPoint(columns.left[static_cast<size_t>(c.column)], rect.y + 3));
     if (c.hidden) {
         made->Hide();
         if (label)
@@ -95,10 +142,16 @@ bool buildOne(wxWindow* page, const PageControl& c)
 
 bool BuildPageControls(wxWindow* page, std::span<const PageControl> controls)
 {
+    const Columns columns = measureColumns(*page, controls);
     for (const PageControl& c : controls)
-        if (!buildOne(page, c))
+        if (!buildOne(page, c, columns))
             return false;
     return true;
+}
+
+int PageControlsWidth(const wxWindow& page, std::span<const PageControl> controls)
+{
+    return measureColumns(page, controls).width;
 }
 
 void DDX_Choice(DataExchange& dx, int id, int32_t& value)

@@ -36,8 +36,11 @@ struct PageControl
     bool hidden = false;
 };
 
-// Makes the controls on page; false when one cannot be made.
+// Makes the controls on page; false when one cannot be made. Each column is
+// as wide as its widest label needs, in the page's font.
 bool BuildPageControls(wxWindow* page, std::span<const PageControl> controls);
+// The width the controls take on a page with window's font.
+int PageControlsWidth(const wxWindow& window, std::span<const PageControl> controls);
 
 // A drop-down list's selection (-1 none) and a numeric field as an int.
 void DDX_Choice(DataExchange& dx, int id, int32_t& value);

@@ -64,6 +64,7 @@ bool CFavorateStyleDlg::Create(wxWindow* parent, CScene* scene, const std::strin
     Bind(qm::NotifyEvent(NTF_LIST_APPLY), &CFavorateStyleDlg::OnGridApply, this);
     Bind(wxEVT_MENU, &CFavorateStyleDlg::OnMenu, this);
     Bind(wxEVT_SIZE, &CFavorateStyleDlg::OnSize, this);
+    Bind(wxEVT_IDLE, &CFavorateStyleDlg::OnIdle, this);
     return true;
 }
 
@@ -74,16 +75,26 @@ void CFavorateStyleDlg::OnSize(wxSizeEvent& event)
     event.Skip();
 }
 
-wxBitmap CFavorateStyleDlg::thumbnail(const CDecorationSet& style) const
+void CFavorateStyleDlg::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    if (m_thumbnailsOwed && m_scene && m_scene->GetGlSide())
+        RebuildThumbnails();
+}
+
+wxBitmap CFavorateStyleDlg::thumbnail(const CDecorationSet& style)
 {
     CPixelBuffer pixels;
     qm::SceneGlSide* gl = m_scene ? m_scene->GetGlSide() : nullptr;
+    if (!gl)
+        m_thumbnailsOwed = true;
     qm::RenderStyleThumbnail(gl, style, m_faceArgb, pixels);
     return bitmapOf(pixels);
 }
 
 void CFavorateStyleDlg::RebuildThumbnails()
 {
+    m_thumbnailsOwed = false;
     m_grid->RemoveAll();
     for (int i = 0; i < m_styles.Count(); ++i)
         m_grid->InsertImage(-1, thumbnail(m_styles.At(i)));

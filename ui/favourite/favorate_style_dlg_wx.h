@@ -9,7 +9,10 @@
 // missing file gives an empty library, a damaged one the sets read whole
 // before the damage) and written when it goes. Thumbnails are made by
 // RebuildThumbnails, which the program calls once at start-up after the
-// main window is shown, and for each set added or replaced after that.
+// main window is shown, and for each set added or replaced after that. The
+// scene renders only once the canvas window has shown (its GL side comes
+// with the first paint): thumbnails asked for before are made again when
+// the window is next idle with the GL side there.
 
 #include "ui/favourite/favourite_styles.h"
 
@@ -54,16 +57,19 @@ public:
     CImageListCtrl* GetGrid() const { return m_grid; }
 
 private:
-    wxBitmap thumbnail(const CDecorationSet& style) const;
+    wxBitmap thumbnail(const CDecorationSet& style);
     void OnGridEdit(qm::ControlNotifyEvent& event);
     void OnGridApply(qm::ControlNotifyEvent& event);
     void OnMenu(wxCommandEvent& event);
     void OnSize(wxSizeEvent& event);
+    void OnIdle(wxIdleEvent& event);
 
     CScene* m_scene = nullptr;
     std::string m_path;
     qm::FavouriteStyles m_styles;
     qm::FavouriteRead m_read = qm::FavouriteRead::Missing;
     uint32_t m_faceArgb = 0xFFD4D0C8u;
+    // A thumbnail was made blank for want of the GL side.
+    bool m_thumbnailsOwed = false;
     CImageListCtrl* m_grid = nullptr;
 };

@@ -68,6 +68,7 @@ public:
     }
     const CPixelBuffer* objectPixels(const CGraphObject& owner) override
     {
+        m_wnd.m_rowsShown.insert(&owner);
         CScene* scene = m_wnd.GetScene();
         return scene ? scene->GetObjectViews().pixels(owner) : nullptr;
     }
@@ -102,6 +103,8 @@ CObjectTreeWnd::CObjectTreeWnd()
 
 CObjectTreeWnd::~CObjectTreeWnd()
 {
+    if (CScene* scene = GetScene())
+        scene->GetObjectViews().clearPixelsListener(this);
     // The view leaves the scene with the window; the placement is the list
     // window's.
     m_view.m_placement.m_name.clear();
@@ -125,6 +128,11 @@ bool CObjectTreeWnd::Create(const wxString& text, const wxRect& rect, wxWindow* 
     Bind(wxEVT_RIGHT_DOWN, &CObjectTreeWnd::OnRightDown, this);
     Bind(wxEVT_MOTION, &CObjectTreeWnd::OnMotion, this);
     Bind(wxEVT_MENU, &CObjectTreeWnd::OnMenuCommand, this);
+    if (CScene* scene = GetScene())
+        scene->GetObjectViews().setPixelsListener(this, [this](const CGraphObject& object) {
+            if (m_rowsShown.count(&object))
+                Refresh(false);
+        });
     LayoutAndMeasure();
     return true;
 }
@@ -174,6 +182,7 @@ void CObjectTreeWnd::PaintRows(wxDC& dc)
     dc.SetFont(m_font);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     DrawStripedRows(dc, client, m_view.m_scrollY);
+    m_rowsShown.clear();
     CScene* scene = GetScene();
     if (!scene)
         return;

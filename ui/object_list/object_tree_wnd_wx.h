@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 class CGraphObject;
 class CScene;
@@ -106,6 +107,10 @@ private:
     int m_contentHeight = 0;
     uint32_t m_baseColor = 0;
     std::unordered_map<const CGraphObject*, qm::TreeThumbnail> m_thumbnails;
+    // The objects whose rows the last paint drew: new pixels of one of them
+    // (the canvas renders an edited object after this window painted the
+    // edit) paint the rows again.
+    std::unordered_set<const CGraphObject*> m_rowsShown;
     uint64_t m_thumbnailsBuilt = 0;
     std::string m_tip;
 };

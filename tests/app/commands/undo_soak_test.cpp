@@ -1,46 +1,36 @@
-// A long random edit session over every command that changes the picture:
-// new objects of every kind, delete, stacking, group and ungroup,
-// alignment, moves and sizes, brush strokes, pixel delete, cut and paste,
-// selection-area changes, trims, conversions and filters. Each step is
-// undone and redone at once and the picture compared with what it was; at
-// every checkpoint the whole stretch since the last one is undone step by
-// step and redone again, each picture compared with the one recorded on
-// the way. The picture is the project file's body with the objects'
-// selection flags left out (choosing objects is no edit), and the
-// selection area where undo is meant to give it back.
-//
-// QM_SOAK_STEPS sets the steps per seed (a few hundred by default),
-// QM_SOAK_SEEDS the seeds ("1,2,3").
-#include "app/core/app_ids.h"
+// A long random edit session over every command that changes the picture
+// (the soak itself: tests/support/undo_soak.h): new objects of every kind,
+// delete, stacking, group and ungroup, alignment, moves and sizes, brush
+// strokes (line-mode ones too, ending on or off the paint object), pixel
+// delete, cut and paste, selection-area changes, trims, conversions and
+// filters.
 #include "app/commands/edit_commands.h"
+#include "app/core/app_ids.h"
 #include "filters/framework/filter_ids.h"
 #include "filters/framework/filter_registry.h"
 #include "filters/list/filter_list.h"
 #include "render/brushes/paint_brush.h"
-#include "platform/archive.h"
 #include "scene/objects/elipse_object.h"
 #include "scene/objects/painter_object.h"
 #include "scene/objects/star_object.h"
 #include "scene/selection/selection_ids.h"
 #include "scene/undo/command_manager.h"
 #include "scene/undo/undo_step.h"
+#include "tools/brush_stroke.h"
+#include "tools/paint_drag.h"
 
 #include "tests/support/memory_clipboard.h"
 #include "tests/support/scene_fixture_gl.h"
+#include "tests/support/undo_soak.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <functional>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr int kDefaultSteps = 300;
-constexpr int kCheckpointEvery = 40;
 constexpr int kMaxObjects = 14;
 constexpr int kMirrorFilter = 30006;
 constexpr int kFlipFilter = 30007;
@@ -54,35 +44,17 @@ public:
     qm::test::MemoryClipboard m_clipboard;
 };
 
-int envInt(const char* name, int fallback)
+// Groups are measured through the renderer: a headless one, made before the
+// soak that works on its scene.
+struct SoakScene
 {
-    const char* v = std::getenv(name);
-    return v && *v ? std::atoi(v) : fallback;
-}
-
-std::vector<unsigned> envSeeds()
-{
-    std::vector<unsigned> seeds;
-    const char* v = std::getenv("QM_SOAK_SEEDS");
-    std::stringstream in(v && *v ? v : "1,2,3");
-    for (std::string item; std::getline(in, item, ',');)
-        seeds.push_back(static_cast<unsigned>(std::stoul(item)));
-    return seeds;
-}
-
-// What a step is compared by.
-struct Picture
-{
-    std::vector<uint8_t> objects;
-    std::vector<std::vector<CPointF>> area;
-    int active = 0;
-    bool operator==(const Picture&) const = default;
+    qm::test::GlTestScene t{256, 256};
 };
 
-class Session
+class Session : private SoakScene, public qm::test::UndoSoak
 {
 public:
-    explicit Session(unsigned seed) : m_rng(seed)
+    explicit Session(unsigned seed) : UndoSoak(t.scene(), seed)
     {
         CScene& scene = t.scene();
         // Room for every step between two checkpoints.
@@ -92,188 +64,34 @@ public:
         m_brush.m_size = 9.0f;
         m_brush.m_material.m_color = 0xFFB01818u;
         m_brush.PrepareStamp();
-    }
-
-    // One random edit, undone and redone at once. False (with a message)
-    // when the picture after undo or redo is not the one it must be.
-    bool step(int index, std::string& failure)
-    {
-        chooseObjects();
-        const Op& op = pickOp();
-        const bool withArea = op.areaComesBack;
-        const Picture before = picture(withArea);
-        const int blobs = history().GetUndoRing().GetCount();
-        if (std::getenv("QM_SOAK_TRACE")) {
-            std::printf("step %d: %s, %d selected", index, op.name, scene().CountSelectedObjects());
-            if (CPainterObject* p = selectedPainter()) {
-                const CObjectTransform& tr = p->m_transform;
-                std::printf(", paint object %d x %d at (%g, %g) turned %g scaled (%g, %g)", p->GetPixelRect().width(),
-                            p->GetPixelRect().height(), tr.m_position.x, tr.m_position.y, tr.m_rotation, tr.m_scale.x,
-                            tr.m_scale.y);
-                const qm::Rect area = scene().GetSelectionArea().GetScreenBounds();
-                std::printf(", area (%d, %d, %d, %d)", area.left, area.top, area.right, area.bottom);
-            }
-            std::printf("\n");
-        }
-        op.run();
-        const Picture after = picture(withArea);
-        const bool pushed = history().GetUndoRing().GetCount() != blobs;
-        std::ostringstream where;
-        where << "step " << index << " (" << op.name << ")";
-        if (!pushed) {
-            if (!(after == before)) {
-                failure = where.str() + ": changed the picture without an undo step";
-                return false;
-            }
-            return true;
-        }
-        if (!history().Undo() || !(picture(withArea) == before)) {
-            failure = where.str() + ": undo does not give the picture before it back" + difference(before);
-            return false;
-        }
-        if (!history().Redo() || !(picture(withArea) == after)) {
-            failure = where.str() + ": redo does not give the picture after it back";
-            return false;
-        }
-        m_trail.push_back({picture(false), op.name});
-        return true;
-    }
-
-    // The stretch since the last checkpoint undone step by step, then
-    // redone; every picture compared with the one recorded on the way.
-    bool checkpoint(int index, std::string& failure)
-    {
-        const Picture now = picture(false);
-        for (size_t i = m_trail.size(); i-- > 0;) {
-            const Picture& expected = i == 0 ? m_checkpointPicture : m_trail[i - 1].picture;
-            if (!history().Undo() || !(picture(false) == expected)) {
-                failure = "checkpoint at step " + std::to_string(index) + ": undoing " + m_trail[i].name +
-                          " back to the checkpoint differs";
-                return false;
-            }
-        }
-        if (m_trail.empty() && !(now == m_checkpointPicture)) {
-            failure = "checkpoint at step " + std::to_string(index) + ": changed without steps";
-            return false;
-        }
-        for (size_t i = 0; i < m_trail.size(); ++i) {
-            if (!history().Redo() || !(picture(false) == m_trail[i].picture)) {
-                failure = "checkpoint at step " + std::to_string(index) + ": redoing " + m_trail[i].name + " differs";
-                return false;
-            }
-        }
-        m_trail.clear();
-        m_checkpointPicture = now;
-        // The history starts again: the next stretch begins here.
-        history().Clear();
-        return true;
-    }
-
-    void begin()
-    {
         for (int i = 0; i < 3; ++i)
             addObject(i);
-        history().Clear();
-        m_checkpointPicture = picture(false);
+        Begin();
     }
 
-    // Groups are measured through the renderer: a headless one.
-    qm::test::GlTestScene t{256, 256};
+    bool hasRenderer() { return t.hasRenderer(); }
 
 private:
-    struct Op
-    {
-        const char* name;
-        std::function<bool()> applies;
-        std::function<void()> run;
-        // Cutting pixels lets the area go with them, and undo gives the
-        // pixels back, not the area.
-        bool areaComesBack = true;
-    };
-    struct TrailStep
-    {
-        Picture picture;
-        std::string name;
-    };
-
-    CComandmanger& history() { return qm::CommandManagerOf(t.scene()); }
     CScene& scene() { return t.scene(); }
     int count() { return scene().GetObjectCount(); }
-    int random(int n) { return static_cast<int>(m_rng() % static_cast<unsigned>(n)); }
-    float coord(int n) { return static_cast<float>(random(n)); }
+    int random(int n) { return Random(n); }
+    float coord(int n) { return Coord(n); }
 
-    Picture picture(bool withArea)
+    std::string Describe() override
     {
-        Picture p;
-        std::vector<int32_t> flags;
-        for (int i = 0; i < count(); ++i) {
-            flags.push_back(scene().GetObjectAt(i)->m_selected);
-            scene().GetObjectAt(i)->m_selected = 0;
-        }
-        p.objects = projectBytes();
-        for (int i = 0; i < count(); ++i)
-            scene().GetObjectAt(i)->m_selected = flags[static_cast<size_t>(i)];
-        if (withArea) {
-            const CSelectionArea& area = scene().GetSelectionArea();
-            for (const CPointFArray& polygon : area.GetPolygons())
-                p.area.emplace_back(polygon.begin(), polygon.end());
-            p.active = area.IsActive();
-        }
-        return p;
-    }
-
-    // Where the picture now differs from the expected one.
-    std::string difference(const Picture& expected)
-    {
-        const Picture now = picture(!expected.area.empty() || expected.active);
-        std::ostringstream out;
-        out << " (objects " << now.objects.size() << " bytes, expected " << expected.objects.size();
-        size_t i = 0;
-        while (i < now.objects.size() && i < expected.objects.size() && now.objects[i] == expected.objects[i])
-            ++i;
-        out << ", first difference at byte " << i << "; area " << (now.area == expected.area ? "same" : "differs")
-            << ", objects with their record sizes:";
-        for (int k = 0; k < count(); ++k)
-            out << " " << scene().GetObjectAt(k)->m_kind << (scene().GetObjectAt(k)->m_selected ? "*" : "") << "/"
-                << qm::test::recordBytes(*scene().GetObjectAt(k)).size();
-        out << ")";
-        return out.str();
-    }
-
-    // The settings and the objects as a project file holds them (a paint
-    // object's record elsewhere carries the selection area too).
-    std::vector<uint8_t> projectBytes()
-    {
-        qm::MemoryStream stream;
-        {
-            qm::Archive ar(stream, qm::Archive::Mode::Store);
-            ar.setProjectFile(true);
-            CProjectSet settings = scene().GetProjectSet();
-            settings.Serialize(ar);
-            ar.writeInt32(count());
-            for (int i = 0; i < count(); ++i) {
-                CGraphObject* o = scene().GetObjectAt(i);
-                ar.writeString(o->m_kind);
-                o->Serialize(ar);
-            }
-            ar.flush();
-        }
-        return stream.takeBytes();
+        CPainterObject* p = selectedPainter();
+        if (!p)
+            return {};
+        const CObjectTransform& tr = p->m_transform;
+        const qm::Rect area = scene().GetSelectionArea().GetScreenBounds();
+        return ", paint object " + std::to_string(p->GetPixelRect().width()) + " x " +
+               std::to_string(p->GetPixelRect().height()) + " at (" + std::to_string(tr.m_position.x) + ", " +
+               std::to_string(tr.m_position.y) + ") turned " + std::to_string(tr.m_rotation) + ", area (" +
+               std::to_string(area.left) + ", " + std::to_string(area.top) + ", " + std::to_string(area.right) + ", " +
+               std::to_string(area.bottom) + ")";
     }
 
     CPainterObject* selectedPainter() { return dynamic_cast<CPainterObject*>(scene().GetSelectedObject()); }
-
-    // A random choice of objects, no edit: mostly one, sometimes several,
-    // now and then none.
-    void chooseObjects()
-    {
-        scene().ClearSelection();
-        if (count() == 0 || random(10) == 0)
-            return;
-        const int n = random(4) == 0 ? 1 + random(3) : 1;
-        for (int i = 0; i < n; ++i)
-            scene().GetObjectAt(random(count()))->SetSelected(1);
-    }
 
     void addObject(int kind)
     {
@@ -299,7 +117,7 @@ private:
         case 2: {
             CPixelBuffer pixels(qm::Rect{0, 0, 8 + random(40), 8 + random(40)});
             for (size_t i = 0; i < pixels.PixelCount(); ++i)
-                pixels.Data()[i] = 0xFF000000u | (m_rng() & 0xFFFFFFu);
+                pixels.Data()[i] = 0xFF000000u | (Bits() & 0xFFFFFFu);
             auto painter = std::make_unique<CPainterObject>();
             painter->CreateFromPixels(std::move(pixels));
             made = std::move(painter);
@@ -307,7 +125,7 @@ private:
         }
         default:
             made = std::make_unique<qm::test::FixedPixelsObject>(4 + random(20), 4 + random(20),
-                                                                 0xFF000000u | (m_rng() & 0xFFFFFFu));
+                                                                 0xFF000000u | (Bits() & 0xFFFFFFu));
             break;
         }
         made->m_transform.m_position = CPointF(x, y);
@@ -376,7 +194,30 @@ private:
         }
     }
 
-    const Op& pickOp()
+    // A line-mode stroke as the brush tool runs it: the line follows the
+    // pointer from the press, each move replacing the last line. The press
+    // lies left of the paint object, the moves around it, and half the
+    // strokes end left of it again, so that the last line lays no dab after
+    // earlier ones did.
+    void lineStroke()
+    {
+        CPainterObject& p = *selectedPainter();
+        qm::Rect box;
+        p.GetBoundingRect(box, p.m_transform, scene().GetObjectViews());
+        auto around = [&] {
+            return qm::Point{box.left - 20 + random(box.width() + 40), box.top - 20 + random(box.height() + 40)};
+        };
+        auto leftOf = [&] { return qm::Point{box.left - 12 - random(20), box.top + random(box.height() + 1)}; };
+        qm::UndoStep step = qm::UndoStep::Pixels(p, qm::LinePixelMode(1));
+        qm::BrushStroke line(p, m_brush, leftOf(), 0, 1);
+        for (int i = 1 + random(3); i > 0; --i)
+            line.Step(around(), false, qm::PressurePair{});
+        if (random(2))
+            line.Step(leftOf(), false, qm::PressurePair{});
+        line.Finish();
+    }
+
+    const std::vector<qm::test::SoakOp>& Ops() override
     {
         static const int kStacking[] = {qm::kCmdBringForward, qm::kCmdSendBackward, qm::kCmdBringToFront,
                                         qm::kCmdSendToBack};
@@ -393,28 +234,26 @@ private:
             };
             m_ops = {
                 {"new object", [this] { return count() < kMaxObjects; }, [this] { addObject(random(4)); }},
-                {"new empty paint object", [this] { return count() < kMaxObjects; },
-                 run(qm::kCmdNewEmptyPaintObject)},
+                {"new empty paint object", [this] { return count() < kMaxObjects; }, run(qm::kCmdNewEmptyPaintObject)},
                 {"delete", cmd(qm::kCmdDelete), run(qm::kCmdDelete)},
                 {"delete graphic object", cmd(qm::kCmdDeleteGraphicObject), run(qm::kCmdDeleteGraphicObject)},
                 {"stacking", [this] { return scene().GetSelectedObject() != nullptr; },
-                 [this] { runCommand(kStacking[random(4)]); }},
+                 [this] { runCommand(kStacking[random(4)]); }, true, true},
                 {"group", cmd(qm::kCmdGroup), run(qm::kCmdGroup)},
                 {"ungroup", cmd(qm::kCmdUngroup), run(qm::kCmdUngroup)},
                 {"align", [this] { return scene().GetSelectedObject() != nullptr; },
                  [this] { runCommand(kAligning[random(5)]); }},
-                {"move, turn or scale", [this] { return scene().GetSelectedObject() != nullptr; },
-                 [this] { move(); }},
+                {"move, turn or scale", [this] { return scene().GetSelectedObject() != nullptr; }, [this] { move(); }},
                 {"object size to canvas", [this] { return scene().GetSelectedObject() != nullptr; },
                  run(qm::kCmdObjectSizeToCanvas)},
                 {"canvas size to object", [this] { return scene().GetSelectedObject() != nullptr; },
                  run(qm::kCmdCanvasSizeToObject)},
                 {"brush stroke", painterWith(false), [this] { stroke(); }},
+                {"line-mode brush stroke", painterWith(false), [this] { lineStroke(); }},
                 {"pixel delete", painterWith(true), run(qm::kCmdDelete)},
                 {"pixel cut", painterWith(true), run(qm::kCmdEditCut), false},
                 // One object: each pasted object is an undo step of its own.
-                {"copy and paste",
-                 [this] { return scene().CountSelectedObjects() == 1 && count() < kMaxObjects; },
+                {"copy and paste", [this] { return scene().CountSelectedObjects() == 1 && count() < kMaxObjects; },
                  [this] {
                      scene().CopySelection(m_host.m_clipboard, 0, 0, 0);
                      runCommand(qm::kCmdEditPaste);
@@ -432,42 +271,26 @@ private:
                 {"flip filter", painterWith(false), [this] { m_registry.RunCommand(kFlipFilter); }},
             };
         }
-        for (;;) {
-            const Op& op = m_ops[static_cast<size_t>(random(static_cast<int>(m_ops.size())))];
-            if (op.applies())
-                return op;
-            chooseObjects();
-        }
+        return m_ops;
     }
 
-    std::mt19937 m_rng;
     SoakHost m_host;
     std::shared_ptr<qm::FilterRunHost> m_filters = std::make_shared<qm::FilterRunHost>();
     CFilterRegistry m_registry;
     CPaintBrush m_brush;
-    std::vector<Op> m_ops;
-    std::vector<TrailStep> m_trail;
-    Picture m_checkpointPicture;
+    std::vector<qm::test::SoakOp> m_ops;
 };
 
 TEST(UndoSoak, EveryStepUndoesAndRedoesToTheSamePicture)
 {
-    const int steps = envInt("QM_SOAK_STEPS", kDefaultSteps);
-    for (unsigned seed : envSeeds()) {
+    const int steps = qm::test::SoakStepsFromEnvironment(kDefaultSteps);
+    for (unsigned seed : qm::test::SoakSeedsFromEnvironment()) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Session session(seed);
-        ASSERT_TRUE(session.t.hasRenderer());
-        session.begin();
+        ASSERT_TRUE(session.hasRenderer());
         std::string failure;
-        int checkpoints = 0;
-        for (int i = 1; i <= steps; ++i) {
-            ASSERT_TRUE(session.step(i, failure)) << failure;
-            if (i % kCheckpointEvery == 0 || i == steps) {
-                ASSERT_TRUE(session.checkpoint(i, failure)) << failure;
-                ++checkpoints;
-            }
-        }
-        std::printf("seed %u: %d steps, %d checkpoints, no mismatch\n", seed, steps, checkpoints);
+        std::printf("seed %u: ", seed);
+        ASSERT_TRUE(session.Run(steps, failure)) << failure;
     }
 }
 

@@ -97,3 +97,40 @@ TEST(NormalRectTracker, KeepsTheLastNormalRectangle)
         EXPECT_EQ(tracker.normalRect(), s.normal);
     }
 }
+
+TEST(WindowRectPlaceOverOwner, OpensWhollyOnTheScreen)
+{
+    const Rect large{0, 0, 1280, 1024};
+    const Rect small{0, 0, 800, 600};
+    // The main window at its first start on each screen.
+    const Rect ownerLarge{2, 40, 1026, 808};
+    const Rect ownerSmall{0, 30, 800, 600};
+    struct Case
+    {
+        const char* what;
+        Rect window;
+        bool hasPlace;
+        Rect owner;
+        Rect screen;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"new, centred over the owner", {0, 0, 700, 505}, false, ownerLarge, large, {164, 171, 864, 676}},
+        {"new, on a small screen", {0, 0, 700, 505}, false, ownerSmall, small, {50, 62, 750, 567}},
+        {"new, larger than the screen", {0, 0, 900, 700}, false, ownerSmall, small, {0, 0, 800, 600}},
+        {"new, over an owner moved down",
+         {0, 0, 700, 505},
+         false,
+         {500, 700, 1200, 1400},
+         large,
+         {500, 519, 1200, 1024}},
+        {"where it was last", {300, 200, 1000, 705}, true, ownerLarge, large, {300, 200, 1000, 705}},
+        {"last below the screen", {582, 584, 1282, 1089}, true, ownerLarge, large, {580, 519, 1280, 1024}},
+        {"last on a larger screen", {582, 584, 1282, 1089}, true, ownerSmall, small, {100, 95, 800, 600}},
+    };
+    for (const Case& c : cases) {
+        const Rect placed = qm::PlaceOverOwner(c.window, c.hasPlace, c.owner, {c.screen});
+        EXPECT_EQ(placed, c.expected) << c.what;
+        EXPECT_EQ(qm::intersectRect(placed, c.screen), placed) << c.what;
+    }
+}

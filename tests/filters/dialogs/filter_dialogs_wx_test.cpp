@@ -22,6 +22,7 @@
 #include "tests/ui/controls/control_test_support.h"
 #include "ui/color/color_and_texture_dlg_wx.h"
 #include "ui/color/color_icon_ctrl_wx.h"
+#include "ui/color/color_ids.h"
 #include "ui/controls/control_classes_wx.h"
 #include "ui/controls/control_events_wx.h"
 #include "ui/controls/control_ids.h"
@@ -33,6 +34,8 @@
 #include "ui/controls/slider_ctrl_edit_wx.h"
 #include "ui/light/eye_light_dlg_wx.h"
 #include "ui/light/light_ids.h"
+
+#include "tests/support/label_layout_wx.h"
 
 #include <gtest/gtest.h>
 
@@ -200,7 +203,11 @@ TEST(FilterDialogsWx, EveryFilterOfTheListHasItsDialogAndOkLeavesOneUndoStepAndT
         for (wxWindow* w : {static_cast<wxWindow*>(p.main), static_cast<wxWindow*>(p.palette),
                             static_cast<wxWindow*>(p.canvas), static_cast<wxWindow*>(p.attribute)})
             EXPECT_TRUE(w->IsEnabled()) << entry.name;
-        ASSERT_TRUE(p.t.undo().Undo()) << entry.name;
+        // One step takes the filter back; one that changed no pixel (an
+        // adjustment left at its neutral default) records none.
+        if (p.now() != p.original) {
+            ASSERT_TRUE(p.t.undo().Undo()) << entry.name;
+        }
         EXPECT_EQ(p.now(), p.original) << entry.name;
         EXPECT_FALSE(p.t.undo().CanUndo()) << entry.name;
     }
@@ -383,12 +390,25 @@ struct ProgramWithColorWindow : Program
 
 } // namespace
 
-TEST(FilterDialogsWx, ColorFillOpensTheColourWindowSendsEachChangeAndCancelLeavesNothing)
+TEST(FilterDialogsWx, ColorFillOpensTheColourWindowSendsEachChangeAndCancelPutsTheMaterialBack)
 {
     ProgramWithColorWindow p;
     CMaterial start;
     start.m_color = 0xff336699u;
     p.colors->SetMaterial(start);
+    const auto windowColour = [&p] {
+        CMaterial now;
+        p.colors->GetMaterial(now);
+        return now.m_color;
+    };
+    // A favourite double-clicked in the window: the window takes it and
+    // hands it to its target.
+    const auto chooseInWindow = [&p](uint32_t argb) {
+        CMaterial chosen;
+        chosen.m_color = argb;
+        qm::SendNotify(p.colors, p.colors, qm::kColorAndTextureDlgId, NTF_LIST_APPLY, {}, &chosen);
+    };
+    const std::vector<uint8_t> picture = p.t.bytes();
     ASSERT_EQ(p.run("Fill",
                     [&](FilterDialogBase& base) {
                         auto& dlg = dynamic_cast<CColorFillDlg&>(base);
@@ -403,11 +423,9 @@ TEST(FilterDialogsWx, ColorFillOpensTheColourWindowSendsEachChangeAndCancelLeave
                         for (wxWindow* w : {static_cast<wxWindow*>(p.canvas), static_cast<wxWindow*>(p.attribute),
                                             static_cast<wxWindow*>(p.palette)})
                             EXPECT_FALSE(w->IsEnabled());
-                        // A change made in the window reaches the filter.
-                        CMaterial green;
-                        green.m_color = 0xff00ff00u;
-                        dlg.GetSwatch()->SetMaterial(green);
-                        dlg.GetSwatch()->NotifyParentOfMaterial();
+                        // A colour chosen in the window reaches the filter.
+                        chooseInWindow(0xff00ff00u);
+                        EXPECT_EQ(dlg.GetSwatch()->GetMaterial().m_color, 0xff00ff00u);
                         const auto& filter = static_cast<qm::FillFilter&>(base.Run().GetFilter());
                         EXPECT_EQ(filter.Requested().material.m_color, 0xff00ff00u);
                         EXPECT_TRUE(Program::waitFor([&] { return p.now()[0] == 0xff00ff00u; }));
@@ -416,10 +434,24 @@ TEST(FilterDialogsWx, ColorFillOpensTheColourWindowSendsEachChangeAndCancelLeave
               1);
     EXPECT_FALSE(p.colors->IsShown());
     EXPECT_EQ(p.now(), p.original);
+    EXPECT_EQ(p.t.bytes(), picture);
     EXPECT_FALSE(p.t.undo().CanUndo());
     for (wxWindow* w : {static_cast<wxWindow*>(p.canvas), static_cast<wxWindow*>(p.attribute),
                         static_cast<wxWindow*>(p.palette)})
         EXPECT_TRUE(w->IsEnabled());
+    // The material is as it was: in the window, and so in the next run.
+    EXPECT_EQ(windowColour(), 0xff336699u);
+    ASSERT_EQ(p.run("Fill",
+                    [&](FilterDialogBase& base) {
+                        EXPECT_EQ(dynamic_cast<CColorFillDlg&>(base).GetMaterial().m_color, 0xff336699u);
+                        // OK keeps the colour chosen.
+                        chooseInWindow(0xff0000ffu);
+                        EXPECT_TRUE(Program::waitFor([&] { return p.now()[0] == 0xff0000ffu; }));
+                        base.PressOk();
+                    }),
+              1);
+    EXPECT_EQ(p.now()[0], 0xff0000ffu);
+    EXPECT_EQ(windowColour(), 0xff0000ffu);
 }
 
 TEST(FilterDialogsWx, EyeAndLightInsideColorEmbossNestsTheDisablingAndItsCancelKeepsTheOldLights)
@@ -518,4 +550,18 @@ TEST(FilterDialogsWx, ClosingTheMainWindowDuringColorEmbossCancelsTheFilterFirst
     EXPECT_FALSE(main);
     p.main = nullptr;
     p.eyeLight = nullptr;
+}
+
+TEST(FilterDialogsWx, EveryDialogShowsItsLabelsWhole)
+{
+    Program p;
+    for (const qm::FilterListEntry& entry : qm::paintFilterList()) {
+        if (!entry.make()->HasParameters())
+            continue;
+        p.run(entry.name, [&](FilterDialogBase& dialog) {
+            settle();
+            EXPECT_EQ(qm::test::JoinLines(qm::test::LabelLayoutFaults(dialog)), "") << entry.name;
+            dialog.PressCancel();
+        });
+    }
 }

@@ -242,6 +242,69 @@ TEST(StyledShape, BrushModeBoundsAndWarps)
     EXPECT_EQ(r, (qm::Rect{48, 48, 152, 152}));
 }
 
+// The taper and the skew reach only as far as the outline's own size
+// allows, whatever rectangle the outline kept from its last bounds query: a
+// new outline keeps (0, 0, 1, 1), which once multiplied the taper by the
+// outline's size and made a 100-pixel square thousands of pixels tall.
+TEST(StyledShape, WarpsReachOnlyAsFarAsTheOutlineAllows)
+{
+    struct Case
+    {
+        CPointF trapezium, skew;
+    };
+    const Case cases[] = {{{5, 5}, {0, 0}},       {{-10, 10}, {0, 0}},   {{100, 100}, {0, 0}},
+                          {{-100, -100}, {0, 0}}, {{0, 0}, {200, -200}}, {{-100, 100}, {-200, 200}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.trapezium.x << " " << c.trapezium.y << " " << c.skew.x << " " << c.skew.y);
+        qm::test::ViewedShape kept, stale;
+        for (qm::test::ViewedShape* s : {&kept, &stale}) {
+            s->m_outline = makeSquare(0, 0, 100);
+            s->m_trapezoidWarp = c.trapezium;
+            s->m_skew = c.skew;
+            add<CFaceDecoration>(*s, [](auto& d) { d.m_material.m_color = 0xff336699; });
+        }
+        stale.m_outline->SetRect(qm::Rect{0, 0, 1, 1});
+        qm::Rect r, staleR;
+        kept.GetBounds(r);
+        stale.GetBounds(staleR);
+        EXPECT_EQ(staleR, r);
+        // A point moves across by at most the frame's width times the top
+        // taper, down by its height times the bottom taper and the tapered
+        // width; the skew then adds the other side times its factor.
+        const float side = 104.0f, ax = std::abs(c.trapezium.x) / 100, ay = std::abs(c.trapezium.y) / 100;
+        const float w = side * (1 + 2 * ax), h = side * (1 + 2 * ay * (1 + 2 * ax));
+        const float sw = w + std::abs(c.skew.x) / 100 * h, sh = h + std::abs(c.skew.y) / 100 * sw;
+        EXPECT_LE(r.width(), sw + 2);
+        EXPECT_LE(r.height(), sh + 2);
+        EXPECT_TRUE(kept.RenderSizeAllowed());
+        ASSERT_EQ(kept.Render(), 1);
+        ASSERT_EQ(stale.Render(), 1);
+        EXPECT_TRUE(kept.m_rendered->IsSamePixels(*stale.m_rendered));
+    }
+}
+
+// A warp that would make the render larger than the program draws renders
+// nothing (the last render goes too: it shows another shape) instead of
+// asking for more memory than the machine has.
+TEST(StyledShape, AWarpPastThePixelLimitRendersNothing)
+{
+    qm::test::ViewedShape shape;
+    shape.m_outline = makeSquare(0, 0, 4000);
+    add<CFaceDecoration>(shape, [](auto& d) { d.m_material.m_color = 0xff336699; });
+    shape.m_trapezoidWarp = CPointF(-50, 50);
+    ASSERT_TRUE(shape.RenderSizeAllowed());
+    ASSERT_EQ(shape.Render(), 1);
+    shape.m_trapezoidWarp = CPointF(100, 100);
+    shape.m_skew = CPointF(200, 200);
+    EXPECT_FALSE(shape.RenderSizeAllowed());
+    EXPECT_EQ(shape.Render(), 0);
+    EXPECT_FALSE(shape.m_rendered);
+    shape.m_renderMode = kRenderBrush;
+    EXPECT_FALSE(shape.RenderSizeAllowed());
+    EXPECT_EQ(shape.Render(), 0);
+    EXPECT_FALSE(shape.m_rendered);
+}
+
 TEST(StyledShape, BoundsBeforeADecoration)
 {
     qm::test::ViewedShape shape;

@@ -13,6 +13,8 @@
 #include "ui/controls/curver_ctrl_wx.h"
 #include "ui/controls/slider_ctrl_edit_wx.h"
 
+#include "tests/support/label_layout_wx.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/choice.h>
@@ -221,4 +223,23 @@ TEST(BrushEditDlgWx, ADragOnACurveReachesTheBrush)
     pressure->RunCurveButton(qm::kIdCurveButtons + 1);
     EXPECT_NEAR(f.dlg->EditedBrush().m_sizeCurve.m_points[0].y, 255.0f, 1e-3);
     EXPECT_NEAR(f.dlg->EditedBrush().m_sizeCurve.m_points[1].y, 0.0f, 1e-3);
+}
+
+TEST(BrushEditDlgWx, EveryPageShowsItsLabelsWhole)
+{
+    EditorFixture f(CPaintBrush{});
+    f.dlg->Show();
+    wxNotebook* tabs = f.dlg->GetTabs();
+    for (size_t i = 0; i < tabs->GetPageCount(); ++i) {
+        tabs->SetSelection(i);
+        EXPECT_EQ(qm::test::JoinLines(qm::test::LabelLayoutFaults(*f.dlg)), "") << tabs->GetPageText(i);
+    }
+    // The base page shows more with each brush style.
+    tabs->SetSelection(0);
+    auto* styles = dynamic_cast<wxChoice*>(f.dlg->GetBasePage()->FindWindow(qm::kIdBrushStyle));
+    ASSERT_NE(styles, nullptr);
+    for (int style = 0; style < static_cast<int>(styles->GetCount()); ++style) {
+        chooseStyle(f.dlg->GetBasePage(), style);
+        EXPECT_EQ(qm::test::JoinLines(qm::test::LabelLayoutFaults(*f.dlg)), "") << styles->GetString(style);
+    }
 }

@@ -15,6 +15,8 @@
 #include "ui/controls/control_events_wx.h"
 #include "ui/controls/control_ids.h"
 
+#include "tests/support/label_layout_wx.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -235,4 +237,12 @@ TEST(BrushStyleDlgWx, StandsWhereTheLastRunLeftIt)
     f.window = nullptr;
     EXPECT_EQ(f.profile.GetInt("Brush Style", "Left", 0), 210);
     EXPECT_EQ(f.profile.GetInt("Brush Style", "Top", 0), 120);
+}
+
+TEST(BrushStyleDlgWx, ShowsItsLabelsWhole)
+{
+    WindowFixture f;
+    f.open();
+    f.window->Show();
+    EXPECT_EQ(qm::test::JoinLines(qm::test::LabelLayoutFaults(*f.window)), "");
 }

@@ -14,6 +14,7 @@
 #include "render/effects/texture_effect_registry.h"
 #include "tests/support/captured_reports.h"
 #include "tests/support/image_reader_scope.h"
+#include "tests/support/label_layout_wx.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scripted_drag_window.h"
 #include "tests/support/temp_dir.h"
@@ -522,4 +523,35 @@ TEST_F(FillEditing, ThePopupNeverWritesOverTheWindowsColourFavourites)
     qm::FavouriteList stored;
     ASSERT_EQ(stored.Load(qm::kColorFavouritesFile), 1);
     EXPECT_GE(stored.IndexOfColor(0xFF0A0B0C), 0);
+}
+
+TEST_F(FillEditing, EveryPageAndEditorShowsItsLabelsWhole)
+{
+    window().Show();
+    for (int kind : {kMaterialColor, kMaterialGradient, kMaterialImage}) {
+        window().SelectKind(kind);
+        wxYield();
+        EXPECT_EQ(qm::test::JoinLines(qm::test::LabelLayoutFaults(window())), "") << "kind " << kind;
+    }
+
+    // "Texture Effect Setup" with each effect's page.
+    CColorIconCtrl* s = swatch(qm::kSwatchStyleEffectButton);
+    whenModal<CTextureEffectDlg>([&](CTextureEffectDlg& d) {
+        const CTextureEffectRegistry& effects = GetTextureEffectRegistry();
+        for (int i = 0; i < effects.GetCount(); ++i) {
+            d.ChooseEffect(i);
+            EXPECT_EQ(qm::test::JoinLines(qm::test::LabelLayoutFaults(d)), "") << effects.GetName(i);
+        }
+        pressButton(d, wxID_CANCEL);
+    });
+    s->EditTextureEffect();
+
+    // "Image Attribute Adjust".
+    CColorIconCtrl* image = swatch(qm::kSwatchStyleImage, 78);
+    image->SetImageFile(picture("grey.png", 0xFF808080));
+    whenModal<CImageAttributeDlg>([&](CImageAttributeDlg& d) {
+        EXPECT_EQ(qm::test::JoinLines(qm::test::LabelLayoutFaults(d)), "");
+        pressButton(d, wxID_CANCEL);
+    });
+    image->EditImageAttributes();
 }

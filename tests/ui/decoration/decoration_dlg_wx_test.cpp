@@ -1,7 +1,8 @@
 // The "Decoration" window and its pages on a display, over a real scene and
 // undo manager: pages kept while the kind stays, the set's slider, the
 // Shadow, Frame and Brush pages, the cast-point and light edits with their
-// undo shape, and the window left usable (no stale page, no crash) when the
+// undo shape, each set control as one step that undo and redo keep byte for
+// byte, and the window left usable (no stale page, no crash) when the
 // set is replaced or a page goes while a style editor runs.
 #include "ui/decoration/decoration_dlg_wx.h"
 
@@ -9,6 +10,7 @@
 #include "render/shading/effect_params.h"
 #include "scene/objects/painter_object.h"
 #include "tools/attribute_dlg_wx.h"
+#include "ui/color/color_icon_ctrl_wx.h"
 #include "ui/controls/brush_target_wx.h"
 #include "ui/controls/button_grid_ctrl_wx.h"
 #include "ui/controls/control_classes_wx.h"
@@ -26,6 +28,9 @@
 #include "ui/light/shadow_cast_dlg_wx.h"
 #include "ui/light/style_editors_wx.h"
 
+#include "tests/support/current_decoration_scope.h"
+#include "tests/support/image_reader_scope.h"
+#include "tests/support/label_layout_wx.h"
 #include "tests/support/scene_fixture.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +42,7 @@
 #include <wx/frame.h>
 #include <wx/listbox.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -207,12 +213,85 @@ TEST(DecorationDlgWx, SetSliderBorderStyleAndAntiAlias)
     p.dlg->SelectLine(1);
     EXPECT_EQ(p.dlg->GetDecorPage()->GetDecoration(), p.at(1));
 
-    // Anti-alias: the set's flag, no step.
+    // Anti-alias: the set's flag in one step; the mode it has already
+    // records nothing.
     const int before = p.steps();
     p.choose(p.dlg, qm::kIdAntiAlias, 3);
     EXPECT_EQ(p.current()->GetDecorationSet().GetEdgeFlag(), 3);
-    EXPECT_EQ(p.steps(), before);
+    EXPECT_EQ(p.steps(), before + 1);
+    p.choose(p.dlg, qm::kIdAntiAlias, 3);
+    EXPECT_EQ(p.steps(), before + 1);
     settle();
+}
+
+TEST(DecorationDlgWx, EachSetControlIsOneStepThatUndoAndRedoKeepByteForByte)
+{
+    // After an added decoration (a step of its own), each of the set's
+    // controls: the picture in its project-file form before and after each
+    // undo and redo.
+    struct Case
+    {
+        const char* control;
+        std::function<void(Program&)> edit;
+    };
+    const auto swatch = [](Program& p, int id) { return p.in<CColorIconCtrl>(p.dlg, id); };
+    // A picture file that exists (a reference to a missing one is dropped
+    // when the record is read again), which the swatches read.
+    qm::test::ImageReaderScope images;
+    const std::string picture = QM_TEST_DATA_DIR "/images/bmp24_im.bmp";
+    const auto slide = [](Program& p, CSliderCtrlBar* slider, int id) {
+        slider->SetPos(80);
+        qm::SendNotify(p.dlg, slider, id, NTF_SLIDER_END, {80});
+    };
+    const std::vector<Case> cases = {
+        {"Anti-Alias", [](Program& p) { p.choose(p.dlg, qm::kIdAntiAlias, 2); }}, // "Sharp"
+        {"Background",
+         [&](Program& p) {
+             CMaterial red;
+             red.m_color = 0xFFFF0000u;
+             swatch(p, qm::kIdBackground)->SetMaterial(red);
+             swatch(p, qm::kIdBackground)->NotifyParentOfMaterial();
+         }},
+        {"Mask",
+         [&](Program& p) {
+             swatch(p, qm::kIdMaskTexture)->SetImageFile(picture);
+             swatch(p, qm::kIdMaskTexture)->NotifyParentOfMaterial();
+         }},
+        {"Mask Transparency", [&](Program& p) { slide(p, p.dlg->GetMaskDegree(), qm::kIdMaskDegree); }},
+        {"Texture",
+         [&](Program& p) {
+             swatch(p, qm::kIdMaterialTexture)->SetImageFile(picture);
+             swatch(p, qm::kIdMaterialTexture)->NotifyParentOfMaterial();
+         }},
+        {"Texture Transparency", [&](Program& p) { slide(p, p.dlg->GetTextureDegree(), qm::kIdMaterialDegree); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        // Attaching a set makes it the current decoration for new objects:
+        // each case starts from the defaults.
+        qm::test::CurrentDecorationScope defaults{CDecorationSet()};
+        Program p({F});
+        ASSERT_EQ(p.current()->GetDecorationSet().GetEdgeFlag(), 1); // "Normal Anti-Alias"
+        const std::vector<uint8_t> start = p.t.bytes();
+        p.dlg->RunCommand(32779); // "Edge"
+        ASSERT_EQ(p.steps(), 1);
+        const std::vector<uint8_t> added = p.t.bytes();
+        c.edit(p);
+        EXPECT_EQ(p.steps(), 2);
+        const std::vector<uint8_t> edited = p.t.bytes();
+        ASSERT_NE(edited, added);
+        p.t.undo().Undo();
+        EXPECT_EQ(p.t.bytes(), added);
+        p.t.undo().Undo();
+        EXPECT_EQ(p.t.bytes(), start);
+        p.t.undo().Redo();
+        EXPECT_EQ(p.t.bytes(), added);
+        p.t.undo().Redo();
+        EXPECT_EQ(p.t.bytes(), edited);
+        // The window follows the set the undo put in place.
+        EXPECT_EQ(p.dlg->Editor().GetSet(), &p.current()->GetDecorationSet());
+        settle();
+    }
 }
 
 TEST(DecorationDlgWx, ShadowFrameAndBrushPages)
@@ -321,8 +400,9 @@ TEST(DecorationDlgWx, LightEditIsAStepPerChangeInsideThePairAndCancelRestores)
     EXPECT_NEAR(previewedX, (-6.0f + 10.0f) / 20.0f, 0.02f);
     const auto* after = dynamic_cast<const CLightSetup*>(p.at(0)->m_effect.get());
     EXPECT_FLOAT_EQ(after->m_lights[0].m_vector.x, before.m_lights[0].m_vector.x);
-    // Three moves, the restore, and the pair around the run.
-    EXPECT_EQ(p.steps(), 5);
+    // Three moves and the restore; the pair around the run changed nothing
+    // in the end and is no step.
+    EXPECT_EQ(p.steps(), 4);
     settle();
 }
 
@@ -379,4 +459,28 @@ TEST(DecorationDlgWx, AFavouriteWithAsManyDecorationsRebuildsThePages)
     p.type(p.dlg->GetDecorPage(), qm::kIdPageLength, 21);
     EXPECT_FLOAT_EQ(qm::decorationAs<CPipeDecoration>(*p.at(0))->m_width, 21.0f);
     settle();
+}
+
+TEST(DecorationDlgWx, EveryPageShowsItsLabelsWhole)
+{
+    const std::vector<int> kinds = {F, kDecorationEdge, S, kDecorationFrame, kDecorationBrush, P};
+    Program p(kinds);
+    for (int line = 0; line < static_cast<int>(kinds.size()); ++line) {
+        p.dlg->SelectLine(line);
+        for (int style = 0; style < qm::kBorderStyleCount; ++style) {
+            p.choose(p.dlg, qm::kIdBorderStyle, style);
+            settle();
+            const std::vector<std::string> faults = qm::test::LabelLayoutFaults(*p.dlg);
+            EXPECT_TRUE(faults.empty()) << "line " << line << ", border " << style << ":\n"
+                                        << qm::test::JoinLines(faults);
+        }
+    }
+    // The style editors the pages open.
+    for (wxWindow* editor : {static_cast<wxWindow*>(p.eyeLight), static_cast<wxWindow*>(p.shadowCast)}) {
+        editor->Show();
+        settle();
+        const std::vector<std::string> faults = qm::test::LabelLayoutFaults(*editor);
+        EXPECT_TRUE(faults.empty()) << editor->GetLabel() << ":\n" << qm::test::JoinLines(faults);
+        editor->Hide();
+    }
 }

@@ -1,6 +1,7 @@
 // The favourite-style window: read at creation, written when it goes, the
 // menu's Add refused without a vector object, Remove refused at two, the
-// thumbnails made by the start-up pass.
+// thumbnails made by the start-up pass, and made again once the scene
+// renders when that pass came before it could.
 #include "ui/favourite/favorate_style_dlg_wx.h"
 
 #include "render/decorations/decoration.h"
@@ -9,6 +10,7 @@
 #include "ui/favourite/favourite_ids.h"
 
 #include "tests/support/scene_fixture.h"
+#include "tests/support/scene_fixture_gl.h"
 
 #include <gtest/gtest.h>
 
@@ -89,4 +91,48 @@ TEST(FavorateStyleDlgWx, ReadAtCreationWrittenWhenItGoesAndTheMenuRules)
         EXPECT_EQ(w.library->GetSelection(), 0);
         w.close();
     }
+}
+
+TEST(FavorateStyleDlgWx, ThumbnailsMadeBeforeTheSceneRendersAreMadeAgainOnceItDoes)
+{
+    // The canvas outlives the scene that keeps it.
+    qm::test::HeadlessCanvas canvas(128, 96);
+    qm::test::TestScene t;
+    qm::test::ReportCapture reports;
+    const std::string path = t.folder() + "/" + qm::kFavouriteStyleFile;
+    auto star = std::make_unique<CStarObject>();
+    star->SetSize(30.0f);
+    star->SetParameters(0.5f, 5, 0.0f, 0.0f, 1);
+    t.add(std::move(star))->SetSelected(1);
+    {
+        Window w(t.scene(), path);
+        w.library->AddStyle();
+        w.close();
+    }
+    // Opaque pixels of the letter: a blank thumbnail has none.
+    const auto letterPixels = [](const wxBitmap& bitmap) {
+        const wxImage image = bitmap.ConvertToImage();
+        int n = 0;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x)
+                n += image.HasAlpha() && image.GetAlpha(x, y) > 200 ? 1 : 0;
+        return n;
+    };
+    Window w(t.scene(), path);
+    // The start-up pass before the canvas window has shown.
+    w.library->RebuildThumbnails();
+    ASSERT_EQ(w.library->GetGrid()->GetImageCount(), 1);
+    EXPECT_EQ(letterPixels(w.library->GetGrid()->GetImage(0)), 0);
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(letterPixels(w.library->GetGrid()->GetImage(0)), 0);
+    // The canvas window's first paint gives the scene its GL side.
+    t.scene().AttachCanvasWnd(&canvas);
+    if (!t.scene().GetGlSide()) {
+        w.close();
+        GTEST_SKIP() << "no headless GL";
+    }
+    wxTheApp->ProcessIdle();
+    ASSERT_EQ(w.library->GetGrid()->GetImageCount(), 1);
+    EXPECT_GT(letterPixels(w.library->GetGrid()->GetImage(0)), 500);
+    w.close();
 }

@@ -12,6 +12,8 @@
 #include "ui/object_list/object_list_tool_strip_wx.h"
 #include "ui/object_list/object_tree_wnd_wx.h"
 
+#include "tests/support/label_layout_wx.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -92,6 +94,38 @@ TEST(ObjectListWindow, ThumbnailsAreBuiltOnceUntilThePixelsChange)
     w.paint();
     EXPECT_EQ(w.tree().ThumbnailsBuilt(), 4u);
     EXPECT_EQ(w.t.scene().GetTreeRoot()->m_label, "Objects Count [3]");
+}
+
+// An edit is announced before the canvas renders the object anew (the
+// canvas renders when it paints): the thumbnail painted for the
+// announcement shows the old pixels, and the render that follows paints
+// the rows again with the new ones, as after an undo.
+TEST(ObjectListWindow, ThumbnailsFollowTheRenderThatComesAfterAnEdit)
+{
+    ListWindow w(2);
+    CScene& scene = w.t.scene();
+    auto* second = static_cast<qm::test::FixedPixelsObject*>(scene.GetObjectAt(1));
+    const auto settle = [&w] {
+        for (int i = 0; i < 20; ++i) {
+            w.tree().Update();
+            wxTheApp->Yield();
+            wxMilliSleep(5);
+        }
+    };
+    settle();
+    const qm::ObjectViews& views = scene.GetObjectViews();
+    ASSERT_NE(w.tree().CachedThumbnail(*second), nullptr);
+    ASSERT_EQ(w.tree().CachedThumbnail(*second)->version, views.pixelsVersion(*second));
+
+    second->m_color = 0xFF2040C0u;
+    second->Invalidate(1);
+    scene.NotifyViews(nullptr, qm::kNotifyObjects);
+    settle();
+    const uint64_t shownForTheEdit = w.tree().CachedThumbnail(*second)->version;
+    scene.GetObjectViews().render(*second);
+    ASSERT_NE(views.pixelsVersion(*second), shownForTheEdit);
+    settle();
+    EXPECT_EQ(w.tree().CachedThumbnail(*second)->version, views.pixelsVersion(*second));
 }
 
 TEST(ObjectListWindow, AnEmptyPictureShowsTheRootRow)
@@ -186,3 +220,9 @@ TEST(ObjectListWindow, ToolbarCommandsGoToTheOwner)
 }
 
 } // namespace
+
+TEST(ObjectListWindow, ShowsItsLabelsWhole)
+{
+    ListWindow w(3);
+    EXPECT_EQ(qm::test::JoinLines(qm::test::LabelLayoutFaults(*w.list)), "");
+}

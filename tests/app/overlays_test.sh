@@ -1,0 +1,364 @@
+#!/usr/bin/env bash
+# What is drawn over the picture and what the windows show of it, with real
+# input (xdotool) under a window manager (openbox), from a program folder
+# of its own:
+#  - the marching ants of a magic-wand selection move, and stay on the
+#    selected pixels after a paint filter ran;
+#  - File > New 800 x 600, a rectangle clicked with the arrow tool: its edit
+#    frame encloses it before any export, after File > Save Image File As
+#    (a PNG) at 33 %, 100 % and 400 %, and after a print preview that
+#    printed to a file; after an export a rubber band shows from the press;
+#  - a move dragged with the arrow tool, then Ctrl+Z: the transform page's
+#    "Position" and the status bar's geometry show what they showed before
+#    the drag; Ctrl+Y what they showed after it.
+# Usage: overlays_test.sh path/to/quillmarrow [folder for screenshots]
+# Exit 77 (skipped) without a display or without openbox.
+set -euo pipefail
+exe=$(readlink -f "$1")
+shots=${2:-}
+if [ -z "${DISPLAY:-}" ] || ! command -v openbox >/dev/null 2>&1; then
+    echo "overlays_test: no display or no openbox" >&2
+    exit 77
+fi
+here=$(dirname "${BASH_SOURCE[0]}")
+source "$here/program_folder.sh"
+source "$here/real_input_overlays.sh"
+work=$(mktemp -d)
+pid=
+cleanup() {
+    [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
+    stop_window_manager
+    [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+fail() {
+    echo "overlays_test: FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+pass() { echo "overlays_test: ok: $*"; }
+shot() { # <file> [region wxh+x+y]
+    import -window root ${2:+-crop "$2"} "$work/$1"
+    [ -z "$shots" ] || cp "$work/$1" "$shots/$1"
+}
+
+start_window_manager
+make_program_folder "$exe" "$work"
+# Files the program writes next to where it started (Print to File) land here.
+cd "$work"
+"$app/quillmarrow" 2>>"$work/stderr" &
+pid=$!
+main=$(wait_for_window '^Quillmarrow( - .*)?$' 60) || { echo "overlays_test: the window never showed" >&2; exit 1; }
+# The splash closes on a click.
+if splash=$(xdotool search --onlyvisible --name '^Starting$' 2>/dev/null | head -1) && [ -n "$splash" ]; then
+    read -r X Y W H <<<"$(window_rect "$splash")"
+    click_at $((X + W / 2)) $((Y + H / 2))
+fi
+timeout 15 bash -c "while xdotool search --onlyvisible --name '^Starting$' >/dev/null 2>&1; do sleep 0.2; done" || true
+sleep 0.5
+read -r mainX mainY _ mainH <<<"$(window_rect "$main")"
+# Points of the main window's client area.
+at() { echo $((mainX + $1)) $((mainY + $2)); }
+# The palette's buttons: 28 pixels a step under the menu bar and caption.
+button() { echo $((mainX + $1 * 28 + 14)) $((mainY + 56 + $2 * 28)); }
+menu() { # <x of the menu's title> <y of the item>, client pixels
+    click_at $(at "$1" 12)
+    sleep 0.6
+    click_at $(at "$1" "$2")
+}
+# The canvas window: the GL child window between the "Tool" palette and the
+# "Object List".
+canvasX=0 canvasY=0 canvasW=0 canvasH=0
+for w in $(xdotool search --onlyvisible --pid "$pid" --name '^$' 2>/dev/null); do
+    read -r x y width height <<<"$(window_rect "$w")"
+    if [ "$width" -gt 200 ] && [ "$height" -gt 200 ] && [ "$width" -lt 1000 ]; then
+        canvasX=$x canvasY=$y canvasW=$width canvasH=$height
+    fi
+done
+[ "$canvasW" -gt 0 ] || { echo "overlays_test: no canvas window" >&2; exit 1; }
+centreX=$((canvasX + canvasW / 2)) centreY=$((canvasY + canvasH / 2))
+
+# "w h x y" (screen) of the pixels of a screenshot's region that match the
+# colour (match) or that match none of the colours (other); "0 0 0 0" for none.
+boxOf() { # <shot> <match|other> <w> <h> <x> <y> <colour>...
+    local file=$1 mode=$2 w=$3 h=$4 x=$5 y=$6
+    shift 6
+    local args=(-fuzz 12%)
+    for colour in "$@"; do args+=(-fill '#FF00FF' -opaque "$colour"); done
+    args+=(-fuzz 0)
+    if [ "$mode" = match ]; then
+        args+=(-fill black +opaque '#FF00FF' -fill white -opaque '#FF00FF')
+    else
+        args+=(-fill white +opaque '#FF00FF' -fill black -opaque '#FF00FF')
+    fi
+    local box
+    box=$(convert "$file" -crop "${w}x${h}+${x}+${y}" +repage "${args[@]}" -bordercolor black -border 1 \
+        -format '%[fx:maxima > 0.5]:' -write info: -trim -format '%w %h %X %Y' info: 2>/dev/null | tr -d '+' | tr ':' ' ')
+    read -r any bw bh bx by <<<"$box"
+    if [ "$any" != 1 ]; then
+        echo 0 0 0 0
+    else
+        echo "$bw" "$bh" $((x + bx - 1)) $((y + by - 1))
+    fi
+}
+pixelColour() { # <shot> <x> <y>
+    convert "$1" -crop "1x1+$2+$3" +repage -format '#%[hex:p{0,0}]' info: | cut -c1-7
+}
+
+# 1. The magic wand on the first picture's paint object: the ants march.
+click_at $(button 2 1)
+sleep 0.5
+click_at "$centreX" "$centreY"
+sleep 0.6
+# The dashes come round every 8 steps of 100 ms: shots a varying while apart.
+moving=0
+canvas=${canvasW}x${canvasH}+${canvasX}+${canvasY}
+shot 1-ants-a.png "$canvas"
+for pause in 0.15 0.25 0.35; do
+    sleep "$pause"
+    shot 1-ants-b.png "$canvas"
+    diff=$(compare -metric AE "$work/1-ants-a.png" "$work/1-ants-b.png" null: 2>&1 | cut -d' ' -f1 || true)
+    [ "$diff" -gt "$moving" ] && moving=$diff
+    mv "$work/1-ants-b.png" "$work/1-ants-a.png"
+done
+shot 1-wand-a.png
+if [ "$moving" -gt 20 ]; then
+    pass "the ants of a magic-wand selection march ($moving pixels moved)"
+else
+    fail "the ants of a magic-wand selection stand still ($moving pixels moved)"
+fi
+# The ants lie on the paint object's edge (the paper), also after a filter.
+antsOnPaper() { # <shot> <what>
+    read -r pw ph px py <<<"$(boxOf "$work/$1" match "$canvasW" "$canvasH" "$canvasX" "$canvasY" '#FFFFFF')"
+    read -r aw ah ax ay <<<"$(boxOf "$work/$1" other "$canvasW" "$canvasH" "$canvasX" "$canvasY" '#FFFFFF' "$desk")"
+    if [ "$aw" -gt 0 ] && [ $((ax - px)) -le 2 ] && [ $((px - ax)) -le 2 ] && [ $((ay - py)) -le 2 ] &&
+        [ $((py - ay)) -le 2 ] && [ $((aw - pw)) -le 3 ] && [ $((pw - aw)) -le 3 ] && [ $((ah - ph)) -le 3 ] &&
+        [ $((ph - ah)) -le 3 ]; then
+        pass "$2: the ants ${aw}x${ah}+${ax}+${ay} run round the paper"
+    else
+        fail "$2: the ants ${aw}x${ah}+${ax}+${ay} are off the paper ${pw}x${ph}+${px}+${py}"
+    fi
+}
+desk=$(pixelColour "$work/1-wand-a.png" $((canvasX + 4)) $((canvasY + 4)))
+antsOnPaper 1-wand-a.png "the magic wand"
+# Paint Filter > Mirror (no dialog) on the selected pixels.
+menu 119 137
+sleep 1
+shot 1-mirror.png
+antsOnPaper 1-mirror.png "after Paint Filter > Mirror"
+
+# 2. File > New at 800 x 600 (the wand's picture not saved): its size
+#    fields typed after a click.
+menu 19 37
+ask=$(wait_for_window '^Quillmarrow$' 5) || { echo "overlays_test: File > New asked nothing" >&2; exit 1; }
+read -r X Y W H <<<"$(window_rect "$ask")"
+# "No", the first of three buttons along the bottom.
+click_at $((X + W / 6)) $((Y + H - 17))
+setup=$(wait_for_window '^Project Setup$' 5) || { echo "overlays_test: File > New offered no Project Setup" >&2; exit 1; }
+read -r X Y _ _ <<<"$(window_rect "$setup")"
+click_at $((X + 176)) $((Y + 39))
+sleep 0.3
+xdotool type --delay 60 800
+click_at $((X + 176)) $((Y + 76))
+sleep 0.3
+xdotool type --delay 60 600
+sleep 0.3
+click_at $((X + 89)) $((Y + 351))
+sleep 1.5
+
+# A rectangle in the middle of the view, clicked with the arrow tool.
+click_at $(button 2 0)
+sleep 0.4
+pointer_to $((centreX - 20)) $((centreY - 15))
+xdotool mousedown 1
+sleep 0.1
+pointer_to "$centreX" "$centreY"
+sleep 0.1
+pointer_to $((centreX + 20)) $((centreY + 15))
+sleep 0.2
+xdotool mouseup 1
+sleep 0.5
+click_at $(button 0 0)
+sleep 0.4
+click_at $((centreX + 12)) $((centreY + 8))
+sleep 0.6
+shot 2-selected.png
+fill=$(pixelColour "$work/2-selected.png" $((centreX + 12)) $((centreY + 8)))
+
+# The edit frame's pixels (neither paper nor the rectangle's colour) round
+# the rectangle's: its handles a few pixels outside each edge, the rotation
+# handle further out on the right.
+frameOnObject() { # <shot> <what>
+    local file=$work/$1
+    read -r ow oh ox oy <<<"$(boxOf "$file" match $((canvasW - 24)) $((canvasH - 24)) "$canvasX" "$canvasY" "$fill")"
+    if [ "$ow" -lt 6 ]; then
+        fail "$2: no rectangle on the canvas"
+        return
+    fi
+    # Looked for near the rectangle only (the selection's ants and the
+    # paint object lie elsewhere); a frame drawn away from it leaves this
+    # region or shows its rotation handle out of place. The rectangle's
+    # soft edge, wide at 400 %, lies between its colour and the frame.
+    local m=20 mr=44
+    local rx=$((ox - m)) ry=$((oy - m)) rw=$((ow + m + mr)) rh=$((oh + 2 * m))
+    read -r fw fh fx fy <<<"$(boxOf "$file" other "$rw" "$rh" "$rx" "$ry" '#FFFFFF' "$fill")"
+    local left=$((ox - fx)) top=$((oy - fy)) bottom=$((fy + fh - oy - oh)) right=$((fx + fw - ox - ow))
+    if [ "$fw" -gt 0 ] && [ "$left" -ge 0 ] && [ "$left" -le 16 ] && [ "$top" -ge 0 ] && [ "$top" -le 16 ] &&
+        [ "$bottom" -ge 0 ] && [ "$bottom" -le 16 ] && [ "$right" -ge 12 ] && [ "$right" -le 40 ]; then
+        pass "$2: the frame ${fw}x${fh}+${fx}+${fy} encloses the rectangle ${ow}x${oh}+${ox}+${oy}"
+    else
+        fail "$2: the frame ${fw}x${fh}+${fx}+${fy} is off the rectangle ${ow}x${oh}+${ox}+${oy}"
+    fi
+}
+frameOnObject 2-selected.png "before the export"
+
+# 3. File > Save Image File As..., a PNG; the rectangle clicked again.
+# Return in a file dialog whose name field holds the typed name, until the
+# file is there (a Return typed at once can go to the name's completion).
+saveTyped() { # <file name>
+    local try
+    for try in 1 2 3; do
+        sleep 0.3
+        xdotool key Return
+        timeout 4 bash -c "until [ -n \"\$(find '$work' -name '$1' -size +0)\" ]; do sleep 0.2; done" && return 0
+    done
+    return 1
+}
+exportImage() { # <file name>
+    menu 19 189
+    wait_for_window '^Select Image File$' 5 >/dev/null || { echo "overlays_test: no export dialog" >&2; exit 1; }
+    sleep 0.5
+    xdotool type --delay 40 "$1"
+    saveTyped "$1" || { echo "overlays_test: the export wrote no $1" >&2; exit 1; }
+    sleep 0.5
+    # Near the rectangle's centre, which stays in the middle of the view at
+    # every zoom (at 33 % it is 21 x 15 pixels).
+    click_at $((centreX + 3)) $((centreY + 2))
+    sleep 0.6
+}
+
+# The paper's width on the screen.
+paperWidth() { # <shot>
+    read -r pw _ _ _ <<<"$(boxOf "$work/$1" match "$canvasW" "$canvasH" "$canvasX" "$canvasY" '#FFFFFF')"
+    echo "$pw"
+}
+wheel() { # <button> <count>
+    pointer_to "$centreX" "$centreY"
+    for _ in $(seq "$2"); do
+        xdotool click "$1"
+        sleep 0.4
+    done
+    sleep 0.4
+}
+# A new view shows the picture anew: each zoom gets an export of its own.
+# Out to 33 % (the paper 800 x 0.333 wide): one notch per zoom step below
+# the one that fits the window; in to 100 % and 400 %.
+fitted=$(paperWidth 2-selected.png)
+notches=$(awk -v width="$fitted" 'BEGIN { n = 0; split("0.333 0.5 0.667", steps, " ");
+    for (i in steps) if (steps[i] + 0 < width / 800 - 0.001) n++; print n }')
+wheel 5 "$notches"
+shot 4-zoomed-out.png
+width=$(paperWidth 4-zoomed-out.png)
+[ "$width" -ge 262 ] && [ "$width" -le 270 ] || fail "zoomed out, the paper is $width wide, not 266 (33 %)"
+exportImage export-33.png
+shot 4-at-33.png
+frameOnObject 4-at-33.png "after an export at 33 %"
+# A rubber band dragged on the desk above the paper (the paint object
+# covers the paper), while the button is held.
+bandX=$((centreX + 60)) bandY=$((canvasY + 30))
+pointer_to "$bandX" "$bandY"
+xdotool mousedown 1
+sleep 0.2
+pointer_to $((bandX + 40)) $((bandY + 20))
+sleep 0.2
+pointer_to $((bandX + 80)) $((bandY + 40))
+sleep 0.8
+shot 4-band.png
+xdotool mouseup 1
+sleep 0.4
+dark=$(convert "$work/4-band.png" -crop "60x1+$((bandX + 10))+$bandY" +repage -threshold 50% \
+    -format '%[fx:round((1 - mean) * w)]' info:)
+if [ "$dark" -ge 15 ]; then
+    pass "after the export the rubber band starts at the press ($dark dark pixels on its edge)"
+else
+    fail "after the export no rubber band at the press ($dark dark pixels where its edge should be)"
+fi
+wheel 4 3
+exportImage export-100.png
+shot 4-at-100.png
+frameOnObject 4-at-100.png "after an export at 100 %"
+wheel 4 3
+exportImage export-400.png
+shot 4-at-400.png
+frameOnObject 4-at-400.png "after an export at 400 %"
+
+# 4. File > Print Preview, printed to a file from it, closed.
+menu 19 239
+preview=$(wait_for_window '^Print Preview$' 5) || { echo "overlays_test: no print preview" >&2; exit 1; }
+sleep 0.8
+read -r X Y W H <<<"$(window_rect "$preview")"
+click_at $((X + 485)) $((Y + H - 45))
+wait_for_window '^Print to File$' 5 >/dev/null || { echo "overlays_test: no Print to File dialog" >&2; exit 1; }
+sleep 0.5
+xdotool type --delay 40 print.pdf
+saveTyped print.pdf || fail "Print to File wrote no file"
+sleep 0.5
+click_at $((X + 142)) $((Y + H - 45))
+sleep 0.8
+click_at $((centreX + 12)) $((centreY + 8))
+sleep 0.6
+shot 5-printed.png
+frameOnObject 5-printed.png "after a print preview and a print at 400 %"
+
+# 5. A move dragged with the arrow tool, then Ctrl+Z and Ctrl+Y: the
+#    "Position" fields and the status bar's text pane.
+positionField=118x18+$((mainX + 58))+$((mainY + 131))
+statusPane=400x20+$((mainX + 2))+$((mainY + mainH - 22))
+# The pixels' signatures of both regions, in one read of the shot.
+signatures() { # <shot>
+    convert "$work/$1" \( +clone -crop "$positionField" +repage -format '%# ' -write info: +delete \) \
+        -crop "$statusPane" +repage -format '%#' info:
+}
+shot 6-before.png
+pointer_to $((centreX + 30)) $((centreY + 20))
+xdotool mousedown 1
+for i in 1 2 3 4 5; do
+    pointer_to $((centreX + 30 + i * 10)) $((centreY + 20 + i * 6))
+    sleep 0.05
+done
+sleep 0.2
+xdotool mouseup 1
+sleep 0.6
+shot 6-moved.png
+xdotool key ctrl+z
+sleep 0.8
+shot 6-undone.png
+xdotool key ctrl+y
+sleep 0.8
+shot 6-redone.png
+read -r beforePosition beforeStatus <<<"$(signatures 6-before.png)"
+read -r movedPosition movedStatus <<<"$(signatures 6-moved.png)"
+read -r undonePosition undoneStatus <<<"$(signatures 6-undone.png)"
+read -r redonePosition redoneStatus <<<"$(signatures 6-redone.png)"
+for display in Position Status; do
+    before=before$display moved=moved$display undone=undone$display redone=redone$display
+    [ "$display" = Position ] && what="the transform page's Position" || what="the status bar's geometry"
+    if [ "${!before}" = "${!moved}" ]; then
+        fail "$what: the drag changed nothing it shows"
+    elif [ "${!undone}" != "${!before}" ]; then
+        fail "$what: after Ctrl+Z it does not show what it showed before the drag"
+    elif [ "${!redone}" != "${!moved}" ]; then
+        fail "$what: after Ctrl+Y it does not show what it showed after the drag"
+    else
+        pass "$what follows the drag, Ctrl+Z and Ctrl+Y"
+    fi
+done
+
+kill -9 "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+pid=
+if [ "$failures" -ne 0 ]; then
+    echo "overlays_test: $failures check(s) failed" >&2
+    exit 1
+fi
+echo "overlays_test: every check passed"

@@ -2,6 +2,7 @@
 
 #include "geometry/raster/mask_buffer.h"
 #include "geometry/raster/pixel_buffer.h"
+#include "render/shading/mask_memo.h"
 
 #include <algorithm>
 #include <cstring>
@@ -132,12 +133,7 @@ void KeptStacks::Keep(uint64_t shape, std::shared_ptr<const KeptStack> stack)
     const size_t bytes = stack->Bytes();
     if (bytes > m_byteLimit)
         return;
-    while (!m_entries.empty() && (m_entries.size() >= m_capacity || m_bytes + bytes > m_byteLimit)) {
-        const auto oldest = std::min_element(m_entries.begin(), m_entries.end(),
-                                             [](const Entry& a, const Entry& b) { return a.used < b.used; });
-        m_bytes -= oldest->bytes;
-        m_entries.erase(oldest);
-    }
+    dropLeastUsed(m_entries, m_bytes, m_capacity, m_byteLimit, bytes);
     m_entries.push_back(Entry{shape, std::move(stack), bytes, ++m_clock});
     m_bytes += bytes;
 }

@@ -149,6 +149,7 @@ void CScene::Serialize(qm::Archive& ar)
     // picture, its settings and the version record as they were.
     qm::ProjectContent content = qm::readProject(ar, m_factory);
     DeleteAllObjects();
+    ForgetSelectionArea();
     m_projectSet = content.settings;
     for (auto& object : content.objects)
         AddObject(std::move(object));

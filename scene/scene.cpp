@@ -517,6 +517,7 @@ int CScene::ClearObjectTreeFlags()
 void CScene::Reset(int addPaintObject)
 {
     DeleteAllObjects();
+    ForgetSelectionArea();
     m_projectSet.m_outputWidth = m_projectSet.m_canvasWidth;
     m_projectSet.m_outputHeight = m_projectSet.m_canvasHeight;
     if (addPaintObject) {
@@ -697,6 +698,13 @@ void CScene::SelectionHost::redrawCanvas()
 {
     if (m_scene.m_canvasWnd)
         m_scene.m_canvasWnd->Redraw();
+}
+
+void CScene::ForgetSelectionArea()
+{
+    // The area and the one kept for Reselect were drawn on the picture that
+    // is gone; a new one starts without either.
+    m_selectionArea.RestoreSnapshot({}, 0, {});
 }
 
 void CScene::SelectionAreaChanged()

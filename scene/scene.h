@@ -264,6 +264,8 @@ public:
     // After the area changed as a whole: a selected paint object rebuilds its
     // selection mask, and the views hear code 4.
     void SelectionAreaChanged();
+    // Drops the area and its Reselect backup (a new or opened picture).
+    void ForgetSelectionArea();
     // Tells every view that objects changed and redraws the canvas window.
     void AnnounceObjectsChanged();
     void SetHistory(std::unique_ptr<qm::SceneHistory> history) { m_history = std::move(history); }

@@ -48,12 +48,8 @@ void CColorFillDlg::OnInit()
     // The material first, so the window opens on the fill material rather
     // than the swatch's blank one.
     exchange(false);
-    // The window takes the fill material as its own while it edits it.
-    if (CColorAndTextureDlg* window = GetColorAndTextureDlg()) {
-        CMaterial current;
-        window->GetMaterial(current);
-        m_windowStarted = current;
-    }
+    // The window takes the fill material as its own while it edits it
+    // (Cancel gives the window back what it held).
     m_swatch->ShowEditor();
 }
 
@@ -67,15 +63,6 @@ void CColorFillDlg::OnNotify(qm::ControlNotifyEvent& event)
 void CColorFillDlg::OnOk()
 {
     exchange(true);
-}
-
-void CColorFillDlg::OnCancel()
-{
-    // The window's material is the program's current fill style (the next
-    // run of the filter starts from it, new shapes are filled with it).
-    // SetMaterial sends nothing to the swatch, which still is its target.
-    if (CColorAndTextureDlg* window = GetColorAndTextureDlg(); window && m_windowStarted)
-        window->SetMaterial(*m_windowStarted);
 }
 
 void CColorFillDlg::OnEnding()

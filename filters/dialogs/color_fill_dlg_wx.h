@@ -9,8 +9,6 @@
 #include "filters/dialogs/filter_dialog_base_wx.h"
 #include "render/material/material.h"
 
-#include <optional>
-
 class CColorIconCtrl;
 
 namespace qm {
@@ -29,13 +27,10 @@ public:
 private:
     void OnInit() override;
     void OnOk() override;
-    void OnCancel() override;
     void OnEnding() override;
     void exchange(bool saving);
     void OnNotify(qm::ControlNotifyEvent& event);
 
     CMaterial m_material;
-    // What the "Color And Texture" window held when the dialog opened.
-    std::optional<CMaterial> m_windowStarted;
     CColorIconCtrl* m_swatch = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "filters/dialogs/filter_dialog_ids.h"
 #include "platform/window_disabler_wx.h"
+#include "ui/color/color_and_texture_dlg_wx.h"
 #include "ui/controls/control_paint_wx.h"
 
 #include <wx/button.h>
@@ -14,8 +15,10 @@ FilterDialogBase::FilterDialogBase(wxWindow* parent, FilterRun& run, int templat
     : wxDialog(parent, templateId, caption, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE), m_run(run)
 {
     Bind(wxEVT_INIT_DIALOG, &FilterDialogBase::onInitDialog, this);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PressOk(); }, wxID_OK);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PressCancel(); }, wxID_CANCEL);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { PressOk(); }, wxID_OK);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { PressCancel(); }, wxID_CANCEL);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { PressCancel(); });
 }
 
@@ -26,6 +29,11 @@ void FilterDialogBase::onInitDialog(wxInitDialogEvent&)
     if (m_initialised)
         return;
     m_initialised = true;
+    if (CColorAndTextureDlg* window = GetColorAndTextureDlg()) {
+        CMaterial current;
+        window->GetMaterial(current);
+        m_colorWindowStarted = current;
+    }
     OnInit();
 }
 
@@ -92,6 +100,10 @@ void FilterDialogBase::PressOk()
 void FilterDialogBase::PressCancel()
 {
     OnCancel();
+    // SetMaterial sends nothing to the window's target (a swatch of this
+    // dialog), so the dialog's own values stay as Cancel leaves them.
+    if (CColorAndTextureDlg* window = GetColorAndTextureDlg(); window && m_colorWindowStarted)
+        window->SetMaterial(*m_colorWindowStarted);
     OnEnding();
     EndWith(wxID_CANCEL);
 }

@@ -11,9 +11,12 @@
 
 #include "filters/framework/filter_run.h"
 
+#include "render/material/material.h"
+
 #include <wx/dialog.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class wxGUIEventLoop;
@@ -66,6 +69,10 @@ private:
     void onInitDialog(wxInitDialogEvent& event);
 
     FilterRun& m_run;
+    // What the "Color And Texture" window held when the dialog came up: a
+    // swatch of the dialog makes the window edit its material, and Cancel
+    // must not leave the program's current fill style changed.
+    std::optional<CMaterial> m_colorWindowStarted;
     bool m_initialised = false;
     wxGUIEventLoop* m_loop = nullptr;
 };

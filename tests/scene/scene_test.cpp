@@ -10,6 +10,7 @@
 #include "scene/scene_change_log.h"
 #include "scene/scene_ids.h"
 #include "scene/scene_view.h"
+#include "scene/selection/selection_area.h"
 #include "scene/tool.h"
 #include "scene/undo/command_manager.h"
 #include "scene/undo/undo_step.h"
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -381,6 +383,41 @@ TEST(SceneLife, ResetEmptiesThePictureAndAnnounces)
     // With no tools yet, the arrow tool is not found and nothing is current.
     EXPECT_EQ(t.scene().GetToolManager().FindTool(qm::kArrowToolId), -1);
     EXPECT_EQ(t.scene().GetCurrentTool(), nullptr);
+}
+
+TEST(SceneLife, ANewOrOpenedPictureStartsWithoutASelectionArea)
+{
+    qm::test::TempDir dir;
+    const std::string saved = dir.path() + "/saved.qmw";
+    {
+        TestScene t;
+        t.addFixed(0, 0);
+        ASSERT_TRUE(t.scene().SaveProject(saved));
+    }
+    const std::pair<const char*, std::function<void(CScene&)>> ways[] = {
+        {"new", [](CScene& s) { s.Reset(1); }},
+        {"opened", [&](CScene& s) { ASSERT_TRUE(s.OpenFile(saved)); }},
+    };
+    for (const auto& [name, start] : ways) {
+        SCOPED_TRACE(name);
+        TestScene t;
+        t.addFixed(0, 0);
+        CSelectionArea& area = t.scene().GetSelectionArea();
+        CPointFArray corners;
+        for (const CPointF& c : {CPointF(1, 1), CPointF(9, 1), CPointF(9, 9), CPointF(1, 9)})
+            corners.Add(c);
+        const qm::PolygonArray square{corners};
+        // One area dropped (kept for Reselect), another in force.
+        area.SetLoadedPolygons(square);
+        area.SelectNone();
+        area.SetLoadedPolygons(square);
+        ASSERT_TRUE(area.CanReselect() || area.IsActive());
+        start(t.scene());
+        EXPECT_TRUE(area.GetPolygons().empty());
+        EXPECT_TRUE(area.GetBackupPolygons().empty());
+        EXPECT_FALSE(area.IsActive());
+        EXPECT_FALSE(area.CanReselect());
+    }
 }
 
 TEST(SceneTools, EditingNeedsTheSelectedObjectAndAnEditingTool)

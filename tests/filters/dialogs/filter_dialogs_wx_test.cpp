@@ -13,9 +13,9 @@
 #include "filters/framework/filter_framework_wx.h"
 #include "filters/framework/filter_ids.h"
 #include "filters/list/paint_filters.h"
+#include "platform/data_folder.h"
 #include "scene/objects/painter_object.h"
 #include "scene/scene.h"
-#include "platform/data_folder.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/scene_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -223,7 +223,7 @@ TEST(FilterDialogsWx, FilterSetupShowsEachFiltersNameRangeAndDefaultAndBothContr
         int maximum;
         bool histogram;
     };
-    const Case cases[] = {{"Blur", 1, 0, 50, false},    {"Threshold", 124, 0, 255, true},
+    const Case cases[] = {{"Blur", 1, 0, 50, false},     {"Threshold", 124, 0, 255, true},
                           {"Gamma", 123, 0, 200, false}, {"Soften", 1, 0, 10, false},
                           {"Sharpen", 1, 0, 10, false},  {"Color Quantize", 8, 2, 255, false}};
     for (const Case& c : cases) {
@@ -288,8 +288,7 @@ TEST(FilterDialogsWx, SaturationHueKeepsItsHiddenValuesZeroAndBrightnessContrast
                             EXPECT_FALSE(child<CSliderCtrlEdit>(&base, id)->IsShown());
                         child<CSliderCtrlEdit>(&base, qm::kHueSliderId)->SetValue(40.0f);
                         child<CSliderCtrlEdit>(&base, qm::kSaturationSliderId)->SetValue(-30.0f);
-                        sendCommand(child<CSliderCtrlEdit>(&base, qm::kHueSliderId), qm::kHueSliderId,
-                                              CCN_CHANGING);
+                        sendCommand(child<CSliderCtrlEdit>(&base, qm::kHueSliderId), qm::kHueSliderId, CCN_CHANGING);
                         const auto& filter =
                             static_cast<qm::RecordFilter<qm::SaturationHueParams>&>(base.Run().GetFilter());
                         const qm::SaturationHueParams& r = filter.Requested();
@@ -310,8 +309,8 @@ TEST(FilterDialogsWx, SaturationHueKeepsItsHiddenValuesZeroAndBrightnessContrast
                         EXPECT_EQ(base.GetTitle(), "Brightness/Contrast Adjust");
                         child<CSliderCtrlEdit>(&base, qm::kBrightnessSliderId)->SetValue(-100.0f);
                         child<CSliderCtrlEdit>(&base, qm::kContrastSliderId)->SetValue(25.0f);
-                        sendCommand(child<CSliderCtrlEdit>(&base, qm::kContrastSliderId),
-                                              qm::kContrastSliderId, CCN_CHANGING);
+                        sendCommand(child<CSliderCtrlEdit>(&base, qm::kContrastSliderId), qm::kContrastSliderId,
+                                    CCN_CHANGING);
                         const auto& filter =
                             static_cast<qm::RecordFilter<qm::BrightnessContrastParams>&>(base.Run().GetFilter());
                         EXPECT_EQ(filter.Requested().brightness, -100);
@@ -436,8 +435,8 @@ TEST(FilterDialogsWx, ColorFillOpensTheColourWindowSendsEachChangeAndCancelPutsT
     EXPECT_EQ(p.now(), p.original);
     EXPECT_EQ(p.t.bytes(), picture);
     EXPECT_FALSE(p.t.undo().CanUndo());
-    for (wxWindow* w : {static_cast<wxWindow*>(p.canvas), static_cast<wxWindow*>(p.attribute),
-                        static_cast<wxWindow*>(p.palette)})
+    for (wxWindow* w :
+         {static_cast<wxWindow*>(p.canvas), static_cast<wxWindow*>(p.attribute), static_cast<wxWindow*>(p.palette)})
         EXPECT_TRUE(w->IsEnabled());
     // The material is as it was: in the window, and so in the next run.
     EXPECT_EQ(windowColour(), 0xff336699u);
@@ -454,53 +453,78 @@ TEST(FilterDialogsWx, ColorFillOpensTheColourWindowSendsEachChangeAndCancelPutsT
     EXPECT_EQ(windowColour(), 0xff0000ffu);
 }
 
+TEST(FilterDialogsWx, ColorEmbossCancelGivesTheColourWindowBackItsMaterial)
+{
+    // The background swatch makes the window edit its material; a cancelled
+    // emboss must not leave the program's fill style changed.
+    ProgramWithColorWindow p;
+    CMaterial start;
+    start.m_color = 0xff336699u;
+    p.colors->SetMaterial(start);
+    ASSERT_EQ(p.run("Color Emboss",
+                    [&](FilterDialogBase& base) {
+                        auto* swatch = dynamic_cast<CColorIconCtrl*>(base.FindWindow(qm::kBackgroundSwatchId));
+                        ASSERT_NE(swatch, nullptr);
+                        swatch->ShowEditor();
+                        EXPECT_EQ(p.colors->GetTarget(), swatch);
+                        CMaterial chosen;
+                        chosen.m_color = 0xff00ff00u;
+                        qm::SendNotify(p.colors, p.colors, qm::kColorAndTextureDlgId, NTF_LIST_APPLY, {}, &chosen);
+                        EXPECT_EQ(swatch->GetMaterial().m_color, 0xff00ff00u);
+                        base.PressCancel();
+                    }),
+              1);
+    CMaterial now;
+    p.colors->GetMaterial(now);
+    EXPECT_EQ(now.m_color, 0xff336699u);
+}
+
 TEST(FilterDialogsWx, EyeAndLightInsideColorEmbossNestsTheDisablingAndItsCancelKeepsTheOldLights)
 {
     Program p;
     // A window that was off before stays off afterwards.
     p.attribute->Enable(false);
-    ASSERT_EQ(
-        p.run("Color Emboss",
-              [&](FilterDialogBase& base) {
-                  auto& dlg = dynamic_cast<CColorEmbossDlg&>(base);
-                  EXPECT_EQ(dlg.GetTitle(), "Color Emboss");
-                  EXPECT_EQ(dlg.GetId(), 11201);
-                  auto& filter = static_cast<qm::ColorEmbossFilter&>(base.Run().GetFilter());
-                  auto offNow = [&] {
-                      return !p.canvas->IsThisEnabled() && !p.attribute->IsThisEnabled() &&
-                             !p.palette->IsThisEnabled() && p.main->IsEnabled();
-                  };
-                  EXPECT_TRUE(offNow());
-                  int inside = 0;
-                  // 1. Light 3 ticked, its preview still queued when the user cancels.
-                  p.eyeLight->CallAfter([&] {
-                      ++inside;
-                      EXPECT_TRUE(offNow());
-                      EXPECT_FALSE(dlg.IsEnabled());
-                      tickLight3(p.eyeLight);
-                      p.eyeLight->EndRun(qm::kEditorCancel);
-                  });
-                  EXPECT_EQ(dlg.EditLights(), qm::kEditorCancel);
-                  settle();
-                  EXPECT_EQ(inside, 1);
-                  // Eye & Light has closed: the three windows stay off for Color Emboss.
-                  EXPECT_TRUE(offNow());
-                  EXPECT_TRUE(dlg.IsEnabled());
-                  EXPECT_EQ(dlg.GetParams().m_light.m_lights[2].m_enabled, 0);
-                  EXPECT_EQ(filter.Requested().params.m_light.m_lights[2].m_enabled, 0);
-                  // 2. The same tick previewed, then OK: the lights stay as previewed.
-                  p.eyeLight->CallAfter([&] {
-                      tickLight3(p.eyeLight);
-                      EXPECT_TRUE(Program::waitFor(
-                          [&] { return filter.Requested().params.m_light.m_lights[2].m_enabled == 1; }));
-                      p.eyeLight->EndRun(qm::kEditorOk);
-                  });
-                  EXPECT_EQ(dlg.EditLights(), qm::kEditorOk);
-                  EXPECT_EQ(dlg.GetParams().m_light.m_lights[2].m_enabled, 1);
-                  EXPECT_EQ(filter.Requested().params.m_light.m_lights[2].m_enabled, 1);
-                  base.PressOk();
-              }),
-        1);
+    ASSERT_EQ(p.run("Color Emboss",
+                    [&](FilterDialogBase& base) {
+                        auto& dlg = dynamic_cast<CColorEmbossDlg&>(base);
+                        EXPECT_EQ(dlg.GetTitle(), "Color Emboss");
+                        EXPECT_EQ(dlg.GetId(), 11201);
+                        auto& filter = static_cast<qm::ColorEmbossFilter&>(base.Run().GetFilter());
+                        auto offNow = [&] {
+                            return !p.canvas->IsThisEnabled() && !p.attribute->IsThisEnabled() &&
+                                   !p.palette->IsThisEnabled() && p.main->IsEnabled();
+                        };
+                        EXPECT_TRUE(offNow());
+                        int inside = 0;
+                        // 1. Light 3 ticked, its preview still queued when the user cancels.
+                        p.eyeLight->CallAfter([&] {
+                            ++inside;
+                            EXPECT_TRUE(offNow());
+                            EXPECT_FALSE(dlg.IsEnabled());
+                            tickLight3(p.eyeLight);
+                            p.eyeLight->EndRun(qm::kEditorCancel);
+                        });
+                        EXPECT_EQ(dlg.EditLights(), qm::kEditorCancel);
+                        settle();
+                        EXPECT_EQ(inside, 1);
+                        // Eye & Light has closed: the three windows stay off for Color Emboss.
+                        EXPECT_TRUE(offNow());
+                        EXPECT_TRUE(dlg.IsEnabled());
+                        EXPECT_EQ(dlg.GetParams().m_light.m_lights[2].m_enabled, 0);
+                        EXPECT_EQ(filter.Requested().params.m_light.m_lights[2].m_enabled, 0);
+                        // 2. The same tick previewed, then OK: the lights stay as previewed.
+                        p.eyeLight->CallAfter([&] {
+                            tickLight3(p.eyeLight);
+                            EXPECT_TRUE(Program::waitFor(
+                                [&] { return filter.Requested().params.m_light.m_lights[2].m_enabled == 1; }));
+                            p.eyeLight->EndRun(qm::kEditorOk);
+                        });
+                        EXPECT_EQ(dlg.EditLights(), qm::kEditorOk);
+                        EXPECT_EQ(dlg.GetParams().m_light.m_lights[2].m_enabled, 1);
+                        EXPECT_EQ(filter.Requested().params.m_light.m_lights[2].m_enabled, 1);
+                        base.PressOk();
+                    }),
+              1);
     EXPECT_TRUE(p.canvas->IsEnabled());
     EXPECT_TRUE(p.palette->IsEnabled());
     EXPECT_FALSE(p.attribute->IsThisEnabled());

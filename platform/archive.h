@@ -269,4 +269,17 @@ private:
     size_t m_bufEnd = 0; // end of valid bytes (load)
 };
 
+// The bytes that write(Archive&) stores into a fresh archive: a record
+// compared or kept as it is.
+template <class Write> std::vector<uint8_t> storedBytes(Write&& write)
+{
+    MemoryStream stream;
+    {
+        Archive ar(stream, Archive::Mode::Store);
+        write(ar);
+        ar.flush();
+    }
+    return stream.takeBytes();
+}
+
 } // namespace qm

@@ -1,11 +1,17 @@
 #pragma once
 // Splits the rows of an image operation over a few threads. Only for work
 // whose rows are independent, so the result is the same for any split.
+//
+// The threads are the process's row workers, started on first use and kept
+// waiting between jobs: one render runs dozens of these splits, and starting
+// and joining fresh threads (their stacks mapped and unmapped each time) cost
+// more than many of the splits themselves. A split asked for while the
+// workers run another (or from inside one) runs on the calling thread alone.
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
-#include <vector>
 
 namespace qm {
 
@@ -24,6 +30,11 @@ inline int rowThreadCount(long pixels, int threads = 0)
     return static_cast<int>(std::clamp(hw, 1u, 16u));
 }
 
+// Runs task(0) .. task(count - 1), task(0) on the calling thread and the
+// others on the row workers; returns once all have returned. With the
+// workers busy (or count 1) every task runs on the calling thread, in turn.
+void runOnRowWorkers(int count, const std::function<void(int)>& task);
+
 // Calls body(rowBegin, rowEnd) over contiguous bands covering 0..height.
 template <class Body> void parallelRows(int height, int threads, Body&& body)
 {
@@ -32,18 +43,13 @@ template <class Body> void parallelRows(int height, int threads, Body&& body)
         body(0, height);
         return;
     }
-    std::vector<std::thread> workers;
-    workers.reserve(static_cast<size_t>(threads - 1));
     const int band = (height + threads - 1) / threads;
-    for (int t = 1; t < threads; ++t) {
+    runOnRowWorkers(threads, [&](int t) {
         const int begin = t * band;
         const int end = std::min(height, begin + band);
         if (begin < end)
-            workers.emplace_back([&body, begin, end] { body(begin, end); });
-    }
-    body(0, std::min(height, band));
-    for (auto& worker : workers)
-        worker.join();
+            body(begin, end);
+    });
 }
 
 // Calls body(scratch, begin, end) over pieces of at most `piece` rows
@@ -65,13 +71,11 @@ template <class Make, class Body> void parallelPiecesWith(int height, int piece,
         for (; p < pieces; p = next++)
             body(scratch, p * piece, std::min(height, (p + 1) * piece));
     };
-    std::vector<std::thread> workers;
-    workers.reserve(static_cast<size_t>(threads - 1));
-    for (int t = 1; t < threads; ++t)
-        workers.emplace_back(work);
-    work();
-    for (auto& worker : workers)
-        worker.join();
+    if (threads <= 1) {
+        work();
+        return;
+    }
+    runOnRowWorkers(threads, [&](int) { work(); });
 }
 
 // Calls body(begin, end) over pieces as parallelPiecesWith does.

@@ -39,8 +39,22 @@ std::vector<Figure>& figures()
     return list;
 }
 
+// The one-minute load average of the machine, or -1 where it cannot be read.
+double loadAverage()
+{
+    double load = -1.0;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1)
+            load = -1.0;
+        std::fclose(f);
+    }
+    return load;
+}
+
 // Console output as usual, plus the per-iteration times of every run so the
-// medians can be taken afterwards whether or not repetitions were asked for.
+// medians can be taken afterwards whether or not repetitions were asked for,
+// and the machine's load as each benchmark ended (a plain time means little
+// without it).
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -51,7 +65,9 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         benchmark::ConsoleReporter::ReportRuns(runs);
+        const double load = loadAverage();
         for (const auto& run : runs) {
+            m_loads[run.run_name.function_name + argsOf(run)] = load;
             if (run.error_occurred)
                 continue;
             if (run.run_type == Run::RT_Iteration)
@@ -76,6 +92,13 @@ public:
         return n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
     }
 
+    // The load as the benchmark ended, or -1.
+    double load(const std::string& name) const
+    {
+        const auto it = m_loads.find(name);
+        return it == m_loads.end() ? -1.0 : it->second;
+    }
+
 private:
     static std::string argsOf(const Run& run)
     {
@@ -83,6 +106,7 @@ private:
     }
     std::map<std::string, std::vector<double>> m_times;
     std::map<std::string, double> m_medians;
+    std::map<std::string, double> m_loads;
 };
 
 } // namespace
@@ -115,7 +139,13 @@ int main(int argc, char** argv)
     for (const auto& pair : qm::bench::pairs()) {
         double ours = reporter.median(pair.ours);
         double peer = pair.peer.empty() ? 1.0 : reporter.median(pair.peer);
-        if (ours > 0 && peer > 0)
+        if (!(ours > 0 && peer > 0))
+            continue;
+        // A plain time goes with the load it was measured at.
+        const double load = pair.peer.empty() ? reporter.load(pair.ours) : -1.0;
+        if (load >= 0)
+            std::printf("ratio %s: %.2f (load %.2f)\n", pair.caseName.c_str(), ours / peer, load);
+        else
             std::printf("ratio %s: %.2f\n", pair.caseName.c_str(), ours / peer);
     }
     for (const auto& figure : qm::bench::figures()) {

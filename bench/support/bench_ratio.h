@@ -17,7 +17,8 @@ void registerRatio(const std::string& caseName, const std::string& oursBenchmark
 void registerFigure(const std::string& caseName, std::function<double()> figure);
 
 // A time of ours with no peer: printed as `ratio <case>: <median time>` in
-// the benchmark's own unit (the case name says which).
+// the benchmark's own unit (the case name says which), followed by
+// `(load <one-minute load average as the benchmark ended>)`.
 void registerTime(const std::string& caseName, const std::string& oursBenchmark);
 
 } // namespace qm::bench

@@ -5,9 +5,11 @@
 // the frame drawn on a 1280 x 1024 headless canvas). Three edits: the
 // position (505), the transparency (506) and the skew (100). No peer
 // library has such a page: plain figures, goal 50 ms an edit so that
-// typing keeps up.
+// typing keeps up (the skew, which draws the whole stack again, 100 ms; its
+// median of three repetitions prints as a time line).
 #include "bench/scene/decorated_star.h"
 #include "bench/support/bench_data_folder.h"
+#include "bench/support/bench_ratio.h"
 #include "bench/support/headless_scene.h"
 #include "bench/support/large_block_heap.h"
 #include "scene/scene.h"
@@ -80,13 +82,18 @@ void BM_TransformPageTransparency(benchmark::State& state)
 }
 BENCHMARK(BM_TransformPageTransparency)->Unit(benchmark::kMillisecond);
 
+// A skew typed: a value not met in the renders just before (the kept walks
+// of the last three would serve one typed back), so the whole stack of the
+// new outline is drawn.
 void BM_TransformPageSkew(benchmark::State& state)
 {
-    runEdits(state, [](EditScene& b, int odd) {
-        b.star().m_skew.x = odd ? 20.0f : 0.0f;
+    int typed = 0;
+    runEdits(state, [&typed](EditScene& b, int) {
+        b.star().m_skew.x = static_cast<float>(5 + typed++ % 30);
         qm::RefreshEditedObject(b.scene, b.star());
     });
 }
-BENCHMARK(BM_TransformPageSkew)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransformPageSkew)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Repetitions(3);
+QM_BENCH_TIME("transform.skew.1000_ms", "BM_TransformPageSkew");
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "geometry/raster/blur.h"
 
+#include "geometry/raster/mask_buffer.h"
 #include "platform/simd_clones.h"
 
 #include <algorithm>
@@ -844,15 +845,15 @@ void ConvolveMaskSeparable(uint8_t* block, int width, int height, const int* tap
     convolveMask(block, width, height, taps, tapCount);
 }
 
-void GaussianBlurMask(uint8_t* block, int width, int height, int radius)
+namespace {
+
+// The blur of a block with n taps: the convolution, then every byte scaled
+// by the sums' ratio before and after it so the mask keeps its weight.
+void blurBlock(uint8_t* block, int width, int height, const int* taps, int n)
 {
-    if (width <= 0 || height <= 0)
-        return;
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     // 64-bit sums: a large mask passes 2^32.
     const uint64_t before = sumBytes(block, count);
-    int taps[kGaussianTapCount];
-    const int n = MakeGaussianKernel(taps, std::clamp(radius, 0, kMaxGaussianRadius));
     const uint64_t after = convolveMask(block, width, height, taps, n);
     uint8_t table[256];
     const double ratio = after ? static_cast<double>(before) / static_cast<double>(after) : 1.0;
@@ -864,6 +865,42 @@ void GaussianBlurMask(uint8_t* block, int width, int height, int radius)
     if (identity)
         return;
     remapBytes(block, count, table, ratio);
+}
+
+} // namespace
+
+void GaussianBlurMask(uint8_t* block, int width, int height, int radius)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    int taps[kGaussianTapCount];
+    int n = MakeGaussianKernel(taps, std::clamp(radius, 0, kMaxGaussianRadius));
+    // A block narrower than the kernel takes fewer taps.
+    if (2 * width < n)
+        n = width / 2;
+    // Only the part within the kernel's reach of a byte above 0 can change:
+    // the rest of the block is 0 before and after, and adds nothing to
+    // either sum. A mask that covers little of its block is blurred in that
+    // part alone, with the same taps (the same bytes).
+    const qm::Rect box = qm::coverageBox(block, width, height, static_cast<size_t>(width));
+    if (box.isEmpty())
+        return;
+    const int reach = std::max(n - 1, 0);
+    const qm::Rect window = qm::intersectRect(qm::inflateRect(box, reach, reach), qm::Rect{0, 0, width, height});
+    if (window == qm::Rect{0, 0, width, height}) {
+        blurBlock(block, width, height, taps, n);
+        return;
+    }
+    const int ww = window.width();
+    const int wh = window.height();
+    std::vector<uint8_t> part(static_cast<size_t>(ww) * wh);
+    for (int y = 0; y < wh; ++y)
+        std::memcpy(part.data() + static_cast<size_t>(y) * ww,
+                    block + static_cast<size_t>(window.top + y) * width + window.left, static_cast<size_t>(ww));
+    blurBlock(part.data(), ww, wh, taps, n);
+    for (int y = 0; y < wh; ++y)
+        std::memcpy(block + static_cast<size_t>(window.top + y) * width + window.left,
+                    part.data() + static_cast<size_t>(y) * ww, static_cast<size_t>(ww));
 }
 
 void BoxBlurMask(const uint8_t* src, int width, int height, int rx, int ry, uint8_t* dst)

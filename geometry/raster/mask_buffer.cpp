@@ -253,4 +253,57 @@ void andBytes(uint8_t* dst, const uint8_t* src, size_t count)
         dst[i] &= src[i];
 }
 
+namespace {
+
+// The first byte above 0 of row[from .. to), or to. Eight bytes at a time
+// across the zeros: masks are mostly empty around what they cover.
+int firstCovered(const uint8_t* row, int from, int to)
+{
+    int x = from;
+    for (; x + 8 <= to; x += 8) {
+        uint64_t word;
+        std::memcpy(&word, row + x, sizeof word);
+        if (word)
+            break;
+    }
+    while (x < to && row[x] == 0)
+        ++x;
+    return x;
+}
+
+// One past the last byte above 0 of row[from .. to), or from.
+int lastCovered(const uint8_t* row, int from, int to)
+{
+    int x = to;
+    for (; x - 8 >= from; x -= 8) {
+        uint64_t word;
+        std::memcpy(&word, row + x - 8, sizeof word);
+        if (word)
+            break;
+    }
+    while (x > from && row[x - 1] == 0)
+        --x;
+    return x;
+}
+
+} // namespace
+
+Rect coverageBox(const uint8_t* bytes, int width, int height, size_t stride)
+{
+    Rect box{width, height, 0, 0};
+    if (!bytes)
+        return Rect{};
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = bytes + static_cast<size_t>(y) * stride;
+        const int x0 = firstCovered(row, 0, width);
+        if (x0 == width)
+            continue;
+        box.left = std::min(box.left, x0);
+        box.right = std::max(box.right, lastCovered(row, x0, width));
+        box.top = std::min(box.top, y);
+        box.bottom = y + 1;
+    }
+    return box.left < box.right ? box : Rect{};
+}
+
 } // namespace qm

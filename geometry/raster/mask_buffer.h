@@ -4,6 +4,8 @@
 // (coverage or alpha 0-255), rows packed top row first, so whole-buffer
 // operations run as a single loop.
 
+#include "platform/int_geometry.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -86,5 +88,9 @@ void addScaledBytes(uint8_t* dst, const uint8_t* src, size_t count, float f);
 void invertBytes(uint8_t* dst, size_t count);
 void subtractBytes(uint8_t* dst, const uint8_t* src, size_t count);
 void andBytes(uint8_t* dst, const uint8_t* src, size_t count);
+
+// The smallest rectangle (block columns and rows) holding every byte above
+// 0 of a width x height block of stride bytes a row; Rect{} when none is.
+Rect coverageBox(const uint8_t* bytes, int width, int height, size_t stride);
 
 } // namespace qm

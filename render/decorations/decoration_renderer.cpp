@@ -11,9 +11,11 @@
 #include "geometry/raster/pixel_buffer.h"
 #include "geometry/raster/segment_cell_grid.h"
 #include "geometry/shapes/compound_shape.h"
+#include "platform/archive.h"
 #include "platform/image_limits.h"
 #include "platform/parallel_rows.h"
 #include "render/decorations/decoration_raster.h"
+#include "render/decorations/kept_stack.h"
 #include "render/decorations/render_memo.h"
 #include "render/material/decoration_texture.h"
 #include "render/material/material_fill.h"
@@ -128,6 +130,86 @@ SetTextures readSetTextures(const CDecorationSet& set)
     return t;
 }
 
+// A stack stops keeping the stacked pixels of further steps past this.
+constexpr size_t kKeptStackBudget = size_t(96) << 20;
+
+// Whether the decoration's fill writes every pixel of the buffer the
+// decorations share (a brush clears it first); a fill that follows the
+// shape writes under the mask only, an image that cannot be read nothing.
+bool fillsEveryPixel(const CDecoration& d)
+{
+    if (d.m_kind == kDecorationBrush || d.m_material.m_kind == kMaterialColor)
+        return true;
+    if (d.m_material.m_kind != kMaterialGradient)
+        return false;
+    const int effect = d.EffectKind();
+    return !followsShape(d.m_material) || effect == kEffectDrill || effect == kEffectEmboss;
+}
+
+// What the decoration's mask and the state it leaves behind depend on: its
+// kind and softness, whether a relief smooths the mask first, and the kind's
+// own shape settings (a brush: all of it).
+std::vector<uint8_t> shapeKey(const CDecoration& d)
+{
+    return qm::storedBytes([&](qm::Archive& ar) {
+        ar.writeInt32(d.m_kind);
+        ar.writeInt32(d.m_softness);
+        const int effect = d.EffectKind();
+        ar.writeInt32(d.m_enabled && (effect == kEffectConcaveConvex || effect == kEffectBevel6) ? 1 : 0);
+        qm::visitDecoration(d, [&](const auto& k) {
+            using Kind = std::decay_t<decltype(k)>;
+            if constexpr (std::is_same_v<Kind, CEdgeDecoration>) {
+                ar.writeInt32(k.m_edgeType);
+                ar.writeFloat(k.m_width);
+            } else if constexpr (std::is_same_v<Kind, CShadowDecoration>) {
+                ar.writeInt32(k.m_shadowType);
+                for (const float v : {k.m_distance, k.m_angle, k.m_castPoint.x, k.m_castPoint.y, k.m_castPoint.z})
+                    ar.writeFloat(v);
+            } else if constexpr (std::is_same_v<Kind, CFrameDecoration>) {
+                for (const int32_t v : {k.m_marginLeft, k.m_marginTop, k.m_marginRight, k.m_marginBottom, k.m_width,
+                                        k.m_cornerRadius, k.m_clipToFrame})
+                    ar.writeInt32(v);
+            } else if constexpr (std::is_same_v<Kind, CBrushDecoration>) {
+                // Storing reads the decoration only.
+                const_cast<CDecoration&>(d).Serialize(ar);
+            } else if constexpr (std::is_same_v<Kind, CPipeDecoration>) {
+                ar.writeFloat(k.m_width);
+            }
+        });
+    });
+}
+
+qm::StepKeys stepKeys(const CDecoration& d)
+{
+    qm::StepKeys keys;
+    // Storing reads the decoration only.
+    keys.record = qm::storedBytes([&](qm::Archive& ar) { const_cast<CDecoration&>(d).Serialize(ar); });
+    keys.shapeKey = shapeKey(d);
+    keys.startsAfresh = fillsEveryPixel(d);
+    return keys;
+}
+
+// What every step of the walk depends on besides the decorations: the
+// bounds, the outline and its warps, the edge flag and the material
+// texture as read.
+std::vector<uint8_t> frameKey(const CStyledShape& shape, const qm::Rect& bounds, const SetTextures& textures)
+{
+    return qm::storedBytes([&](qm::Archive& ar) {
+        for (const int32_t v : {bounds.left, bounds.top, bounds.right, bounds.bottom})
+            ar.writeInt32(v);
+        ar.writeInt32(shape.m_decorations->GetEdgeFlag());
+        for (const float v : {shape.m_trapezoidWarp.x, shape.m_trapezoidWarp.y, shape.m_skew.x, shape.m_skew.y})
+            ar.writeFloat(v);
+        // Storing reads the outline only.
+        const_cast<CCompoundShape&>(*shape.m_outline).Serialize(ar);
+        const CMaskBuffer* texture = textures.material.get();
+        ar.writeInt32(texture ? texture->m_width : 0);
+        ar.writeInt32(texture ? texture->m_height : 0);
+        if (texture && texture->Data())
+            ar.writeBytes(texture->Data(), texture->ByteCount());
+    });
+}
+
 // One decoration on its way through the stages.
 struct Layer
 {
@@ -153,24 +235,35 @@ struct Layer
 class FillModeRender
 {
 public:
+    // clearPixels: the first decoration's fill may leave pixels unwritten,
+    // which must then read as 0 rather than whatever the memory held.
     FillModeRender(const CStyledShape& shape, const qm::RenderContext& ctx, const qm::Rect& bounds,
-                   CCompoundShape& warped, SetTextures textures)
+                   CCompoundShape& warped, SetTextures textures, bool clearPixels)
         : m_shape(shape), m_ctx(ctx), m_bounds(bounds), m_warped(warped), m_textures(std::move(textures)),
           m_w(bounds.width()), m_h(bounds.height()), m_edgeFlag(shape.m_decorations->GetEdgeFlag()),
           m_accumulated(bounds), m_baseMask(maskOf(bounds)), m_frameClip(maskOf(bounds)), m_pool(bounds),
           m_pixels(bounds)
     {
         m_accumulated.Fill(0);
+        if (clearPixels)
+            m_pixels.Fill(0);
         m_warped.RenderMask(m_baseMask, m_edgeFlag, 0.0f, 0.0f, 0.0f);
     }
 
-    void draw(CDecoration& d, int position)
+    // Draws the decoration at position; with kept, its mask (and what its
+    // mask stage leaves for the decorations behind) is the one of the last
+    // render's step at that position.
+    void draw(CDecoration& d, int position, const qm::KeptStep* kept)
     {
         Layer layer(d);
         layer.mask = m_pool.take();
         fillStage(layer);
-        qm::visitDecoration(d, [&](auto& kind) { maskStage(kind, layer, position); });
-        softenStage(layer);
+        if (kept) {
+            takeKeptMask(layer, *kept);
+        } else {
+            qm::visitDecoration(d, [&](auto& kind) { maskStage(kind, layer, position); });
+            softenStage(layer);
+        }
         if (layer.deferredFill)
             deferredFillStage(layer);
         if (d.m_enabled) {
@@ -183,6 +276,53 @@ public:
             alphaToMask(m_pixels.Data(), layer.mask->Data(), m_pixels.PixelCount());
         m_pool.give(std::move(m_frontOwned));
         m_frontOwned = std::move(layer.mask);
+    }
+
+    // Snapshots follow: keep track of where the stacked pixels lie.
+    void keepSteps() { m_keepSteps = true; }
+
+    // The walk as it stood after a step of the last render.
+    void restore(const qm::KeptStep& after)
+    {
+        after.accumulated->RestoreInto(m_accumulated);
+        m_stackedBox = after.accumulated->box;
+        m_frontOwned = keptOrBase(after.mask.get());
+        m_pool.give(std::move(m_outerOwned));
+        m_outerOwned = keptOrBase(after.outer.get());
+        restoreFrameClip(after.frameClip.get());
+        m_offset = after.offset;
+        m_inset = after.inset;
+        m_clipByFrame = after.clipByFrame;
+    }
+
+    // The walk after the decoration just drawn, for the next render: keys
+    // as given, buffers made here or shared with the step it reused (kept)
+    // and the step before (previous); the stacked pixels only when
+    // keepPixels.
+    qm::KeptStep snapshot(const CDecoration& d, qm::StepKeys keys, const qm::KeptStep* kept,
+                          const qm::KeptStep* previous, bool keepPixels) const
+    {
+        qm::KeptStep step;
+        step.record = std::move(keys.record);
+        step.shapeKey = std::move(keys.shapeKey);
+        step.startsAfresh = keys.startsAfresh;
+        step.mask = kept ? kept->mask : qm::KeptMask::Of(*m_frontOwned);
+        if (d.m_kind == kDecorationEdge)
+            step.outer = kept ? kept->outer : qm::KeptMask::Of(outerMask());
+        else if (previous)
+            step.outer = previous->outer;
+        if (d.m_kind == kDecorationFrame)
+            step.frameClip = kept ? kept->frameClip : qm::KeptMask::Of(m_frameClip);
+        else if (previous)
+            step.frameClip = previous->frameClip;
+        step.offset = m_offset;
+        step.inset = m_inset;
+        step.clipByFrame = m_clipByFrame;
+        if (keepPixels)
+            step.accumulated = !d.m_enabled && previous && previous->accumulated
+                                   ? previous->accumulated
+                                   : qm::KeptPixels::Of(m_accumulated, m_stackedBox);
+        return step;
     }
 
     // The stack over the background, clipped by a frame and cut by the mask
@@ -223,6 +363,39 @@ private:
         // take the material texture.
         if (m_textures.material && layer.d.m_kind != kDecorationShadow)
             ModulateByTexture(m_pixels, *m_textures.material);
+    }
+
+    // A pooled mask holding a kept one, or null (the base mask) for none.
+    std::unique_ptr<CMaskBuffer> keptOrBase(const qm::KeptMask* kept)
+    {
+        if (!kept)
+            return nullptr;
+        std::unique_ptr<CMaskBuffer> mask = m_pool.take();
+        kept->RestoreInto(*mask);
+        return mask;
+    }
+
+    void restoreFrameClip(const qm::KeptMask* kept)
+    {
+        if (kept)
+            kept->RestoreInto(m_frameClip);
+        else
+            m_frameClip.Fill(0);
+    }
+
+    // What the mask and soften stages would make from the same inputs: the
+    // mask, and for edges, shadows and frames what they leave behind.
+    void takeKeptMask(Layer& layer, const qm::KeptStep& kept)
+    {
+        kept.mask->RestoreInto(*layer.mask);
+        if (layer.d.m_kind == kDecorationEdge) {
+            m_pool.give(std::move(m_outerOwned));
+            m_outerOwned = keptOrBase(kept.outer.get());
+        }
+        if (layer.frame)
+            restoreFrameClip(kept.frameClip.get());
+        m_offset = kept.offset;
+        m_inset = kept.inset;
     }
 
     // ---- mask stage, one per decoration kind ----
@@ -398,6 +571,8 @@ private:
 
     void applyStage(Layer& layer)
     {
+        if (m_keepSteps)
+            m_stackedBox = qm::unionRect(m_stackedBox, stackedBox(layer));
         switch (layer.effectKind) {
         case kEffectConcaveConvex:
         case kEffectBevel6:
@@ -418,6 +593,18 @@ private:
             stackFlat(layer);
             break;
         }
+    }
+
+    // Where the decoration's drawing can change the stacked pixels: under
+    // its mask, or anywhere for the lights that shade outside it.
+    qm::Rect stackedBox(const Layer& layer) const
+    {
+        const bool lit =
+            layer.effectKind == kEffect3DStyle || layer.effectKind == kEffectDrill || layer.effectKind == kEffectEmboss;
+        const CLightSetup* setup = lit ? qm::effectRecord<CLightSetup>(layer.d) : nullptr;
+        if (setup && setup->m_kind != kEffect3DStyle)
+            return qm::Rect{0, 0, m_w, m_h};
+        return qm::coverageBox(layer.mask->Data(), m_w, m_h, static_cast<size_t>(m_w));
     }
 
     // Without an effect (or with a record that does not fit it) the
@@ -465,8 +652,7 @@ private:
                                           layer.pipe->m_width * 0.5f, m_offset.x, m_offset.y);
             ApplyPipeLightEffect(*setup, m_pixels, *layer.mask, *stroke, m_accumulated);
         } else {
-            ApplyLightEffect(*setup, m_pixels, *layer.mask, m_accumulated,
-                             m_ctx.memo ? &m_ctx.memo->heights : nullptr);
+            ApplyLightEffect(*setup, m_pixels, *layer.mask, m_accumulated, m_ctx.memo ? &m_ctx.memo->heights : nullptr);
         }
     }
 
@@ -516,6 +702,10 @@ private:
     float m_inset = 0.0f;
     std::unique_ptr<CMaskBuffer> m_outerOwned, m_frontOwned;
     bool m_clipByFrame = false;
+    // Every stacked pixel that is not 0 lies inside (kept up while
+    // m_keepSteps).
+    qm::Rect m_stackedBox;
+    bool m_keepSteps = false;
 };
 
 } // namespace
@@ -619,11 +809,55 @@ std::unique_ptr<CPixelBuffer> CStyledShape::RenderDecorations(const qm::RenderCo
     // Large masks are filled in bands on the cores (the same bytes).
     warped->SetMaskThreads(qm::rowThreadCount(static_cast<long>(bounds.width()) * bounds.height()));
 
-    FillModeRender render(*this, ctx, bounds, *warped, readSetTextures(*m_decorations));
     std::vector<CDecoration*> order;
     m_decorations->GetDecorations(order);
-    for (size_t p = 0; p < order.size(); ++p)
-        render.draw(*order[p], static_cast<int>(p));
+    std::vector<qm::StepKeys> keys;
+    keys.reserve(order.size());
+    for (const CDecoration* d : order)
+        keys.push_back(stepKeys(*d));
+    SetTextures textures = readSetTextures(*m_decorations);
+    // The walk of the last render of this shape in this frame.
+    qm::KeptStacks* stacks = ctx.memo ? &ctx.memo->stacks : nullptr;
+    std::shared_ptr<qm::KeptStack> next;
+    std::shared_ptr<const qm::KeptStack> last;
+    if (stacks) {
+        next = std::make_shared<qm::KeptStack>();
+        next->frame = frameKey(*this, bounds, textures);
+        last = stacks->Find(RenderKey(), next->frame);
+    }
+
+    FillModeRender render(*this, ctx, bounds, *warped, std::move(textures), !keys.empty() && !keys[0].startsAfresh);
+    const size_t start = qm::ResumePosition(last.get(), keys);
+    if (start > 0) {
+        render.restore(last->steps[start - 1]);
+        next->steps.assign(last->steps.begin(), last->steps.begin() + static_cast<ptrdiff_t>(start));
+    }
+    if (next)
+        render.keepSteps();
+    // Masks come from the last render while every decoration from the start
+    // on has the shape it had there.
+    bool masksKept = last != nullptr;
+    size_t keptBytes = next ? next->Bytes() : 0;
+    qm::KeptStacks::Use use{start, 0};
+    for (size_t p = start; p < order.size(); ++p) {
+        CDecoration& d = *order[p];
+        masksKept = masksKept && qm::MaskIsKept(*last, keys, p) && d.m_kind != kDecorationBrush;
+        const qm::KeptStep* kept = masksKept ? &last->steps[p] : nullptr;
+        use.masksKept += kept ? 1 : 0;
+        render.draw(d, static_cast<int>(p), kept);
+        if (next) {
+            const qm::KeptStep* previous = next->steps.empty() ? nullptr : &next->steps.back();
+            next->steps.push_back(render.snapshot(d, std::move(keys[p]), kept, previous, keptBytes < kKeptStackBudget));
+            keptBytes = next->Bytes();
+        }
+        // A brush stroke's dabs may fall differently in every render: the
+        // masks behind it are made again.
+        masksKept = masksKept && d.m_kind != kDecorationBrush;
+    }
     render.finish(*rendered);
+    if (stacks) {
+        stacks->Keep(RenderKey(), std::move(next));
+        stacks->NoteUse(use);
+    }
     return rendered;
 }

@@ -7,6 +7,7 @@
 // edited and one more), within a bound of bytes so that large shapes do not
 // hold on to much memory.
 
+#include "render/decorations/kept_stack.h"
 #include "render/shading/mask_effects.h"
 #include "render/shading/mask_memo.h"
 
@@ -25,12 +26,16 @@ struct RenderMemo
     // Cast shadows as the device projected them (by the device's address
     // too: whoever changes the device clears them).
     MaskMemo<std::vector<uint8_t>> castShadows{2, size_t(64) << 20};
+    // The walks over the decorations of the renders run last, by the
+    // shapes' render keys and frames (render/decorations/kept_stack.h).
+    KeptStacks stacks{3, size_t(192) << 20};
 
     void clear()
     {
         heights.clear();
         reliefs.clear();
         castShadows.clear();
+        stacks.Clear();
     }
 };
 

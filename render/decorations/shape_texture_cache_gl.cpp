@@ -11,8 +11,13 @@ ShapeTextureCache::~ShapeTextureCache() = default;
 int ShapeTextureCache::upload(const CStyledShape& shape, const CPixelBuffer& pixels, int mipmap)
 {
     std::unique_ptr<CGLTexture>& texture = m_textures[shape.RenderKey()];
-    if (!texture)
+    if (!texture) {
         texture = std::make_unique<CGLTexture>();
+        // Shapes are drawn with a plain linear filter, which samples level 0
+        // only: the levels of a poster-sized render took longer to build
+        // than the render's last steps.
+        texture->SetBuildLevels(false);
+    }
     texture->SetMipmap(mipmap);
     return texture->UploadPixelBuffer(pixels);
 }

@@ -19,6 +19,10 @@ class CMatrix3;
 class CPixelBuffer;
 
 namespace qm {
+class PerspectiveMesh;
+} // namespace qm
+
+namespace qm {
 
 struct Size
 {
@@ -71,9 +75,9 @@ std::unique_ptr<uint32_t[]> PadToTexture(const uint32_t* pixels, int width, int 
 std::unique_ptr<uint32_t[]> CopyRectForTexture(const uint32_t* pixels, int width, int height, int allowAnySize,
                                                qm::Rect& rect);
 // A new GL texture of size holding pixels: linear filtering and mipmaps (built
-// from the exact image, whatever its size), or nearest filtering without. The
-// context must be current.
-uint32_t CreateGLTexture(const uint32_t* pixels, qm::Size size, int mipmap);
+// from the exact image, whatever its size; levels false leaves them out), or
+// nearest filtering without. The context must be current.
+uint32_t CreateGLTexture(const uint32_t* pixels, qm::Size size, int mipmap, bool levels = true);
 
 class CGLTexture
 {
@@ -85,6 +89,10 @@ public:
 
     void SetMipmap(int on) { m_mipmap = on; }
     int GetMipmap() const { return m_mipmap; }
+    // Whether tiled uploads with linear filtering build the mipmap levels
+    // (the default). The filter samples level 0 only; a drawing that never
+    // switches to a mipmap filter has no use for the levels.
+    void SetBuildLevels(bool on) { m_levels = on; }
     // The next upload sends only this part while the texture exists.
     void SetUpdateRect(int left, int top, int right, int bottom);
     const qm::Rect& GetUpdateRect() const { return m_updateRect; }
@@ -110,12 +118,16 @@ public:
     // The tiles laid on a ground plane seen along (x, y, z): the bottom edge
     // stays, the top edge lands 0.1 H z / y below it, shifted by x.
     void DrawTiledPerspective(const CVector3& projection);
+    // The cells of a mesh made for this texture's tiles, only those meeting
+    // target (target pixels) when one is given.
+    void DrawPerspectiveMesh(const qm::PerspectiveMesh& mesh, const qm::Rect* target);
     // Deletes the GL names on the context that made them.
     void DeleteTextures();
 
     uint32_t GetName() const { return m_name; }
     const std::vector<uint32_t>& GetTileNames() const { return m_tileNames; }
     const std::vector<qm::Rect>& GetTileRects() const { return m_tileRects; }
+    const std::vector<qm::Size>& GetTileTextureSizes() const { return m_tileTextureSizes; }
     bool IsTiled() const { return !m_tileNames.empty(); }
     int GetOwnerContext() const { return m_ownerContext; }
 
@@ -132,5 +144,6 @@ private:
     // Their texture sizes.
     std::vector<qm::Size> m_tileTextureSizes;
     int m_mipmap = 1;
+    bool m_levels = true;
     int m_ownerContext = 0;
 };

@@ -1,4 +1,5 @@
 #include "render/gl/gl_texture.h"
+#include "render/gl/perspective_mesh.h"
 
 #include "geometry/matrix3.h"
 #include "geometry/point_f.h"
@@ -67,13 +68,16 @@ bool isPowerOfTwo(int side)
 }
 
 // Fills the bound texture as CreateGLTexture describes.
-void specifyTexture(const uint32_t* pixels, qm::Size size, int mipmap)
+void specifyTexture(const uint32_t* pixels, qm::Size size, int mipmap, bool levels)
 {
     if (mipmap) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         // Not a mipmap filter: the levels are built but not sampled.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        if (isPowerOfTwo(size.width) && isPowerOfTwo(size.height)) {
+        if (!levels) {
+            glTexImage2D(GL_TEXTURE_2D, 0, kInternalFormat, size.width, size.height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                         pixels);
+        } else if (isPowerOfTwo(size.width) && isPowerOfTwo(size.height)) {
             gluBuild2DMipmaps(GL_TEXTURE_2D, kInternalFormat, size.width, size.height, GL_BGRA, GL_UNSIGNED_BYTE,
                               pixels);
         } else {
@@ -94,12 +98,12 @@ void specifyTexture(const uint32_t* pixels, qm::Size size, int mipmap)
 
 } // namespace
 
-uint32_t CreateGLTexture(const uint32_t* pixels, qm::Size size, int mipmap)
+uint32_t CreateGLTexture(const uint32_t* pixels, qm::Size size, int mipmap, bool levels)
 {
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
-    specifyTexture(pixels, size, mipmap);
+    specifyTexture(pixels, size, mipmap, levels);
     return name;
 }
 
@@ -228,10 +232,10 @@ int CGLTexture::UploadPixelBuffer(const CPixelBuffer& buffer)
         const size_t index = m_tileNames.size();
         if (index < reusable.size()) {
             glBindTexture(GL_TEXTURE_2D, reusable[index]);
-            specifyTexture(texels, ts, m_mipmap);
+            specifyTexture(texels, ts, m_mipmap, m_levels);
             m_tileNames.push_back(reusable[index]);
         } else {
-            m_tileNames.push_back(CreateGLTexture(texels, ts, m_mipmap));
+            m_tileNames.push_back(CreateGLTexture(texels, ts, m_mipmap, m_levels));
         }
         m_tileTextureSizes.push_back(ts);
     }
@@ -290,53 +294,42 @@ void CGLTexture::DrawTiled(int alpha, const CMatrix3* transform, bool repeatWrap
 
 void CGLTexture::DrawTiledPerspective(const CVector3& projection)
 {
-    const int maxSide = qm::maxTextureSize();
-    const int steps = static_cast<int>(static_cast<float>(maxSide) / 2.0f + 1.0f);
-    const float cell = static_cast<float>(maxSide) / static_cast<float>(std::max(steps - 1, 1));
-    const auto imageWidth = static_cast<float>(m_imageRect.width());
-    const auto imageHeight = static_cast<float>(m_imageRect.height());
-    if (imageHeight <= 0.0f)
-        return;
-    const auto left = static_cast<float>(m_imageRect.left);
-    const auto top = static_cast<float>(m_imageRect.top);
-    auto corner = [&](float x, float y, float u, float v) {
-        const CPointF p = qm::castPoint(x, y, imageWidth, imageHeight, left, top, projection);
-        glTexCoord2f(u, v);
-        glVertex2f(p.x, p.y);
-    };
+    const qm::PerspectiveMesh mesh(m_tileRects, m_tileTextureSizes, m_imageRect, qm::maxTextureSize(), projection);
+    DrawPerspectiveMesh(mesh, nullptr);
+}
 
+void CGLTexture::DrawPerspectiveMesh(const qm::PerspectiveMesh& mesh, const qm::Rect* target)
+{
     glEnable(GL_TEXTURE_2D);
     glColor4ub(255, 255, 255, 255);
-    for (size_t i = 0; i < m_tileNames.size(); ++i) {
-        const qm::Rect& tile = m_tileRects[i];
-        const qm::Size ts = m_tileTextureSizes[i];
+    // Vertex arrays, not glBegin: the driver splits a long glBegin stream
+    // where its buffer happens to run full, which depends on what was drawn
+    // before, and rounds the corners of some batches differently; one array
+    // per texture tile draws the same cells to the same bytes every time.
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    std::vector<qm::PerspectiveVertex> quads;
+    for (size_t i = 0; i < m_tileNames.size() && i < mesh.TileCount(); ++i) {
+        const std::vector<qm::PerspectiveVertex>& vertices = mesh.Vertices(i);
+        quads.clear();
+        for (const qm::PerspectiveMesh::Cell& cell : mesh.Cells(i)) {
+            if (target && !qm::PerspectiveMesh::Meets(cell, *target))
+                continue;
+            for (const uint32_t k : cell.corner)
+                quads.push_back(vertices[k]);
+        }
+        if (quads.empty())
+            continue;
         glBindTexture(GL_TEXTURE_2D, m_tileNames[i]);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
         setFilters(m_mipmap);
-        const auto tw = static_cast<float>(tile.width());
-        const auto th = static_cast<float>(tile.height());
-        glBegin(GL_QUADS);
-        for (int cy = 0; cy < steps - 1 && cy * cell < th; ++cy) {
-            const float y0 = cy * cell;
-            const float y1 = std::min(y0 + cell, th);
-            for (int cx = 0; cx < steps - 1 && cx * cell < tw; ++cx) {
-                const float x0 = cx * cell;
-                const float x1 = std::min(x0 + cell, tw);
-                const float ox = static_cast<float>(tile.left);
-                const float oy = static_cast<float>(tile.top);
-                const float u0 = x0 / static_cast<float>(ts.width);
-                const float u1 = x1 / static_cast<float>(ts.width);
-                const float v0 = y0 / static_cast<float>(ts.height);
-                const float v1 = y1 / static_cast<float>(ts.height);
-                corner(ox + x0, oy + y0, u0, v0);
-                corner(ox + x1, oy + y0, u1, v0);
-                corner(ox + x1, oy + y1, u1, v1);
-                corner(ox + x0, oy + y1, u0, v1);
-            }
-        }
-        glEnd();
+        glVertexPointer(2, GL_FLOAT, sizeof(qm::PerspectiveVertex), &quads[0].x);
+        glTexCoordPointer(2, GL_FLOAT, sizeof(qm::PerspectiveVertex), &quads[0].u);
+        glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quads.size()));
     }
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 void CGLTexture::DeleteTextures()

@@ -12,6 +12,7 @@
 #include "geometry/scene_form.h"
 #include "geometry/view/gl_overlay.h"
 #include "render/gl/gl_texture.h"
+#include "render/gl/perspective_mesh.h"
 #include "render/gl/tile_renderer.h"
 
 #include <GL/gl.h>
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -49,57 +51,76 @@ void greenBytes(const uint32_t* src, uint8_t* dst, int count)
         dst[i] = static_cast<uint8_t>(src[i] >> 8);
 }
 
-// Rows of this many pixels share one scissor rectangle.
-constexpr int kBandRows = 64;
+// Rows of this many pixels share their scissor rectangles.
+constexpr int kBandRows = 16;
 // Pixels round a covered texel that a stamp can reach: the nearest texel
 // rounds by up to one pixel, a linear filter spreads it by one more.
 constexpr int kStampReach = 2;
+// Runs of columns closer than this share one rectangle: fewer draws, for
+// a few more pixels each.
+constexpr int kMergeGap = 32;
 
-// For each band of kBandRows target rows, the rectangle (target pixels) that
-// any stamp shifted by up to (dx, dy) can cover; empty where nothing can.
-// Pixels outside it only ever see fully transparent texels, which the blend
-// leaves as they are, so drawing just these rectangles gives the same bytes.
-std::vector<qm::Rect> stampBands(const uint8_t* mask, int w, int h, int dx, int dy)
+// dst[x] |= src[x] for count bytes, eight at a time.
+void orBytes(uint8_t* dst, const uint8_t* src, int count)
 {
-    // Covered column range of every row.
-    std::vector<int> first(static_cast<size_t>(h), w);
-    std::vector<int> last(static_cast<size_t>(h), -1);
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* row = mask + static_cast<size_t>(y) * w;
-        int x0 = 0;
-        while (x0 < w && row[x0] == 0)
-            ++x0;
-        if (x0 == w)
-            continue;
-        int x1 = w - 1;
-        while (row[x1] == 0)
-            --x1;
-        first[static_cast<size_t>(y)] = x0;
-        last[static_cast<size_t>(y)] = x1;
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        uint64_t a;
+        uint64_t b;
+        std::memcpy(&a, dst + x, sizeof a);
+        std::memcpy(&b, src + x, sizeof b);
+        a |= b;
+        std::memcpy(dst + x, &a, sizeof a);
     }
+    for (; x < count; ++x)
+        dst[x] |= src[x];
+}
+
+// For each band of kBandRows target rows, the rectangles (target pixels)
+// that stamps shifted by up to (dx, dy) can cover: the runs of columns
+// covered in the source rows that can land in the band, widened by the
+// shift and the stamp's reach. Pixels outside them only ever see fully
+// transparent texels, which the blend leaves as they are, so drawing just
+// these rectangles gives the same bytes.
+std::vector<qm::Rect> stampRects(const uint8_t* mask, int w, int h, int dx, int dy)
+{
+    const int blocks = (h + kBandRows - 1) / kBandRows;
+    // The columns covered in each block of kBandRows source rows.
+    std::vector<uint8_t> covered(static_cast<size_t>(blocks) * w, 0);
+    for (int y = 0; y < h; ++y)
+        orBytes(covered.data() + static_cast<size_t>(y / kBandRows) * w, mask + static_cast<size_t>(y) * w, w);
     const int reachLeft = kStampReach - std::min(dx, 0);
     const int reachRight = kStampReach + std::max(dx, 0);
     const int reachUp = kStampReach - std::min(dy, 0);
     const int reachDown = kStampReach + std::max(dy, 0);
-    std::vector<qm::Rect> bands;
+    std::vector<qm::Rect> rects;
+    std::vector<uint8_t> columns(static_cast<size_t>(w));
     for (int top = 0; top < h; top += kBandRows) {
         const int bottom = std::min(h, top + kBandRows);
-        // Source rows whose stamps can land in this band.
-        const int from = std::max(0, top - reachDown);
-        const int to = std::min(h, bottom + reachUp);
-        int x0 = w;
-        int x1 = -1;
-        for (int y = from; y < to; ++y) {
-            x0 = std::min(x0, first[static_cast<size_t>(y)]);
-            x1 = std::max(x1, last[static_cast<size_t>(y)]);
+        // The blocks holding every source row whose stamps can land here.
+        const int from = std::max(0, top - reachDown) / kBandRows;
+        const int to = (std::min(h, bottom + reachUp) - 1) / kBandRows;
+        std::fill(columns.begin(), columns.end(), 0);
+        for (int b = from; b <= to; ++b)
+            orBytes(columns.data(), covered.data() + static_cast<size_t>(b) * w, w);
+        qm::Rect run{};
+        for (int x = 0; x < w; ++x) {
+            if (!columns[static_cast<size_t>(x)])
+                continue;
+            const int left = std::max(0, x - reachLeft);
+            const int right = std::min(w, x + 1 + reachRight);
+            if (!run.isEmpty() && left <= run.right + kMergeGap) {
+                run.right = std::max(run.right, right);
+                continue;
+            }
+            if (!run.isEmpty())
+                rects.push_back(run);
+            run = qm::Rect{left, top, right, bottom};
         }
-        if (x1 < x0) {
-            bands.push_back(qm::Rect{});
-            continue;
-        }
-        bands.push_back(qm::Rect{std::max(0, x0 - reachLeft), top, std::min(w, x1 + 1 + reachRight), bottom});
+        if (!run.isEmpty())
+            rects.push_back(run);
     }
-    return bands;
+    return rects;
 }
 
 // Restores the scissor test and box on scope exit.
@@ -206,7 +227,10 @@ void CGLRenderer::SmearMask(const CMaskBuffer& source, CMaskBuffer& target, floa
     PassScale scale;
     CPixelBuffer texels(qm::Rect{0, 0, w, h});
     maskToTexels(source.Data(), static_cast<size_t>(w), texels.Data(), w, h);
+    // Both passes sample level 0 only (no mipmap filter): building the
+    // levels of a large mask costs more than the drawing.
     CGLTexture texture;
+    texture.SetBuildLevels(false);
     texture.UploadPixelBuffer(texels);
 
     const PassView view(*this, w, h);
@@ -220,7 +244,7 @@ void CGLRenderer::SmearMask(const CMaskBuffer& source, CMaskBuffer& target, floa
     const int dy = static_cast<int>(d * std::sin(angle));
     const float steps = n > 1 ? static_cast<float>(n - 1) : 1.0f;
 
-    const std::vector<qm::Rect> bands = stampBands(source.Data(), w, h, dx, dy);
+    const std::vector<qm::Rect> bands = stampRects(source.Data(), w, h, dx, dy);
     const ScissorState scissorState;
     CPixelBuffer rendered(qm::Rect{0, 0, w, h});
     CTileRenderer tiles(&rendered, 0, 1);
@@ -280,16 +304,34 @@ void CGLRenderer::ProjectMask(const CMaskBuffer& source, CMaskBuffer& target, co
     CPixelBuffer texels(r);
     maskToTexels(source.Data() + static_cast<size_t>(r.top) * w + r.left, static_cast<size_t>(w), texels.Data(),
                  r.width(), r.height());
+    // Both passes sample level 0 only (no mipmap filter): building the
+    // levels of a large mask costs more than the drawing.
     CGLTexture texture;
+    texture.SetBuildLevels(false);
     texture.UploadPixelBuffer(texels);
+
+    // Only the cells that carry coverage, and per tile only those landing
+    // on it: the others could only blend fully transparent texels or draw
+    // outside the tile. A tile none of them reaches is left clear without a
+    // read-back.
+    const qm::PerspectiveMesh mesh(texture.GetTileRects(), texture.GetTileTextureSizes(), r, qm::maxTextureSize(),
+                                   projection, source.Data() + static_cast<size_t>(r.top) * w + r.left,
+                                   static_cast<size_t>(w));
 
     const PassView view(*this, w, h);
     CPixelBuffer rendered(qm::Rect{0, 0, w, h});
     CTileRenderer tiles(&rendered, 0, 0);
-    do {
+    for (bool more = true; more;) {
         tiles.BeginTile();
-        texture.DrawTiledPerspective(projection);
-    } while (tiles.EndTile());
+        const qm::TileContext* ctx = tiles.GetContext();
+        const qm::Rect shown = ctx ? qm::currentTileImageRect(*ctx) : qm::Rect{};
+        if (ctx && mesh.AnyMeets(shown)) {
+            texture.DrawPerspectiveMesh(mesh, &shown);
+            more = tiles.EndTile();
+        } else {
+            more = tiles.EndBlankTile();
+        }
+    }
 
     // Unflipped, the rows come back bottom-up.
     for (int y = 0; y < h; ++y)

@@ -41,4 +41,11 @@ TileProjection layoutCurrentTile(TileContext& ctx)
     return p;
 }
 
+Rect currentTileImageRect(const TileContext& ctx)
+{
+    const int left = ctx.currentColumn * ctx.innerWidth - ctx.border;
+    const int bottom = ctx.imageHeight - ctx.currentRow * ctx.innerHeight + ctx.border;
+    return Rect{left, bottom - ctx.currentTileHeight, left + ctx.currentTileWidth, bottom};
+}
+
 } // namespace qm

@@ -13,6 +13,8 @@
 // The hidden context must be current (CGLRenderer::MakeCurrent(1)). The
 // clear colour and flip flag are process-wide: never interleave two.
 
+#include "platform/int_geometry.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -65,6 +67,9 @@ struct TileProjection
 void beginTiling(TileContext& ctx);
 // Row, column and size of the current tile, and the projection showing it.
 TileProjection layoutCurrentTile(TileContext& ctx);
+// The part of the image (image pixels, rows top-down) that the current tile
+// shows, its border included.
+Rect currentTileImageRect(const TileContext& ctx);
 
 } // namespace qm
 
@@ -82,9 +87,16 @@ public:
     void BeginTile();
     // Reads the tile back; nonzero while tiles remain.
     int EndTile();
+    // Ends a tile on which nothing was drawn: its part of the buffer takes
+    // the clear colour, which is what a read-back would give, without one.
+    int EndBlankTile();
 
     const qm::TileContext* GetContext() const { return m_context.get(); }
 
 private:
+    // The buffer takes the tile's inner part (read back, or the clear colour
+    // when blank); nonzero while tiles remain.
+    int finishTile(bool blank);
+
     std::unique_ptr<qm::TileContext> m_context;
 };

@@ -6,6 +6,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 namespace {
 
 // Shared by every tile renderer: the last one constructed wins.
@@ -74,26 +76,47 @@ void CTileRenderer::BeginTile()
 
 int CTileRenderer::EndTile()
 {
+    return finishTile(false);
+}
+
+int CTileRenderer::EndBlankTile()
+{
+    return finishTile(true);
+}
+
+int CTileRenderer::finishTile(bool blank)
+{
     if (!m_context)
         return 0;
     qm::TileContext& ctx = *m_context;
     if (ctx.currentTile < 0)
         return 0;
-    glFlush();
-    GLint rowLength = 0;
-    GLint skipRows = 0;
-    GLint skipPixels = 0;
-    glGetIntegerv(GL_PACK_ROW_LENGTH, &rowLength);
-    glGetIntegerv(GL_PACK_SKIP_ROWS, &skipRows);
-    glGetIntegerv(GL_PACK_SKIP_PIXELS, &skipPixels);
-    glPixelStorei(GL_PACK_ROW_LENGTH, ctx.imageWidth);
-    glPixelStorei(GL_PACK_SKIP_ROWS, ctx.currentRow * ctx.innerHeight);
-    glPixelStorei(GL_PACK_SKIP_PIXELS, ctx.currentColumn * ctx.innerWidth);
-    glReadPixels(ctx.border, ctx.border, ctx.currentTileWidth - 2 * ctx.border, ctx.currentTileHeight - 2 * ctx.border,
-                 GL_BGRA, GL_UNSIGNED_BYTE, ctx.imageBuffer);
-    glPixelStorei(GL_PACK_ROW_LENGTH, rowLength);
-    glPixelStorei(GL_PACK_SKIP_ROWS, skipRows);
-    glPixelStorei(GL_PACK_SKIP_PIXELS, skipPixels);
+    const int innerWidth = ctx.currentTileWidth - 2 * ctx.border;
+    const int innerHeight = ctx.currentTileHeight - 2 * ctx.border;
+    const int column = ctx.currentColumn * ctx.innerWidth;
+    const int row = ctx.currentRow * ctx.innerHeight;
+    if (blank) {
+        // The rows as glReadPixels would lay them: bottom-up, flipped below.
+        for (int y = row; y < row + innerHeight; ++y) {
+            uint32_t* out = ctx.imageBuffer + static_cast<size_t>(y) * ctx.imageWidth + column;
+            std::fill(out, out + innerWidth, g_tileClearColor);
+        }
+    } else {
+        glFlush();
+        GLint rowLength = 0;
+        GLint skipRows = 0;
+        GLint skipPixels = 0;
+        glGetIntegerv(GL_PACK_ROW_LENGTH, &rowLength);
+        glGetIntegerv(GL_PACK_SKIP_ROWS, &skipRows);
+        glGetIntegerv(GL_PACK_SKIP_PIXELS, &skipPixels);
+        glPixelStorei(GL_PACK_ROW_LENGTH, ctx.imageWidth);
+        glPixelStorei(GL_PACK_SKIP_ROWS, row);
+        glPixelStorei(GL_PACK_SKIP_PIXELS, column);
+        glReadPixels(ctx.border, ctx.border, innerWidth, innerHeight, GL_BGRA, GL_UNSIGNED_BYTE, ctx.imageBuffer);
+        glPixelStorei(GL_PACK_ROW_LENGTH, rowLength);
+        glPixelStorei(GL_PACK_SKIP_ROWS, skipRows);
+        glPixelStorei(GL_PACK_SKIP_PIXELS, skipPixels);
+    }
 
     ++ctx.currentTile;
     if (ctx.currentTile < ctx.rows * ctx.columns)

@@ -4,6 +4,7 @@
 #include "geometry/raster/mask_buffer.h"
 #include "geometry/raster/pixel_buffer.h"
 #include "geometry/raster/pixel_ops.h"
+#include "platform/parallel_rows.h"
 #include "platform/simd_clones.h"
 #include "render/shading/effect_params.h"
 #include "render/shading/vary_color.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -272,13 +274,53 @@ std::unique_ptr<uint8_t[]> padFieldMask(const CMaskBuffer& mask, int pad, Height
     return bytes;
 }
 
-// Distance from the edge, run on a progressively blurred mask and summed,
-// which smooths the ridge lines of a single distance field. False when the
-// mask holds nothing to measure.
-bool distanceHeights(const CMaskBuffer& mask, float depth, bool invert, int profile, HeightField& f)
+// The part of a mask padded by pad that the distance run of distanceHeights
+// can change: every cell the blurs reach from the mask's coverage, and a
+// margin for the chamfer's rings and the box blur. The run gives the same
+// values inside it as over the whole padded field, since its sides lie
+// either on the field's own sides or where every cell around stays 0 (the
+// blurs treat a side as zeros beyond, the chamfer recomputes only cells
+// above 0, the box blur averages zeros to 0); outside it the run leaves 0.
+struct DistanceWindow
 {
-    const auto bytes = padFieldMask(mask, kLightPad, f);
-    const size_t n = f.cells();
+    qm::Rect rect;                    // padded-field cells
+    std::unique_ptr<uint8_t[]> bytes; // the padded mask's bytes there
+    int width() const { return rect.width(); }
+    int height() const { return rect.height(); }
+    size_t cells() const { return static_cast<size_t>(rect.width()) * rect.height(); }
+};
+
+// False when the mask holds nothing (the run would measure nothing).
+bool distanceWindow(const CMaskBuffer& mask, int pad, DistanceWindow& window)
+{
+    const qm::Rect box = qm::coverageBox(mask.Data(), mask.m_width, mask.m_height, static_cast<size_t>(mask.m_width));
+    if (box.isEmpty())
+        return false;
+    int taps[kGaussianTapCount];
+    const int reach = std::max(MakeGaussianKernel(taps, kDistanceBlurRadius) - 1, 0);
+    // The blurs spread the coverage by their reach each; the chamfer's two
+    // rings and the box blur's one cell need zeros beyond that.
+    const int margin = (kDistancePasses + 1) * reach + 4;
+    const qm::Rect field{0, 0, mask.m_width + 2 * pad, mask.m_height + 2 * pad};
+    window.rect = qm::intersectRect(qm::inflateRect(qm::offsetRect(box, pad, pad), margin, margin), field);
+    const int ww = window.width();
+    // PadMask writes every byte.
+    window.bytes = std::make_unique_for_overwrite<uint8_t[]>(window.cells());
+    PadMask(mask.Data(), window.bytes.get(), pad - window.rect.left, pad - window.rect.top, mask.m_width, mask.m_height,
+            ww, window.height());
+    return true;
+}
+
+// The distance run over a window's bytes: the heights of its cells, and
+// their value where the run leaves 0. False when nothing was measured.
+bool windowHeights(const DistanceWindow& window, float depth, bool invert, int profile, HeightField& f, float& outside)
+{
+    const int ww = window.width();
+    const int wh = window.height();
+    const size_t n = window.cells();
+    f.pad = 0;
+    f.width = ww;
+    f.height = wh;
     // A depth of 99 or more would make the divisor 0 or negative: the
     // steepest usable edge is divisor 1.
     const int divisor = std::max(1, kDepthFull - qm::truncToInt(depth));
@@ -289,16 +331,30 @@ bool distanceHeights(const CMaskBuffer& mask, float depth, bool invert, int prof
     // The seeds fill every cell.
     const auto passes = std::make_unique_for_overwrite<float[]>(3 * n);
     float* maps[kDistancePasses] = {f.h.data(), passes.get(), passes.get() + n, passes.get() + 2 * n};
+    // The blurs accumulate on a copy: the window's own bytes stay as they
+    // came (a memo's key).
+    std::vector<uint8_t> blurred(window.bytes.get(), window.bytes.get() + n);
+    uint8_t* bytes = blurred.data();
     for (int j = 0; j < kDistancePasses; ++j) {
-        GaussianBlurMask(bytes.get(), f.width, f.height, kDistanceBlurRadius);
-        MaskToDistanceSeeds(bytes.get(), maps[j], f.width, f.height, divisor);
+        GaussianBlurMask(bytes, ww, wh, kDistanceBlurRadius);
+        MaskToDistanceSeeds(bytes, maps[j], ww, wh, divisor);
     }
+    // The two sweep orders are independent: on a large field each runs on
+    // its own core.
     float largest[kDistancePasses];
-    for (int order = 0; order < 2; ++order) {
+    const auto run = [&](int order) {
         float pair[2];
-        qm::chamferDistancePair(maps[order], maps[order + 2], f.width, f.height, order, pair);
+        qm::chamferDistancePair(maps[order], maps[order + 2], ww, wh, order, pair);
         largest[order] = pair[0];
         largest[order + 2] = pair[1];
+    };
+    if (qm::rowThreadCount(static_cast<long>(n)) > 1) {
+        std::thread columns(run, 0);
+        run(1);
+        columns.join();
+    } else {
+        run(0);
+        run(1);
     }
     float total = 0.0f;
     for (int j = 0; j < kDistancePasses; ++j)
@@ -306,8 +362,41 @@ bool distanceHeights(const CMaskBuffer& mask, float depth, bool invert, int prof
     addInto(f.h.data(), maps[1], maps[2], maps[3], n);
     if (!(total > 0.0f))
         return false;
-    BoxBlurFloat3x3(f.h.data(), f.width, f.height);
+    BoxBlurFloat3x3(f.h.data(), ww, wh);
     shapeHeights(f, total, invert, profile);
+    // A cell the run left at 0 (over a positive total).
+    outside = qm::applyProfile(profile, invert ? 1.0f - 0.0f / total : 0.0f / total);
+    return true;
+}
+
+// f (the mask padded by pad) holds the window's heights where the window
+// lies and the outside value everywhere else.
+void placeWindow(const HeightField& window, const qm::Rect& rect, float outside, const CMaskBuffer& mask, int pad,
+                 HeightField& f)
+{
+    f.pad = pad;
+    f.width = mask.m_width + 2 * pad;
+    f.height = mask.m_height + 2 * pad;
+    f.h.assign(f.cells(), outside);
+    for (int y = 0; y < window.height; ++y)
+        std::copy_n(window.h.data() + static_cast<size_t>(y) * window.width, window.width,
+                    f.h.data() + static_cast<size_t>(rect.top + y) * f.width + rect.left);
+}
+
+// Distance from the edge, run on a progressively blurred mask and summed,
+// which smooths the ridge lines of a single distance field. False when the
+// mask holds nothing to measure (the field is then all 0). The run is done
+// on the window round the mask's coverage only.
+bool distanceHeights(const CMaskBuffer& mask, float depth, bool invert, int profile, HeightField& f)
+{
+    DistanceWindow window;
+    HeightField part;
+    float outside = 0.0f;
+    if (!distanceWindow(mask, kLightPad, window) || !windowHeights(window, depth, invert, profile, part, outside)) {
+        placeWindow(HeightField{}, qm::Rect{}, 0.0f, mask, kLightPad, f);
+        return false;
+    }
+    placeWindow(part, window.rect, outside, mask, kLightPad, f);
     return true;
 }
 
@@ -347,6 +436,26 @@ bool profileDistanceHeights(const CMaskBuffer& mask, int profile, HeightField& f
 // ---------------------------------------------------------------------------
 // Lighting
 
+// A padded height field read row by row: the cells of a window of it (all
+// of them for a whole field) and one height for every other cell, so that a
+// field held as the window round a mask's coverage is lit without being
+// spread over the whole padded size first.
+struct FieldRows
+{
+    int width = 0; // padded
+    int height = 0;
+    int pad = 0;
+    qm::Rect window; // padded cells held in cells, row after row
+    const float* cells = nullptr;
+    float outside = 0.0f;
+
+    static FieldRows whole(const HeightField& f)
+    {
+        return FieldRows{f.width, f.height, f.pad, qm::Rect{0, 0, f.width, f.height}, f.h.data(), 0.0f};
+    }
+    bool isWhole() const { return window == qm::Rect{0, 0, width, height}; }
+};
+
 struct Lighting
 {
     float scale = 0.0f; // normal scale s
@@ -357,14 +466,38 @@ struct Lighting
     float exponent = 0.0f;
     // Normals of the padded height field, two rows at a time (x, y and z
     // apart): shading walks the rows in order and reads rows y and y + 1, so
-    // a whole-field table would only cost memory traffic.
-    const HeightField* field = nullptr;
+    // a whole-field table would only cost memory traffic. Heights of a
+    // windowed field likewise, four rows at a time (the normals of rows y
+    // and y + 1 read rows y - 1 to y + 2).
+    FieldRows field;
     qm::NormalRow normalRows[2];
     int normalRowOf[2] = {-1, -1};
+    std::vector<float> heightRows;
+    int heightRowOf[4] = {-1, -1, -1, -1};
     qm::ShadeScratch scratch;
 
     const qm::NormalRow& normalRow(int y);
+    // Row y of the padded heights, every column.
+    const float* heightRow(int y);
 };
+
+const float* Lighting::heightRow(int y)
+{
+    const FieldRows& f = field;
+    const size_t w = static_cast<size_t>(f.width);
+    if (f.isWhole())
+        return f.cells + static_cast<size_t>(y) * w;
+    const int slot = y & 3;
+    float* row = heightRows.data() + static_cast<size_t>(slot) * w;
+    if (heightRowOf[slot] != y) {
+        std::fill(row, row + w, f.outside);
+        if (y >= f.window.top && y < f.window.bottom)
+            std::copy_n(f.cells + static_cast<size_t>(y - f.window.top) * f.window.width(), f.window.width(),
+                        row + f.window.left);
+        heightRowOf[slot] = y;
+    }
+    return row;
+}
 
 QM_SIMD_CLONES void fieldNormals(const float* up, const float* row, const float* down, int width, float s, float* nx,
                                  float* ny, float* nz)
@@ -382,20 +515,19 @@ const qm::NormalRow& Lighting::normalRow(int y)
     qm::NormalRow& row = normalRows[slot];
     if (normalRowOf[slot] == y)
         return row;
-    const HeightField& f = *field;
+    const FieldRows& f = field;
     const size_t w = static_cast<size_t>(f.width);
     row.x.assign(w, 0.0f);
     row.y.assign(w, 0.0f);
     row.z.assign(w, 0.0f);
-    if (y >= 1 && y < f.height - 1) {
-        const float* r = f.h.data() + static_cast<size_t>(y) * w;
-        fieldNormals(r - w, r, r + w, f.width, scale, row.x.data(), row.y.data(), row.z.data());
-    }
+    if (y >= 1 && y < f.height - 1)
+        fieldNormals(heightRow(y - 1), heightRow(y), heightRow(y + 1), f.width, scale, row.x.data(), row.y.data(),
+                     row.z.data());
     normalRowOf[slot] = y;
     return row;
 }
 
-void prepareLighting(const CLightSetup& setup, const HeightField& f, Lighting& l)
+void prepareLighting(const CLightSetup& setup, const FieldRows& f, Lighting& l)
 {
     l.scale = (kShininessBase - setup.m_shininess) * kNormalScalePerShininess;
     const float pw = static_cast<float>(f.width);
@@ -414,77 +546,101 @@ void prepareLighting(const CLightSetup& setup, const HeightField& f, Lighting& l
     l.specular = setup.m_ambientColor;
     l.exponent = setup.m_lightAngle;
 
-    l.field = &f;
+    l.field = f;
     l.normalRowOf[0] = l.normalRowOf[1] = -1;
+    if (!f.isWhole())
+        l.heightRows.assign(4 * static_cast<size_t>(f.width), 0.0f);
+    std::fill(std::begin(l.heightRowOf), std::end(l.heightRowOf), -1);
 }
 
 // Shaded colours (with the sources' alpha) of the interior pixels x0 .. x1 - 1
 // of row y (unpadded) into out[x0 .. x1 - 1].
-void shadeSpan(const HeightField& f, Lighting& l, int y, int x0, int x1, const uint32_t* source, uint32_t* out)
+void shadeSpan(Lighting& l, int y, int x0, int x1, const uint32_t* source, uint32_t* out)
 {
     if (x1 <= x0)
         return;
-    const int py = y + f.pad;
-    const size_t w = static_cast<size_t>(f.width);
-    const float* h0 = f.h.data() + static_cast<size_t>(py) * w + f.pad;
-    const qm::ShadeRowInput in{
-        h0,      h0 + w, l.normalRow(py), l.normalRow(py + 1), f.pad,      static_cast<float>(y) * l.scale,
-        l.scale, l.eye,  l.lights,        l.lightCount,        l.specular, l.exponent};
+    const int pad = l.field.pad;
+    const int py = y + pad;
+    const qm::NormalRow& normals = l.normalRow(py);
+    const qm::NormalRow& normalsBelow = l.normalRow(py + 1);
+    const float* h0 = l.heightRow(py) + pad;
+    const float* h1 = l.heightRow(py + 1) + pad;
+    const qm::ShadeRowInput in{h0,      h1,    normals,  normalsBelow, pad,        static_cast<float>(y) * l.scale,
+                               l.scale, l.eye, l.lights, l.lightCount, l.specular, l.exponent};
     qm::shadeRow(in, x0, x1, source, out, l.scratch);
 }
 
-void litPixels(const CLightSetup& setup, const HeightField& f, CPixelBuffer& pixels, const CMaskBuffer& mask,
+// One row of litPixels; shaded holds the row's shaded colours.
+void litRow(Lighting& l, bool gated, int y, int w, int h, const uint8_t* mr, uint32_t* sr, uint32_t* ar,
+            uint32_t* shaded)
+{
+    // Interior cells of this row: x = 2 .. w - 2 on rows 2 .. h - 2.
+    const bool interiorRow = y >= 2 && y <= h - 2;
+    const int ix0 = interiorRow ? 2 : w;
+    const int ix1 = interiorRow ? std::max(2, w - 1) : w;
+    if (interiorRow) {
+        if (gated) {
+            // Only the runs under the mask are shaded.
+            int x = ix0;
+            while (x < ix1) {
+                while (x < ix1 && mr[x] == 0)
+                    ++x;
+                const int start = x;
+                while (x < ix1 && mr[x] != 0)
+                    ++x;
+                shadeSpan(l, y, start, x, sr, shaded);
+            }
+        } else {
+            shadeSpan(l, y, ix0, ix1, sr, shaded);
+        }
+    }
+    for (int x = 0; x < w; ++x) {
+        const uint32_t mv = mr[x];
+        if (mv == 0 && gated)
+            continue;
+        if (x >= ix0 && x < ix1) {
+            uint32_t c = shaded[static_cast<size_t>(x)];
+            if (gated)
+                c = maskedPixel(c, mv);
+            ar[x] = placeUnder(ar[x], c);
+        } else if (mv > 0) {
+            sr[x] = maskedPixel(sr[x], mv);
+            ar[x] = placeUnder(ar[x], sr[x]);
+        }
+    }
+}
+
+// Rows a thread takes at a time: the shading of one row reads no other
+// row's pixels, so any split gives the same bytes.
+constexpr int kLitPieceRows = 16;
+
+void litPixels(const CLightSetup& setup, const FieldRows& f, CPixelBuffer& pixels, const CMaskBuffer& mask,
                CPixelBuffer& accumulated)
 {
-    Lighting l;
-    prepareLighting(setup, f, l);
+    Lighting prepared;
+    prepareLighting(setup, f, prepared);
     const int w = mask.m_width;
     const int h = mask.m_height;
     const bool gated = setup.m_kind == kEffect3DStyle;
     const uint8_t* m = mask.Data();
     uint32_t* src = pixels.Data();
     uint32_t* acc = accumulated.Data();
-    std::vector<uint32_t> shaded(static_cast<size_t>(std::max(w, 0)));
-    for (int y = 0; y < h; ++y) {
-        const size_t row = static_cast<size_t>(y) * w;
-        const uint8_t* mr = m + row;
-        uint32_t* sr = src + row;
-        uint32_t* ar = acc + row;
-        // Interior cells of this row: x = 2 .. w - 2 on rows 2 .. h - 2.
-        const bool interiorRow = y >= 2 && y <= h - 2;
-        const int ix0 = interiorRow ? 2 : w;
-        const int ix1 = interiorRow ? std::max(2, w - 1) : w;
-        if (interiorRow) {
-            if (gated) {
-                // Only the runs under the mask are shaded.
-                int x = ix0;
-                while (x < ix1) {
-                    while (x < ix1 && mr[x] == 0)
-                        ++x;
-                    const int start = x;
-                    while (x < ix1 && mr[x] != 0)
-                        ++x;
-                    shadeSpan(f, l, y, start, x, sr, shaded.data());
-                }
-            } else {
-                shadeSpan(f, l, y, ix0, ix1, sr, shaded.data());
+    struct Scratch
+    {
+        Lighting lighting;
+        std::vector<uint32_t> shaded;
+    };
+    qm::parallelPiecesWith(
+        h, kLitPieceRows, qm::rowThreadCount(static_cast<long>(w) * h),
+        [&] {
+            return Scratch{prepared, std::vector<uint32_t>(static_cast<size_t>(std::max(w, 0)))};
+        },
+        [&](Scratch& scratch, int begin, int end) {
+            for (int y = begin; y < end; ++y) {
+                const size_t row = static_cast<size_t>(y) * w;
+                litRow(scratch.lighting, gated, y, w, h, m + row, src + row, acc + row, scratch.shaded.data());
             }
-        }
-        for (int x = 0; x < w; ++x) {
-            const uint32_t mv = mr[x];
-            if (mv == 0 && gated)
-                continue;
-            if (x >= ix0 && x < ix1) {
-                uint32_t c = shaded[static_cast<size_t>(x)];
-                if (gated)
-                    c = maskedPixel(c, mv);
-                ar[x] = placeUnder(ar[x], c);
-            } else if (mv > 0) {
-                sr[x] = maskedPixel(sr[x], mv);
-                ar[x] = placeUnder(ar[x], sr[x]);
-            }
-        }
-    }
+        });
 }
 
 // ---------------------------------------------------------------------------
@@ -572,6 +728,11 @@ float applyProfile(int profile, float h)
     default:
         return h;
     }
+}
+
+bool distanceHeightField(const CMaskBuffer& mask, float depth, bool invert, int profile, HeightField& f)
+{
+    return distanceHeights(mask, depth, invert, profile, f);
 }
 
 } // namespace qm
@@ -723,26 +884,34 @@ void ApplyLightEffect(const CLightSetup& setup, CPixelBuffer& pixels, const CMas
     if (!usableMask(mask) || !sameSize(mask, pixels) || !sameSize(mask, accumulated))
         return;
     const bool invert = setup.m_kind == kEffectDrill;
-    if (!memo) {
-        HeightField f;
-        if (distanceHeights(mask, setup.m_depth, invert, setup.m_profile, f))
-            litPixels(setup, f, pixels, mask, accumulated);
+    DistanceWindow window;
+    if (!distanceWindow(mask, kLightPad, window))
         return;
-    }
-    // The heights depend on the mask, the depth (as the divisor), the
-    // inversion and the profile, nothing else: the lights may change freely.
+    // The heights depend on the window's bytes, the depth (as the divisor),
+    // the inversion and the profile, nothing else: the lights may change
+    // freely, and so may the mask's placement in a larger or smaller field.
     const qm::HeightFieldMemo::Settings settings{qm::truncToInt(setup.m_depth), invert ? 1 : 0, setup.m_profile};
-    std::shared_ptr<const HeightField> f = memo->find(mask.Data(), mask.m_width, mask.m_height, settings);
-    if (!f) {
-        auto made = std::make_shared<HeightField>();
-        // A mask with nothing to measure is remembered as an empty field.
-        if (!distanceHeights(mask, setup.m_depth, invert, setup.m_profile, *made))
-            made->h.clear();
-        f = made;
-        memo->keep(mask.Data(), mask.m_width, mask.m_height, settings, f, f->h.size() * sizeof(float));
+    std::shared_ptr<const qm::WindowHeights> part =
+        memo ? memo->find(window.bytes.get(), window.width(), window.height(), settings) : nullptr;
+    if (!part) {
+        auto made = std::make_shared<qm::WindowHeights>();
+        // A window with nothing to measure is remembered as an empty field.
+        if (!windowHeights(window, setup.m_depth, invert, setup.m_profile, made->field, made->outside))
+            made->field.h.clear();
+        part = made;
+        if (memo)
+            memo->keep(window.bytes.get(), window.width(), window.height(), settings, part,
+                       part->field.h.size() * sizeof(float));
     }
-    if (!f->h.empty())
-        litPixels(setup, *f, pixels, mask, accumulated);
+    if (part->field.h.empty())
+        return;
+    const FieldRows rows{mask.m_width + 2 * kLightPad,
+                         mask.m_height + 2 * kLightPad,
+                         kLightPad,
+                         window.rect,
+                         part->field.h.data(),
+                         part->outside};
+    litPixels(setup, rows, pixels, mask, accumulated);
 }
 
 void ApplyPipeLightEffect(const CLightSetup& setup, CPixelBuffer& pixels, const CMaskBuffer& mask,
@@ -754,7 +923,7 @@ void ApplyPipeLightEffect(const CLightSetup& setup, CPixelBuffer& pixels, const 
     HeightField f;
     if (!intensityHeights(stroke, setup.m_kind == kEffectDrill, setup.m_profile, f))
         return;
-    litPixels(setup, f, pixels, mask, accumulated);
+    litPixels(setup, FieldRows::whole(f), pixels, mask, accumulated);
 }
 
 void ApplyColorEmboss(const CLightSetup& record, const CPixelBuffer& source, const CMaskBuffer& mask,
@@ -768,7 +937,7 @@ void ApplyColorEmboss(const CLightSetup& record, const CPixelBuffer& source, con
     if (!distanceHeights(mask, record.m_depth, false, record.m_profile, f))
         std::fill(f.h.begin(), f.h.end(), 0.0f);
     Lighting l;
-    prepareLighting(record, f, l);
+    prepareLighting(record, FieldRows::whole(f), l);
     const int w = mask.m_width;
     const int h = mask.m_height;
     const uint32_t* src = source.Data();
@@ -777,7 +946,7 @@ void ApplyColorEmboss(const CLightSetup& record, const CPixelBuffer& source, con
         const size_t row = static_cast<size_t>(y) * w;
         std::copy(src + row, src + row + w, out + row);
         if (y >= 2 && y <= h - 2)
-            shadeSpan(f, l, y, 2, std::max(2, w - 1), src + row, out + row);
+            shadeSpan(l, y, 2, std::max(2, w - 1), src + row, out + row);
     }
 }
 

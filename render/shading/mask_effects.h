@@ -51,8 +51,17 @@ struct HeightField
     size_t cells() const { return static_cast<size_t>(width) * height; }
 };
 
-// Height fields of lit effects kept between renders.
-using HeightFieldMemo = MaskMemo<HeightField>;
+// The heights of the part of a padded mask that holds its relief, and the
+// value every cell beyond that part takes.
+struct WindowHeights
+{
+    HeightField field; // pad 0
+    float outside = 0.0f;
+};
+
+// Height fields of lit effects kept between renders, by the bytes of that
+// part of the mask.
+using HeightFieldMemo = MaskMemo<WindowHeights>;
 
 } // namespace qm
 
@@ -145,5 +154,10 @@ void chamferDistancePair(float* first, float* second, int width, int height, int
 // A normalised height h shaped by profile 1 (circle up), 2 (circle down),
 // 3 (smooth step) or any other value (linear).
 float applyProfile(int profile, float h);
+
+// The heights by distance of a lit effect over the mask padded by
+// kLightPad, as ApplyLightEffect and ApplyColorEmboss light them; false
+// (and every height 0) when the mask holds nothing to measure.
+bool distanceHeightField(const CMaskBuffer& mask, float depth, bool invert, int profile, HeightField& f);
 
 } // namespace qm

@@ -17,6 +17,20 @@
 
 namespace qm {
 
+// Drops the least recently used of entries (each with its bytes and its
+// last use) until one more of incoming bytes fits within capacity entries
+// and byteLimit bytes, held counting the bytes of those kept.
+template <class Entry>
+void dropLeastUsed(std::vector<Entry>& entries, size_t& held, size_t capacity, size_t byteLimit, size_t incoming)
+{
+    while (!entries.empty() && (entries.size() >= capacity || held + incoming > byteLimit)) {
+        const auto oldest = std::min_element(entries.begin(), entries.end(),
+                                             [](const Entry& a, const Entry& b) { return a.used < b.used; });
+        held -= oldest->bytes;
+        entries.erase(oldest);
+    }
+}
+
 template <class Value>
 class MaskMemo
 {
@@ -53,12 +67,7 @@ public:
         const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) + valueBytes;
         if (bytes > m_byteLimit)
             return;
-        while (!m_entries.empty() && (m_entries.size() >= m_capacity || m_bytes + bytes > m_byteLimit)) {
-            const auto oldest = std::min_element(m_entries.begin(), m_entries.end(),
-                                                 [](const Entry& a, const Entry& b) { return a.used < b.used; });
-            m_bytes -= oldest->bytes;
-            m_entries.erase(oldest);
-        }
+        dropLeastUsed(m_entries, m_bytes, m_capacity, m_byteLimit, bytes);
         Entry* slot = &m_entries.emplace_back();
         slot->bytes = bytes;
         m_bytes += bytes;

@@ -115,12 +115,18 @@ void ObjectViews::dropTexture(CGraphObject& object)
 void ObjectViews::forget(CGraphObject& object)
 {
     m_pixels.forget(object);
+    m_memo.stacks.Forget(object.RenderKey());
     if (m_textures)
         m_textures->forget(object);
     m_objects.erase(object.RenderKey());
     m_versions.erase(object.RenderKey());
     if (object.GetLinkedViews() == this)
         object.LinkViews(nullptr);
+}
+
+void ObjectViews::forgetKeptRender(const CGraphObject& object)
+{
+    m_memo.stacks.Forget(object.RenderKey());
 }
 
 } // namespace qm

@@ -91,6 +91,10 @@ public:
     void dropTexture(CGraphObject& object);
     // Drops the object's pixels and texture; objects call it as they go.
     void forget(CGraphObject& object);
+    // Drops what the object's last render kept for the next one, so that it
+    // renders whole: for a change its records do not show (a texture or
+    // image file changed on disk).
+    void forgetKeptRender(const CGraphObject& object);
 
     // Shadow passes and brush strokes draw through the device.
     void setDevice(RenderDevice* device)
@@ -119,6 +123,8 @@ public:
 
     // Renders run so far (what the speed checks count).
     uint64_t renderCount() const { return m_renderCount; }
+    // What the renders here keep for the next ones.
+    const RenderMemo& memo() const { return m_memo; }
     // Objects with an entry here.
     size_t size() const { return m_objects.size(); }
 

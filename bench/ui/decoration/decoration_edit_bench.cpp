@@ -4,11 +4,13 @@
 // canvas redraw that follows (the object rendered again and the frame drawn
 // on a 1280 x 1024 headless canvas).
 //   - an edit of a 1000 x 1000 star with five decorations, a "Concave
-//     Convex" bevel and a Cast shadow: the face's softness typed, and the
-//     list's Move Back (goal 100 ms each);
+//     Convex" bevel and a Cast shadow: the face's softness typed (goal
+//     100 ms), the list's Move Back (goal 50 ms), the shadow switched to
+//     "Cast" and the cast point dialog cancelled after a drag (goal 200 ms
+//     each);
 //   - one light preview of a 500 x 500 "3D Style" star: the Eye & Light
 //     dialog's lights into the record, sent to the decoration in its own
-//     undo step (goal 100 ms).
+//     undo step (about 20 ms before the walks were kept).
 // No peer library has such a window: the medians print as time lines.
 #include "bench/scene/decorated_star.h"
 #include "bench/support/bench_data_folder.h"
@@ -16,7 +18,9 @@
 #include "bench/support/headless_scene.h"
 #include "bench/support/large_block_heap.h"
 #include "render/decorations/decoration_set.h"
+#include "render/decorations/render_memo.h"
 #include "render/shading/effect_params.h"
+#include "scene/objects/object_views.h"
 #include "scene/scene.h"
 #include "scene/undo/command_manager.h"
 #include "ui/decoration/decoration_editor.h"
@@ -68,38 +72,75 @@ void bevelAndCast(CDecorationSet& set)
     set.GetAt(set.GetCount() - 1)->m_effect = qm::DefaultBorderRecord(kEffectConcaveConvex);
 }
 
-void runEdits(benchmark::State& state, EditScene& b, const std::function<void(EditScene&, int)>& edit)
+// Runs edit(scene, n) and the redraw for the n-th iteration, after
+// prepare(scene, n) when given (outside the time: what the user did before
+// the edit measured). The counter kept_stack_MB is what a render's kept walk
+// holds on average.
+void runEdits(benchmark::State& state, EditScene& b, const std::function<void(EditScene&, int)>& edit,
+              const std::function<void(EditScene&, int)>& prepare = nullptr)
 {
     if (!b.scene.GetGlSide()) {
         state.SkipWithError("no GL");
         return;
     }
-    int64_t edits = 0;
+    int edits = 0;
     for (auto _ : state) {
+        if (prepare) {
+            state.PauseTiming();
+            b.editor.FollowSelection();
+            prepare(b, edits);
+            b.redraw();
+            state.ResumeTiming();
+        }
         // The window follows the scene before every edit, as it does.
         b.editor.FollowSelection();
-        edit(b, static_cast<int>(edits & 1));
+        edit(b, edits);
         b.redraw();
         ++edits;
     }
+    const qm::KeptStacks& kept = b.scene.GetObjectViews().memo().stacks;
+    if (kept.Size() > 0)
+        state.counters["kept_stack_MB"] = static_cast<double>(kept.Bytes()) / 1e6 / static_cast<double>(kept.Size());
 }
 
+// The cast shadow of the set (bevelAndCast's) as the Decoration window's
+// shadow page holds it.
+CShadowDecoration* castShadowOf(EditScene& s)
+{
+    CDecorationSet& set = s.star().GetDecorationSet();
+    for (int i = 0; i < set.GetCount(); ++i)
+        if (auto* shadow = qm::decorationAs<CShadowDecoration>(*set.GetAt(i)))
+            return shadow;
+    return nullptr;
+}
+
+// A cast point not met in the renders just before (the kept walks are of
+// the last three).
+CVector3 freshCastPoint(int n)
+{
+    return CVector3(1.5f + 0.05f * static_cast<float>(n % 40), 3.0f, 10.0f);
+}
+
+// The face's softness typed, a value it has not had in the renders just
+// before (typed back, the kept walk of the value before would serve): new
+// bounds every time, the whole stack drawn.
 void BM_DecorationPageEdit1000(benchmark::State& state)
 {
     EditScene b(500.0f, bevelAndCast);
-    runEdits(state, b, [](EditScene& s, int odd) {
+    runEdits(state, b, [](EditScene& s, int n) {
         qm::UndoStep step = s.editor.ObjectStep();
-        s.star().GetDecorationSet().GetAt(2)->m_softness = odd ? 4 : 8;
+        s.star().GetDecorationSet().GetAt(2)->m_softness = 1 + n % 15;
         s.star().Invalidate(1);
     });
 }
-BENCHMARK(BM_DecorationPageEdit1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
+BENCHMARK(BM_DecorationPageEdit1000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Repetitions(3);
 QM_BENCH_TIME("decoration.page_edit.1000_ms", "BM_DecorationPageEdit1000");
 
 void BM_DecorationMoveBack1000(benchmark::State& state)
 {
     EditScene b(500.0f, bevelAndCast);
-    runEdits(state, b, [](EditScene& s, int odd) {
+    runEdits(state, b, [](EditScene& s, int n) {
+        const bool odd = n % 2;
         // The face and the lit face change places and back.
         s.editor.Select(odd ? 3 : 2);
         if (odd)
@@ -109,8 +150,54 @@ void BM_DecorationMoveBack1000(benchmark::State& state)
         s.star().Invalidate(1);
     });
 }
-BENCHMARK(BM_DecorationMoveBack1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
+BENCHMARK(BM_DecorationMoveBack1000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(3);
 QM_BENCH_TIME("decoration.move_back.1000_ms", "BM_DecorationMoveBack1000");
+
+// The shadow page's type switched from "Drop" to "Cast", with a cast point
+// not met before: the cast shadow drawn afresh.
+void BM_DecorationCastSwitch1000(benchmark::State& state)
+{
+    EditScene b(500.0f, bevelAndCast);
+    runEdits(
+        state, b,
+        [](EditScene& s, int) {
+            qm::UndoStep step = s.editor.ObjectStep();
+            castShadowOf(s)->m_shadowType = kShadowCast;
+            s.star().Invalidate(1);
+        },
+        [](EditScene& s, int n) {
+            CShadowDecoration* shadow = castShadowOf(s);
+            shadow->m_shadowType = kShadowDrop;
+            shadow->m_castPoint = freshCastPoint(n);
+            s.star().Invalidate(1);
+        });
+}
+BENCHMARK(BM_DecorationCastSwitch1000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Repetitions(3);
+QM_BENCH_TIME("decoration.cast_switch.1000_ms", "BM_DecorationCastSwitch1000");
+
+// "Shadow cast point modify" cancelled after a drag: four cast points
+// previewed (new ones each time), then the old one back, as the dialog's
+// Cancel does. The old point's walk is no longer kept by then.
+void BM_DecorationCastCancel1000(benchmark::State& state)
+{
+    EditScene b(500.0f, bevelAndCast);
+    const CVector3 old = castShadowOf(b)->m_castPoint;
+    runEdits(
+        state, b,
+        [old](EditScene& s, int) {
+            castShadowOf(s)->m_castPoint = old;
+            s.star().Invalidate(1);
+        },
+        [](EditScene& s, int n) {
+            for (int k = 0; k < 4; ++k) {
+                castShadowOf(s)->m_castPoint = freshCastPoint(4 * n + k);
+                s.star().Invalidate(1);
+                s.redraw();
+            }
+        });
+}
+BENCHMARK(BM_DecorationCastCancel1000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Repetitions(3);
+QM_BENCH_TIME("decoration.cast_cancel.1000_ms", "BM_DecorationCastCancel1000");
 
 void BM_DecorationLightPreview500(benchmark::State& state)
 {
@@ -120,7 +207,8 @@ void BM_DecorationLightPreview500(benchmark::State& state)
         while (set.GetCount() > 1)
             set.RemoveAt(0);
     });
-    runEdits(state, b, [](EditScene& s, int odd) {
+    runEdits(state, b, [](EditScene& s, int n) {
+        const bool odd = n % 2;
         const auto* current = dynamic_cast<const CLightSetup*>(s.editor.Selected()->m_effect.get());
         if (!current)
             return;

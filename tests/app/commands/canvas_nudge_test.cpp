@@ -7,7 +7,11 @@
 #include "app/commands/texture_file_change.h"
 
 #include "render/decorations/decoration.h"
+#include "render/decorations/render_memo.h"
 #include "render/material/material.h"
+#include "scene/objects/object_views.h"
+#include "scene/objects/star_object.h"
+#include "scene/scene.h"
 
 #include "tests/support/scene_fixture.h"
 
@@ -65,7 +69,7 @@ TEST(CanvasNudge, WithoutAnAreaTheSelectedObjectsMoveAndWithoutASelectionNothing
     EXPECT_EQ(t.undo().CanUndo(), 0);
 }
 
-TEST(TextureFileChange, MarksTheObjectsUsingTheFileAndSetsTheModifiedFlag)
+TEST(TextureFileChange, MarksTheObjectsUsingTheFileDropsWhatTheirRendersKeptAndSetsTheModifiedFlag)
 {
     TestScene t;
     CScene& scene = t.scene();
@@ -82,6 +86,33 @@ TEST(TextureFileChange, MarksTheObjectsUsingTheFileAndSetsTheModifiedFlag)
     EXPECT_EQ(uses->m_changed, 1);
     EXPECT_EQ(other->m_changed, 0);
     EXPECT_EQ(scene.IsModified(), 1);
+
+    // What the objects' renders kept for the next render goes with the old
+    // picture: the records are the same, the file is not.
+    auto star = [&](float x) {
+        auto object = std::make_unique<CStarObject>();
+        object->SetSize(20.0f);
+        object->m_transform.m_position = CPointF(x, 60.0f);
+        CDecorationSet& set = object->GetDecorationSet();
+        set.RemoveAll();
+        set.Add(std::make_unique<CFaceDecoration>());
+        set.GetAt(0)->m_material.m_color = 0xff3050a0;
+        CGraphObject* added = object.get();
+        scene.AddObject(std::move(object));
+        scene.GetObjectViews().render(*added);
+        return added;
+    };
+    CGraphObject* textured = star(30.0f);
+    CGraphObject* plain = star(90.0f);
+    const qm::KeptStacks& kept = scene.GetObjectViews().memo().stacks;
+    ASSERT_TRUE(kept.Holds(textured->RenderKey()));
+    ASSERT_TRUE(kept.Holds(plain->RenderKey()));
+    textured->GetDecorationSet().Add(std::make_unique<CFaceDecoration>());
+    textured->GetDecorationSet().GetAt(1)->m_material.m_kind = kMaterialImage;
+    textured->GetDecorationSet().GetAt(1)->m_material.SetImagePath("/pics/stone.png");
+    EXPECT_EQ(qm::OnTextureFileChanged(scene, "/pics/stone.png"), 1);
+    EXPECT_FALSE(kept.Holds(textured->RenderKey()));
+    EXPECT_TRUE(kept.Holds(plain->RenderKey()));
 
     // A file no object uses only sets the flag.
     uses->m_changed = 0;

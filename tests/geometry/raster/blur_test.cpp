@@ -1,5 +1,7 @@
 #include "geometry/raster/blur.h"
 
+#include "platform/int_geometry.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include <cstdint>
 #include <numeric>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -132,6 +135,52 @@ TEST(GaussianBlur, ConvolutionMatchesTheScatterSumByteForByte)
     const std::vector<uint8_t> expected = scatterConvolve(block, 30, 20, big, 3);
     ConvolveMaskSeparable(block.data(), 30, 20, big, 3);
     EXPECT_EQ(block, expected);
+}
+
+// The blur is worked only round what a mask covers: the bytes must be those
+// of the blur as defined over the whole block (the convolution, then every
+// byte scaled by the sums' ratio), whether the coverage is a speck in the
+// middle, touches a side or a corner, or nearly fills a block that is
+// narrower than the kernel.
+TEST(GaussianBlur, SparseMasksGiveTheBytesOfTheWholeBlocksBlur)
+{
+    struct Case
+    {
+        const char* name;
+        int w, h, radius;
+        qm::Rect covered;
+    };
+    const Case cases[] = {
+        {"speck in the middle", 300, 200, 10, {140, 90, 150, 97}},
+        {"band at the left side", 200, 150, 6, {0, 20, 9, 130}},
+        {"corner", 120, 90, 32, {100, 70, 120, 90}},
+        {"two specks far apart", 400, 300, 4, {20, 20, 380, 280}},
+        {"narrower than the kernel", 30, 200, 32, {3, 50, 27, 60}},
+        {"one row", 500, 1, 2, {200, 0, 210, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> block(static_cast<size_t>(c.w) * c.h, 0);
+        const std::vector<uint8_t> noise = randomBlock(c.w, c.h, static_cast<unsigned>(c.w + c.radius), 40);
+        const bool specks = std::string(c.name) == "two specks far apart";
+        for (int y = c.covered.top; y < c.covered.bottom; ++y)
+            for (int x = c.covered.left; x < c.covered.right; ++x) {
+                const bool inSpeck = !specks || (std::abs(x - 25) < 4 && std::abs(y - 25) < 4) ||
+                                     (std::abs(x - 370) < 6 && std::abs(y - 270) < 3);
+                if (inSpeck)
+                    block[static_cast<size_t>(y) * c.w + x] = noise[static_cast<size_t>(y) * c.w + x];
+            }
+        int taps[kGaussianTapCount];
+        int n = MakeGaussianKernel(taps, c.radius);
+        if (2 * c.w < n)
+            n = c.w / 2;
+        std::vector<uint8_t> expected = scatterConvolve(block, c.w, c.h, taps, n);
+        const double ratio = static_cast<double>(sumOf(block)) / static_cast<double>(sumOf(expected));
+        for (uint8_t& v : expected)
+            v = static_cast<uint8_t>(std::min(255.0, std::trunc(ratio * v)));
+        GaussianBlurMask(block.data(), c.w, c.h, c.radius);
+        EXPECT_EQ(block, expected);
+    }
 }
 
 TEST(GaussianBlur, KeepsZeroAndSpreadsAPointKeepingItsMass)

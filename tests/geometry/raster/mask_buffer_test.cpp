@@ -149,6 +149,36 @@ TEST(MaskBytes, ShiftMovesAndKeepsUncoveredBytes)
     }
 }
 
+// The box of the bytes above 0, found eight bytes at a time across zeros:
+// bytes at every offset of a word, in rows of a stride wider than the block.
+TEST(MaskBytes, CoverageBoxHoldsEveryByteAboveZero)
+{
+    struct Case
+    {
+        int w, h;
+        std::vector<qm::Point> covered;
+        qm::Rect box;
+    };
+    const Case cases[] = {
+        {20, 5, {}, qm::Rect{}},
+        {20, 5, {{0, 0}}, {0, 0, 1, 1}},
+        {20, 5, {{19, 4}}, {19, 4, 20, 5}},
+        {37, 9, {{9, 2}, {30, 2}, {17, 6}}, {9, 2, 31, 7}},
+        {3, 2, {{1, 1}}, {1, 1, 2, 2}},
+        {64, 3, {{8, 1}, {55, 1}}, {8, 1, 56, 2}},
+    };
+    for (const Case& c : cases) {
+        const size_t stride = static_cast<size_t>(c.w) + 11;
+        std::vector<uint8_t> bytes(stride * c.h, 0);
+        // Bytes in the stride's spare columns are not the block's.
+        for (int y = 0; y < c.h; ++y)
+            bytes[y * stride + c.w + 3] = 9;
+        for (const qm::Point& p : c.covered)
+            bytes[p.y * stride + p.x] = 1;
+        EXPECT_EQ(qm::coverageBox(bytes.data(), c.w, c.h, stride), c.box) << c.w << "x" << c.h;
+    }
+}
+
 TEST(MaskBytes, PasteClippedClearsThenCopiesTheOverlap)
 {
     const std::vector<uint8_t> src{1, 2, 3, 4};

@@ -289,6 +289,9 @@ TEST_F(StyledShapeGl, MemoRendersEqualFreshRendersAsEveryInputChanges)
         const CPixelBuffer fresh = *shape.m_rendered;
         shape.m_memo = &memo;
         for (int again = 0; again < 2; ++again) {
+            // Without the walk kept from the render before, the render goes
+            // through every decoration and asks the memos.
+            memo.stacks.Clear();
             ASSERT_EQ(shape.Render(), 1);
             ASSERT_EQ(shape.m_rendered->m_rect, fresh.m_rect);
             ASSERT_EQ(0, std::memcmp(shape.m_rendered->Data(), fresh.Data(), fresh.PixelCount() * 4)) << again;

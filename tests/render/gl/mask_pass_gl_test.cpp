@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -205,4 +206,40 @@ TEST_F(MaskPassGl, ProjectionRegionIsClippedToTheMask)
     target.Fill(7);
     m_renderer.ProjectMask(source, target, qm::Rect{50, 50, 90, 90}, CVector3(0.0f, 1.0f, 1.0f));
     EXPECT_TRUE(coverageBox(target).isEmpty());
+}
+
+// A cast shadow is the same bytes every time it is drawn, whatever was drawn
+// before it: the mesh went to the driver as one long glBegin stream, which
+// the driver splits into batches where its buffer runs full (a place that
+// depends on the drawing before), rounding some corners differently, so the
+// same shadow came out a few pixels apart from one render to the next. A
+// ring over a target of several pass tiles, cast steeply and flatly, with
+// other projections in between.
+TEST_F(MaskPassGl, ProjectionGivesTheSameBytesEveryTime)
+{
+    const int w = 1700, h = 1500;
+    CMaskBuffer ring(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int dx = x - 400, dy = y - 300;
+            const int d2 = dx * dx + dy * dy;
+            if (d2 > 100 * 100 && d2 < 120 * 120)
+                ring.Data()[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(60 + (x * 7 + y * 3) % 196);
+        }
+    CMaskBuffer other = blockMask(900, 700, qm::Rect{100, 100, 500, 400});
+    const qm::Rect area{250, 150, 550, 450};
+    for (const CVector3 cast :
+         {CVector3(-0.5f, 0.3f, 10.0f), CVector3(1.5f, 0.5f, 10.0f), CVector3(0.5f, 3.0f, 2.0f)}) {
+        SCOPED_TRACE(cast.x);
+        CMaskBuffer first;
+        m_renderer.ProjectMask(ring, first, area, cast);
+        for (int k = 0; k < 3; ++k) {
+            CMaskBuffer between;
+            m_renderer.ProjectMask(other, between, qm::Rect{50 + 30 * k, 50, 600, 450}, CVector3(0.3f, 0.4f, 7.0f));
+            CMaskBuffer again;
+            m_renderer.ProjectMask(ring, again, area, cast);
+            ASSERT_EQ(0, std::memcmp(first.Data(), again.Data(), first.ByteCount())) << k;
+        }
+        EXPECT_FALSE(coverageBox(first).isEmpty());
+    }
 }

@@ -501,3 +501,32 @@ TEST_F(RenderGl, TexCoordsAndCoverageFollowTheImageRect)
 }
 
 } // namespace
+
+// A tile ended as blank holds what reading back a tile on which nothing was
+// drawn gives: the clear colour, rows in the same order, flipped or not.
+TEST_F(RenderGl, BlankTilesHoldWhatAnEmptyReadBackGives)
+{
+    m_renderer.MakeCurrent(1);
+    for (const int flip : {0, 1}) {
+        SCOPED_TRACE(flip);
+        CPixelBuffer read(qm::Rect{0, 0, 2100, 900});
+        CPixelBuffer blank(qm::Rect{0, 0, 2100, 900});
+        read.Fill(0x12345678u);
+        blank.Fill(0x12345678u);
+        CTileRenderer reading(&read, 0xFF102030u, flip);
+        do
+            reading.BeginTile();
+        while (reading.EndTile());
+        CTileRenderer skipping(&blank, 0xFF102030u, flip);
+        int tiles = 0;
+        // Every other tile is read back, the rest ended blank.
+        for (bool more = true; more; ++tiles) {
+            skipping.BeginTile();
+            more = tiles % 2 ? skipping.EndBlankTile() : skipping.EndTile();
+        }
+        EXPECT_EQ(tiles, 6);
+        EXPECT_TRUE(read.IsSamePixels(blank));
+        EXPECT_EQ(read.Data()[0], 0xFF102030u);
+    }
+    m_renderer.MakeCurrent(0);
+}

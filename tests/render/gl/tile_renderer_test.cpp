@@ -59,6 +59,7 @@ TEST(TileRenderer, BottomRowRendersFirstWithABorderedProjection)
     EXPECT_DOUBLE_EQ(p.right, 1014.0);
     EXPECT_DOUBLE_EQ(p.bottom, 2010.0);
     EXPECT_DOUBLE_EQ(p.top, 2010.0 - 768.0);
+    EXPECT_EQ(qm::currentTileImageRect(ctx), (qm::Rect{-10, 2010 - 768, 1014, 2010}));
     // Tile 4: second row, second column.
     ctx.currentTile = 4;
     p = qm::layoutCurrentTile(ctx);
@@ -66,6 +67,8 @@ TEST(TileRenderer, BottomRowRendersFirstWithABorderedProjection)
     EXPECT_EQ(ctx.currentColumn, 1);
     EXPECT_DOUBLE_EQ(p.left, 994.0);
     EXPECT_DOUBLE_EQ(p.bottom, 2000.0 - 748.0 + 10.0);
+    // The image part the tile shows, border included (rows top-down).
+    EXPECT_EQ(qm::currentTileImageRect(ctx), (qm::Rect{994, 494, 2018, 1262}));
     // Top-to-bottom order puts tile 0 in the last row.
     ctx.rowOrder = qm::kTileRowsTopToBottom;
     ctx.currentTile = 0;

@@ -1,5 +1,6 @@
 #include "render/shading/mask_effects.h"
 
+#include "geometry/raster/blur.h"
 #include "geometry/raster/mask_buffer.h"
 #include "geometry/raster/pixel_buffer.h"
 #include "render/shading/effect_params.h"
@@ -8,8 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -215,6 +218,103 @@ TEST(MaskEffects, ChamferMatchesTheCellByCellSweepsAloneAndInPairs)
             EXPECT_EQ(largest[1], d) << c.w << "x" << c.h << " order " << order;
             EXPECT_EQ(pairFirst, ref) << c.w << "x" << c.h << " order " << order;
             EXPECT_EQ(other, secondRef) << c.w << "x" << c.h << " order " << order;
+        }
+    }
+}
+
+namespace {
+
+// The height field by distance as the effects describe it, over the whole
+// padded mask: four accumulating blurs, each pass's seeds through the
+// chamfer run, the maps summed in pass order, the box blur, then each cell
+// normalised, inverted and shaped.
+bool plainDistanceHeights(const CMaskBuffer& mask, float depth, bool invert, int profile, qm::HeightField& f)
+{
+    f.pad = kLightPad;
+    f.width = mask.m_width + 2 * kLightPad;
+    f.height = mask.m_height + 2 * kLightPad;
+    const size_t n = f.cells();
+    std::vector<uint8_t> bytes(n);
+    PadMask(mask.Data(), bytes.data(), kLightPad, kLightPad, mask.m_width, mask.m_height, f.width, f.height);
+    const int divisor = std::max(1, 100 - static_cast<int>(depth));
+    f.h.assign(n, 0.0f);
+    std::vector<float> pass(n);
+    float total = 0.0f;
+    for (int j = 0; j < 4; ++j) {
+        GaussianBlurMask(bytes.data(), f.width, f.height, 2);
+        float* seeds = j == 0 ? f.h.data() : pass.data();
+        MaskToDistanceSeeds(bytes.data(), seeds, f.width, f.height, divisor);
+        total += ChamferDistance(seeds, f.width, f.height, j & 1);
+        if (j > 0)
+            for (size_t i = 0; i < n; ++i)
+                f.h[i] += pass[i];
+    }
+    if (!(total > 0.0f))
+        return false;
+    BoxBlurFloat3x3(f.h.data(), f.width, f.height);
+    for (float& v : f.h) {
+        float x = std::clamp(v / total, 0.0f, 1.0f);
+        if (invert)
+            x = 1.0f - x;
+        v = qm::applyProfile(profile, x);
+    }
+    return true;
+}
+
+} // namespace
+
+// The effects run the distance only round the mask's coverage (where the
+// blurs reach, with a margin) and give every other cell the height of a
+// cell left at 0: the field must be the whole run's, bit for bit, whether
+// the coverage lies in the middle, at the mask's edges, fills it or is a
+// single byte.
+TEST(MaskEffects, HeightsRunRoundTheCoverageAreTheWholeFieldsBits)
+{
+    std::mt19937 rng(11);
+    struct Case
+    {
+        const char* name;
+        int w, h;
+        std::function<uint8_t(int, int)> at;
+    };
+    const Case cases[] = {
+        {"disc in the middle", 120, 90, [](int x, int y) { return std::hypot(x - 60, y - 45) < 14 ? 255 : 0; }},
+        {"soft disc at the top-left", 90, 70,
+         [](int x, int y) { return static_cast<uint8_t>(std::clamp(255.0 - 9.0 * std::hypot(x, y - 5), 0.0, 255.0)); }},
+        {"band on the right and bottom", 80, 60, [](int x, int y) { return x > 70 || y > 52 ? 200 : 0; }},
+        {"full", 25, 18, [](int, int) { return 255; }},
+        {"one byte", 1, 1, [](int, int) { return 255; }},
+        {"one faint byte far in", 100, 100, [](int x, int y) { return x == 57 && y == 31 ? 3 : 0; }},
+        {"noise", 40, 31, [&](int, int) { return static_cast<uint8_t>(rng() % 3 ? rng() % 256 : 0); }},
+        {"empty", 30, 20, [](int, int) { return 0; }},
+    };
+    struct Settings
+    {
+        float depth;
+        bool invert;
+        int profile;
+    };
+    for (const Case& c : cases) {
+        CMaskBuffer mask(c.w, c.h);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                mask.Data()[static_cast<size_t>(y) * c.w + x] = c.at(x, y);
+        for (const Settings s : {Settings{50.0f, false, 0}, Settings{0.0f, true, 1}, Settings{99.0f, false, 2},
+                                 Settings{140.0f, true, 3}}) {
+            SCOPED_TRACE(std::string(c.name) + " depth " + std::to_string(s.depth));
+            qm::HeightField plain;
+            qm::HeightField ours;
+            const bool measured = plainDistanceHeights(mask, s.depth, s.invert, s.profile, plain);
+            EXPECT_EQ(qm::distanceHeightField(mask, s.depth, s.invert, s.profile, ours), measured);
+            ASSERT_EQ(ours.width, plain.width);
+            ASSERT_EQ(ours.height, plain.height);
+            ASSERT_EQ(ours.pad, kLightPad);
+            ASSERT_EQ(ours.h.size(), plain.h.size());
+            if (measured) {
+                ASSERT_EQ(0, std::memcmp(ours.h.data(), plain.h.data(), plain.h.size() * sizeof(float)));
+            } else {
+                EXPECT_TRUE(std::all_of(ours.h.begin(), ours.h.end(), [](float v) { return v == 0.0f; }));
+            }
         }
     }
 }

@@ -1,0 +1,64 @@
+// The row workers behind the row splits: every task runs once, the split's
+// bands cover the rows, and a split asked for inside a task, from a second
+// thread while the workers are busy, or with a task that throws, still ends
+// with every task run and the workers ready for the next.
+#include "platform/parallel_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+TEST(RowWorkers, EveryTaskRunsOnceWhereverItIsAskedFor)
+{
+    for (const int count : {1, 2, 7, 16, 40}) {
+        std::vector<std::atomic<int>> runs(static_cast<size_t>(count));
+        qm::runOnRowWorkers(count, [&](int i) { ++runs[static_cast<size_t>(i)]; });
+        for (const auto& r : runs)
+            EXPECT_EQ(r.load(), 1) << count;
+    }
+
+    // Splits inside tasks and from two threads at once.
+    std::vector<int> rows(3000, 0);
+    std::atomic<int> nested{0};
+    auto split = [&](int from, int to) {
+        qm::parallelRows(to - from, 8, [&](int begin, int end) {
+            for (int y = from + begin; y < from + end; ++y)
+                ++rows[static_cast<size_t>(y)];
+            qm::runOnRowWorkers(3, [&](int) { ++nested; });
+        });
+    };
+    std::thread other([&] {
+        for (int k = 0; k < 50; ++k)
+            split(1500 + 30 * (k % 50), 1500 + 30 * (k % 50) + 30);
+    });
+    for (int k = 0; k < 50; ++k)
+        split(30 * k, 30 * k + 30);
+    other.join();
+    for (int y = 0; y < 3000; ++y)
+        ASSERT_EQ(rows[static_cast<size_t>(y)], 1) << y;
+    EXPECT_GE(nested.load(), 100 * 3);
+
+    // Pieces handed out in turn, each thread with its own scratch.
+    std::atomic<int> covered{0};
+    qm::parallelPieces(1000, 7, 8, [&](int begin, int end) { covered += end - begin; });
+    EXPECT_EQ(covered.load(), 1000);
+}
+
+TEST(RowWorkers, AThrowingTaskEndsTheJobAndTheWorkersGoOn)
+{
+    std::atomic<int> ran{0};
+    EXPECT_THROW(qm::runOnRowWorkers(8,
+                                     [&](int i) {
+                                         ++ran;
+                                         if (i == 0)
+                                             throw std::runtime_error("stop");
+                                     }),
+                 std::runtime_error);
+    EXPECT_GE(ran.load(), 1);
+    std::atomic<int> after{0};
+    qm::runOnRowWorkers(8, [&](int) { ++after; });
+    EXPECT_EQ(after.load(), 8);
+}

@@ -6,6 +6,7 @@
 #include "ui/controls/control_paint_wx.h"
 
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/evtloop.h>
 #include <wx/sizer.h>
 
@@ -20,6 +21,7 @@ FilterDialogBase::FilterDialogBase(wxWindow* parent, FilterRun& run, int templat
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { PressCancel(); }, wxID_CANCEL);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { PressCancel(); });
+    Bind(wxEVT_CHAR_HOOK, &FilterDialogBase::onCharHook, this);
 }
 
 FilterDialogBase::~FilterDialogBase() = default;
@@ -35,6 +37,21 @@ void FilterDialogBase::onInitDialog(wxInitDialogEvent&)
         m_colorWindowStarted = current;
     }
     OnInit();
+}
+
+void FilterDialogBase::onCharHook(wxKeyEvent& event)
+{
+    // A closed drop-down list with the focus takes Return to open itself,
+    // so Return in a dialog that starts on its list (Color Emboss, Curve
+    // Adjust) never reached OK. Here Return is OK from every control, as it
+    // is from the sliders and fields; the open list keeps its own keys.
+    const int key = event.GetKeyCode();
+    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers() &&
+        dynamic_cast<wxChoice*>(event.GetEventObject())) {
+        PressOk();
+        return;
+    }
+    event.Skip();
 }
 
 wxRect FilterDialogBase::DuRect(int width, int height) const
@@ -82,6 +99,8 @@ int FilterDialogBase::RunSemiModal(const std::vector<wxWindow*>& blocked)
 
 void FilterDialogBase::EndWith(int result)
 {
+    if (!m_endedWith)
+        m_endedWith = result;
     if (m_loop) {
         if (m_loop->IsRunning())
             m_loop->Exit(result);

@@ -20,6 +20,7 @@
 #include <vector>
 
 class wxGUIEventLoop;
+class wxKeyEvent;
 
 namespace qm {
 
@@ -37,6 +38,8 @@ public:
     bool IsSemiModalRunning() const { return m_loop != nullptr; }
     // Ends the run as the buttons do (either way of running).
     void EndWith(int result);
+    // wxID_OK or wxID_CANCEL once the run was told to end, 0 before.
+    int EndedWith() const { return m_endedWith; }
 
     // What the buttons do: OK reads the controls first (OnOk), Cancel puts
     // back what the dialog changed (OnCancel); both let a dialog hide what it
@@ -67,6 +70,7 @@ protected:
 
 private:
     void onInitDialog(wxInitDialogEvent& event);
+    void onCharHook(wxKeyEvent& event);
 
     FilterRun& m_run;
     // What the "Color And Texture" window held when the dialog came up: a
@@ -75,6 +79,7 @@ private:
     std::optional<CMaterial> m_colorWindowStarted;
     bool m_initialised = false;
     wxGUIEventLoop* m_loop = nullptr;
+    int m_endedWith = 0;
 };
 
 } // namespace qm

@@ -576,6 +576,32 @@ TEST(FilterDialogsWx, ClosingTheMainWindowDuringColorEmbossCancelsTheFilterFirst
     p.eyeLight = nullptr;
 }
 
+TEST(FilterDialogsWx, ReturnOnADropDownListIsOk)
+{
+    // Both dialogs start with the focus on their list, which under GTK takes
+    // Return to drop itself down: Return must still be OK.
+    Program p;
+    for (const char* name : {"Color Emboss", "Curve Adjust"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(p.run(name,
+                        [&](FilterDialogBase& base) {
+                            wxChoice* list = nullptr;
+                            for (wxWindow* w : base.GetChildren())
+                                if (!list)
+                                    list = dynamic_cast<wxChoice*>(w);
+                            ASSERT_NE(list, nullptr);
+                            wxKeyEvent hook(wxEVT_CHAR_HOOK);
+                            hook.m_keyCode = WXK_RETURN;
+                            hook.SetEventObject(list);
+                            base.GetEventHandler()->ProcessEvent(hook);
+                            EXPECT_EQ(base.EndedWith(), wxID_OK);
+                            if (!base.EndedWith())
+                                base.PressCancel();
+                        }),
+                  1);
+    }
+}
+
 TEST(FilterDialogsWx, EveryDialogShowsItsLabelsWhole)
 {
     Program p;

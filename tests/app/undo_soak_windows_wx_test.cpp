@@ -158,13 +158,9 @@ private:
     {
         std::unique_ptr<CGraphObject> made;
         switch (kind % 3) {
-        case 0: {
-            auto star = std::make_unique<CStarObject>();
-            star->SetSize(10.0f + Coord(40));
-            star->SetParameters(0.5f, 5 + Random(3), 0.25f, 10.0f, 1);
-            made = std::move(star);
+        case 0:
+            made = RandomStar(40);
             break;
-        }
         case 1: {
             auto ellipse = std::make_unique<CElipseObject>();
             const qm::Rect box{0, 0, 10 + Random(60), 10 + Random(40)};
@@ -172,15 +168,9 @@ private:
             made = std::move(ellipse);
             break;
         }
-        default: {
-            CPixelBuffer pixels(qm::Rect{0, 0, 24 + Random(40), 24 + Random(40)});
-            for (size_t i = 0; i < pixels.PixelCount(); ++i)
-                pixels.Data()[i] = 0xFF000000u | (Bits() & 0xFFFFFFu);
-            auto painter = std::make_unique<CPainterObject>();
-            painter->CreateFromPixels(std::move(pixels));
-            made = std::move(painter);
+        default:
+            made = RandomPaintObject(24, 40);
             break;
-        }
         }
         made->m_transform.m_position = CPointF(30.0f + Coord(180), 30.0f + Coord(180));
         CGraphObject* raw = h.testScene().add(std::move(made));

@@ -1,5 +1,8 @@
 #include "tests/support/undo_soak.h"
 
+#include "scene/objects/painter_object.h"
+#include "scene/objects/star_object.h"
+
 #include "platform/archive.h"
 #include "scene/objects/graph_object.h"
 #include "scene/scene.h"
@@ -210,6 +213,24 @@ std::vector<uint8_t> UndoSoak::projectBytes()
         ar.flush();
     }
     return stream.takeBytes();
+}
+
+std::unique_ptr<CGraphObject> UndoSoak::RandomStar(int spread)
+{
+    auto star = std::make_unique<CStarObject>();
+    star->SetSize(10.0f + Coord(spread));
+    star->SetParameters(0.5f, 5 + Random(3), 0.25f, 10.0f, 1);
+    return star;
+}
+
+std::unique_ptr<CGraphObject> UndoSoak::RandomPaintObject(int least, int spread)
+{
+    CPixelBuffer pixels(qm::Rect{0, 0, least + Random(spread), least + Random(spread)});
+    for (size_t i = 0; i < pixels.PixelCount(); ++i)
+        pixels.Data()[i] = 0xFF000000u | (Bits() & 0xFFFFFFu);
+    auto painter = std::make_unique<CPainterObject>();
+    painter->CreateFromPixels(std::move(pixels));
+    return painter;
 }
 
 } // namespace qm::test

@@ -16,11 +16,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 class CComandmanger;
+class CGraphObject;
 class CScene;
 
 namespace qm::test {
@@ -77,6 +79,11 @@ public:
     int Random(int n) { return static_cast<int>(m_rng() % static_cast<unsigned>(n)); }
     float Coord(int n) { return static_cast<float>(Random(n)); }
     unsigned Bits() { return m_rng(); }
+    // A star 10 to 10 + spread pixels across with 5 to 7 points.
+    std::unique_ptr<CGraphObject> RandomStar(int spread);
+    // A paint object of least to least + spread pixels a side, each pixel an
+    // opaque random colour.
+    std::unique_ptr<CGraphObject> RandomPaintObject(int least, int spread);
 
 protected:
     // The edits this soak draws from.

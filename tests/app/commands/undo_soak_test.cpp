@@ -98,13 +98,9 @@ private:
         std::unique_ptr<CGraphObject> made;
         const float x = coord(240), y = coord(240);
         switch (kind % 4) {
-        case 0: {
-            auto star = std::make_unique<CStarObject>();
-            star->SetSize(10.0f + coord(30));
-            star->SetParameters(0.5f, 5 + random(3), 0.25f, 10.0f, 1);
-            made = std::move(star);
+        case 0:
+            made = RandomStar(30);
             break;
-        }
         case 1: {
             auto ellipse = std::make_unique<CElipseObject>();
             ellipse->m_pie = random(2);
@@ -114,15 +110,9 @@ private:
             made = std::move(ellipse);
             break;
         }
-        case 2: {
-            CPixelBuffer pixels(qm::Rect{0, 0, 8 + random(40), 8 + random(40)});
-            for (size_t i = 0; i < pixels.PixelCount(); ++i)
-                pixels.Data()[i] = 0xFF000000u | (Bits() & 0xFFFFFFu);
-            auto painter = std::make_unique<CPainterObject>();
-            painter->CreateFromPixels(std::move(pixels));
-            made = std::move(painter);
+        case 2:
+            made = RandomPaintObject(8, 40);
             break;
-        }
         default:
             made = std::make_unique<qm::test::FixedPixelsObject>(4 + random(20), 4 + random(20),
                                                                  0xFF000000u | (Bits() & 0xFFFFFFu));
@@ -221,8 +211,8 @@ private:
     {
         static const int kStacking[] = {qm::kCmdBringForward, qm::kCmdSendBackward, qm::kCmdBringToFront,
                                         qm::kCmdSendToBack};
-        static const int kAligning[] = {qm::kCmdAlignLeft, qm::kCmdAlignRight, qm::kCmdAlignTop,
-                                        qm::kCmdAlignBottom, qm::kCmdAlignCenter};
+        static const int kAligning[] = {qm::kCmdAlignLeft, qm::kCmdAlignRight, qm::kCmdAlignTop, qm::kCmdAlignBottom,
+                                        qm::kCmdAlignCenter};
         if (m_ops.empty()) {
             auto cmd = [this](int id) { return [this, id] { return commandEnabled(id); }; };
             auto run = [this](int id) { return [this, id] { runCommand(id); }; };

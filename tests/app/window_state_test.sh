@@ -20,28 +20,12 @@ if [ -z "${DISPLAY:-}" ] || ! command -v openbox >/dev/null 2>&1; then
     echo "window_state_test: no display or no openbox" >&2
     exit 77
 fi
-work=$(mktemp -d)
-pid=
-wm=
-cleanup() {
-    [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
-    [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() {
-    echo "window_state_test: FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-pass() { echo "window_state_test: ok: $*"; }
+here=$(dirname "${BASH_SOURCE[0]}")
+source "$here/program_folder.sh"
+source "$here/real_input.sh"
+begin_test window_state_test
+start_window_manager || { echo "window_state_test: openbox never came up" >&2; exit 1; }
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm=$!
-timeout 10 bash -c 'until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do sleep 0.1; done' ||
-    { echo "window_state_test: openbox never came up" >&2; exit 1; }
-
-source "$(dirname "${BASH_SOURCE[0]}")/program_folder.sh"
 make_program_folder "$exe" "$work"
 
 # A window of the program by its exact title.

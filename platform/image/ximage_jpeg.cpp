@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace qm::kit {
@@ -147,6 +148,21 @@ void skipInput(j_decompress_ptr cinfo, long count)
 
 void termSource(j_decompress_ptr) {}
 
+// The manager reads the source from its start, in pieces through scratch.
+void readFrom(SourceManager& manager, ImageSource& source, std::vector<uint8_t>& scratch)
+{
+    manager.pub.init_source = initSource;
+    manager.pub.fill_input_buffer = fillInput;
+    manager.pub.skip_input_data = skipInput;
+    manager.pub.resync_to_restart = jpeg_resync_to_restart;
+    manager.pub.term_source = termSource;
+    manager.pub.bytes_in_buffer = 0;
+    manager.pub.next_input_byte = nullptr;
+    manager.source = &source;
+    manager.pos = 0;
+    manager.scratch = &scratch;
+}
+
 void outputNothing(j_common_ptr) {}
 
 // Errors jump back to the caller's setjmp, warnings only mark damage, and
@@ -246,16 +262,7 @@ bool probeJpeg(ImageSource& source, ImageHeader& header, const char*& reason)
     }
     jpeg_create_decompress(&cinfo);
     created = true;
-    manager.pub.init_source = initSource;
-    manager.pub.fill_input_buffer = fillInput;
-    manager.pub.skip_input_data = skipInput;
-    manager.pub.resync_to_restart = jpeg_resync_to_restart;
-    manager.pub.term_source = termSource;
-    manager.pub.bytes_in_buffer = 0;
-    manager.pub.next_input_byte = nullptr;
-    manager.source = &source;
-    manager.pos = 0;
-    manager.scratch = &scratch;
+    readFrom(manager, source, scratch);
     cinfo.src = &manager.pub;
     jpeg_save_markers(&cinfo, kExifMarker, kMaxMarkerBytes);
     jpeg_read_header(&cinfo, TRUE);
@@ -273,10 +280,32 @@ bool probeJpeg(ImageSource& source, ImageHeader& header, const char*& reason)
     return true;
 }
 
-bool decodeJpeg(CxImage& image, const uint8_t* data, size_t size)
+namespace {
+
+// The largest of libjpeg's reductions (1/8, 1/4, 1/2) that keeps the stored
+// picture at least minWidth x minHeight once upright; 1 for none (and for no
+// size asked for).
+unsigned reductionFor(j_decompress_ptr cinfo, int orientation, int minWidth, int minHeight)
 {
-    if (size < 3 || data[0] != 0xFF || data[1] != 0xD8)
-        return fail(image, "not a JPEG file");
+    if (minWidth <= 0 || minHeight <= 0)
+        return 1;
+    const bool swap = orientationSwapsSides(orientation);
+    const uint64_t needWidth = static_cast<uint64_t>(swap ? minHeight : minWidth);
+    const uint64_t needHeight = static_cast<uint64_t>(swap ? minWidth : minHeight);
+    for (unsigned denominator : {8u, 4u, 2u}) {
+        const uint64_t w = (uint64_t(cinfo->image_width) + denominator - 1) / denominator;
+        const uint64_t h = (uint64_t(cinfo->image_height) + denominator - 1) / denominator;
+        if (w >= needWidth && h >= needHeight)
+            return denominator;
+    }
+    return 1;
+}
+
+// The decode from whatever source attach gives libjpeg (dataBytes long),
+// reduced as far as minWidth x minHeight allows (0 x 0: whole).
+bool decodeJpegFrom(CxImage& image, const std::function<void(j_decompress_ptr)>& attach, uint64_t dataBytes,
+                    int minWidth, int minHeight)
+{
     jpeg_decompress_struct cinfo;
     ErrorManager err;
     cinfo.err = quietErrors(err);
@@ -289,15 +318,17 @@ bool decodeJpeg(CxImage& image, const uint8_t* data, size_t size)
     }
     jpeg_create_decompress(&cinfo);
     created = true;
-    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    attach(&cinfo);
     jpeg_save_markers(&cinfo, kExifMarker, kMaxMarkerBytes);
     jpeg_read_header(&cinfo, TRUE);
-    if (!imageSizeAllowed(cinfo.image_width, cinfo.image_height) || !enoughCodedData(&cinfo, size))
+    if (!imageSizeAllowed(cinfo.image_width, cinfo.image_height) || !enoughCodedData(&cinfo, dataBytes))
         ERREXIT(&cinfo, JERR_IMAGE_TOO_BIG);
     const int orientation = savedOrientation(&cinfo);
     const bool gray = cinfo.jpeg_color_space == JCS_GRAYSCALE;
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = gray ? JCS_GRAYSCALE : (cmyk ? JCS_CMYK : JCS_EXT_BGR);
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = reductionFor(&cinfo, orientation, minWidth, minHeight);
     jpeg_start_decompress(&cinfo);
     const int width = static_cast<int>(cinfo.output_width);
     const int height = static_cast<int>(cinfo.output_height);
@@ -332,6 +363,30 @@ bool decodeJpeg(CxImage& image, const uint8_t* data, size_t size)
     if (!applyOrientation(image, orientation))
         return fail(image, "out of memory");
     return true;
+}
+
+} // namespace
+
+bool decodeJpeg(CxImage& image, const uint8_t* data, size_t size)
+{
+    if (size < 3 || data[0] != 0xFF || data[1] != 0xD8)
+        return fail(image, "not a JPEG file");
+    return decodeJpegFrom(
+        image, [&](j_decompress_ptr cinfo) { jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size)); }, size, 0,
+        0);
+}
+
+bool decodeJpegReduced(CxImage& image, ImageSource& source, int minWidth, int minHeight)
+{
+    std::vector<uint8_t> scratch;
+    size_t got = 0;
+    const uint8_t* start = source.view(0, 3, scratch, got);
+    if (got < 3 || start[0] != 0xFF || start[1] != 0xD8)
+        return fail(image, "not a JPEG file");
+    SourceManager manager;
+    readFrom(manager, source, scratch);
+    return decodeJpegFrom(
+        image, [&](j_decompress_ptr cinfo) { cinfo->src = &manager.pub; }, source.size(), minWidth, minHeight);
 }
 
 bool encodeJpeg(const CxImage& image, std::vector<uint8_t>& out)

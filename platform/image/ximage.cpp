@@ -683,7 +683,7 @@ bool CxImage::Probe(const char* path, int type, qm::ImageHeader& header, std::st
 
 bool CxImage::DecodesPixels(int type)
 {
-    return type == qm::kImageFormatPng;
+    return type == qm::kImageFormatPng || type == qm::kImageFormatJpg;
 }
 
 size_t CxImage::PixelsSpareBytes(int type, int width, int height)
@@ -697,7 +697,18 @@ bool CxImage::DecodePixels(const uint8_t* data, size_t size, int type, uint32_t*
     if (!data || !target || !DecodesPixels(type))
         return false;
     try {
-        return qm::kit::decodePngPixels(data, size, target, targetBytes, width, height);
+        if (type == qm::kImageFormatPng)
+            return qm::kit::decodePngPixels(data, size, target, targetBytes, width, height);
+        const int direct = qm::kit::decodeJpegPixels(data, size, target, width, height);
+        if (direct >= 0)
+            return direct == 1;
+        // CMYK and turned photos: through the kit's picture, row by row.
+        CxImage image;
+        if (!image.Decode(data, size, type) || image.GetWidth() != width || image.GetHeight() != height)
+            return false;
+        for (int y = 0; y < height; ++y)
+            qm::kit::rowToBgra(image, height - 1 - y, reinterpret_cast<uint8_t*>(target + size_t(y) * size_t(width)));
+        return true;
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -705,7 +716,7 @@ bool CxImage::DecodePixels(const uint8_t* data, size_t size, int type, uint32_t*
 
 bool CxImage::StreamPixelRows(qm::ImageSource& source, int type, const qm::PixelRowSink& sink, int& width, int& height)
 {
-    if (!DecodesPixels(type))
+    if (type != qm::kImageFormatPng)
         return false;
     try {
         return qm::kit::streamPngPixelRows(source, sink, width, height);

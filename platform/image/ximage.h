@@ -208,7 +208,7 @@ public:
     // PixelRowSink has them): what Decode and the row conversion of its
     // picture give, without the kit's picture in between.
     //
-    // Whether DecodePixels and StreamPixelRows read the type (PNG).
+    // Whether DecodePixels reads the type (PNG, JPEG).
     static bool DecodesPixels(int type);
     // The bytes past width x height pixels that DecodePixels works in.
     static size_t PixelsSpareBytes(int type, int width, int height);
@@ -219,9 +219,9 @@ public:
                              int width, int height);
     // Hands the rows to sink top to bottom, reading the source in pieces: a
     // few rows are held whatever the picture's size. width and height are
-    // set before the first row. False for a type without such a reader or a
-    // file whose rows do not come in order (interlaced), with nothing handed,
-    // and for a damaged file.
+    // set before the first row. False for a type without such a reader (any
+    // but PNG) or a file whose rows do not come in order (interlaced), with
+    // nothing handed, and for a damaged file.
     static bool StreamPixelRows(qm::ImageSource& source, int type, const qm::PixelRowSink& sink, int& width,
                                 int& height);
     // Decodes a JPEG read from the source in pieces at the smallest of

@@ -306,7 +306,7 @@ int CImageFile::ReadPicture(CPixelBuffer& pixels)
         pixels = std::move(cached);
         return 1;
     }
-    const int format = m_kind == qm::kImageKindKit ? qm::kitFormatFromExtension(m_path) : -1;
+    const int format = kitFormat();
     if (CxImage::DecodesPixels(format)) {
         std::vector<uint8_t> file;
         if (!qm::loadFileBytes(m_path, file))
@@ -337,8 +337,8 @@ int CImageFile::ReadScaled(uint32_t* target, int32_t width, int32_t height)
         qm::scaleImageArea(cached, cachedWidth, cachedHeight, target, width, height);
         return 1;
     }
-    const int format = m_kind == qm::kImageKindKit ? qm::kitFormatFromExtension(m_path) : -1;
-    if (CxImage::DecodesPixels(format)) {
+    const int format = kitFormat();
+    if (format == qm::kImageFormatPng) {
         qm::FileImageSource source;
         if (!source.open(m_path))
             return 0;
@@ -359,7 +359,7 @@ int CImageFile::ReadScaled(uint32_t* target, int32_t width, int32_t height)
         // Interlaced rows come in passes over the whole picture: decoded
         // whole below, while small.
     }
-    if (m_kind == qm::kImageKindJpeg) {
+    if (format == qm::kImageFormatJpg) {
         qm::FileImageSource source;
         CxImage reduced;
         if (!source.open(m_path) || !reduced.DecodeReduced(source, qm::kImageFormatJpg, width, height))
@@ -377,6 +377,20 @@ int CImageFile::ReadScaled(uint32_t* target, int32_t width, int32_t height)
         return 0;
     qm::scaleImageArea(whole.Data(), whole.Width(), whole.Height(), target, width, height);
     return 1;
+}
+
+int CImageFile::kitFormat() const
+{
+    switch (m_kind) {
+    case qm::kImageKindKit:
+        return qm::kitFormatFromExtension(m_path);
+    case qm::kImageKindJpeg:
+        return qm::kImageFormatJpg;
+    case qm::kImageKindGif:
+        return qm::kImageFormatGif;
+    default:
+        return -1;
+    }
 }
 
 int CImageFile::readByKind(uint32_t* target, int32_t width, int32_t height)

@@ -62,9 +62,9 @@ public:
     int ReadPixels(uint32_t* target, int32_t width, int32_t height);
     // The whole picture as pixels of its own (rectangle (0, 0, width,
     // height)), for a picture that becomes a paint object: decoded straight
-    // into the block it is kept in wherever the format allows (PNG), and not
-    // kept in the picture cache, which is for pictures many objects share. 0
-    // as ReadPixels.
+    // into the block it is kept in wherever the format allows (PNG, JPEG),
+    // and not kept in the picture cache, which is for pictures many objects
+    // share. 0 as ReadPixels.
     int ReadPicture(CPixelBuffer& pixels);
     // The picture scaled down by area averaging to width x height pixels
     // (scaleImageArea's pixels) for a preview, without holding the whole
@@ -90,6 +90,9 @@ public:
 
 private:
     int readByKind(uint32_t* target, int32_t width, int32_t height);
+    // The image kit's format code of the chosen reader; -1 for the own
+    // codecs.
+    int kitFormat() const;
 
     int m_kind = qm::kImageKindNone;
     std::string m_path;

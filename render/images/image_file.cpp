@@ -339,43 +339,54 @@ int CImageFile::ReadScaled(uint32_t* target, int32_t width, int32_t height)
     }
     const int format = kitFormat();
     if (format == qm::kImageFormatPng) {
-        qm::FileImageSource source;
-        if (!source.open(m_path))
-            return 0;
-        qm::AreaScaleRows scale(pictureWidth, pictureHeight, width, height);
-        int streamedWidth = 0, streamedHeight = 0;
-        bool sized = true;
-        const auto row = [&](int, const uint32_t* pixels) {
-            sized = sized && streamedWidth == pictureWidth && streamedHeight == pictureHeight;
-            if (sized)
-                scale.AddRow(pixels);
-        };
-        if (CxImage::StreamPixelRows(source, format, row, streamedWidth, streamedHeight)) {
-            if (!sized)
-                return 0;
-            scale.Finish(target);
-            return 1;
-        }
-        // Interlaced rows come in passes over the whole picture: decoded
-        // whole below, while small.
+        const int streamed = scaleStreamedRows(target, width, height, pictureWidth, pictureHeight);
+        if (streamed >= 0)
+            return streamed;
     }
-    if (format == qm::kImageFormatJpg) {
-        qm::FileImageSource source;
-        CxImage reduced;
-        if (!source.open(m_path) || !reduced.DecodeReduced(source, qm::kImageFormatJpg, width, height))
-            return 0;
-        CPixelBuffer pixels(qm::Rect{0, 0, reduced.GetWidth(), reduced.GetHeight()});
-        if (!kitToPixels(reduced, false, pixels.Data()))
-            return 0;
-        qm::scaleImageArea(pixels.Data(), pixels.Width(), pixels.Height(), target, width, height);
-        return 1;
-    }
+    if (format == qm::kImageFormatJpg)
+        return scaleReduced(target, width, height);
     if (int64_t(pictureWidth) * pictureHeight > qm::kPreviewWholePixels)
         return 0;
     CPixelBuffer whole;
     if (!ReadPicture(whole))
         return 0;
     qm::scaleImageArea(whole.Data(), whole.Width(), whole.Height(), target, width, height);
+    return 1;
+}
+
+int CImageFile::scaleStreamedRows(uint32_t* target, int32_t width, int32_t height, int32_t pictureWidth,
+                                  int32_t pictureHeight)
+{
+    qm::FileImageSource source;
+    if (!source.open(m_path))
+        return 0;
+    qm::AreaScaleRows scale(pictureWidth, pictureHeight, width, height);
+    int streamedWidth = 0, streamedHeight = 0;
+    bool sized = true;
+    const auto row = [&](int, const uint32_t* pixels) {
+        sized = sized && streamedWidth == pictureWidth && streamedHeight == pictureHeight;
+        if (sized)
+            scale.AddRow(pixels);
+    };
+    // Interlaced rows come in passes over the whole picture: not streamed.
+    if (!CxImage::StreamPixelRows(source, qm::kImageFormatPng, row, streamedWidth, streamedHeight))
+        return -1;
+    if (!sized)
+        return 0;
+    scale.Finish(target);
+    return 1;
+}
+
+int CImageFile::scaleReduced(uint32_t* target, int32_t width, int32_t height)
+{
+    qm::FileImageSource source;
+    CxImage reduced;
+    if (!source.open(m_path) || !reduced.DecodeReduced(source, qm::kImageFormatJpg, width, height))
+        return 0;
+    CPixelBuffer pixels(qm::Rect{0, 0, reduced.GetWidth(), reduced.GetHeight()});
+    if (!kitToPixels(reduced, false, pixels.Data()))
+        return 0;
+    qm::scaleImageArea(pixels.Data(), pixels.Width(), pixels.Height(), target, width, height);
     return 1;
 }
 

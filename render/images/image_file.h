@@ -93,6 +93,10 @@ private:
     // The image kit's format code of the chosen reader; -1 for the own
     // codecs.
     int kitFormat() const;
+    // ReadScaled of a PNG whose rows come in order (-1 for one whose rows
+    // come in passes: nothing read), and of a JPEG.
+    int scaleStreamedRows(uint32_t* target, int32_t width, int32_t height, int32_t pictureWidth, int32_t pictureHeight);
+    int scaleReduced(uint32_t* target, int32_t width, int32_t height);
 
     int m_kind = qm::kImageKindNone;
     std::string m_path;

@@ -299,7 +299,8 @@ template <int Filter> void unfilterPixels(const uint8_t* f, const uint8_t* prev,
             const __m128i pbAbs = absolute16(pb);
             const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(paAbs, pbAbs));
             const __m128i nearest =
-                choose(_mm_cmpeq_epi16(paAbs, smallest), a16, choose(_mm_cmpeq_epi16(pbAbs, smallest), b16, c16));
+                choose(_mm_cmpeq_epi16(paAbs, smallest), a16,
+                       choose(_mm_cmpeq_epi16(pbAbs, smallest), b16, c16));
             predicted = _mm_packus_epi16(nearest, nearest);
             c = b;
         }

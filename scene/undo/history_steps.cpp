@@ -197,7 +197,8 @@ template <class Step> std::unique_ptr<OpenUndoStep> begun(std::unique_ptr<Step> 
 
 } // namespace
 
-std::unique_ptr<OpenUndoStep> OpenTransformsStep(CComandmanger& manager, CScene& scene, const std::vector<int>& indices)
+std::unique_ptr<OpenUndoStep> OpenTransformsStep(CComandmanger& manager, CScene& scene,
+                                                 const std::vector<int>& indices)
 {
     return begun(std::make_unique<TransformsStep>(manager, scene, indices));
 }

@@ -45,9 +45,8 @@ TEST(PngReader, UnfilteredRowsMatchTheFormatsDefinition)
                         // Random, then few values (ties), then extremes.
                         const uint32_t r = rng();
                         f[i] = pattern == 0 ? uint8_t(r) : pattern == 1 ? uint8_t(r % 3) : uint8_t(r & 1 ? 255 : 0);
-                        prev[i] = pattern == 0   ? uint8_t(r >> 8)
-                                  : pattern == 1 ? uint8_t((r >> 8) % 3 * 127)
-                                                 : uint8_t(r & 2 ? 255 : 0);
+                        prev[i] = pattern == 0 ? uint8_t(r >> 8) : pattern == 1 ? uint8_t((r >> 8) % 3 * 127)
+                                                                                : uint8_t(r & 2 ? 255 : 0);
                     }
                     std::vector<uint8_t> cur(n + 4, 0xEE);
                     ASSERT_TRUE(qm::kit::unfilterPngRow(filter, f.data(), prev.data(), cur.data(), n, bpp));
@@ -168,13 +167,13 @@ void expectPicture(const CxImage& image, const PngSpec& s, const std::vector<std
 // and gives libpng's pixels.
 TEST(PngReader, TakesEveryFilterAndChunkLayoutLibpngWrites)
 {
-    const int filterSets[] = {PNG_FILTER_NONE, PNG_FILTER_SUB,   PNG_FILTER_UP,
-                              PNG_FILTER_AVG,  PNG_FILTER_PAETH, PNG_ALL_FILTERS};
+    const int filterSets[] = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG, PNG_FILTER_PAETH,
+                              PNG_ALL_FILTERS};
     for (int colorType : {PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGBA})
         for (int filters : filterSets)
-            for (const auto& [w, h, idat, text] :
-                 {std::tuple{7, 5, size_t(8192), false}, std::tuple{1, 1, size_t(8192), true},
-                  std::tuple{61, 40, size_t(64), true}}) {
+            for (const auto& [w, h, idat, text] : {std::tuple{7, 5, size_t(8192), false},
+                                                     std::tuple{1, 1, size_t(8192), true},
+                                                     std::tuple{61, 40, size_t(64), true}}) {
                 PngSpec s;
                 s.width = w;
                 s.height = h;

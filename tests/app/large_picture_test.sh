@@ -12,6 +12,9 @@
 #    redo history, leaves the program holding little more than at its start
 #    (the new edit and what the file dialog keeps).
 # The peak is the kernel's (VmHWM), started again before each phase.
+# Under a sanitizer (QM_SANITIZED=1) the sequence runs and its figures are
+# shown, but not checked: the sanitizer's allocator keeps what the program
+# frees, and its shadow memory grows with every block.
 # Usage: large_picture_test.sh path/to/quillmarrow [folder for screenshots]
 # Exit 77 (skipped) without a display or without openbox.
 set -euo pipefail
@@ -60,7 +63,9 @@ settle() {
 }
 # "<what> <kB> <at most kB>": pass or fail.
 atMost() {
-    if [ "$2" -le "$3" ]; then
+    if [ "${QM_SANITIZED:-0}" = 1 ]; then
+        echo "large_picture_test: $1: $(($2 / 1024)) MB (not checked under a sanitizer)"
+    elif [ "$2" -le "$3" ]; then
         pass "$1: $(($2 / 1024)) MB (at most $(($3 / 1024)) MB)"
     else
         fail "$1: $(($2 / 1024)) MB, more than $(($3 / 1024)) MB"
@@ -110,7 +115,7 @@ find_window '^Image File$' >/dev/null && xdotool key Return
 settle 120
 shot 2-imported.png
 held=$(($(kb VmRSS) - before))
-[ "$held" -ge "$pictureKb" ] || fail "the import holds no picture ($((held / 1024)) MB)"
+[ "$held" -ge "$pictureKb" ] || [ "${QM_SANITIZED:-0}" = 1 ] || fail "the import holds no picture ($((held / 1024)) MB)"
 atMost "the import's peak" $(($(kb VmHWM) - before)) $((pictureKb * 5 / 2))
 
 restartPeak

@@ -17,7 +17,11 @@
 #     (and a click with the left button there);
 #   begin_test <script name>: a folder of its own, $work (kept when
 #     KEEP_WORK is set); fail / pass tell what was checked, fail counting in
-#     $failures; at the exit the program ($pid) and the manager go.
+#     $failures; at the exit the program ($pid) and the manager go;
+#   steady <seconds> <command>...: what the command prints (a screenshot's
+#     numbers) once the screen has settled: the same three times running
+#     while the program ($pid) has read all its input and is idle; fails,
+#     printing the last, when it is still changing after <seconds>.
 
 begin_test() {
     test_name=$1
@@ -125,4 +129,42 @@ start_program() {
     [ -z "$splash" ] || xdotool mousemove --window "$splash" 10 10 click 1 2>/dev/null || true
     timeout 15 bash -c "while xdotool search --onlyvisible --name '^Starting$' >/dev/null 2>&1; do sleep 0.2; done" || true
     main=$(find_window '^Quillmarrow( - .*)?$')
+}
+
+# Whether the program is idle: nothing of the display's left unread on its
+# sockets (ss, of iproute2) and hardly any processor time used since the
+# last call (a repaint of the canvas takes more).
+program_idle() {
+    local ticks queued=0 busy
+    ticks=$(awk '{ print $14 + $15 }' "/proc/$pid/stat" 2>/dev/null || echo 0)
+    if command -v ss >/dev/null; then
+        queued=$(ss -xpH 2>/dev/null | awk -v p="pid=$pid," 'index($0, p) { q += $3 } END { print q + 0 }')
+    fi
+    busy=$((ticks - ${idle_ticks:-0}))
+    idle_ticks=$ticks
+    [ "$queued" -eq 0 ] && [ "$busy" -le 2 ]
+}
+
+steady() {
+    local until=$((SECONDS + $1)) last= now runs=0
+    shift
+    program_idle || true
+    while :; do
+        now=$("$@")
+        if program_idle && [ "$now" = "$last" ]; then
+            runs=$((runs + 1))
+        else
+            runs=0
+        fi
+        last=$now
+        if [ "$runs" -ge 2 ]; then
+            echo "$now"
+            return 0
+        fi
+        if [ "$SECONDS" -ge "$until" ]; then
+            echo "$now"
+            return 1
+        fi
+        sleep 0.1
+    done
 }

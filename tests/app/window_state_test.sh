@@ -12,19 +12,19 @@
 #    the panel's "Color", not the colour chosen afterwards in "Color And
 #    Texture" while another tool was current.
 # Usage: window_state_test.sh path/to/quillmarrow [folder for screenshots]
-# Exit 77 (skipped) without a display or without openbox.
+# Exit 77 (skipped) without a display; a missing window manager fails.
 set -euo pipefail
 exe=$(readlink -f "$1")
 shots=${2:-}
-if [ -z "${DISPLAY:-}" ] || ! command -v openbox >/dev/null 2>&1; then
-    echo "window_state_test: no display or no openbox" >&2
+if [ -z "${DISPLAY:-}" ]; then
+    echo "window_state_test: no display" >&2
     exit 77
 fi
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/program_folder.sh"
 source "$here/real_input.sh"
 begin_test window_state_test
-start_window_manager || { echo "window_state_test: openbox never came up" >&2; exit 1; }
+start_window_manager || { echo "window_state_test: no window manager (openbox, scripts/install-deps)" >&2; exit 1; }
 
 make_program_folder "$exe" "$work"
 

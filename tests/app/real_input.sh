@@ -19,8 +19,8 @@
 #     KEEP_WORK is set); fail / pass tell what was checked, fail counting in
 #     $failures; at the exit the program ($pid) and the manager go;
 #   steady <seconds> <command>...: what the command prints (a screenshot's
-#     numbers) once the screen has settled: the same three times running
-#     while the program ($pid) has read all its input and is idle; fails,
+#     numbers) once the screen has settled: the same twice running while
+#     the program ($pid) has read all its input and is idle; fails,
 #     printing the last, when it is still changing after <seconds>.
 
 begin_test() {
@@ -132,17 +132,22 @@ start_program() {
 }
 
 # Whether the program is idle: nothing of the display's left unread on its
-# sockets (ss, of iproute2) and hardly any processor time used since the
-# last call (a repaint of the canvas takes more).
+# sockets (ss, of iproute2) and less than a fifth of the processor's time
+# used since the last call (an idle program's timers take a few hundredths,
+# repainting the canvas takes more).
 program_idle() {
-    local ticks queued=0 busy
+    local ticks queued=0 now busy elapsed
     ticks=$(awk '{ print $14 + $15 }' "/proc/$pid/stat" 2>/dev/null || echo 0)
+    now=${EPOCHREALTIME/./}
     if command -v ss >/dev/null; then
         queued=$(ss -xpH 2>/dev/null | awk -v p="pid=$pid," 'index($0, p) { q += $3 } END { print q + 0 }')
     fi
-    busy=$((ticks - ${idle_ticks:-0}))
-    idle_ticks=$ticks
-    [ "$queued" -eq 0 ] && [ "$busy" -le 2 ]
+    # Ticks are hundredths of a second, the clock counts microseconds.
+    busy=$(((ticks - ${idle_ticks:-0}) * 10000))
+    elapsed=$((now - ${idle_clock:-0}))
+    idle_ticks=$ticks idle_clock=$now
+    idle_state="$queued bytes unread, $((busy / 10000)) ticks in $((elapsed / 1000)) ms"
+    [ "$queued" -eq 0 ] && [ $((busy * 5)) -le "$elapsed" ]
 }
 
 steady() {
@@ -157,11 +162,12 @@ steady() {
             runs=0
         fi
         last=$now
-        if [ "$runs" -ge 2 ]; then
+        if [ "$runs" -ge 1 ]; then
             echo "$now"
             return 0
         fi
         if [ "$SECONDS" -ge "$until" ]; then
+            echo "steady: $* still changing ($idle_state, last: $now)" >&2
             echo "$now"
             return 1
         fi

@@ -49,6 +49,14 @@ sizeOf() {
     echo "${WIDTH}x$HEIGHT"
 }
 shot() { import -window root "$work/$1"; [ -z "$shots" ] || cp "$work/$1" "$shots/$1"; }
+# A shot once the window (the main one by default) has settled.
+settledShot() { # <file> [window]
+    local x y w h
+    read -r x y w h <<<"$(window_rect "${2:-$main}")"
+    steady 10 bash -c "import -window root -crop '${w}x$h+$x+$y' +repage miff:- | convert - -format '%#' info:" \
+        >/dev/null || true
+    shot "$1"
+}
 # "r g b" of a screen pixel in a screenshot.
 pixel() { convert "$work/$1" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:; }
 
@@ -169,8 +177,8 @@ else
 fi
 xdotool key F3
 waitWin 'Brush Style' || fail "F3 showed no Brush Style window after the restart"
-sleep 1.5
-shot 2-after-restart.png
+waitWin Decoration || true
+settledShot 2-after-restart.png "$(win Decoration)"
 for w in Decoration 'Color And Texture' 'Brush Style' 'Object List'; do
     id=$(win "$w")
     if [ -z "$id" ]; then
@@ -208,10 +216,9 @@ fi
 # it may have opened).
 moveWin Decoration 700 20
 xdotool mousemove --sync $(button 5 0) click 1
-sleep 0.7
-shot 3-brush.png
+settledShot 3-brush.png
 drag 440 270 560 270
-shot 4-stroke.png
+settledShot 4-stroke.png
 read -r sx sy <<<"$(brushSwatch)"
 read -r pr pg pb <<<"$(pixel 3-brush.png "$sx" "$sy")"
 read -r ar ag ab <<<"$(pixel 4-stroke.png "$sx" "$sy")"

@@ -135,31 +135,12 @@ void selectPaintObject(ToolPalette& pal)
 
 } // namespace
 
-// Each value reaches the tool: the panel made again when the tool is picked
-// again (from the tool's own values) shows every value set before.
-TEST(ToolOptionsWx, EveryOptionReachesItsTool)
+// Each value reaches the tool, and none records a step: the panel made again
+// when the tool is picked again (from the tool's own values) shows every
+// value set before.
+TEST(ToolOptionsWx, EveryOptionReachesItsToolAndRecordsNoStep)
 {
     const ToolPlace arrow{qm::kToolArrow, 0, 0};
-    for (const ToolPlace& place : everyTool()) {
-        SCOPED_TRACE(place.toolId);
-        qm::test::ImageReaderScope images;
-        ToolPalette pal;
-        selectPaintObject(pal);
-        wxWindow* panel = pal.pick(place);
-        if (!panel)
-            continue;
-        if (editEveryControl(panel) == 0)
-            continue;
-        const std::vector<double> set = controlValues(panel);
-        pal.pick(arrow);
-        wxWindow* again = pal.pick(place);
-        ASSERT_NE(again, nullptr);
-        EXPECT_EQ(controlValues(again), set);
-    }
-}
-
-TEST(ToolOptionsWx, NoOptionOfAnyToolRecordsAStep)
-{
     int panels = 0;
     for (const ToolPlace& place : everyTool()) {
         SCOPED_TRACE(place.toolId);
@@ -173,12 +154,17 @@ TEST(ToolOptionsWx, NoOptionOfAnyToolRecordsAStep)
         ++panels;
         const std::vector<uint8_t> before = pal.h.testScene().bytes();
         const int edited = editEveryControl(panel);
+        const std::vector<double> set = controlValues(panel);
         if (place.toolId == qm::kToolPaintObject || place.toolId == qm::kToolObjectMask) {
             EXPECT_GT(edited, 0);
-            continue;
+        } else {
+            EXPECT_FALSE(pal.h.testScene().undo().CanUndo()) << edited << " controls edited";
+            EXPECT_EQ(pal.h.testScene().bytes(), before);
         }
-        EXPECT_FALSE(pal.h.testScene().undo().CanUndo()) << edited << " controls edited";
-        EXPECT_EQ(pal.h.testScene().bytes(), before);
+        pal.pick(arrow);
+        wxWindow* again = pal.pick(place);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(controlValues(again), set);
     }
     EXPECT_GT(panels, 15);
 }

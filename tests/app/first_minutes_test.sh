@@ -17,6 +17,7 @@ if [ -z "${DISPLAY:-}" ]; then
     echo "first_minutes_test: no display" >&2
     exit 77
 fi
+source "$(dirname "${BASH_SOURCE[0]}")/real_input.sh"
 work=$(mktemp -d)
 pid=
 cleanup() {
@@ -36,7 +37,7 @@ make_program_folder "$exe" "$work"
 
 "$app/quillmarrow" 2>>"$work/stderr" &
 pid=$!
-timeout 60 bash -c "until xdotool search --onlyvisible --pid $pid --name '^Quillmarrow( - .*)?$' >/dev/null 2>&1; do sleep 0.2; done" ||
+wait_for_window '^Quillmarrow( - .*)?$' 60 "$pid" >/dev/null ||
     { echo "first_minutes_test: the window never showed" >&2; exit 1; }
 timeout 15 bash -c "while xdotool search --onlyvisible --name '^Starting$' >/dev/null 2>&1; do sleep 0.2; done" || true
 sleep 1
@@ -88,7 +89,7 @@ sleep 0.8
 xdotool mousemove --sync $(at 167 286) click 1
 sleep 0.4
 xdotool key ctrl+n
-if timeout 5 bash -c "until xdotool search --onlyvisible --name '^Project Setup$' >/dev/null 2>&1; do sleep 0.2; done"; then
+if wait_for_window '^Project Setup$' 5 >/dev/null; then
     pass "Ctrl+N with the focus in the brush panel opens File > New"
 else
     fail "Ctrl+N with the focus in the brush panel did nothing"
@@ -96,7 +97,7 @@ else
     xdotool mousemove --sync $((canvasX + 10)) $((canvasY + 10)) click 1
     sleep 0.5
     xdotool key ctrl+n
-    timeout 5 bash -c "until xdotool search --onlyvisible --name '^Project Setup$' >/dev/null 2>&1; do sleep 0.2; done" ||
+    wait_for_window '^Project Setup$' 5 >/dev/null ||
         { echo "first_minutes_test: File > New never offered Project Setup" >&2; exit 1; }
 fi
 

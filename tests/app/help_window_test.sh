@@ -22,6 +22,7 @@ trap 'kill -9 "${pids[@]}" 2>/dev/null; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work
 failures=0
 
 source "$(dirname "${BASH_SOURCE[0]}")/program_folder.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/real_input.sh"
 
 # The frame's outer rectangle, the window manager's decorations included:
 # "x y width height".
@@ -58,14 +59,14 @@ help_on() {
     pids+=($pid)
     # Below 1024 x 768 the program first warns of the display mode: OK.
     local main
-    if ! main=$(timeout 60 bash -c "until xdotool search --onlyvisible --pid $pid --name '^Quillmarrow( - .*)?$' 2>/dev/null | head -1 | grep .; do sleep 0.2; done"); then
+    if ! main=$(wait_for_window '^Quillmarrow( - .*)?$' 60 "$pid"); then
         echo "help_window_test: ${width}x${height}: the window never showed" >&2
         failures=$((failures + 1))
         return
     fi
     if [ "$(xdotool getwindowname "$main")" = Quillmarrow ]; then
         xdotool windowactivate --sync "$main" key Return
-        timeout 60 bash -c "until xdotool search --onlyvisible --pid $pid --name '^Quillmarrow - ' >/dev/null 2>&1; do sleep 0.2; done" ||
+        wait_for_window '^Quillmarrow - ' 60 "$pid" >/dev/null ||
             { echo "help_window_test: ${width}x${height}: the window never showed" >&2; failures=$((failures + 1)); return; }
     fi
     timeout 15 bash -c "while xdotool search --onlyvisible --name '^Starting$' >/dev/null 2>&1; do sleep 0.2; done" || true
@@ -73,7 +74,7 @@ help_on() {
     # F1 over the canvas.
     xdotool mousemove $((width / 2)) $((height / 2)) sleep 0.2 click 1 sleep 0.3 key F1
     local help
-    if ! help=$(timeout 10 bash -c "until xdotool search --onlyvisible --name '^Quillmarrow Help: ' 2>/dev/null | head -1 | grep .; do sleep 0.2; done"); then
+    if ! help=$(wait_for_window '^Quillmarrow Help: ' 10 "$pid"); then
         echo "help_window_test: FAIL: ${width}x${height}: F1 opened no help window" >&2
         import -window root "$run/no-help.png"
         [ -z "$shots" ] || cp "$run/no-help.png" "$shots/no-help-${width}x${height}.png"

@@ -36,65 +36,10 @@ make_program_folder "$exe" "$work"
 cp -r "$(dirname "$exe")/Help" "$app/"
 start_window_manager || { echo "keys_and_focus_test: no window manager (openbox, scripts/install-deps)" >&2; exit 1; }
 start_program "$work/stderr" || { echo "keys_and_focus_test: the window never showed" >&2; exit 1; }
-read -r mainX mainY <<<"$(window_origin "$main")"
 
 # --- where things are ------------------------------------------------------
-# Until the command succeeds, at most <seconds>.
-waitFor() { # <seconds> <command>...
-    local until=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ $SECONDS -lt $until ] || return 1
-        sleep 0.1
-    done
-}
-# Points inside the main window's client area (the menu bar at its top).
-at() { echo $((mainX + $1)) $((mainY + $2)); }
-click() { # <x> <y> [window]: a click at a point of the window (the main one by default)
-    local ox=$mainX oy=$mainY
-    [ -z "${3:-}" ] || read -r ox oy <<<"$(window_origin "$3")"
-    pointer_to $((ox + $1)) $((oy + $2))
-    xdotool click 1
-    sleep 0.2
-}
-# A drag with the left button between two points of the main window.
-stroke() { # <from x> <from y> <to x> <to y>
-    pointer_to $(at "$1" "$2")
-    xdotool mousedown 1
-    sleep 0.1
-    xdotool mousemove --sync $(at $((($1 + $3) / 2)) $((($2 + $4) / 2)))
-    sleep 0.1
-    xdotool mousemove --sync $(at "$3" "$4")
-    sleep 0.1
-    xdotool mouseup 1
-    sleep 0.4
-}
-# The palette's buttons: 28 pixels a step under the menu bar.
-tool() { click $(($1 * 28 + 14)) $((56 + $2 * 28)); sleep 0.3; }
-menu() { # <menu x> <item y>: an item of a menu of the menu bar
-    click "$1" 11
-    click $(($1 + 30)) "$2"
-}
-shot() {
-    import -window root "$work/$1.png"
-    [ -z "$shots" ] || cp "$work/$1.png" "$shots/$1.png"
-}
-# One capture of the main window's middle gives what changed:
-#   the Object List's rows, docked at the right: one eye icon (52 dark
-#   pixels) a row;
-#   its selected rows: the red of their names;
-#   the picture in the canvas window (shown at 100 %): a checksum.
-# "rows red checksum"
-state() {
-    import -window root -crop "700x500+$((mainX + 300))+$((mainY + 50))" "$work/state.png"
-    convert "$work/state.png" +repage -write mpr:s +delete \
-        \( mpr:s -crop 16x300+469+8 +repage -colorspace gray -threshold 40% -negate \
-        -format '%[fx:round(mean*w*h/52)] ' -write info: +delete \) \
-        \( mpr:s -crop 60x300+484+8 +repage -fill black -opaque white -fuzz 25% -fill white -opaque red -fuzz 0 \
-        -fill black +opaque white -format '%[fx:round(mean*w*h)] ' -write info: +delete \) \
-        \( mpr:s -crop 300x300+40+180 +repage -format '%#' -write info: \) null:
-}
-rows() { state | cut -d' ' -f1; }
+# Points, clicks, strokes, the palette, the menus, shots and the state of the
+# picture (rows red checksum): tests/app/real_input.sh.
 decorationShown() { find_window '^Decoration$' >/dev/null; }
 
 # --- the first start ---------------------------------------------------------
@@ -279,7 +224,6 @@ expectFunctionKeys() { # <what>
     xdotool windowmove "$(find_window '^Decoration$')" 420 560
     sleep 0.3
 }
-windowShows() { timeout "${2:-5}" bash -c "until xdotool search --onlyvisible --name '$1' >/dev/null 2>&1; do sleep 0.2; done"; }
 # A menu item, the menu opened again while what it should show is missing
 # (a busy display may take the click on the item before the menu is up).
 menuShowing() { # <menu x> <item y> <window name>

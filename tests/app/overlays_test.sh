@@ -28,27 +28,15 @@ here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/program_folder.sh"
 source "$here/real_input.sh"
 begin_test overlays_test
-shot() { # <file> [region wxh+x+y]
-    import -window root ${2:+-crop "$2"} "$work/$1"
-    [ -z "$shots" ] || cp "$work/$1" "$shots/$1"
-}
 
 start_window_manager || { echo "overlays_test: no window manager (openbox, scripts/install-deps)" >&2; exit 1; }
 make_program_folder "$exe" "$work"
-# Files the program writes next to where it started (Print to File) land here.
+# Started in the test's own folder: a print to a file that missed the
+# project's folder would land here.
 cd "$work"
 start_program "$work/stderr" || { echo "overlays_test: the window never showed" >&2; exit 1; }
 sleep 0.5
-read -r mainX mainY _ mainH <<<"$(window_rect "$main")"
-# Points of the main window's client area.
-at() { echo $((mainX + $1)) $((mainY + $2)); }
-# The palette's buttons: 28 pixels a step under the menu bar and caption.
-button() { echo $((mainX + $1 * 28 + 14)) $((mainY + 56 + $2 * 28)); }
-menu() { # <x of the menu's title> <y of the item>, client pixels
-    click_at $(at "$1" 12)
-    sleep 0.6
-    click_at $(at "$1" "$2")
-}
+read -r _ _ _ mainH <<<"$(window_rect "$main")"
 # The canvas window: the GL child window between the "Tool" palette and the
 # "Object List".
 canvasX=0 canvasY=0 canvasW=0 canvasH=0
@@ -105,15 +93,15 @@ sleep 0.6
 # The dashes come round every 8 steps of 100 ms: shots a varying while apart.
 moving=0
 canvas=${canvasW}x${canvasH}+${canvasX}+${canvasY}
-shot 1-ants-a.png "$canvas"
+shot 1-ants-a "$canvas"
 for pause in 0.15 0.25 0.35; do
     sleep "$pause"
-    shot 1-ants-b.png "$canvas"
+    shot 1-ants-b "$canvas"
     diff=$(compare -metric AE "$work/1-ants-a.png" "$work/1-ants-b.png" null: 2>&1 | cut -d' ' -f1 || true)
     [ "$diff" -gt "$moving" ] && moving=$diff
     mv "$work/1-ants-b.png" "$work/1-ants-a.png"
 done
-shot 1-wand-a.png
+shot 1-wand-a
 if [ "$moving" -gt 20 ]; then
     pass "the ants of a magic-wand selection march ($moving pixels moved)"
 else
@@ -136,7 +124,7 @@ antsOnPaper 1-wand-a.png "the magic wand"
 # Paint Filter > Mirror (no dialog) on the selected pixels.
 menu 119 137
 sleep 1
-shot 1-mirror.png
+shot 1-mirror
 antsOnPaper 1-mirror.png "after Paint Filter > Mirror"
 
 # 2. File > New at 800 x 600 (the wand's picture not saved): its size
@@ -173,7 +161,7 @@ sleep 0.5
 click_at $(button 0 0)
 sleep 0.4
 click_at $((centreX + 12)) $((centreY + 8))
-settledShot 2-selected.png
+settledShot 2-selected
 fill=$(pixelColour "$work/2-selected.png" $((centreX + 12)) $((centreY + 8)))
 
 # The edit frame's pixels (neither paper nor the rectangle's colour) round
@@ -247,11 +235,11 @@ fitted=$(paperWidth 2-selected.png)
 notches=$(awk -v width="$fitted" 'BEGIN { n = 0; split("0.333 0.5 0.667", steps, " ");
     for (i in steps) if (steps[i] + 0 < width / 800 - 0.001) n++; print n }')
 wheel 5 "$notches"
-settledShot 4-zoomed-out.png
+settledShot 4-zoomed-out
 width=$(paperWidth 4-zoomed-out.png)
 [ "$width" -ge 262 ] && [ "$width" -le 270 ] || fail "zoomed out, the paper is $width wide, not 266 (33 %)"
 exportImage export-33.png
-settledShot 4-at-33.png
+settledShot 4-at-33
 frameOnObject 4-at-33.png "after an export at 33 %"
 # A rubber band dragged on the desk above the paper (the paint object
 # covers the paper), while the button is held.
@@ -263,7 +251,7 @@ pointer_to $((bandX + 40)) $((bandY + 20))
 sleep 0.2
 pointer_to $((bandX + 80)) $((bandY + 40))
 sleep 0.8
-shot 4-band.png
+shot 4-band
 xdotool mouseup 1
 sleep 0.4
 dark=$(convert "$work/4-band.png" -crop "60x1+$((bandX + 10))+$bandY" +repage -threshold 50% \
@@ -275,11 +263,11 @@ else
 fi
 wheel 4 3
 exportImage export-100.png
-settledShot 4-at-100.png
+settledShot 4-at-100
 frameOnObject 4-at-100.png "after an export at 100 %"
 wheel 4 3
 exportImage export-400.png
-settledShot 4-at-400.png
+settledShot 4-at-400
 frameOnObject 4-at-400.png "after an export at 400 %"
 
 # 4. The picture saved as a project in a folder of its own. File > Print
@@ -315,8 +303,8 @@ previewAt380() { # <shot>
         >/dev/null || true
     shot "$1"
     local pw ph px py rw rh rx ry
-    read -r pw ph px py <<<"$(boxOf "$work/$1" match "$W" $((H - 80)) "$X" "$Y" '#FFFFFF')"
-    read -r rw rh rx ry <<<"$(boxOf "$work/$1" match "$pw" "$ph" "$px" "$py" "$fill")"
+    read -r pw ph px py <<<"$(boxOf "$work/$1.png" match "$W" $((H - 80)) "$X" "$Y" '#FFFFFF')"
+    read -r rw rh rx ry <<<"$(boxOf "$work/$1.png" match "$pw" "$ph" "$px" "$py" "$fill")"
     if [ "$pw" -lt 100 ] || [ "$rw" -eq 0 ]; then
         placed="0 0 0 0"
     else
@@ -327,7 +315,7 @@ closePreview() {
     click_at $((X + 142)) $((Y + H - 45))
     sleep 0.8
 }
-previewAt380 5-preview.png
+previewAt380 5-preview
 read -r l0 t0 w0 h0 <<<"$placed"
 [ "$w0" -gt 0 ] || fail "the print preview at 380 % shows no rectangle on its page"
 click_at $((X + 485)) $((Y + H - 45))
@@ -337,7 +325,7 @@ if saveTyped poster.pdf && [ -s "$work/project/poster.pdf" ]; then
     pass "the preview's Print to File starts in the project's folder, with its name"
 else
     fail "the preview's Print to File offered no file in the project's folder ($(find "$work" -name '*.pdf'))"
-    shot fail-print-to-file.png
+    shot fail-print-to-file
     xdotool key Escape
 fi
 rm -f "$work/project/poster.pdf"
@@ -349,7 +337,7 @@ sleep 1
 read -r DX DY DW DH <<<"$(window_rect "$dialog")"
 click_at $((DX + 83)) $((DY + 87))
 sleep 0.5
-shot 5-print-dialog.png
+shot 5-print-dialog
 click_at $((DX + DW - 59)) $((DY + DH - 34))
 if timeout 15 bash -c "until [ -s '$work/project/poster.pdf' ]; do sleep 0.2; done"; then
     sleep 1
@@ -361,10 +349,10 @@ if timeout 15 bash -c "until [ -s '$work/project/poster.pdf' ]; do sleep 0.2; do
     fi
 else
     fail "the print dialog's file printer did not offer the project's folder and name ($(find "$work" -name '*.pdf'))"
-    shot fail-print-dialog.png
+    shot fail-print-dialog
     xdotool key Escape
 fi
-previewAt380 5-preview-after-print.png
+previewAt380 5-preview-after-print
 read -r l1 t1 w1 h1 <<<"$placed"
 near() { [ $(($1 - $2)) -le 10 ] && [ $(($2 - $1)) -le 10 ]; }
 if near "$l1" "$l0" && near "$t1" "$t0" && near "$w1" "$w0" && near "$h1" "$h0"; then
@@ -376,7 +364,7 @@ closePreview
 debugLines=$(grep -c 'ClientToScreen' "$work/stderr" || true)
 [ "$debugLines" -eq 0 ] || fail "opening the print preview wrote $debugLines debug lines (\"ClientToScreen cannot work ...\")"
 click_at $((centreX + 12)) $((centreY + 8))
-settledShot 5-printed.png
+settledShot 5-printed
 frameOnObject 5-printed.png "after a print preview and a print at 400 %"
 
 # 5. A move dragged with the arrow tool, then Ctrl+Z and Ctrl+Y: the
@@ -396,7 +384,7 @@ settledSignatures() { # <shot>
         -crop '${canvasW}x${canvasH}+${canvasX}+${canvasY}' +repage -format '%#' info:" >/dev/null || true
     shot "$1"
 }
-settledSignatures 6-before.png
+settledSignatures 6-before
 pointer_to $((centreX + 30)) $((centreY + 20))
 xdotool mousedown 1
 for i in 1 2 3 4 5; do
@@ -405,11 +393,11 @@ for i in 1 2 3 4 5; do
 done
 sleep 0.2
 xdotool mouseup 1
-settledSignatures 6-moved.png
+settledSignatures 6-moved
 xdotool key ctrl+z
-settledSignatures 6-undone.png
+settledSignatures 6-undone
 xdotool key ctrl+y
-settledSignatures 6-redone.png
+settledSignatures 6-redone
 read -r beforePosition beforeStatus <<<"$(signatures 6-before.png)"
 read -r movedPosition movedStatus <<<"$(signatures 6-moved.png)"
 read -r undonePosition undoneStatus <<<"$(signatures 6-undone.png)"

@@ -135,6 +135,9 @@ protected:
         if (CPreviewFrame* frame = qm::GetOpenPreviewFrame())
             frame->Close(true);
         wxTheApp->ProcessPendingEvents();
+        // A closed preview is deleted at idle time: before the view it
+        // shows goes with the document.
+        wxTheApp->ProcessIdle();
         DocumentTest::TearDown();
     }
 };

@@ -8,12 +8,13 @@
 # and size from a larger screen, reaching past this one. At 800 x 600 the
 # display warning comes first and is answered.
 # Usage: help_window_test.sh path/to/quillmarrow [folder for screenshots]
-# Exit 77 (skipped) without Xvfb, openbox or xdotool.
+# A missing Xvfb, window manager or X tool fails (scripts/install-deps
+# installs them all).
 set -euo pipefail
 exe=$(readlink -f "$1")
 shots=${2:-}
 for tool in Xvfb openbox xdotool xwininfo xprop; do
-    command -v "$tool" >/dev/null || { echo "help_window_test: no $tool" >&2; exit 77; }
+    command -v "$tool" >/dev/null || { echo "help_window_test: FAIL: no $tool (scripts/install-deps)" >&2; exit 1; }
 done
 work=$(mktemp -d)
 # The displays, window managers and programs this script started.
@@ -49,7 +50,11 @@ help_on() {
     export DISPLAY=:$(head -1 "$run/display")
     openbox --sm-disable >"$run/openbox.log" 2>&1 &
     pids+=($!)
-    sleep 1
+    if ! waitFor 20 window_manager_runs; then
+        echo "help_window_test: FAIL: ${width}x${height}: openbox did not start" >&2
+        failures=$((failures + 1))
+        return
+    fi
 
     make_program_folder "$exe" "$run"
     cp -r "$(dirname "$exe")/Help" "$app/"

@@ -123,7 +123,8 @@ desk=$(pixelColour "$work/1-wand-a.png" $((canvasX + 4)) $((canvasY + 4)))
 antsOnPaper 1-wand-a.png "the magic wand"
 # Paint Filter > Mirror (no dialog) on the selected pixels.
 menu 119 137
-sleep 1
+# The ants keep marching: the program idle is as settled as it gets.
+wait_idle 10 || true
 shot 1-mirror
 antsOnPaper 1-mirror.png "after Paint Filter > Mirror"
 
@@ -250,7 +251,7 @@ sleep 0.2
 pointer_to $((bandX + 40)) $((bandY + 20))
 sleep 0.2
 pointer_to $((bandX + 80)) $((bandY + 40))
-sleep 0.8
+wait_idle 10 || true
 shot 4-band
 xdotool mouseup 1
 sleep 0.4

@@ -232,6 +232,9 @@ TEST_F(PrintTest, PreviewOpensWithItsBarAndClosesAgain)
             close.SetId(child->GetId());
     bar->ProcessWindowEvent(close);
     wxTheApp->ProcessPendingEvents();
+    // Closed, it waits for the next idle time to be deleted: it is no longer
+    // open (File > Print is offered, Print Preview opens a new one).
+    EXPECT_EQ(qm::GetOpenPreviewFrame(), nullptr);
     wxTheApp->ProcessIdle();
     EXPECT_EQ(qm::GetOpenPreviewFrame(), nullptr);
     EXPECT_NE(view(), nullptr);

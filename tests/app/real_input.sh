@@ -36,6 +36,8 @@
 #     numbers) once the screen has settled: the same twice running while
 #     the program ($pid) has read all its input and is idle; fails,
 #     printing the last, when it is still changing after <seconds>;
+#   wait_idle <seconds>: until the program ($pid) has read all its input and
+#     is idle twice running, for screens that never settle (marching ants);
 #   begin_test <script name>: a folder of its own, $work (kept when
 #     KEEP_WORK is set); fail / pass tell what was checked, fail counting in
 #     $failures; at the exit the program ($pid) and the manager go.
@@ -249,5 +251,18 @@ steady() {
             return 1
         fi
         sleep 0.1
+    done
+}
+
+wait_idle() {
+    local until=$((SECONDS + $1)) runs=0
+    program_idle || true
+    while [ "$runs" -lt 2 ]; do
+        sleep 0.1
+        if program_idle; then runs=$((runs + 1)); else runs=0; fi
+        if [ "$runs" -lt 2 ] && [ "$SECONDS" -ge "$until" ]; then
+            echo "wait_idle: the program is still busy ($idle_state)" >&2
+            return 1
+        fi
     done
 }

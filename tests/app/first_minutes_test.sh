@@ -26,7 +26,7 @@ make_program_folder "$exe" "$work"
 pid=$!
 wait_for_window '^Quillmarrow( - .*)?$' 60 "$pid" >/dev/null ||
     { echo "first_minutes_test: the window never showed" >&2; exit 1; }
-timeout 15 bash -c "while xdotool search --onlyvisible --name '^Starting$' >/dev/null 2>&1; do sleep 0.2; done" || true
+waitFor 15 window_gone '^Starting$' || true
 sleep 1
 main=$(find_window '^Quillmarrow( - .*)?$')
 read -r mainX mainY <<<"$(window_origin "$main")"

@@ -74,7 +74,7 @@ help_on() {
         wait_for_window '^Quillmarrow - ' 60 "$pid" >/dev/null ||
             { echo "help_window_test: ${width}x${height}: the window never showed" >&2; failures=$((failures + 1)); return; }
     fi
-    timeout 15 bash -c "while xdotool search --onlyvisible --name '^Starting$' >/dev/null 2>&1; do sleep 0.2; done" || true
+    waitFor 15 window_gone '^Starting$' || true
     sleep 1
     # F1 over the canvas.
     xdotool mousemove $((width / 2)) $((height / 2)) sleep 0.2 click 1 sleep 0.3 key F1

@@ -242,7 +242,7 @@ chooseFile() { # <dialog name> <path>: typed into the file dialog, which closes
     # GTK's chooser may take the first Return to end the typing.
     sleep 0.8
     find_window "$1" >/dev/null && xdotool key Return
-    timeout 10 bash -c "while xdotool search --onlyvisible --name '$1' >/dev/null 2>&1; do sleep 0.2; done"
+    waitFor 10 window_gone "$1"
 }
 # The picture (the paint object and R) exported: File > Save Image File As...
 click 480 450

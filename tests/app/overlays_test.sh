@@ -75,15 +75,6 @@ boxOf() { # <shot> <match|other> <w> <h> <x> <y> <colour>...
 pixelColour() { # <shot> <x> <y>
     convert "$1" -crop "1x1+$2+$3" +repage -format '#%[hex:p{0,0}]' info: | cut -c1-7
 }
-# The canvas window's pixels' checksum.
-canvasSum() {
-    import -window root -crop "${canvasW}x${canvasH}+${canvasX}+${canvasY}" +repage miff:- | convert - -format '%#' info:
-}
-# A shot once the canvas has settled (where no marching ants move).
-settledShot() { # <file>
-    steady 10 canvasSum >/dev/null || true
-    shot "$1"
-}
 
 # 1. The magic wand on the first picture's paint object: the ants march.
 click_at $(button 2 1)
@@ -162,7 +153,7 @@ sleep 0.5
 click_at $(button 0 0)
 sleep 0.4
 click_at $((centreX + 12)) $((centreY + 8))
-settledShot 2-selected
+settledShot 2-selected "$canvas"
 fill=$(pixelColour "$work/2-selected.png" $((centreX + 12)) $((centreY + 8)))
 
 # The edit frame's pixels (neither paper nor the rectangle's colour) round
@@ -236,11 +227,11 @@ fitted=$(paperWidth 2-selected.png)
 notches=$(awk -v width="$fitted" 'BEGIN { n = 0; split("0.333 0.5 0.667", steps, " ");
     for (i in steps) if (steps[i] + 0 < width / 800 - 0.001) n++; print n }')
 wheel 5 "$notches"
-settledShot 4-zoomed-out
+settledShot 4-zoomed-out "$canvas"
 width=$(paperWidth 4-zoomed-out.png)
 [ "$width" -ge 262 ] && [ "$width" -le 270 ] || fail "zoomed out, the paper is $width wide, not 266 (33 %)"
 exportImage export-33.png
-settledShot 4-at-33
+settledShot 4-at-33 "$canvas"
 frameOnObject 4-at-33.png "after an export at 33 %"
 # A rubber band dragged on the desk above the paper (the paint object
 # covers the paper), while the button is held.
@@ -264,11 +255,11 @@ else
 fi
 wheel 4 3
 exportImage export-100.png
-settledShot 4-at-100
+settledShot 4-at-100 "$canvas"
 frameOnObject 4-at-100.png "after an export at 100 %"
 wheel 4 3
 exportImage export-400.png
-settledShot 4-at-400
+settledShot 4-at-400 "$canvas"
 frameOnObject 4-at-400.png "after an export at 400 %"
 
 # 4. The picture saved as a project in a folder of its own. File > Print
@@ -294,15 +285,12 @@ sleep 0.5
 previewAt380() { # <shot>
     menu 19 239
     preview=$(wait_for_window '^Print Preview$' 5) || { echo "overlays_test: no print preview" >&2; exit 1; }
-    sleep 0.8
-    read -r X Y W H <<<"$(window_rect "$preview")"
+    read -r X Y W H <<<"$(steady 10 window_rect "$preview")"
     click_at $((X + 265)) $((Y + H - 45))
     xdotool key ctrl+a
     xdotool type --delay 40 380
     xdotool key Return
-    steady 10 bash -c "import -window root -crop '${W}x$((H - 80))+$X+$Y' +repage miff:- | convert - -format '%#' info:" \
-        >/dev/null || true
-    shot "$1"
+    settledShot "$1" "${W}x$((H - 80))+$X+$Y"
     local pw ph px py rw rh rx ry
     read -r pw ph px py <<<"$(boxOf "$work/$1.png" match "$W" $((H - 80)) "$X" "$Y" '#FFFFFF')"
     read -r rw rh rx ry <<<"$(boxOf "$work/$1.png" match "$pw" "$ph" "$px" "$py" "$fill")"
@@ -365,7 +353,7 @@ closePreview
 debugLines=$(grep -c 'ClientToScreen' "$work/stderr" || true)
 [ "$debugLines" -eq 0 ] || fail "opening the print preview wrote $debugLines debug lines (\"ClientToScreen cannot work ...\")"
 click_at $((centreX + 12)) $((centreY + 8))
-settledShot 5-printed
+settledShot 5-printed "$canvas"
 frameOnObject 5-printed.png "after a print preview and a print at 400 %"
 
 # 5. A move dragged with the arrow tool, then Ctrl+Z and Ctrl+Y: the

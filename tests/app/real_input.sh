@@ -15,6 +15,8 @@
 #   wait_for_window <name regex> <seconds> [pid]: the same, waiting for it
 #     to show (of that process only when a pid is given; fails when the
 #     process ends); windowShows <name regex> [seconds]: whether it shows;
+#     window_gone <name regex>: whether no window of that name shows (for
+#     waitFor);
 #   waitFor <seconds> <command>...: until the command succeeds;
 #   window_origin <window>: "x y", the screen position of its client area,
 #     window_rect <window>: "x y width height" (xdotool's geometry counts the
@@ -29,7 +31,10 @@
 #     <row>: a click on it; menu <menu x> <item y>: an item of a menu of the
 #     menu bar (the menu's title at x, the item at y);
 #   shot <name> [region wxh+x+y]: a screenshot in $work/<name>.png, copied
-#     to $shots when that is set;
+#     to $shots when that is set; region_sum <wxh+x+y>: a checksum of that
+#     part of the screen; settledShot <name> [window | wxh+x+y]: the whole
+#     screen shot once the window (the main one by default) or the region
+#     has settled (see steady), or after 10 seconds;
 #   state: "rows red checksum" of the main window's middle (the docked
 #     Object List's rows and selected rows, the canvas's pixels); rows;
 #   steady <seconds> <command>...: what the command prints (a screenshot's
@@ -112,6 +117,8 @@ wait_for_window() {
 
 windowShows() { wait_for_window "$1" "${2:-5}" >/dev/null; }
 
+window_gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+
 waitFor() { # <seconds> <command>...
     local until=$((SECONDS + $1))
     shift
@@ -155,7 +162,7 @@ start_program() {
     local splash
     splash=$(find_window '^Starting$' || true)
     [ -z "$splash" ] || xdotool mousemove --window "$splash" 10 10 click 1 2>/dev/null || true
-    timeout 15 bash -c "while xdotool search --onlyvisible --name '^Starting$' >/dev/null 2>&1; do sleep 0.2; done" || true
+    waitFor 15 window_gone '^Starting$' || true
     main=$(find_window '^Quillmarrow( - .*)?$')
     read -r mainX mainY <<<"$(window_origin "$main")"
 }
@@ -193,6 +200,16 @@ menu() {
 shot() {
     import -window root ${2:+-crop "$2" +repage} "$work/$1.png"
     [ -z "${shots:-}" ] || cp "$work/$1.png" "$shots/$1.png"
+}
+region_sum() { import -window root -crop "$1" +repage miff:- | convert - -format '%#' info:; }
+settledShot() {
+    local region=${2:-$main} x y w h
+    if [[ $region != *x*+* ]]; then
+        read -r x y w h <<<"$(window_rect "$region")"
+        region=${w}x$h+$x+$y
+    fi
+    steady 10 region_sum "$region" >/dev/null || true
+    shot "$1"
 }
 # One capture of the main window's middle gives what changed:
 #   the Object List's rows, docked at the right: one eye icon (52 dark

@@ -45,14 +45,6 @@ sizeOf() {
     eval "$(xdotool getwindowgeometry --shell "$1")"
     echo "${WIDTH}x$HEIGHT"
 }
-# A shot once the window (the main one by default) has settled.
-settledShot() { # <file> [window]
-    local x y w h
-    read -r x y w h <<<"$(window_rect "${2:-$main}")"
-    steady 10 bash -c "import -window root -crop '${w}x$h+$x+$y' +repage miff:- | convert - -format '%#' info:" \
-        >/dev/null || true
-    shot "$1"
-}
 # "r g b" of a screen pixel in a screenshot.
 pixel() { convert "$work/$1" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:; }
 

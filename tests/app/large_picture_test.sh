@@ -16,28 +16,24 @@
 # shown, but not checked: the sanitizer's allocator keeps what the program
 # frees, and its shadow memory grows with every block.
 # Usage: large_picture_test.sh path/to/quillmarrow [folder for screenshots]
-# Exit 77 (skipped) without a display or without openbox.
+# Exit 77 (skipped) without a display; a missing window manager fails.
 set -euo pipefail
 exe=$(readlink -f "$1")
 shots=${2:-}
-if [ -z "${DISPLAY:-}" ] || ! command -v openbox >/dev/null 2>&1; then
-    echo "large_picture_test: no display or no openbox" >&2
+if [ -z "${DISPLAY:-}" ]; then
+    echo "large_picture_test: no display" >&2
     exit 77
 fi
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/program_folder.sh"
 source "$here/real_input.sh"
 begin_test large_picture_test
-shot() {
-    import -window root "$work/$1"
-    [ -z "$shots" ] || cp "$work/$1" "$shots/$1"
-}
 
 picture=$work/large.png
 convert -size 4000x4000 gradient:'#FF8000-#0040FF' -depth 8 -type TrueColor "$picture"
 pictureKb=$((4000 * 4000 * 4 / 1024))
 
-start_window_manager
+start_window_manager || { echo "large_picture_test: no window manager (openbox, scripts/install-deps)" >&2; exit 1; }
 make_program_folder "$exe" "$work"
 start_program "$work/stderr" || { echo "large_picture_test: the window never showed" >&2; exit 1; }
 
@@ -94,7 +90,7 @@ xdotool type --delay 10 "$picture"
 sleep 1
 settle 60
 atMost "the preview's peak above the open dialog" $(($(kb VmHWM) - typed)) 16384
-shot 1-preview.png
+shot 1-preview
 # The swatch, at the bottom left of the dialog: the gradient's orange.
 read -r dx dy _ dh <<<"$(window_rect "$dialog")"
 orange=$(convert "$work/1-preview.png" -crop 200x$((dh / 2))+$dx+$((dy + dh / 2)) +repage -fuzz 12% \
@@ -113,7 +109,7 @@ xdotool key Return
 sleep 1
 find_window '^Image File$' >/dev/null && xdotool key Return
 settle 120
-shot 2-imported.png
+shot 2-imported
 held=$(($(kb VmRSS) - before))
 [ "$held" -ge "$pictureKb" ] || [ "${QM_SANITIZED:-0}" = 1 ] || fail "the import holds no picture ($((held / 1024)) MB)"
 atMost "the import's peak" $(($(kb VmHWM) - before)) $((pictureKb * 5 / 2))
@@ -121,10 +117,10 @@ atMost "the import's peak" $(($(kb VmHWM) - before)) $((pictureKb * 5 / 2))
 restartPeak
 xdotool key ctrl+z
 settle 60
-shot 3-undone.png
+shot 3-undone
 xdotool key ctrl+y
 settle 60
-shot 4-redone.png
+shot 4-redone
 atMost "the peak of Ctrl+Z and Ctrl+Y" $(($(kb VmHWM) - before)) $((pictureKb * 5 / 2))
 # Undone again, and forgotten by a new edit (F12: a new empty paint object
 # of the canvas's size, a few megabytes with its texture).
@@ -132,7 +128,7 @@ xdotool key ctrl+z
 settle 60
 xdotool key F12
 settle 30
-shot 5-new-edit.png
+shot 5-new-edit
 atMost "held after the undone import and a new edit, above the start" $(($(kb VmRSS) - start)) $((pictureKb / 4))
 
 kill -9 "$pid" 2>/dev/null || true

@@ -8,6 +8,7 @@
 #include "app/decoration_pane_wx.h"
 #include "app/document_commands_wx.h"
 #include "app/edit_commands_wx.h"
+#include "app/focus_to_canvas_wx.h"
 #include "app/image_file_commands_wx.h"
 #include "app/key_filter_wx.h"
 #include "app/main_status_bar_wx.h"
@@ -130,6 +131,10 @@ void CSketchloomApp::installKeyFilter()
     m_keyFilter->SetMenuKeys({[this](int command) { runMenuKeyCommand(command); },
                               [this](const wxWindow* topLevel) { return menuKeysActIn(topLevel); }});
     m_keyFilter->Install();
+    m_focusToCanvas = std::make_unique<qm::FocusToCanvas>(qm::FocusToCanvas::Windows{
+        [this]() -> wxWindow* { return m_mainFrame && !m_mainFrame->IsTornDown() ? m_mainFrame : nullptr; },
+        [this]() -> wxWindow* { return m_mainFrame && !m_mainFrame->IsTornDown() ? m_canvasWnd : nullptr; }});
+    m_focusToCanvas->Install();
 }
 
 bool CSketchloomApp::menuKeysActIn(const wxWindow* topLevel) const
@@ -611,6 +616,7 @@ int CSketchloomApp::OnExit()
     qm::FlushClipboard();
     // 26. The key filter leaves the program's event filters.
     m_keyFilter.reset();
+    m_focusToCanvas.reset();
     DeleteToolWindows();
     // The scene writes its settings blobs as it goes; nothing draws it now.
     DestroyScene();

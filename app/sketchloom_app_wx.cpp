@@ -28,6 +28,7 @@
 #include "platform/command_ids_wx.h"
 #include "platform/data_folder.h"
 #include "platform/error_report.h"
+#include "platform/error_report_wx.h"
 #include "platform/file_watch_event_wx.h"
 #include "platform/file_watcher.h"
 #include "platform/heap_policy.h"
@@ -87,7 +88,11 @@ constexpr int kDefaultCanvasSide = 256;
 
 } // namespace
 
-CSketchloomApp::CSketchloomApp() = default;
+CSketchloomApp::CSketchloomApp()
+{
+    // The title of the program's message boxes.
+    SetAppDisplayName(wxString::FromUTF8(qm::kAppTitle));
+}
 CSketchloomApp::~CSketchloomApp()
 {
     // A main window destroyed without closing left the tools behind.
@@ -471,7 +476,7 @@ bool CSketchloomApp::OnInit()
             m_canvasWnd->ShowWholeCanvas();
     };
     services.askOkCancel = [](const std::string& question) {
-        return wxMessageBox(wxString::FromUTF8(question), wxMessageBoxCaptionStr, wxOK | wxCANCEL) == wxOK;
+        return wxMessageBox(wxString::FromUTF8(question), qm::MessageBoxCaption(), wxOK | wxCANCEL) == wxOK;
     };
     GetScene()->SetServices(std::move(services));
     m_mainFrame->GetMainStatusBar()->FollowScene(*GetScene());

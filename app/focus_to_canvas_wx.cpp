@@ -34,27 +34,14 @@ bool isWindowOrPane(const wxWindow& window, const wxWindow& mainWindow)
 
 } // namespace
 
-FocusToCanvas::FocusToCanvas(Windows windows) : m_windows(std::move(windows)) {}
+FocusToCanvas::FocusToCanvas(Windows windows) : m_windows(std::move(windows))
+{
+    wxEvtHandler::AddFilter(this);
+}
 
 FocusToCanvas::~FocusToCanvas()
 {
-    Uninstall();
-}
-
-void FocusToCanvas::Install()
-{
-    if (m_installed)
-        return;
-    wxEvtHandler::AddFilter(this);
-    m_installed = true;
-}
-
-void FocusToCanvas::Uninstall()
-{
-    if (!m_installed)
-        return;
     wxEvtHandler::RemoveFilter(this);
-    m_installed = false;
 }
 
 int FocusToCanvas::FilterEvent(wxEvent& event)

@@ -38,15 +38,11 @@ public:
         std::function<wxWindow*()> canvas;
     };
 
+    // Joins the program's event filters for as long as it lives.
     explicit FocusToCanvas(Windows windows);
-    // Leaves the program's filters when installed.
     ~FocusToCanvas() override;
     FocusToCanvas(const FocusToCanvas&) = delete;
     FocusToCanvas& operator=(const FocusToCanvas&) = delete;
-
-    // Joins the program's event filters (once).
-    void Install();
-    void Uninstall();
 
     int FilterEvent(wxEvent& event) override;
 
@@ -65,7 +61,6 @@ private:
     wxEvtHandler m_after;
     bool m_pending = false;
     bool m_raiseMain = false;
-    bool m_installed = false;
 };
 
 } // namespace qm

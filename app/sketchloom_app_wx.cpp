@@ -136,10 +136,6 @@ void CSketchloomApp::installKeyFilter()
     m_keyFilter->SetMenuKeys({[this](int command) { runMenuKeyCommand(command); },
                               [this](const wxWindow* topLevel) { return menuKeysActIn(topLevel); }});
     m_keyFilter->Install();
-    m_focusToCanvas = std::make_unique<qm::FocusToCanvas>(qm::FocusToCanvas::Windows{
-        [this]() -> wxWindow* { return m_mainFrame && !m_mainFrame->IsTornDown() ? m_mainFrame : nullptr; },
-        [this]() -> wxWindow* { return m_mainFrame && !m_mainFrame->IsTornDown() ? m_canvasWnd : nullptr; }});
-    m_focusToCanvas->Install();
 }
 
 bool CSketchloomApp::menuKeysActIn(const wxWindow* topLevel) const
@@ -556,6 +552,10 @@ bool CSketchloomApp::OnInit()
         qm::RestoreDecorationWindow(*m_decoration);
     // 26. The keyboard and mouse rules: one event filter for the program.
     installKeyFilter();
+    // The focus of a window or pane that goes comes to the canvas.
+    m_focusToCanvas = std::make_unique<qm::FocusToCanvas>(qm::FocusToCanvas::Windows{
+        [this]() -> wxWindow* { return m_mainFrame && !m_mainFrame->IsTornDown() ? m_mainFrame : nullptr; },
+        [this]() -> wxWindow* { return m_mainFrame && !m_mainFrame->IsTornDown() ? m_canvasWnd : nullptr; }});
     // 27. The zoom in the status bar; the file watcher reports edited
     //     textures to the main window from now on. The program's own random
     //     sources are seeded where they are made (no process-wide seed).

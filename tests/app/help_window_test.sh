@@ -151,47 +151,47 @@ decorationShownAndHidden() {
     sleep 1
 }
 
+# The windows opened over the main window, and how they close: F1 and the
+# help window's close box; File > Print Preview and its "Close".
+openHelp() { xdotool key F1; }
+closeHelp() {
+    local x y w
+    read -r x y w _ <<<"$(window_rect "$1")"
+    click_at $((x + w - 10)) $((y - 10))
+}
+openPreview() { menu 19 239; }
+closePreview() {
+    local x y h
+    read -r x y _ h <<<"$(window_rect "$1")"
+    click_at $((x + 142)) $((y + h - 45))
+}
+
 # over_main: the windows opened over the main window, without settings.
 over_main() {
     start_on 1280 1024 || return
-    local help preview colors x y w h
-    decorationShownAndHidden
-    xdotool key F1
-    if help=$(wait_for_window '^Quillmarrow Help: ' 10); then
+    local c what name open close window colors x y w h
+    # Each opened, measured and closed again.
+    for c in "the help window (no place kept yet)|^Quillmarrow Help: |openHelp|closeHelp" \
+        "Print Preview|^Print Preview\$|openPreview|closePreview"; do
+        IFS='|' read -r what name open close <<<"$c"
+        decorationShownAndHidden
+        $open
+        if ! window=$(wait_for_window "$name" 10); then
+            echo "help_window_test: FAIL: $what: no window opened" >&2
+            failures=$((failures + 1))
+            continue
+        fi
         sleep 1
-        if centredOverMain "$help"; then
-            echo "help_window_test: ok: the help window opens centred over the main window the first time ($(frameOf "$help"))"
+        if centredOverMain "$window"; then
+            echo "help_window_test: ok: $what opens centred over the main window ($(frameOf "$window"))"
         else
-            echo "help_window_test: FAIL: the help window opens at $(frameOf "$help"), not centred over the main window at $(frameOf "$main")" >&2
-            shot fail-help-not-centred
+            echo "help_window_test: FAIL: $what opens at $(frameOf "$window"), not centred over the main window at $(frameOf "$main")" >&2
+            shot "fail-not-centred-${open}"
             failures=$((failures + 1))
         fi
-        read -r x y w _ <<<"$(window_rect "$help")"
-        click_at $((x + w - 10)) $((y - 10))
+        $close "$window"
         sleep 1
-    else
-        echo "help_window_test: FAIL: F1 opened no help window" >&2
-        failures=$((failures + 1))
-    fi
-    # File > Print Preview, closed by its "Close".
-    decorationShownAndHidden
-    menu 19 239
-    if preview=$(wait_for_window '^Print Preview$' 10); then
-        sleep 1
-        if centredOverMain "$preview"; then
-            echo "help_window_test: ok: Print Preview opens centred over the main window ($(frameOf "$preview"))"
-        else
-            echo "help_window_test: FAIL: Print Preview opens at $(frameOf "$preview"), not centred over the main window at $(frameOf "$main")" >&2
-            shot fail-preview-not-centred
-            failures=$((failures + 1))
-        fi
-        read -r x y _ h <<<"$(window_rect "$preview")"
-        click_at $((x + 142)) $((y + h - 45))
-        sleep 1
-    else
-        echo "help_window_test: FAIL: File > Print Preview opened no window" >&2
-        failures=$((failures + 1))
-    fi
+    done
     # "Color And Texture" shown elsewhere; the main window moved near the
     # screen's right edge; the brush tool's "Color" swatch clicked: the
     # window comes beside the swatch, at its left as there is no room at its

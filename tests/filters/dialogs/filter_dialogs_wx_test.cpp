@@ -478,8 +478,9 @@ TEST(FilterDialogsWx, ColorFillGivesTheColourWindowBackShownWhereItStoodOrHidden
         const std::string what =
             std::string(c.shownBefore ? "shown" : "hidden") + " before, " + (c.ok ? "OK" : "Cancel");
         EXPECT_EQ(p.colors->IsShown(), c.shownBefore) << what;
-        if (c.shownBefore)
+        if (c.shownBefore) {
             EXPECT_EQ(p.colors->GetPosition(), userPlace) << what;
+        }
     }
 }
 

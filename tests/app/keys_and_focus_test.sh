@@ -481,8 +481,9 @@ changedFrom() { [ "$(shownOrNot "$1")" != "$2" ]; }
 viewTool() { menu 285 36; }
 closeListPane() { click $(($(window_rect "$main" | cut -d' ' -f3) - 12)) 32; }
 closeColors() {
-    local x y w
-    read -r x y w _ <<<"$(window_rect "$(find_window '^Color And Texture$')")"
+    local colors x y w
+    colors=$(find_window '^Color And Texture$') || { echo "no Color And Texture window"; return 1; }
+    read -r x y w _ <<<"$(window_rect "$colors")"
     click_at $((x + w - 10)) $((y - 10))
 }
 blurThenF5() {
@@ -533,6 +534,7 @@ captureCancelled() { # <key>: the pick's overlay, then Esc, which must end it
 }
 captureRegion() { captureCancelled F8; }
 captureWindow() { captureCancelled F7; }
+mainActive() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$main" ]; }
 place[listRow]="main:800,62"
 goneCases=(
     "objectList|F5|F5|list"
@@ -559,6 +561,9 @@ for c in "${goneCases[@]}"; do
         fail "$what: $why"
         shot "fail-gone-$how"
     fi
+    # The window manager done: the main window active again (a busy
+    # display takes its time to hand the keyboard on).
+    waitFor 3 mainActive || true
     sleep 0.5
     before=$(shownOrNot "$window")
     xdotool key "$key"

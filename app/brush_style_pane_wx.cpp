@@ -20,14 +20,17 @@ CBrushStyleDlg* CreateBrushStyleWindow(CMainFrame& frame)
 
 void BindBrushStyleToggle(CMainFrame& frame, CBrushStyleDlg& window)
 {
-    // Shows the window when hidden, hides it when shown; the menu item
-    // carries no check mark.
+    // Shows the window when hidden, hides it when shown; the menu item is
+    // checked while it shows, as the other tool windows' are.
     CBrushStyleDlg* shown = &window;
-    frame.Commands().bind(kCmdViewBrushStyle, [shown] {
-        shown->Show(!shown->IsShown());
-        if (shown->IsShown())
-            shown->Raise();
-    });
+    frame.Commands().bind(
+        kCmdViewBrushStyle,
+        [shown] {
+            shown->Show(!shown->IsShown());
+            if (shown->IsShown())
+                shown->Raise();
+        },
+        {}, [shown] { return shown->IsShown(); });
 }
 
 void DestroyBrushStyleWindow(CMainFrame& frame, CBrushStyleDlg*& window)

@@ -11,7 +11,7 @@ namespace qm {
 
 // Null when the window cannot be made (the reason has been reported).
 CBrushStyleDlg* CreateBrushStyleWindow(CMainFrame& frame);
-// Binds View > "Brush Style" (and F3) to the window.
+// Binds View > "Brush Style" (and F3) to the window, checked while shown.
 void BindBrushStyleToggle(CMainFrame& frame, CBrushStyleDlg& window);
 // Unbinds the View command and destroys the window; the pointer becomes null.
 void DestroyBrushStyleWindow(CMainFrame& frame, CBrushStyleDlg*& window);

@@ -38,9 +38,11 @@ CaptureOverlay::CaptureOverlay(const ScreenShot& shot, const std::string& hint)
               wxBORDER_NONE | wxSTAY_ON_TOP | wxFRAME_NO_TASKBAR),
       m_shot(ScreenShotBitmap(shot)), m_hint(wxString::FromUTF8(hint))
 {
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
-    SetCursor(wxCursor(wxCURSOR_CROSS));
-    Bind(wxEVT_PAINT, &CaptureOverlay::OnPaint, this);
+    // The frame's only child fills its client area.
+    m_surface = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxWANTS_CHARS);
+    m_surface->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    m_surface->SetCursor(wxCursor(wxCURSOR_CROSS));
+    m_surface->Bind(wxEVT_PAINT, &CaptureOverlay::OnPaint, this);
 }
 
 wxPoint CaptureOverlay::ShotOrigin() const
@@ -52,13 +54,13 @@ wxPoint CaptureOverlay::ShotOrigin() const
 void CaptureOverlay::OnPaint(wxPaintEvent& event)
 {
     (void)event;
-    wxAutoBufferedPaintDC dc(this);
+    wxAutoBufferedPaintDC dc(m_surface);
     if (m_shot.IsOk())
         dc.DrawBitmap(m_shot, ShotOrigin());
     // The hint on a plain box at the top, where it hides little.
     dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     const wxSize text = dc.GetTextExtent(m_hint);
-    const wxRect box((GetClientSize().x - text.x) / 2 - kHintMargin, kHintTop, text.x + 2 * kHintMargin,
+    const wxRect box((m_surface->GetClientSize().x - text.x) / 2 - kHintMargin, kHintTop, text.x + 2 * kHintMargin,
                      text.y + 2 * kHintMargin);
     dc.SetPen(*wxBLACK_PEN);
     dc.SetBrush(wxBrush(wxColour(255, 255, 225)));
@@ -75,9 +77,9 @@ ScreenPick WxScreenPicker::Pick(const ScreenShot& shot, CaptureKind kind)
     ScreenPick pick;
     if (WaitUntilViewable(overlay, kOverlayMapTimeoutMs)) {
         overlay->Raise();
-        overlay->SetFocus();
+        overlay->Surface()->SetFocus();
         overlay->Update();
-        WxDragWindow window(overlay);
+        WxDragWindow window(overlay->Surface());
         pick = PickOnScreen(window);
         // The overlay's pixels are the screen's, moved by where it sits.
         const wxPoint origin = overlay->ShotOrigin();

@@ -1,10 +1,8 @@
 #include "app/help_book_wx.h"
 
 #include "app/core/app_ids.h"
-#include "app/core/window_rect.h"
-#include "app/main_frame_wx.h"
+#include "app/window_place_wx.h"
 #include "platform/error_report.h"
-#include "ui/controls/control_paint_wx.h"
 
 #include <wx/config.h>
 #include <wx/filename.h>
@@ -36,12 +34,8 @@ protected:
         wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
         // Made, not yet shown: its size, and the place it was left at when
         // the settings keep one.
-        const wxRect made = frame->GetRect();
         const bool hasPlace = m_Config && m_Config->HasEntry(m_ConfigRoot + "/" + kHelpFramePlaceKey);
-        const wxWindow* owner = GetParentWindow() ? wxGetTopLevelParent(GetParentWindow()) : nullptr;
-        const std::vector<Rect> displays = displayWorkAreas();
-        const Rect ownerRect = owner ? RectFromWx(owner->GetRect()) : (displays.empty() ? Rect{} : displays.front());
-        frame->SetSize(WxFromRect(PlaceOverOwner(RectFromWx(made), hasPlace, ownerRect, displays)));
+        PlaceOverOwnerWhenShown(*frame, GetParentWindow(), hasPlace);
         return frame;
     }
 };

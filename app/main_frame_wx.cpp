@@ -8,6 +8,7 @@
 #include "app/main_menu_wx.h"
 #include "app/main_status_bar_wx.h"
 #include "app/splash_dlg_wx.h"
+#include "app/window_place_wx.h"
 #include "app/commands/texture_file_change.h"
 #include "platform/data_folder.h"
 #include "platform/file_watch_event_wx.h"
@@ -193,12 +194,24 @@ qm::WindowState CMainFrame::CurrentWindowState() const
 
 void CMainFrame::noteGeometry()
 {
-    m_normalRect.note(fromWx(GetRect()), CurrentWindowState());
+    m_normalRect.note(placedRect(), CurrentWindowState());
+}
+
+qm::Rect CMainFrame::placedRect() const
+{
+    // The frame the window manager drew is where the user placed the
+    // window: wx's own position of it is at times its client area's, which
+    // kept and given back moved the window down by its title bar at every
+    // start. The size is wx's: it follows a size given at once, where the
+    // frame follows only once the window manager has resized it.
+    const qm::Rect frame = qm::FrameRectOf(*this);
+    const wxSize size = GetSize();
+    return qm::Rect{frame.left, frame.top, frame.left + size.x, frame.top + size.y};
 }
 
 qm::Rect CMainFrame::GetNormalRect() const
 {
-    return m_normalRect.isKnown() ? m_normalRect.normalRect() : fromWx(GetRect());
+    return m_normalRect.isKnown() ? m_normalRect.normalRect() : placedRect();
 }
 
 void CMainFrame::SetToolSessionGate(const qm::ToolSessionGate* gate)

@@ -94,7 +94,8 @@ public:
     // Called once every docked window exists.
     bool RestoreDockLayout();
 
-    // The rectangle the window last had in its normal state (screen pixels).
+    // The rectangle the window last had in its normal state (screen pixels,
+    // the window manager's frame included).
     qm::Rect GetNormalRect() const;
 
     // The shut-down of the main window, in this order and once: stops the
@@ -117,6 +118,8 @@ private:
     void bindOwnCommands();
     void restoreWindowRect();
     void fitRestoredFrame();
+    // The window's rectangle as the user placed it, for the next start.
+    qm::Rect placedRect() const;
     void noteGeometry();
     void OnClose(wxCloseEvent& event);
     void OnMenuCommand(wxCommandEvent& event);

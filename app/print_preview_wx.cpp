@@ -3,6 +3,7 @@
 #include "app/core/app_ids.h"
 #include "app/core/document_ids.h"
 #include "app/sketchloom_view_wx.h"
+#include "app/window_place_wx.h"
 #include "platform/command_ids_wx.h"
 #include "platform/mouse_session_wx.h"
 #include "render/gl/gl_renderer.h"
@@ -325,7 +326,8 @@ bool DoPrintPreviewWithBar(CSketchloomView& view)
     }
     auto* frame = new CPreviewFrame(preview, view.GetFrame(), view);
     frame->InitializeWithBar();
-    frame->Centre(wxBOTH);
+    // A new frame each time: centred over the main window.
+    qm::PlaceOverOwnerWhenShown(*frame, view.GetFrame(), false);
     frame->Show();
     return true;
 }

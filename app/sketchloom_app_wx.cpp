@@ -8,6 +8,7 @@
 #include "app/decoration_pane_wx.h"
 #include "app/document_commands_wx.h"
 #include "app/edit_commands_wx.h"
+#include "app/focus_to_canvas_wx.h"
 #include "app/image_file_commands_wx.h"
 #include "app/key_filter_wx.h"
 #include "app/main_status_bar_wx.h"
@@ -27,6 +28,7 @@
 #include "platform/command_ids_wx.h"
 #include "platform/data_folder.h"
 #include "platform/error_report.h"
+#include "platform/error_report_wx.h"
 #include "platform/file_watch_event_wx.h"
 #include "platform/file_watcher.h"
 #include "platform/heap_policy.h"
@@ -86,7 +88,11 @@ constexpr int kDefaultCanvasSide = 256;
 
 } // namespace
 
-CSketchloomApp::CSketchloomApp() = default;
+CSketchloomApp::CSketchloomApp()
+{
+    // The title of the program's message boxes.
+    SetAppDisplayName(wxString::FromUTF8(qm::kAppTitle));
+}
 CSketchloomApp::~CSketchloomApp()
 {
     // A main window destroyed without closing left the tools behind.
@@ -466,7 +472,7 @@ bool CSketchloomApp::OnInit()
             m_canvasWnd->ShowWholeCanvas();
     };
     services.askOkCancel = [](const std::string& question) {
-        return wxMessageBox(wxString::FromUTF8(question), wxMessageBoxCaptionStr, wxOK | wxCANCEL) == wxOK;
+        return wxMessageBox(wxString::FromUTF8(question), qm::MessageBoxCaption(), wxOK | wxCANCEL) == wxOK;
     };
     GetScene()->SetServices(std::move(services));
     m_mainFrame->GetMainStatusBar()->FollowScene(*GetScene());
@@ -546,6 +552,10 @@ bool CSketchloomApp::OnInit()
         qm::RestoreDecorationWindow(*m_decoration);
     // 26. The keyboard and mouse rules: one event filter for the program.
     installKeyFilter();
+    // The focus of a window or pane that goes comes to the canvas.
+    m_focusToCanvas = std::make_unique<qm::FocusToCanvas>(qm::FocusToCanvas::Windows{
+        [this]() -> wxWindow* { return m_mainFrame && !m_mainFrame->IsTornDown() ? m_mainFrame : nullptr; },
+        [this]() -> wxWindow* { return m_mainFrame && !m_mainFrame->IsTornDown() ? m_canvasWnd : nullptr; }});
     // 27. The zoom in the status bar; the file watcher reports edited
     //     textures to the main window from now on. The program's own random
     //     sources are seeded where they are made (no process-wide seed).
@@ -611,6 +621,7 @@ int CSketchloomApp::OnExit()
     qm::FlushClipboard();
     // 26. The key filter leaves the program's event filters.
     m_keyFilter.reset();
+    m_focusToCanvas.reset();
     DeleteToolWindows();
     // The scene writes its settings blobs as it goes; nothing draws it now.
     DestroyScene();

@@ -25,6 +25,7 @@ class CToolDlg;
 
 namespace qm {
 class EditCommandHost;
+class FocusToCanvas;
 class KeyFilter;
 class ShellCommands;
 class FilterDialogs;
@@ -104,6 +105,8 @@ private:
     CDecorationDlg* m_decoration = nullptr;
     // The function keys from any window, and the wheel's rules.
     std::unique_ptr<qm::KeyFilter> m_keyFilter;
+    // The focus of a window that goes comes to the canvas.
+    std::unique_ptr<qm::FocusToCanvas> m_focusToCanvas;
     // View > "Scene" and the default layout, Help, About and Capture.
     std::unique_ptr<qm::ShellCommands> m_shellCommands;
     // The edit commands' link to the canvas window, dialogs and clipboard.

@@ -10,11 +10,16 @@
 
 namespace qm {
 
+wxString MessageBoxCaption()
+{
+    return wxTheApp ? wxTheApp->GetAppDisplayName() : wxString();
+}
+
 ErrorSink messageBoxErrorSink()
 {
     return [](const std::string& message) {
         if (wxTheApp && wxThread::IsMain()) {
-            wxMessageBox(wxString::FromUTF8(message), wxMessageBoxCaptionStr, wxOK | wxICON_INFORMATION);
+            wxMessageBox(wxString::FromUTF8(message), MessageBoxCaption(), wxOK | wxICON_INFORMATION);
             return;
         }
         std::fprintf(stderr, "Quillmarrow: %s\n", message.c_str());

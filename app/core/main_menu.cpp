@@ -123,7 +123,7 @@ constexpr auto kRows = std::to_array<MenuRow>({
         check(kCmdViewTool, "Tool "),
         check(kCmdViewObjectList, "Object List                     F5"),
         check(kCmdViewDecoration, "&Decoration                     F4"),
-        item(kCmdViewBrushStyle, "Brush Style                    F3"),
+        check(kCmdViewBrushStyle, "Brush Style                    F3"),
         check(kCmdViewColorAndTexture, "Color and Texture"),
         separator(),
         check(kCmdViewStatusBar, "&Status Bar"),

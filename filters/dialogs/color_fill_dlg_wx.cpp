@@ -64,9 +64,3 @@ void CColorFillDlg::OnOk()
 {
     exchange(true);
 }
-
-void CColorFillDlg::OnEnding()
-{
-    if (CColorAndTextureDlg* window = GetColorAndTextureDlg())
-        window->Hide();
-}

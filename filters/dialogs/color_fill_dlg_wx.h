@@ -2,9 +2,9 @@
 // "Color Fill": the fill material of the Fill filter in one swatch. The
 // dialog opens the "Color And Texture" window on the swatch at once, so the
 // user edits the material there; every change the swatch reports is sent
-// to the filter. OK and Cancel hide that window again; Cancel also gives the
-// window back the material it had when the dialog opened. Runs semi-modally
-// (filter_dialog_base_wx.h).
+// to the filter. OK and Cancel give that window back as it was (hidden, or
+// shown where it stood); Cancel also gives it back the material it had when
+// the dialog opened. Runs semi-modally (filter_dialog_base_wx.h).
 
 #include "filters/dialogs/filter_dialog_base_wx.h"
 #include "render/material/material.h"
@@ -27,7 +27,6 @@ public:
 private:
     void OnInit() override;
     void OnOk() override;
-    void OnEnding() override;
     void exchange(bool saving);
     void OnNotify(qm::ControlNotifyEvent& event);
 

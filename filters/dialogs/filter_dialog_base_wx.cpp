@@ -35,6 +35,8 @@ void FilterDialogBase::onInitDialog(wxInitDialogEvent&)
         CMaterial current;
         window->GetMaterial(current);
         m_colorWindowStarted = current;
+        m_colorWindowWasShown = window->IsShown();
+        m_colorWindowPlace = window->GetPosition();
     }
     OnInit();
 }
@@ -109,10 +111,24 @@ void FilterDialogBase::EndWith(int result)
     }
 }
 
+void FilterDialogBase::giveBackColorWindow()
+{
+    CColorAndTextureDlg* window = GetColorAndTextureDlg();
+    if (!window || !m_colorWindowStarted)
+        return;
+    if (!m_colorWindowWasShown) {
+        window->Hide();
+        return;
+    }
+    if (window->GetPosition() != m_colorWindowPlace)
+        window->Move(m_colorWindowPlace);
+    window->Show();
+}
+
 void FilterDialogBase::PressOk()
 {
     OnOk();
-    OnEnding();
+    giveBackColorWindow();
     EndWith(wxID_OK);
 }
 
@@ -123,7 +139,7 @@ void FilterDialogBase::PressCancel()
     // dialog), so the dialog's own values stay as Cancel leaves them.
     if (CColorAndTextureDlg* window = GetColorAndTextureDlg(); window && m_colorWindowStarted)
         window->SetMaterial(*m_colorWindowStarted);
-    OnEnding();
+    giveBackColorWindow();
     EndWith(wxID_CANCEL);
 }
 

@@ -42,8 +42,10 @@ public:
     int EndedWith() const { return m_endedWith; }
 
     // What the buttons do: OK reads the controls first (OnOk), Cancel puts
-    // back what the dialog changed (OnCancel); both let a dialog hide what it
-    // opened (OnEnding).
+    // back what the dialog changed (OnCancel); both give the "Color And
+    // Texture" window, which a swatch of the dialog shows beside itself,
+    // back as it was when the dialog came up: shown where it stood, or
+    // hidden.
     void PressOk();
     void PressCancel();
     // Ended from outside (the main window closes): Cancel, after whatever
@@ -60,7 +62,6 @@ protected:
     // Puts back what the dialog changed outside its filter's pixels before
     // Cancel ends it.
     virtual void OnCancel() {}
-    virtual void OnEnding() {}
     // The dialog start: the source and the preview worker.
     void StartPreview() { m_run.StartPreview(); }
     // A control's size in dialog units, as the rectangle Create takes.
@@ -71,12 +72,15 @@ protected:
 private:
     void onInitDialog(wxInitDialogEvent& event);
     void onCharHook(wxKeyEvent& event);
+    void giveBackColorWindow();
 
     FilterRun& m_run;
     // What the "Color And Texture" window held when the dialog came up: a
     // swatch of the dialog makes the window edit its material, and Cancel
     // must not leave the program's current fill style changed.
     std::optional<CMaterial> m_colorWindowStarted;
+    bool m_colorWindowWasShown = false;
+    wxPoint m_colorWindowPlace;
     bool m_initialised = false;
     wxGUIEventLoop* m_loop = nullptr;
     int m_endedWith = 0;

@@ -1,6 +1,6 @@
 #include "render/images/image_read_report_wx.h"
 
-#include "platform/error_report.h"
+#include "platform/error_report_wx.h"
 #include "render/images/image_read_report.h"
 
 #include <wx/app.h>
@@ -16,7 +16,7 @@ ImageReportSink deferredImageReportSink()
             return;
         }
         const wxString text = wxString::FromUTF8(message);
-        wxTheApp->CallAfter([text] { wxMessageBox(text, wxMessageBoxCaptionStr, wxOK | wxICON_INFORMATION); });
+        wxTheApp->CallAfter([text] { wxMessageBox(text, MessageBoxCaption(), wxOK | wxICON_INFORMATION); });
     };
 }
 

@@ -15,7 +15,10 @@
 #  - Shift+double-click on an object switches between the arrow and the mask
 #    tool and selects no other object; the next drag moves that one alone;
 #  - the erase tool's size typed between strokes (with and without Ctrl+A)
-#    records nothing: five strokes are undone by five Ctrl+Z.
+#    records nothing: five strokes are undone by five Ctrl+Z;
+#  - when the window or pane holding the focus goes (a function key, the
+#    View menu, a close box, a filter's end, Print Preview, the help
+#    window, Esc on the capture's overlay), the function keys act at once.
 # The Object List tells what changed: its rows (one eye icon each) and the
 # selected ones (a red name).
 # Usage: keys_and_focus_test.sh path/to/quillmarrow [folder for screenshots]
@@ -399,6 +402,133 @@ else
     fail "the drag after Shift+double-click: R2 $r2Now (was $r2), R1's old place $r1Old, new place $r1New"
     shot fail-drag-after-shift-double-click
 fi
+
+# --- the focus of a window that goes ------------------------------------------
+# When the window or pane holding the keyboard focus is hidden or closed,
+# the focus goes to the canvas: the function keys act at once. Each case:
+# where the focus is (a place of the table above, or "listRow", a row of
+# the Object List), how its window goes (a key, or one of the actions
+# below), the key that must then act and the window it shows or hides.
+# Every window is shown when a case starts, and again when it ends.
+shownNow() { # <window>
+    case $1 in
+    list) [ "$(rows)" -gt 0 ] ;;
+    decoration) decorationShown ;;
+    brushStyle) find_window '^Brush Style$' >/dev/null ;;
+    esac
+}
+shownOrNot() { shownNow "$1" && echo shown || echo hidden; }
+changedFrom() { [ "$(shownOrNot "$1")" != "$2" ]; }
+# The ways a window goes.
+viewTool() { menu 285 36; }
+closeListPane() { click $(($(window_rect "$main" | cut -d' ' -f3) - 12)) 32; }
+closeColors() {
+    local colors x y w
+    colors=$(find_window '^Color And Texture$') || { echo "no Color And Texture window"; return 1; }
+    read -r x y w _ <<<"$(window_rect "$colors")"
+    click_at $((x + w - 10)) $((y - 10))
+}
+blurThenF5() {
+    menuShowing 118 62 '^Blur' || { echo "no Blur dialog"; return 1; }
+    xdotool key Return
+    waitFor 10 bash -c "! xdotool search --onlyvisible --name '^Blur' >/dev/null 2>&1"
+    sleep 0.5
+    xdotool key F5
+}
+printPreview() { # the Size field clicked, then its Close button
+    local preview X Y H
+    menuShowing 19 239 '^Print Preview$' || { echo "no Print Preview"; return 1; }
+    preview=$(wait_for_window '^Print Preview$' 5)
+    sleep 0.8
+    read -r X Y _ H <<<"$(window_rect "$preview")"
+    click_at $((X + 250)) $((Y + H - 45))
+    sleep 0.3
+    click_at $((X + 142)) $((Y + H - 45))
+}
+helpWindow() { # a click on its page, then its close box
+    local help x y w
+    xdotool key F1
+    help=$(wait_for_window '^Quillmarrow Help: ' 10) || { echo "no help window"; return 1; }
+    sleep 0.8
+    read -r x y w _ <<<"$(window_rect "$help")"
+    click_at $((x + w / 2)) $((y + 200))
+    sleep 0.3
+    click_at $((x + w - 10)) $((y - 10))
+}
+overlayGone() { ! xdotool search --onlyvisible --name '^Quillmarrow$' >/dev/null 2>&1; }
+captureCancelled() { # <key>: the pick's overlay, then Esc, which must end it
+    local rowsBefore
+    rowsBefore=$(rows)
+    xdotool key "$1"
+    waitFor 10 bash -c "xdotool search --onlyvisible --name '^Quillmarrow\$' >/dev/null 2>&1" ||
+        { echo "$1 showed no overlay"; return 1; }
+    sleep 0.5
+    xdotool key Escape
+    if ! waitFor 5 overlayGone; then
+        # A right click ends it (the fault's own way out).
+        xdotool click 3
+        waitFor 5 overlayGone
+        echo "Esc did not end the overlay"
+        return 1
+    fi
+    sleep 0.5
+    [ "$(rows)" -eq "$rowsBefore" ] || { echo "the cancelled pick captured"; return 1; }
+}
+captureRegion() { captureCancelled F8; }
+captureWindow() { captureCancelled F7; }
+mainActive() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$main" ]; }
+place[listRow]="main:800,62"
+goneCases=(
+    "objectList|F5|F5|list"
+    "listRow|blurThenF5|F5|list"
+    "objectList|closeListPane|F5|list"
+    "palette|viewTool|F5|list"
+    "decoration|F4|F4|decoration"
+    "brushStyle|F3|F3|brushStyle"
+    "colorRed|closeColors|F4|decoration"
+    "canvas|printPreview|F5|list"
+    "canvas|helpWindow|F5|list"
+    "canvas|captureRegion|F5|list"
+    "canvas|captureWindow|F5|list"
+)
+click 300 600
+click 480 450
+for c in "${goneCases[@]}"; do
+    IFS='|' read -r where how key window <<<"$c"
+    focusOn "$where"
+    what="focus in $where, $how"
+    if [[ $how == F* ]]; then
+        xdotool key "$how"
+    elif ! why=$($how); then
+        fail "$what: $why"
+        shot "fail-gone-$how"
+    fi
+    # The window manager done: the main window active again (a busy
+    # display takes its time to hand the keyboard on).
+    waitFor 3 mainActive || true
+    sleep 0.5
+    before=$(shownOrNot "$window")
+    xdotool key "$key"
+    if waitFor 3 changedFrom "$window" "$before"; then
+        pass "$what: $key acts at once ($window no longer $before)"
+    else
+        fail "$what: $key did nothing ($window stays $before)"
+        shot "fail-gone-${what//[^a-zA-Z0-9]/-}"
+        # A click brings the keys back (the fault's own way out).
+        click 300 600
+    fi
+    # Back as it was.
+    shownNow "$window" || { xdotool key "$key"; waitFor 3 shownNow "$window"; }
+    case $how in
+    viewTool) viewTool ;;
+    closeColors)
+        menuShowing 285 137 '^Color And Texture$' || fail "View > Color and Texture showed no window"
+        xdotool windowmove "$(find_window '^Color And Texture$')" 1030 400
+        ;;
+    esac
+    sleep 0.5
+done
+shot 5-windows-gone
 
 if [ "$failures" -ne 0 ]; then
     echo "keys_and_focus_test: $failures check(s) failed" >&2

@@ -413,7 +413,7 @@ TEST_F(MainFrameTest, TitleBarToggleHidesAndRestoresTheMenuBar)
 }
 
 // "Brush Style" comes hidden; its View command (F3's too) shows and hides
-// it without a check mark, and goes with the window.
+// it, checked while it shows, and goes with the window.
 TEST_F(MainFrameTest, BrushStyleWindowFollowsItsViewCommand)
 {
     TestFrame<> window;
@@ -426,8 +426,11 @@ TEST_F(MainFrameTest, BrushStyleWindowFollowsItsViewCommand)
     EXPECT_TRUE(brushes->IsShown());
     updateMenus(frame);
     EXPECT_TRUE(isEnabled(frame.GetMenuBar(), qm::kCmdViewBrushStyle));
+    EXPECT_TRUE(isChecked(frame.GetMenuBar(), qm::kCmdViewBrushStyle));
     sendCommand(frame, qm::kCmdViewBrushStyle);
     EXPECT_FALSE(brushes->IsShown());
+    updateMenus(frame);
+    EXPECT_FALSE(isChecked(frame.GetMenuBar(), qm::kCmdViewBrushStyle));
     qm::DestroyBrushStyleWindow(frame, brushes);
     EXPECT_EQ(brushes, nullptr);
     updateMenus(frame);

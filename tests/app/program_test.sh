@@ -4,6 +4,8 @@
 #  - the first click closes the splash;
 #  - a second start while the first runs is refused with "Quillmarrow already
 #    run!", exits non-zero and leaves the first running;
+#  - the program's messages carry its name as their title (F1 without the
+#    help book says the book is missing);
 #  - closing (SIGTERM, as a session end does) exits cleanly and writes
 #    "QX Rect", "Current Zarez", "Scene Form" and the settings file; the
 #    canvas view ("Scene Form") comes back as the last run left it;
@@ -95,6 +97,16 @@ wait "$second" || status=$?
 [ "$status" -ne 0 ] || fail "the second start exited with status 0"
 grep -q "Quillmarrow already run!" "$work/second.err" || fail "the second start did not say why"
 kill -0 "$first" || fail "the first instance ended"
+
+# The folder has no help book: F1 says so, in a box titled with the
+# program's name (GTK leaves wx's default caption's title bar empty).
+xdotool windowfocus --sync "$main" key F1
+box=$(wait_window "$first" '^Quillmarrow$') || fail "F1 without the help book showed no message titled \"Quillmarrow\""
+for _ in $(seq 20); do
+    xdotool search --all --onlyvisible --pid "$first" --name '^Quillmarrow$' >/dev/null 2>&1 || break
+    xdotool windowfocus "$box" key Return 2>/dev/null || true
+    sleep 0.5
+done
 
 # Its window rectangle survives the close.
 xdotool windowmove --sync "$main" 123 77

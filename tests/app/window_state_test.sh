@@ -3,7 +3,9 @@
 # (openbox: it places the windows, as on a desktop), from a program folder of
 # its own. A first run sets things up, quits as the user does, and a second
 # run checks:
-#  - the main window is as large as it was;
+#  - the main window is where it was and as large as it was, also after
+#    restarts from a place a run before left, with windows shown and hidden
+#    in between;
 #  - the "Decoration", "Color And Texture" and "Brush Style" windows, and
 #    the "Object List" made a floating window, open where the first run left
 #    them;
@@ -132,6 +134,7 @@ for w in Decoration 'Color And Texture' 'Brush Style' 'Object List'; do
     placed[$w]=$(placeOf "$(win "$w")")
 done
 mainSize=$(sizeOf "$main")
+mainPlace=$(window_origin "$main")
 shot 1-before-quit
 quit
 
@@ -143,6 +146,14 @@ if [ "$(sizeOf "$main")" = "$mainSize" ]; then
     pass "the main window opens as large as it was ($mainSize)"
 else
     fail "the main window opens at $(sizeOf "$main"), not at $mainSize as it was"
+fi
+# Where it was, never moved by the user (wx's own position of the window
+# was at times its client area's: the window came back lower by its title
+# bar at every start).
+if [ "$(window_origin "$main")" = "$mainPlace" ]; then
+    pass "the main window opens where it was ($mainPlace)"
+else
+    fail "the main window opens at $(window_origin "$main"), not at $mainPlace where it was"
 fi
 xdotool key F3
 wait_for_window '^Brush Style$' 15 >/dev/null || fail "F3 showed no Brush Style window after the restart"
@@ -204,6 +215,41 @@ fi
 kill -9 "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
 pid=
+
+# --- restarts that only show and hide windows --------------------------------
+# A program folder of its own, whose last run left the main window's frame
+# at 60,40, 1026 x 793 ("QX Rect": the blob's length, then left, top, right
+# and bottom). Each run hides and shows the docked Object List (the main
+# window lays itself out again), then shows the Decoration window, which
+# takes the keys, and hides it (the main window comes to the front). Each
+# next run opens the main window where and as large as the one before.
+make_program_folder "$exe" "$work/again"
+printf '\x10\x00\x00\x00\x3c\x00\x00\x00\x28\x00\x00\x00\x3e\x04\x00\x00\x41\x03\x00\x00' \
+    >"$app/Data/QX Rect.dat"
+last=
+for run in 1 2 3; do
+    start
+    now="$(window_origin "$main") $(sizeOf "$main")"
+    if [ -n "$last" ]; then
+        if [ "$now" = "$last" ]; then
+            pass "restart $((run - 1)): the main window opens where and as large as it was ($now)"
+        else
+            fail "restart $((run - 1)): the main window opens at $now, not at $last where it was"
+        fi
+    fi
+    last=$now
+    for key in F5 F5 F4 F4; do
+        xdotool key "$key"
+        sleep 0.7
+    done
+    # Nothing changed in the picture: no question.
+    kill -TERM "$pid"
+    timeout 20 bash -c "while kill -0 $pid 2>/dev/null; do sleep 0.2; done" ||
+        { echo "window_state_test: the program did not end" >&2; exit 1; }
+    wait "$pid" 2>/dev/null || true
+    pid=
+done
+
 if [ "$failures" -ne 0 ]; then
     echo "window_state_test: $failures check(s) failed" >&2
     exit 1

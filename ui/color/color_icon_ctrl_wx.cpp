@@ -27,20 +27,22 @@ bool fileExists(const std::string& path)
     return !path.empty() && qm::pathExists(path);
 }
 
-// The live editors stand beside the swatch, so that its preview shows while
-// they run: at its right when there is room on its display, else at its left.
-void placeBeside(wxDialog& dialog, const wxWindow& swatch)
+// The windows that edit the swatch stand beside it (PlaceBesideSwatch),
+// on the display that shows the swatch.
+void placeBeside(wxWindow& window, const wxWindow& swatch, int gap)
 {
-    const wxRect s = swatch.GetScreenRect();
-    const wxSize size = dialog.GetSize();
     const int display = wxDisplay::GetFromWindow(&swatch);
     const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
-    int x = s.GetRight() + 8;
-    if (x + size.x > area.GetRight())
-        x = std::max(area.GetLeft(), s.GetLeft() - 8 - size.x);
-    const int y = std::clamp(s.GetTop(), area.GetTop(), std::max(area.GetTop(), area.GetBottom() - size.y));
-    dialog.Move(x, y);
+    const wxSize size = window.GetSize();
+    const qm::Point at =
+        qm::PlaceBesideSwatch(qm::RectFromWx(swatch.GetScreenRect()), size.x, size.y, qm::RectFromWx(area), gap);
+    window.Move(at.x, at.y);
 }
+
+// The live editors leave a gap; the "Color And Texture" window stands at
+// the swatch's edge.
+constexpr int kEditorGap = 8;
+constexpr int kColorWindowGap = 0;
 
 } // namespace
 
@@ -328,8 +330,7 @@ void CColorIconCtrl::ShowEditor()
     if (!window)
         return;
     window->SetTarget(this);
-    const wxRect rect = GetScreenRect();
-    window->Move(rect.GetRight() + 1, rect.GetTop());
+    placeBeside(*window, *this, kColorWindowGap);
     window->Show();
     window->Raise();
 }
@@ -344,7 +345,7 @@ void CColorIconCtrl::EditTextureEffect()
         CTextureEffectDlg dialog(this);
         dialog.SetOwner(this);
         dialog.SetEffect(saved);
-        placeBeside(dialog, *this);
+        placeBeside(dialog, *this, kEditorGap);
         result = dialog.ShowModal();
         chosen = dialog.GetEffect();
     }
@@ -362,7 +363,7 @@ void CColorIconCtrl::EditImageAttributes()
 {
     CImageAttributeDlg dialog(this);
     dialog.SetSwatch(this);
-    placeBeside(dialog, *this);
+    placeBeside(dialog, *this, kEditorGap);
     dialog.ShowModal();
 }
 

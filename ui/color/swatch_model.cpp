@@ -11,6 +11,7 @@
 #include "ui/color/color_ids.h"
 #include "ui/color/material_record.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -51,6 +52,16 @@ bool SwatchHitCorner(long style, int width, int height, int x, int y)
     const int top = 1;
     (void)height;
     return x >= left && x < right && y >= top && y < top + kSwatchCornerBoxSize;
+}
+
+Point PlaceBesideSwatch(const Rect& swatch, int32_t windowWidth, int32_t windowHeight, const Rect& workArea,
+                        int32_t gap)
+{
+    int32_t x = swatch.right + gap;
+    if (x + windowWidth > workArea.right)
+        x = std::max(workArea.left, swatch.left - gap - windowWidth);
+    const int32_t y = std::clamp(swatch.top, workArea.top, std::max(workArea.top, workArea.bottom - windowHeight));
+    return Point{x, y};
 }
 
 std::string SwatchTipText(const CMaterial& material, long style, bool cleared)

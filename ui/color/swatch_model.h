@@ -1,8 +1,10 @@
 #pragma once
 // What a colour swatch ("ColorIconCtrl") decides without its window: the
 // kind its style gives, its tip texts, which material records and dropped
-// materials it takes, its corner box, and its preview picture (the material
-// laid over a checkerboard).
+// materials it takes, its corner box, its preview picture (the material
+// laid over a checkerboard) and where the windows that edit it stand.
+
+#include "platform/int_geometry.h"
 
 #include <cstdint>
 #include <string>
@@ -24,6 +26,15 @@ bool SwatchHasCornerBox(long style);
 // The corner box: 12 x 12 at the top right, one pixel inside the client
 // area of the given size.
 bool SwatchHitCorner(long style, int width, int height, int x, int y);
+
+// Where a window that edits a swatch stands beside it, so that the swatch
+// shows while the window is open ("Color And Texture", "Texture Effect
+// Setup", "Image Attribute Adjust"): its top-left corner on the screen, gap
+// pixels right of the swatch when the window fits on the work area of the
+// swatch's display there, else gap pixels left of it (no further left than
+// the work area); its top level with the swatch's, moved onto the work area.
+Point PlaceBesideSwatch(const Rect& swatch, int32_t windowWidth, int32_t windowHeight, const Rect& workArea,
+                        int32_t gap);
 
 // The ordinary tip of a swatch.
 std::string SwatchTipText(const CMaterial& material, long style, bool cleared);

@@ -453,6 +453,37 @@ TEST(FilterDialogsWx, ColorFillOpensTheColourWindowSendsEachChangeAndCancelPutsT
     EXPECT_EQ(windowColour(), 0xff0000ffu);
 }
 
+TEST(FilterDialogsWx, ColorFillGivesTheColourWindowBackShownWhereItStoodOrHidden)
+{
+    // The dialog opens the window beside its swatch; when it ends, the
+    // window the user had open stays open where they had it, and one they
+    // had closed goes again.
+    ProgramWithColorWindow p;
+    const wxPoint userPlace(700, 420);
+    struct Case
+    {
+        bool shownBefore;
+        bool ok;
+    };
+    for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
+        p.colors->Move(userPlace);
+        p.colors->Show(c.shownBefore);
+        settle();
+        ASSERT_EQ(p.run("Fill",
+                        [&](FilterDialogBase& base) {
+                            EXPECT_TRUE(p.colors->IsShown());
+                            c.ok ? base.PressOk() : base.PressCancel();
+                        }),
+                  1);
+        const std::string what =
+            std::string(c.shownBefore ? "shown" : "hidden") + " before, " + (c.ok ? "OK" : "Cancel");
+        EXPECT_EQ(p.colors->IsShown(), c.shownBefore) << what;
+        if (c.shownBefore) {
+            EXPECT_EQ(p.colors->GetPosition(), userPlace) << what;
+        }
+    }
+}
+
 TEST(FilterDialogsWx, ColorEmbossCancelGivesTheColourWindowBackItsMaterial)
 {
     // The background swatch makes the window edit its material; a cancelled

@@ -212,3 +212,31 @@ TEST(SwatchModel, FileStylesFindTheirFilesWhereTheStyleSays)
     EXPECT_EQ(qm::SwatchImageFile("/gone/m.png", 0x84), dir.file("Mask/m.png"));
     EXPECT_EQ(qm::SwatchImageFile("/gone/m.png", 0x104), "");
 }
+
+TEST(SwatchModel, EditingWindowStandsBesideTheSwatchWhollyOnTheWorkArea)
+{
+    // A 1280 x 1024 screen whose work area starts under a 30-pixel panel.
+    const qm::Rect area{0, 30, 1280, 1024};
+    struct Case
+    {
+        const char* what;
+        qm::Rect swatch;
+        int32_t width, height, gap;
+        qm::Point expected;
+    };
+    const Case cases[] = {
+        {"room at the right: at the swatch's right edge", {400, 300, 500, 324}, 266, 403, 0, {500, 300}},
+        {"room at the right, with a gap", {400, 300, 500, 324}, 266, 403, 8, {508, 300}},
+        // The "Color And Texture" window from a swatch 90 pixels from the
+        // screen's right edge: 176 of its 266 pixels went off the screen.
+        {"no room at the right: at its left", {1090, 300, 1190, 324}, 266, 403, 0, {824, 300}},
+        {"no room at the right, with a gap", {1090, 300, 1190, 324}, 266, 403, 8, {816, 300}},
+        {"just room at the right", {914, 300, 1014, 324}, 266, 403, 0, {1014, 300}},
+        {"no room on either side: at the work area's left", {100, 300, 1200, 324}, 266, 403, 8, {0, 300}},
+        {"near the bottom: moved up onto the work area", {400, 900, 500, 924}, 266, 403, 0, {500, 621}},
+        {"above the work area: moved down onto it", {400, 10, 500, 34}, 266, 403, 0, {500, 30}},
+        {"taller than the work area: at its top", {400, 300, 500, 324}, 266, 1200, 0, {500, 30}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qm::PlaceBesideSwatch(c.swatch, c.width, c.height, area, c.gap), c.expected) << c.what;
+}

@@ -39,8 +39,9 @@ TextField::TextField(wxWindow* parent, int id, const wxString& value, const wxPo
     Bind(wxEVT_KEY_DOWN, &TextField::OnKeyDown, this);
 }
 
-void TextField::SetEveryKeyAStep(std::function<void()> applyWaiting)
+void TextField::SetKeysAreSteps(std::function<bool()> keysAreSteps, std::function<void()> applyWaiting)
 {
+    m_keysAreSteps = std::move(keysAreSteps);
     m_applyWaiting = std::move(applyWaiting);
 }
 
@@ -71,7 +72,8 @@ void TextField::OnKeyDown(wxKeyEvent& event)
 {
     const int key = event.GetKeyCode();
     const bool undoKey = event.GetModifiers() == wxMOD_CONTROL && (key == 'Z' || key == 'Y');
-    if (!undoKey || m_applyWaiting || GetValue() == m_committed) {
+    const bool keysAreSteps = m_keysAreSteps && m_keysAreSteps();
+    if (!undoKey || keysAreSteps || GetValue() == m_committed) {
         event.Skip();
         return;
     }

@@ -40,17 +40,17 @@ void CommitFocusedTyping(const wxWindow* window = nullptr);
 // The toolkit's text box as a field. By default its typing is its own:
 // what it held when the focus came in (or when the program last set
 // another text, or at the last commit) comes back with Ctrl+Z or Ctrl+Y,
-// told to its owner as a change. A box whose owner makes every keystroke a step of the
-// picture has no typing of its own: Ctrl+Z and Ctrl+Y are the picture's,
-// and a commit only applies what waits.
+// told to its owner as a change. While its owner makes every keystroke a
+// step of the picture the box has no typing of its own: Ctrl+Z and Ctrl+Y
+// are the picture's, and a commit only applies what waits.
 class TextField : public wxTextCtrl, public TypedField
 {
 public:
     TextField(wxWindow* parent, int id, const wxString& value, const wxPoint& pos, const wxSize& size, long style = 0);
 
-    // Every keystroke becomes a step of the picture; applyWaiting applies
-    // what the owner has not applied yet.
-    void SetEveryKeyAStep(std::function<void()> applyWaiting);
+    // Whether each keystroke is a step of the picture now, and what the
+    // owner has not applied yet applied.
+    void SetKeysAreSteps(std::function<bool()> keysAreSteps, std::function<void()> applyWaiting);
 
     const wxWindow* FieldWindow() const override { return this; }
     void CommitTyping() override;
@@ -62,6 +62,7 @@ private:
 
     // The text Ctrl+Z brings back.
     wxString m_committed;
+    std::function<bool()> m_keysAreSteps;
     std::function<void()> m_applyWaiting;
 };
 

@@ -98,6 +98,13 @@ struct PageSession
         return text;
     }
     CTextObject* text() { return dynamic_cast<CTextObject*>(h().scene().GetObjectAt(0)); }
+    // The text tool made current: its page's "Text" box (null without one).
+    wxTextCtrl* textBox()
+    {
+        CTextTool* tool = select<CTextTool>(qm::kToolText);
+        auto* page = tool ? pageOf<CTextAttribPage>(*tool) : nullptr;
+        return page ? dynamic_cast<wxTextCtrl*>(page->FindWindow(qm::kIdTextEdit)) : nullptr;
+    }
 };
 
 void clickGrid(wxWindow* panel, int gridId, int buttonId)
@@ -133,13 +140,9 @@ void clickButton(wxWindow* page, int id)
 TEST(TextPagesWx, EachKeystrokeInTextIsOneUndoStepOnTheSelectedText)
 {
     PageSession s;
-    CTextTool* tool = s.select<CTextTool>(qm::kToolText);
-    ASSERT_NE(tool, nullptr);
-    auto* page = s.pageOf<CTextAttribPage>(*tool);
-    ASSERT_NE(page, nullptr);
-    s.addText();
-    auto* edit = dynamic_cast<wxTextCtrl*>(page->FindWindow(qm::kIdTextEdit));
+    wxTextCtrl* edit = s.textBox();
     ASSERT_NE(edit, nullptr);
+    s.addText();
     EXPECT_EQ(edit->GetValue(), "Motion");
 
     // Two keystrokes: two steps.
@@ -171,11 +174,7 @@ TEST(TextPagesWx, EachKeystrokeInTextIsOneUndoStepOnTheSelectedText)
 TEST(TextPagesWx, CtrlZInTextIsThePicturesWhileKeystrokesAreStepsAndTakesBackTypingOtherwise)
 {
     PageSession s;
-    CTextTool* tool = s.select<CTextTool>(qm::kToolText);
-    ASSERT_NE(tool, nullptr);
-    auto* page = s.pageOf<CTextAttribPage>(*tool);
-    ASSERT_NE(page, nullptr);
-    auto* edit = dynamic_cast<wxTextCtrl*>(page->FindWindow(qm::kIdTextEdit));
+    wxTextCtrl* edit = s.textBox();
     ASSERT_NE(edit, nullptr);
     const auto ctrlZ = [edit] {
         wxKeyEvent key(wxEVT_KEY_DOWN);

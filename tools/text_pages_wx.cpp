@@ -380,10 +380,9 @@ void CTextAttribPage::DoDataExchange(qm::DataExchange& dx)
         if (m_faces->GetSelection() != wxNOT_FOUND)
             m_style.m_font.m_face = m_faces->GetStringSelection().utf8_string();
     } else {
-        // A fill never re-enters Apply, and text that is already shown keeps
-        // the caret where the user types.
-        // After an undo the box shows the text as undone, the caret at its
-        // end, where the next key goes on typing.
+        // A fill never re-enters Apply. Text that is already shown keeps the
+        // caret where the user types; a text shown anew (an undo's) puts it
+        // at the end, where the next key goes on typing.
         const wxString text = wxString::FromUTF8(m_style.m_text);
         if (m_text->GetValue() != text) {
             m_text->ChangeValue(text);

@@ -30,6 +30,8 @@ public:
     void SetValueText(double value);
     void SetBoxFont(const wxFont& font);
     void SetStep(double step) { m_model.setStep(step); }
+    // The spin buttons' steps were reported ended.
+    void StepsCommitted() { m_model.stepsCommitted(); }
 
     bool AcceptsFocus() const override { return IsEnabled(); }
 

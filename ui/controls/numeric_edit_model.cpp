@@ -150,8 +150,17 @@ void NumericEditModel::keyStepUp()
 {
     m_edit.selectAll();
     m_steppingByKey = false;
-    if (m_notifyMask & kNotifyEndOnKeyOrSpinRelease)
+    if (m_notifyMask & kNotifyEndOnKeyOrSpinRelease) {
+        stepsCommitted();
         send(WM_VALUE_END);
+    }
+}
+
+void NumericEditModel::stepsCommitted()
+{
+    // A step writes the box's own text: only typed text differs from it.
+    if (m_edit.text() == m_ownText)
+        m_modified = false;
 }
 
 void NumericEditModel::commit()

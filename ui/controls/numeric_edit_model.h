@@ -68,6 +68,10 @@ public:
     // Up or Down pressed (and each auto-repeat of it) and released.
     void keyStepDown(bool up);
     void keyStepUp();
+    // The steps so far were reported ended (a key or a spin button let go
+    // with its end in the notify mask): the next commit, a focus loss say,
+    // has nothing left to report, where it would record the value again.
+    void stepsCommitted();
     // Commits: typing before any other action of the user's, as the focus
     // loss commits it; the focus leaves the box (a drag ends too); Enter.
     void commitTyping();

@@ -82,6 +82,17 @@ TEST(NumericEditModel, TypingCommittedBeforeAnotherActionIsNotCommittedAgainByTh
     Edit untouched;
     untouched.model.commitTyping();
     EXPECT_TRUE(untouched.notes.empty());
+    // Steps by key, ended at the key's release, are committed: only a mask
+    // without the release's end leaves them to the next commit.
+    for (const int mask : {7, 5}) {
+        Edit stepped;
+        stepped.model.setNotifyMask(mask);
+        stepped.model.keyStepDown(true);
+        stepped.model.keyStepUp();
+        const size_t reported = stepped.notes.size();
+        stepped.model.commitTyping();
+        EXPECT_EQ(stepped.notes.size() - reported, mask == 7 ? 0u : 2u) << mask;
+    }
 }
 
 TEST(NumericEditModel, TypedValuesAboveTheMaximumAreClampedButShownAsTyped)

@@ -12,7 +12,7 @@
 #    field take back what was typed there, and with nothing typed undo and
 #    redo the picture; a value typed without Return is committed, once, by
 #    the next thing the user does: a click on the canvas, on the Object
-#    List, on a menu, a function key;
+#    List, on the palette, on a menu, a function key;
 #  - in the text tool's "Text" box every keystroke is a step: Ctrl+Z undoes
 #    them one by one, and the next key types into the text as undone;
 #  - the function keys act at once after an image export, an import, a
@@ -211,6 +211,8 @@ cases=(
     "rotate|ctrl+a;3;0;@canvas|typed"
     "canvas|ctrl+z|undone-typed"
     "rotate|ctrl+a;3;0;@rowR|typed"
+    "canvas|ctrl+z|undone-typed"
+    "rotate|ctrl+a;3;0;@palette|typed"
     "canvas|ctrl+z|undone-typed"
     "rotate|ctrl+a;3;0;@fileMenu;Escape|typed"
     "canvas|ctrl+z|undone-typed"

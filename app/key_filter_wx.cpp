@@ -1,6 +1,6 @@
 #include "app/key_filter_wx.h"
 
-#include "ui/controls/numeric_edit_ctrl_wx.h"
+#include "ui/controls/typed_field_wx.h"
 
 #include <wx/choice.h>
 #include <wx/combo.h>
@@ -12,6 +12,18 @@
 #include <wx/utils.h>
 
 namespace qm {
+
+namespace {
+
+// A mouse button going down (or a double click).
+bool isPress(wxEventType type)
+{
+    return type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN ||
+           type == wxEVT_LEFT_DCLICK || type == wxEVT_RIGHT_DCLICK || type == wxEVT_MIDDLE_DCLICK ||
+           type == wxEVT_AUX1_DOWN || type == wxEVT_AUX2_DOWN;
+}
+
+} // namespace
 
 int FunctionKeyNumber(int keyCode)
 {
@@ -39,10 +51,8 @@ MenuKey MenuKeyOf(const wxKeyEvent& event)
 
 KeyTaker KeyTakerOf(const wxWindow* window)
 {
-    if (dynamic_cast<const CNumericEditCtrl*>(window))
+    if (dynamic_cast<const TypedField*>(window) || dynamic_cast<const wxTextEntry*>(window))
         return KeyTaker::TextBox;
-    if (dynamic_cast<const wxTextEntry*>(window))
-        return KeyTaker::NativeTextBox;
     return KeyTaker::Window;
 }
 
@@ -107,6 +117,16 @@ int KeyFilter::FilterEvent(wxEvent& event)
         ForgetReleasedKeys();
         if (type == wxEVT_MOUSEWHEEL && IgnoresWheel(event.GetEventObject()))
             return Event_Processed;
+        // A press anywhere but in the field itself: the click may select,
+        // stroke or refill the pages before the field loses the focus.
+        if (isPress(type))
+            CommitFocusedTyping(dynamic_cast<const wxWindow*>(event.GetEventObject()));
+    } else if (type == wxEVT_MENU_OPEN || type == wxEVT_MENU || type == wxEVT_CLOSE_WINDOW) {
+        // A menu opens over a field that keeps the focus (its items are
+        // enabled for the picture with the typing in it), and a command
+        // may come from no press or key at all; a window closed (the main
+        // one asks whether to save) ends what was typed in it.
+        CommitFocusedTyping();
     }
     // The key goes on to its window either way.
     return Event_Skip;
@@ -118,8 +138,10 @@ void KeyFilter::onKeyDown(int keyCode)
     if (!n)
         return;
     const bool busy = m_sceneBusy && m_sceneBusy();
-    if (const int command = functionKeyAction(m_keys, n, busy); command && m_runCommand)
+    if (const int command = functionKeyAction(m_keys, n, busy); command && m_runCommand) {
+        CommitFocusedTyping();
         m_runCommand(command);
+    }
 }
 
 int KeyFilter::routeMenuKey(const wxKeyEvent& event)
@@ -134,8 +156,11 @@ int KeyFilter::routeMenuKey(const wxKeyEvent& event)
     // the toolkit's as everywhere else.
     if (!m_menuKeys.actIn(wxGetTopLevelParent(window)))
         return Event_Skip;
-    if (route.action == MenuKeyAction::TextBoxKeeps || windowTakes(*window, event))
+    // A field takes back its own typing with Ctrl+Z; what else it leaves
+    // runs on what was typed, committed.
+    if (windowTakes(*window, event))
         return Event_Processed;
+    CommitFocusedTyping();
     m_menuKeys.run(route.command);
     return Event_Processed;
 }

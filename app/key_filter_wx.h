@@ -9,6 +9,9 @@
 //   and every tool window beside it, where the toolkit would take them only
 //   in the main window and only when no window took the character first; a
 //   key a text box edits with stays in the box (app/core/key_routing.h);
+// - a field's typing is committed before whatever the user does next (a
+//   press outside the field, a menu opened, a key's command, a window
+//   closed), once, as Tab would (ui/controls/typed_field_wx.h);
 // - the wheel over a combo box does nothing (GTK would change its value);
 //   over the canvas the canvas window steps the zoom per notch, and
 //   elsewhere GTK scrolls the window under the pointer.
@@ -97,8 +100,8 @@ int FunctionKeyNumber(int keyCode);
 // A key-down as the menu table writes keys; no key (0) for keys no menu
 // item can have.
 MenuKey MenuKeyOf(const wxKeyEvent& event);
-// Which kind of window a key goes to: the program's number box, the
-// toolkit's text boxes (text controls, editable combo boxes), or another.
+// Which kind of window a key goes to: a text box (the program's number
+// box, the toolkit's text controls and editable combo boxes) or another.
 KeyTaker KeyTakerOf(const wxWindow* window);
 
 } // namespace qm

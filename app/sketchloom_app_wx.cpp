@@ -51,6 +51,7 @@
 #include "ui/color/color_bar_ctrl_wx.h"
 #include "ui/color/palette_material.h"
 #include "ui/controls/control_classes_wx.h"
+#include "ui/controls/typed_field_wx.h"
 #include "ui/decoration/decoration_dlg_wx.h"
 
 #include <cstdlib>
@@ -236,6 +237,7 @@ void CSketchloomApp::createDocument()
     };
     context.reportError = [](const std::string& text) { qm::ReportError(text); };
     context.setUpNewPicture = [this] { setUpNewPicture(); };
+    context.commitTyping = [] { qm::CommitFocusedTyping(); };
     context.canvas = m_canvasWnd;
     context.frame = m_mainFrame;
     // The template belongs to the manager from here on.

@@ -75,6 +75,8 @@ bool CSketchloomDoc::OnOpenDocument(const wxString& path)
 
 bool CSketchloomDoc::OnSaveDocument(const wxString& path)
 {
+    if (m_context.commitTyping)
+        m_context.commitTyping();
     const std::string file = path.utf8_string();
     if (file.empty())
         return false;
@@ -143,6 +145,8 @@ bool CSketchloomDoc::SaveAsPath(const wxString& path)
 
 bool CSketchloomDoc::OnSaveModified()
 {
+    if (m_context.commitTyping)
+        m_context.commitTyping();
     if (!IsModified())
         return true;
     const wxString name = GetUserReadableName();

@@ -41,6 +41,9 @@ struct DocumentContext
     // Before a new picture: offers its project settings ("Project Setup")
     // once the main window shows. Unset: the project keeps its settings.
     std::function<void()> setUpNewPicture;
+    // Commits what the user typed into a field and left there: a save and
+    // the question whether to save take the picture with it.
+    std::function<void()> commitTyping;
     // The canvas window the view covers, and the frame the title goes to.
     CCanvasWnd* canvas = nullptr;
     wxWindow* frame = nullptr;

@@ -41,8 +41,10 @@ CPaintObjectPanel::CPaintObjectPanel(wxWindow* parent, CPaintObjectTool& tool, T
     : wxPanel(parent, wxID_ANY), m_tool(tool), m_context(context)
 {
     new wxStaticText(this, wxID_ANY, "Name", wxPoint(4, 6));
-    m_name = new wxTextCtrl(this, kPaintObjectNameId, wxString::FromUTF8(tool.NewObjectName()), wxPoint(44, 2),
-                            wxSize(150, -1));
+    // Its typing renames the selected paint object at each keystroke, with
+    // no step of its own: Ctrl+Z in it takes the typed name back.
+    m_name = new TextField(this, kPaintObjectNameId, wxString::FromUTF8(tool.NewObjectName()), wxPoint(44, 2),
+                           wxSize(150, -1));
     // The hint takes as many lines as the palette's width needs.
     auto* hint =
         new wxStaticText(this, wxID_ANY, "Drag and Drop Area on the  Canvas to Create Paint Object", wxPoint(4, 34));

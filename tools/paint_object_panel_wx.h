@@ -6,12 +6,12 @@
 // its scene observer.
 
 #include "scene/scene_view.h"
+#include "ui/controls/typed_field_wx.h"
 
 #include <wx/panel.h>
 
 class CEditCtrl;
 class CPaintObjectTool;
-class wxTextCtrl;
 
 namespace qm {
 
@@ -41,7 +41,7 @@ private:
 
     CPaintObjectTool& m_tool;
     ToolContext& m_context;
-    wxTextCtrl* m_name = nullptr;
+    TextField* m_name = nullptr;
     CEditCtrl* m_edits[4] = {};
     CSceneView m_view;
     // Controls being filled from the selection are not the user's edits.

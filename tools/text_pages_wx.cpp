@@ -23,6 +23,7 @@
 #include "ui/controls/control_paint_wx.h"
 #include "ui/controls/data_exchange_wx.h"
 #include "ui/controls/edit_ctrl_wx.h"
+#include "ui/controls/typed_field_wx.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -233,9 +234,13 @@ bool CTextAttribPage::Create(wxWindow* parent)
     m_symbolFaces = new wxChoice(this, qm::kIdSymbolFace, wxPoint(kMargin, kMargin),
                                  wxSize(kPageWidth, kChoiceHeight), symbolNames);
     m_symbolFaces->SetSelection(0);
-    m_text = new wxTextCtrl(this, qm::kIdTextEdit, wxString(), wxPoint(kMargin, kTextTop),
-                            wxSize(kPageWidth, kTextHeight), wxTE_MULTILINE);
+    m_text = new qm::TextField(this, qm::kIdTextEdit, wxString(), wxPoint(kMargin, kTextTop),
+                               wxSize(kPageWidth, kTextHeight), wxTE_MULTILINE);
     m_text->SetToolTip(qm::kTextLabel);
+    // Each keystroke edits a selected text as a step of its own: Ctrl+Z in
+    // the box is then the picture's. With no text selected the typing is
+    // the box's own (the next text's).
+    m_text->SetKeysAreSteps([this] { return selectedText(m_scene) != nullptr; }, [this] { applyWaiting(); });
     m_symbols = new qm::SymbolGrid;
     if (!m_symbols->Create(this, qm::kIdSymbolList, wxRect(kMargin, kTextTop, kPageWidth, kTextHeight)))
         return false;
@@ -375,11 +380,14 @@ void CTextAttribPage::DoDataExchange(qm::DataExchange& dx)
         if (m_faces->GetSelection() != wxNOT_FOUND)
             m_style.m_font.m_face = m_faces->GetStringSelection().utf8_string();
     } else {
-        // A fill never re-enters Apply, and text that is already shown keeps
-        // the caret where the user types.
+        // A fill never re-enters Apply. Text that is already shown keeps the
+        // caret where the user types; a text shown anew (an undo's) puts it
+        // at the end, where the next key goes on typing.
         const wxString text = wxString::FromUTF8(m_style.m_text);
-        if (m_text->GetValue() != text)
+        if (m_text->GetValue() != text) {
             m_text->ChangeValue(text);
+            m_text->SetInsertionPointEnd();
+        }
         // A face this desktop lacks is still shown: the text is drawn in
         // the face fontconfig puts in its place.
         const wxString faceName = wxString::FromUTF8(m_style.m_font.m_face);
@@ -447,10 +455,15 @@ void CTextAttribPage::applySoon()
     if (m_applyPending)
         return;
     m_applyPending = true;
-    CallAfter([this] {
-        m_applyPending = false;
-        Apply();
-    });
+    CallAfter([this] { applyWaiting(); });
+}
+
+void CTextAttribPage::applyWaiting()
+{
+    if (!m_applyPending)
+        return;
+    m_applyPending = false;
+    Apply();
 }
 
 void CTextAttribPage::Apply()

@@ -20,9 +20,9 @@ class CScene;
 class CTextArrangeTool;
 class CToolManager;
 class wxChoice;
-class wxTextCtrl;
 
 namespace qm {
+class TextField;
 class WxToolOptionsHost;
 
 // The symbol list: characters 33 to 255 in square cells drawn in the
@@ -81,15 +81,17 @@ private:
     void makeSymbolFont();
     void showAlignment();
     // Every change of one turn of the event loop (a keystroke, a paste that
-    // replaces a selection) applied once.
+    // replaces a selection) applied once; sooner when the user does
+    // anything else first (an undo must find the keystroke's step).
     void applySoon();
+    void applyWaiting();
     void OnAlignment(wxCommandEvent& event);
     void OnSizeMenu(wxCommandEvent& event);
 
     CToolManager& m_tools;
     CScene& m_scene;
     wxChoice* m_faces = nullptr;
-    wxTextCtrl* m_text = nullptr;
+    qm::TextField* m_text = nullptr;
     wxChoice* m_symbolFaces = nullptr;
     qm::SymbolGrid* m_symbols = nullptr;
     bool m_listGuard = false;

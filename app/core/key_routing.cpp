@@ -11,11 +11,13 @@ bool isFunctionKey(int key)
     return key >= kKeyF1 && key < kKeyF1 + 12;
 }
 
-// Ctrl keys of a text box: select all, copy, cut, paste, undo the typing,
-// delete a word.
+// Ctrl keys of a text box: select all, copy, cut, paste, delete a word.
+// Not Ctrl+Z: a box takes back its own typing with it, and with none the
+// key is the picture's undo (a box that kept it would leave the user in a
+// field no undo reaches).
 bool isTextBoxControlKey(int key)
 {
-    return key == kKeyDelete || std::string_view("ACXVZ").find(static_cast<char>(key)) != std::string_view::npos;
+    return key == kKeyDelete || std::string_view("ACXV").find(static_cast<char>(key)) != std::string_view::npos;
 }
 
 } // namespace
@@ -36,10 +38,7 @@ MenuKeyRoute RouteMenuKey(const MenuKey& key, KeyTaker taker)
         return {};
     if (taker == KeyTaker::Window || !TextBoxOwnsKey(key))
         return {MenuKeyAction::Command, command};
-    // The toolkit's box selects, copies, cuts, pastes and deletes itself,
-    // but keeps no undo: its Ctrl+Z must not reach the picture either.
-    const bool boxHasNoUse = taker == KeyTaker::NativeTextBox && key == MenuKey{kKeyCtrl, 'Z'};
-    return {boxHasNoUse ? MenuKeyAction::TextBoxKeeps : MenuKeyAction::TextBoxEdits, command};
+    return {MenuKeyAction::TextBoxEdits, command};
 }
 
 } // namespace qm

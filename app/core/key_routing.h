@@ -4,7 +4,9 @@
 // windows beside it), but a key a text box edits with stays in the box:
 // Ctrl+A in a number selects the number, Delete deletes a digit, Shift+I
 // types an "I". Any other window has the key first, and the menu command
-// runs when that window leaves it.
+// runs when that window leaves it. Ctrl+Z and Ctrl+Y are a text box's only
+// while it holds typing of its own to take back: the box has them first
+// and leaves them to the picture's undo and redo otherwise.
 
 #include "app/core/main_menu.h"
 
@@ -13,16 +15,14 @@ namespace qm {
 // The window the key goes to.
 enum class KeyTaker
 {
-    Window,        // any window but a text box
-    TextBox,       // a text box of the program's own, which handles every key it owns
-    NativeTextBox, // the toolkit's text box, which has no undo of its own
+    Window,  // any window but a text box
+    TextBox, // a number box, or the toolkit's text box
 };
 
 enum class MenuKeyAction
 {
     NotAMenuKey,  // no menu item has the key: the window has it as usual
     TextBoxEdits, // the text box owns the key and edits with it
-    TextBoxKeeps, // the text box owns the key and has no use for it: it goes nowhere
     Command,      // the window first; what it leaves runs the command
 };
 
@@ -36,8 +36,7 @@ struct MenuKeyRoute
 
 // The keys a text box edits with: every key without Ctrl or Alt but the
 // function keys (characters, Delete, Backspace, arrows, Home, End), and
-// Ctrl with A, C, X, V, Z (select all, copy, cut, paste, undo the typing)
-// or Delete.
+// Ctrl with A, C, X, V (select all, copy, cut, paste) or Delete.
 bool TextBoxOwnsKey(const MenuKey& key);
 
 MenuKeyRoute RouteMenuKey(const MenuKey& key, KeyTaker taker);

@@ -14,8 +14,10 @@
 #include <wx/filehistory.h>
 #include <wx/frame.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qm::test {
@@ -50,6 +52,10 @@ protected:
         context.askSaveChanges = [this](const std::string& name) {
             m_asked.push_back(name);
             return m_answer;
+        };
+        context.commitTyping = [this] {
+            if (m_typing)
+                std::exchange(m_typing, nullptr)();
         };
         m_docs = std::make_unique<SketchloomDocManager>();
         m_docs->Initialize();
@@ -90,6 +96,8 @@ protected:
     // The answer to "save changes?", and the names it was asked for.
     int m_answer = wxNO;
     std::vector<std::string> m_asked;
+    // What a field's commit does with the typing left in it (once).
+    std::function<void()> m_typing;
 };
 
 } // namespace qm::test

@@ -86,6 +86,30 @@ TEST_F(DocumentTest, FailedSaveIsReportedAndKeepsTheModifiedFlagAndTheOldFile)
     ::chmod((m_scene.folder() + "/locked").c_str(), 0755);
 }
 
+TEST_F(DocumentTest, TypingLeftInAFieldIsInTheSaveAndInTheCloseQuestion)
+{
+    // A value typed into a field and left there, the focus still in it:
+    // the save writes it, and the question at the close knows of it.
+    const std::string path = file("t.qmw");
+    ASSERT_TRUE(m_doc->SaveAsPath(wxString::FromUTF8(path)));
+    m_typing = [this] { m_scene.addFixed(40, 50, 20, 10, 0xFFC02020u); };
+    ASSERT_FALSE(m_doc->IsModified());
+    ASSERT_TRUE(m_doc->Save());
+    const std::vector<uint8_t> saved = m_scene.bytes();
+    EXPECT_FALSE(m_doc->IsModified());
+    EXPECT_EQ(title(), "Quillmarrow - t.qmw");
+
+    m_typing = [this] { m_scene.addFixed(120, 90, 30, 30, 0xFF2040C0u); };
+    m_answer = wxCANCEL;
+    EXPECT_FALSE(m_doc->OnSaveModified()) << "the picture with the typing is kept";
+    EXPECT_EQ(m_asked, std::vector<std::string>{"t.qmw"});
+
+    m_doc->Modify(false);
+    ASSERT_TRUE(m_docs->OpenPath(wxString::FromUTF8(path)));
+    EXPECT_EQ(m_scene.bytes(), saved);
+    EXPECT_EQ(m_scene.kinds(), (std::vector<std::string>{"Painter", "Fixed"}));
+}
+
 TEST_F(DocumentTest, FailedOpenChangesNothing)
 {
     const std::string good = file("good.qmw");

@@ -14,6 +14,8 @@
 #include "tests/support/tool_palette_wx.h"
 #include "tools/option_panel_ids.h"
 #include "ui/color/color_icon_ctrl_wx.h"
+#include "ui/controls/control_events_wx.h"
+#include "ui/controls/control_ids.h"
 #include "ui/controls/edit_ctrl_wx.h"
 #include "ui/controls/numeric_edit_ctrl_wx.h"
 #include "ui/controls/slider_ctrl_edit_wx.h"
@@ -26,6 +28,7 @@
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -119,12 +122,15 @@ TEST(MenuKeysWx, AWindowHasTheKeyFirstAndATextBoxKeepsItsEditingKeys)
         {"Shift+I, the panel", w.panel, 'I', shift, true, {keyReached('I'), ranCommand(qm::kCmdReverseSelectionArea)}},
         {"a key of no menu", w.panel, 'A', 0, false, {keyReached('A')}},
         {"Ctrl+A in the number", box, 'A', ctrl, true, {}},
-        {"Ctrl+Z in the number", box, 'Z', ctrl, true, {}},
+        // Nothing typed in the box: undo and redo are the picture's.
+        {"Ctrl+Z in the number", box, 'Z', ctrl, true, {ranCommand(qm::kCmdEditUndo)}},
+        {"Ctrl+Y in the number", box, 'Y', ctrl, true, {ranCommand(qm::kCmdEditRedo)}},
         {"Delete in the number", box, WXK_DELETE, 0, true, {}},
         {"Ctrl+N in the number", box, 'N', ctrl, true, {ranCommand(qm::kCmdFileNew)}},
-        // The toolkit's box selects itself, after the filter and wx.
+        // The toolkit's box selects itself, after the filter and wx; it
+        // keeps no undo, so Ctrl+Z is the picture's.
         {"Ctrl+A in the text", w.text, 'A', ctrl, false, {}},
-        {"Ctrl+Z in the text", w.text, 'Z', ctrl, true, {}},
+        {"Ctrl+Z in the text", w.text, 'Z', ctrl, true, {ranCommand(qm::kCmdEditUndo)}},
         {"Ctrl+G in the text", w.text, 'G', ctrl, true, {ranCommand(qm::kCmdGroup)}},
         {"undo from the tool window", w.toolPanel, 'Z', ctrl, true, {ranCommand(qm::kCmdEditUndo)}},
         {"redo from the tool window", w.toolPanel, 'Y', ctrl, true, {ranCommand(qm::kCmdEditRedo)}},
@@ -141,6 +147,84 @@ TEST(MenuKeysWx, AWindowHasTheKeyFirstAndATextBoxKeepsItsEditingKeys)
     w.log.clear();
     EXPECT_FALSE(keyDown(w.toolPanel, 'Z', ctrl));
     EXPECT_TRUE(w.log.empty());
+}
+
+// Characters typed into a window, as the toolkit sends them after their
+// key-downs.
+void typeInto(wxWindow* window, const std::string& text)
+{
+    for (char c : text) {
+        wxKeyEvent typed(wxEVT_CHAR);
+        typed.m_keyCode = c;
+        typed.m_uniChar = static_cast<wxChar>(c);
+        typed.SetEventObject(window);
+        window->GetEventHandler()->ProcessEvent(typed);
+    }
+}
+
+TEST(MenuKeysWx, TypingIsTheFieldsOwnUntilAnotherActionCommitsItOnce)
+{
+    RoutingWindows w;
+    CNumericEditCtrl* box = w.number->GetInnerEdit();
+    // The number's owner hears each commit with the value it commits.
+    w.main->Bind(qm::CommandNotifyEvent(CCN_END),
+                 [&](wxCommandEvent&) { w.log.push_back("end " + box->GetText().utf8_string()); });
+    w.panel->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent& e) {
+        w.log.push_back("press");
+        e.Skip();
+    });
+    w.main->Show();
+    box->SetFocus();
+    for (int i = 0; i < 5; ++i)
+        wxYield();
+    ASSERT_EQ(wxWindow::FindFocus(), box);
+    const auto pressOn = [](wxWindow* window) {
+        wxMouseEvent press(wxEVT_LEFT_DOWN);
+        press.SetEventObject(window);
+        window->GetEventHandler()->ProcessEvent(press);
+    };
+    const auto openMenu = [](wxWindow* frame) {
+        wxMenuEvent open(wxEVT_MENU_OPEN);
+        frame->GetEventHandler()->ProcessEvent(open);
+    };
+    const int ctrl = qm::kKeyCtrl;
+    struct Case
+    {
+        const char* what;
+        const char* typed;
+        std::function<void()> action;
+        std::vector<std::string> log;
+        const char* shown;
+    };
+    const Case cases[] = {
+        // The box takes its typing back, with either key; the picture
+        // hears nothing.
+        {"Ctrl+Z", "30", [&] { keyDown(box, 'Z', ctrl); }, {}, "256"},
+        {"Ctrl+Y", "30", [&] { keyDown(box, 'Y', ctrl); }, {}, "256"},
+        // A key's command, a press elsewhere, a menu opened, a window
+        // closed: the typing committed first.
+        {"Ctrl+G", "30", [&] { keyDown(box, 'G', ctrl); }, {"end 30", ranCommand(qm::kCmdGroup)}, "30"},
+        {"a press on the panel", "40", [&] { pressOn(w.panel); }, {"end 40", "press"}, "40"},
+        {"a menu opened", "50", [&] { openMenu(w.main); }, {"end 50"}, "50"},
+        // A press on the field's own frame (its buttons, its slider) is the
+        // field's: nothing committed yet.
+        {"a press on the field", "60", [&] { pressOn(w.number); }, {}, "60"},
+    };
+    for (const Case& c : cases) {
+        w.log.clear();
+        keyDown(box, 'A', ctrl);
+        typeInto(box, c.typed);
+        c.action();
+        EXPECT_EQ(w.log, c.log) << c.what;
+        EXPECT_EQ(box->GetText(), c.shown) << c.what;
+    }
+    // The focus leaving afterwards commits what the press on the field
+    // left, and nothing twice.
+    w.log.clear();
+    w.panel->SetFocus();
+    for (int i = 0; i < 5; ++i)
+        wxYield();
+    EXPECT_EQ(w.log, (std::vector<std::string>{"end 60"}));
 }
 
 // --- sizes typed between strokes ------------------------------------------------

@@ -7,15 +7,24 @@
 #    the menus' keys act from the canvas, the docked "Tool" palette and
 #    "Object List", and the "Decoration" (its favourite styles too), "Color
 #    And Texture" and "Brush Style" windows; the editing keys of a number or
-#    text field (Ctrl+A, C, X, V, Z, Delete, Backspace, Home, End, arrows)
-#    stay in the field and never reach the picture;
+#    text field (Ctrl+A, C, X, V, Delete, Backspace, Home, End, arrows)
+#    stay in the field and never reach the picture; Ctrl+Z and Ctrl+Y in a
+#    field take back what was typed there, and with nothing typed undo and
+#    redo the picture; a value typed without Return is committed, once, by
+#    the next thing the user does: a click on the canvas, on the Object
+#    List, on the palette, on a menu, a function key;
+#  - in the text tool's "Text" box every keystroke is a step: Ctrl+Z undoes
+#    them one by one, and the next key types into the text as undone;
 #  - the function keys act at once after an image export, an import, a
 #    filter without its dialog and one with it;
 #  - Shift+I reverses the selection area, as the Edit menu says;
 #  - Shift+double-click on an object switches between the arrow and the mask
 #    tool and selects no other object; the next drag moves that one alone;
 #  - the erase tool's size typed between strokes (with and without Ctrl+A)
-#    records nothing: five strokes are undone by five Ctrl+Z;
+#    records nothing: five strokes are undone by five Ctrl+Z; a size typed
+#    without Return paints the very next stroke;
+#  - a value typed without Return is in the file Ctrl+S writes, and closing
+#    the main window asks whether to save it;
 #  - when the window or pane holding the focus goes (a function key, the
 #    View menu, a close box, a filter's end, Print Preview, the help
 #    window, Esc on the capture's overlay), the function keys act at once.
@@ -106,7 +115,10 @@ declare -A place=(
     [colors]="colors:38,383"                # the "Color" tab
     [colorRed]="colors:225,174"             # the red channel's field
     [brushStyle]="brushStyle:80,150"        # the brush list
-    [textBox]="main:90,150"                 # the text tool's text
+    [positionX]="main:85,140"               # the transform page's "Position" x field
+    [rowR]="main:800,81"                    # R's row in the Object List (its name)
+    [fileMenu]="main:19,11"                 # the File menu's title
+    [textBox]="main:90,190"                 # the text tool's "Text"
 )
 focusOn() {
     local w=${place[$1]%%:*} xy=${place[$1]#*:}
@@ -118,11 +130,16 @@ focusOn() {
     esac
     click "${xy%,*}" "${xy#*,}" ${window:+"$window"}
 }
-# Each case: where the focus is, the keys (xdotool names, ";" between
-# presses), what must happen:
+# Each case: where the focus is ("here": where the case before left it),
+# the keys (xdotool names, ";" between presses; "@place" a click there),
+# what must happen:
 #   undone / redone: the last new paint object goes / comes back (the rows);
 #   kept: nothing of the picture changes (rows, selection, pixels);
-#   typed: the picture changes, the rows and the selection do not.
+#   typed: the picture changes, the rows and the selection do not;
+#   undone-typed: the picture is back as it was before the last case with a
+#   "typed" (one Ctrl+Z takes a committed value back whole);
+#   begun: the picture is as when the case began; again: as after the
+#   case's first change.
 # Undo cases start with one more row than the picture had (F12 made an empty
 # paint object), redo cases after the undo before them.
 cases=(
@@ -130,10 +147,29 @@ cases=(
     "rotate|Delete;BackSpace;Home;End;Left;Right;shift+i;shift+c;ctrl+z|kept"
     "rotate|ctrl+a;4;5;Return|typed"
     "canvas|ctrl+z|undone-typed"
+    # Ctrl+Y takes the typing back too: Tab has nothing left to commit.
+    "rotate|ctrl+a;3;0;ctrl+y;Tab|kept"
+    # Committed with Return, the focus on in the next field: Ctrl+Z is the
+    # picture's.
+    "positionX|ctrl+a;6;0;Return|typed"
+    "here|Tab;ctrl+z|kept;undone-typed"
+    # Typed without Return: the next click, menu or function key commits
+    # it before it acts (a click on R re-selects R and refills the page).
+    "rotate|ctrl+a;3;0;@canvas|typed"
+    "canvas|ctrl+z|undone-typed"
+    "rotate|ctrl+a;3;0;@rowR|typed"
+    "canvas|ctrl+z|undone-typed"
+    "rotate|ctrl+a;3;0;@palette|typed"
+    "canvas|ctrl+z|undone-typed"
+    "rotate|ctrl+a;3;0;@fileMenu;Escape|typed"
+    "canvas|ctrl+z|undone-typed"
+    "rotate|ctrl+a;3;0;F5;F5|typed"
+    "canvas|ctrl+z|undone-typed"
     "colorRed|ctrl+a;Delete;ctrl+x;ctrl+z|kept"
     "F12|F12|new"
-    "rotate|ctrl+z|kept"
-    "colorRed|ctrl+z|kept"
+    # Nothing typed: the fields' Ctrl+Z and Ctrl+Y are the picture's.
+    "rotate|ctrl+z;ctrl+y|undone;redone"
+    "colorRed|ctrl+z;ctrl+y|undone;redone"
     "canvas|ctrl+z;ctrl+y|undone;redone"
     "palette|ctrl+z;ctrl+y|undone;redone"
     "objectList|ctrl+z;ctrl+y|undone;redone"
@@ -152,6 +188,8 @@ meets() {
     kept) [ "$3" = "$2" ] ;;
     typed) [ "$rowsNow" -eq "$rowsBefore" ] && [ "$redNow" -eq "$redBefore" ] && [ "$picNow" != "$picBefore" ] ;;
     undone-typed) [ "$picNow" = "$picTyped" ] ;;
+    begun) [ "$picNow" = "$picBegun" ] ;;
+    again) [ "$picNow" = "$picAgain" ] ;;
     new | redone) [ "$rowsNow" -eq $((rowsBefore + 1)) ] ;;
     undone) [ "$rowsNow" -eq $((rowsBefore - 1)) ] ;;
     hidden) [ "$rowsNow" -eq 0 ] ;;
@@ -171,41 +209,81 @@ settled() { now=$(state) && meets "$expect" "$before" "$now"; }
 # between them): one for each key, checked after it; several keys with one
 # expectation: checked after the last, and a "kept" one also before a
 # Ctrl+Z that could hide what a key before it did.
-for c in "${cases[@]}"; do
-    IFS='|' read -r where keys expects <<<"$c"
-    [ "$where" = F12 ] || focusOn "$where"
-    IFS=';' read -r -a keyList <<<"$keys"
-    IFS=';' read -r -a expectList <<<"$expects"
-    before=$(state)
-    [ "${expectList[0]}" != typed ] || picTyped=$(echo "$before" | cut -d' ' -f3)
-    ok=1
-    for i in "${!keyList[@]}"; do
-        expect=${expectList[$i]:-${expectList[0]}}
-        xdotool key "${keyList[$i]}"
-        if [ $i -eq $((${#keyList[@]} - 1)) ] || [ ${#expectList[@]} -gt 1 ] ||
-            { [ "$expect" = kept ] && [ "${keyList[$((i + 1))]}" = ctrl+z ]; }; then
-            if [ "$expect" = kept ]; then
-                now=$(steady 10 state) || true
+runCases() { # <case>...
+    local c where keys expects keyList expectList i ok
+    for c in "$@"; do
+        IFS='|' read -r where keys expects <<<"$c"
+        [ "$where" = F12 ] || [ "$where" = here ] || focusOn "$where"
+        IFS=';' read -r -a keyList <<<"$keys"
+        IFS=';' read -r -a expectList <<<"$expects"
+        before=$(state)
+        picBegun=$(echo "$before" | cut -d' ' -f3)
+        picAgain=
+        [[ ";$expects;" != *";typed;"* ]] || picTyped=$picBegun
+        ok=1
+        for i in "${!keyList[@]}"; do
+            expect=${expectList[$i]:-${expectList[0]}}
+            if [[ ${keyList[$i]} == @* ]]; then
+                focusOn "${keyList[$i]#@}"
             else
-                waitFor 3 settled || true
+                xdotool key "${keyList[$i]}"
             fi
-            what="focus in $where, ${keyList[$i]}"
-            if meets "$expect" "$before" "$now"; then
-                [ "$expect" = kept ] || pass "$what: $expect ($(describe "$before" "$now"))"
+            if [ $i -eq $((${#keyList[@]} - 1)) ] || [ ${#expectList[@]} -gt 1 ] ||
+                { [ "$expect" = kept ] && [ "${keyList[$((i + 1))]}" = ctrl+z ]; }; then
+                if [ "$expect" = kept ]; then
+                    now=$(steady 10 state) || true
+                else
+                    waitFor 3 settled || true
+                fi
+                what="focus in $where, ${keyList[$i]}"
+                if meets "$expect" "$before" "$now"; then
+                    [ "$expect" = kept ] || pass "$what: $expect ($(describe "$before" "$now"))"
+                else
+                    fail "$what: not $expect ($(describe "$before" "$now"))"
+                    shot "fail-${what//[^a-zA-Z0-9]/-}"
+                    ok=0
+                    break
+                fi
+                [ "$expect" = kept ] || before=$now
+                picNow=$(echo "$now" | cut -d' ' -f3)
+                [ -n "$picAgain" ] || [ "$picNow" = "$picBegun" ] || picAgain=$picNow
             else
-                fail "$what: not $expect ($(describe "$before" "$now"))"
-                shot "fail-${what//[^a-zA-Z0-9]/-}"
-                ok=0
-                break
+                sleep 0.15
             fi
-            [ "$expect" = kept ] || before=$now
-        else
-            sleep 0.15
-        fi
+        done
+        # A case of "kept" alone tells once that it held.
+        [ $ok -eq 1 ] && [ "${expectList[*]}" = kept ] && pass "focus in $where, $keys: the picture is as it was"
     done
-    [ $ok -eq 1 ] && [ "${expectList[0]}" = kept ] && pass "focus in $where, $keys: the picture is as it was"
-done
+    return 0
+}
+runCases "${cases[@]}"
 shot 2-table
+
+# --- the text tool's "Text" box ------------------------------------------------
+# Texts 40 pixels high (the page's "Width" and "Height", nothing selected
+# that they would change); a text "Motion" made at the paint object's left
+# and selected. Each keystroke in the box changes it as a step of its own:
+# Ctrl+Z takes the keystrokes back one by one, and the box then shows the
+# text as undone, so that the next key types into that text ("!" at its
+# end gives the picture "!" gave first).
+tool 1 0
+for field in "94 286" "94 310"; do
+    # shellcheck disable=SC2086 # the field's x and y
+    click $field
+    xdotool key ctrl+a
+    xdotool type 40
+    xdotool key Return
+done
+rowsBefore=$(rows)
+stroke 380 380 540 420
+textMade() { [ "$(rows)" -eq $((rowsBefore + 1)) ]; }
+waitFor 5 textMade || fail "the text tool made no text"
+runCases "textBox|End;exclam;ctrl+z;I;n;k;ctrl+z;ctrl+z;ctrl+z;exclam|kept;typed;begun;typed;typed;typed;typed;typed;begun;again"
+shot 2-text-box
+# The text and its "!" go; the arrow tool again.
+xdotool key ctrl+z
+xdotool key ctrl+z
+tool 0 0
 
 # --- the function keys right after a modal run -----------------------------
 # F4 hides the Decoration window, F4 again shows it: each run leaves the
@@ -323,6 +401,48 @@ else
     shot fail-undo-strokes
 fi
 
+# A size typed without Return paints the very next stroke: that stroke is
+# the one the same size paints after Return. (The old size, 30, painted
+# the stroke while the panel's preview already showed the new one.)
+pictureIs() { [ "$(picture)" = "$1" ]; }
+pictureIsNot() { [ "$(picture)" != "$1" ]; }
+# The picture once it has changed from <picture> and two captures agree.
+changedPicture() { # <picture before>
+    local was now
+    waitFor 3 pictureIsNot "$1" || true
+    now=$(picture)
+    until [ "$now" = "${was:-}" ]; do
+        was=$now
+        sleep 0.1
+        now=$(picture)
+    done
+    echo "$now"
+}
+typeSize() { # <size> [key after it]
+    click 167 252
+    xdotool key ctrl+a
+    xdotool type "$1"
+    [ -z "${2:-}" ] || xdotool key "$2"
+}
+typeSize 30 Return
+erased=$(picture)
+typeSize 6
+stroke 450 340 450 420
+noReturn=$(changedPicture "$erased")
+xdotool key ctrl+z
+waitFor 3 pictureIs "$erased" || fail "Ctrl+Z left the stroke"
+typeSize 6 Return
+stroke 450 340 450 420
+withReturn=$(changedPicture "$erased")
+if [ "$noReturn" = "$withReturn" ] && [ "$noReturn" != "$erased" ]; then
+    pass "a size typed without Return paints the very next stroke"
+else
+    fail "the stroke after a size typed without Return is not the one that size paints"
+    shot fail-size-without-return
+fi
+xdotool key ctrl+z
+waitFor 3 pictureIs "$erased" || fail "Ctrl+Z left the stroke"
+
 # --- Shift+I: the selection area reversed ------------------------------------
 # A rectangle selected on the paint object; Shift+I makes the area the rest
 # of the paint object, whose edges then show the marching ants.
@@ -403,6 +523,65 @@ else
     shot fail-drag-after-shift-double-click
 fi
 
+# --- typed values saved, and asked for at the close ---------------------------
+# R1 (the drag above left it selected) turned 45 degrees and saved as a
+# project. 10 typed into "Rotate:" without Return, then Ctrl+S: the file is
+# the one 10 and Return then Ctrl+S write, and the title says the picture
+# is saved. 20 typed the same way, then the main window's close button: the
+# program asks whether to save (Cancel keeps it running).
+rotateTo() { # <degrees> [key after it]
+    click 85 212
+    xdotool key ctrl+a
+    xdotool type "$1"
+    [ -z "${2:-}" ] || xdotool key "$2"
+}
+project=$work/turned.qmw
+projectSum() { md5sum <"$project" 2>/dev/null; }
+projectIs() { [ "$(projectSum)" = "$1" ]; }
+projectIsNot() { [ "$(projectSum)" != "$1" ]; }
+titleSaved() { [[ "$(xdotool getwindowname "$main")" =~ turned\.qmw$ ]]; }
+# Ctrl+S, and the file once it differs from <sum>.
+savedOver() { # <sum>
+    xdotool key ctrl+s
+    waitFor 5 projectIsNot "$1" || true
+    projectSum
+}
+rotateTo 45 Return
+xdotool key ctrl+s
+if windowShows '^Save As$' 10; then
+    # The dialog offers "Untitled.qmw" with the name selected.
+    xdotool key ctrl+a
+    chooseFile '^Save As$' "$project"
+    waitFor 10 titleSaved || fail "the project was not saved"
+    turned=$(projectSum)
+    rotateTo 10
+    typed=$(savedOver "$turned")
+    typedTitle=$(xdotool getwindowname "$main")
+    rotateTo 45 Return
+    savedOver "$typed" >/dev/null
+    rotateTo 10 Return
+    committed=$(savedOver "$turned")
+    if [ "$typed" = "$committed" ] && [ "$typed" != "$turned" ] && [[ $typedTitle =~ turned\.qmw$ ]]; then
+        pass "a value typed without Return, Ctrl+S: the file holds it, the title says saved"
+    else
+        fail "a value typed without Return, Ctrl+S: the file $([ "$typed" = "$turned" ] && echo "kept the value before" || echo "is not the one Return gives"), title \"$typedTitle\""
+        shot fail-typed-then-saved
+    fi
+    rotateTo 20
+    read -r x y w _ <<<"$(window_rect "$main")"
+    click_at $((x + w - 10)) $((y - 10))
+    askShown() { find_window '^Quillmarrow$' >/dev/null; }
+    if waitFor 10 askShown; then
+        pass "a value typed without Return, the main window closed: the program asks whether to save"
+        shot 5-close-asks
+        xdotool key Escape
+    else
+        fail "a value typed without Return, the main window closed: no question ($(kill -0 "$pid" 2>/dev/null && echo running || echo ended))"
+        shot fail-close-without-asking
+    fi
+else
+    fail "Ctrl+S on an untitled picture showed no \"Save As\" dialog"
+fi
 # --- the focus of a window that goes ------------------------------------------
 # When the window or pane holding the keyboard focus is hidden or closed,
 # the focus goes to the canvas: the function keys act at once. Each case:

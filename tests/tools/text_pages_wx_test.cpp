@@ -1,5 +1,6 @@
 // The text tools' pages on a shown page: typing in "Text" edits the
-// selected text, each keystroke (or paste) one undo step; the alignment
+// selected text, each keystroke (or paste) one undo step, and Ctrl+Z there
+// is the picture's (with no text selected it takes the typing back); the alignment
 // buttons and the symbol list; "Area Limit" reaches the text tool; the
 // arrangement page's buttons follow the arrangement and switch the
 // selected text's; the figure-edit panel writes the tool's mode and
@@ -22,6 +23,7 @@
 #include "ui/controls/button_grid_ctrl_wx.h"
 #include "ui/controls/control_events_wx.h"
 #include "ui/controls/control_ids.h"
+#include "ui/controls/typed_field_wx.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +98,13 @@ struct PageSession
         return text;
     }
     CTextObject* text() { return dynamic_cast<CTextObject*>(h().scene().GetObjectAt(0)); }
+    // The text tool made current: its page's "Text" box (null without one).
+    wxTextCtrl* textBox()
+    {
+        CTextTool* tool = select<CTextTool>(qm::kToolText);
+        auto* page = tool ? pageOf<CTextAttribPage>(*tool) : nullptr;
+        return page ? dynamic_cast<wxTextCtrl*>(page->FindWindow(qm::kIdTextEdit)) : nullptr;
+    }
 };
 
 void clickGrid(wxWindow* panel, int gridId, int buttonId)
@@ -131,13 +140,9 @@ void clickButton(wxWindow* page, int id)
 TEST(TextPagesWx, EachKeystrokeInTextIsOneUndoStepOnTheSelectedText)
 {
     PageSession s;
-    CTextTool* tool = s.select<CTextTool>(qm::kToolText);
-    ASSERT_NE(tool, nullptr);
-    auto* page = s.pageOf<CTextAttribPage>(*tool);
-    ASSERT_NE(page, nullptr);
-    s.addText();
-    auto* edit = dynamic_cast<wxTextCtrl*>(page->FindWindow(qm::kIdTextEdit));
+    wxTextCtrl* edit = s.textBox();
     ASSERT_NE(edit, nullptr);
+    s.addText();
     EXPECT_EQ(edit->GetValue(), "Motion");
 
     // Two keystrokes: two steps.
@@ -164,6 +169,46 @@ TEST(TextPagesWx, EachKeystrokeInTextIsOneUndoStepOnTheSelectedText)
     ASSERT_TRUE(undo.Undo());
     EXPECT_EQ(s.text()->TextStyle().m_text, "Motion");
     EXPECT_FALSE(undo.CanUndo());
+}
+
+TEST(TextPagesWx, CtrlZInTextIsThePicturesWhileKeystrokesAreStepsAndTakesBackTypingOtherwise)
+{
+    PageSession s;
+    wxTextCtrl* edit = s.textBox();
+    ASSERT_NE(edit, nullptr);
+    const auto ctrlZ = [edit] {
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = 'Z';
+        key.m_controlDown = true;
+        key.SetEventObject(edit);
+        return edit->GetEventHandler()->ProcessEvent(key);
+    };
+
+    // Nothing selected: the typing is the next text's, the box's own.
+    const wxString before = edit->GetValue();
+    edit->SetInsertionPointEnd();
+    edit->WriteText("?");
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_TRUE(ctrlZ());
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(edit->GetValue(), before);
+
+    // A text selected: each keystroke a step, Ctrl+Z left to the picture.
+    s.addText();
+    edit->SetInsertionPointEnd();
+    edit->WriteText("s");
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_FALSE(ctrlZ());
+    EXPECT_EQ(s.text()->TextStyle().m_text, "Motions");
+    // A keystroke not applied yet is applied once by a commit before the
+    // user's next action (an undo must find its step).
+    edit->WriteText("!");
+    qm::CommitTypingBefore(edit);
+    EXPECT_EQ(s.text()->TextStyle().m_text, "Motions!");
+    wxTheApp->ProcessPendingEvents();
+    auto& undo = s.h().testScene().undo();
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(s.text()->TextStyle().m_text, "Motions");
 }
 
 TEST(TextPagesWx, AlignmentSymbolsAndAreaLimitReachTheStyleAndTheTool)

@@ -297,6 +297,27 @@ TEST(PaintObjectPanel, ShowsAndEditsTheSelectedPaintObject)
     panel->NameEdit()->SetValue("Clouds");
     EXPECT_EQ(painter->GetName(), "Clouds");
     EXPECT_EQ(tool->NewObjectName(), "Clouds");
+
+    // The renaming keeps no undo step: Ctrl+Z (or Ctrl+Y) in the box takes
+    // back what was typed there, and the paint object its name with it;
+    // with nothing typed the key is left to the picture's undo.
+    wxTextCtrl* name = panel->NameEdit();
+    const auto ctrlKey = [name](int code) {
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = code;
+        key.m_controlDown = true;
+        key.SetEventObject(name);
+        return name->GetEventHandler()->ProcessEvent(key);
+    };
+    for (int code : {'Z', 'Y'}) {
+        name->AppendText(" and rain");
+        ASSERT_EQ(painter->GetName(), "Clouds and rain");
+        EXPECT_TRUE(ctrlKey(code));
+        EXPECT_EQ(name->GetValue(), "Clouds");
+        EXPECT_EQ(painter->GetName(), "Clouds");
+        EXPECT_EQ(tool->NewObjectName(), "Clouds");
+        EXPECT_FALSE(ctrlKey(code));
+    }
 }
 
 } // namespace

@@ -243,8 +243,11 @@ void CEditCtrl::OnArrow(qm::ControlNotifyEvent& event)
         return;
     }
     KillControlTimer(timer);
-    if (GetNotifyMask() & qm::kNotifyEndOnKeyOrSpinRelease)
+    if (GetNotifyMask() & qm::kNotifyEndOnKeyOrSpinRelease) {
+        // Reported here, the steps are not the box's to commit again.
+        m_edit->StepsCommitted();
         NotifyParent(CCN_END);
+    }
 }
 
 void CEditCtrl::OnControlTimer(int id)

@@ -3,6 +3,7 @@
 #include "geometry/interaction/dc_draw_wx.h"
 #include "ui/controls/control_ids.h"
 #include "ui/controls/control_paint_wx.h"
+#include "ui/controls/edit_ctrl_wx.h"
 #include "ui/controls/numeric_format.h"
 
 #include <wx/clipbrd.h>
@@ -44,6 +45,18 @@ bool CNumericEditCtrl::Create(wxWindow* parent, int id, const wxRect& rect)
     for (int message : kHandledMessages)
         Bind(qm::ControlMessage(message), &CNumericEditCtrl::OnMessage, this);
     return true;
+}
+
+const wxWindow* CNumericEditCtrl::FieldWindow() const
+{
+    const wxWindow* parent = GetParent();
+    return dynamic_cast<const CEditCtrl*>(parent) ? parent : this;
+}
+
+void CNumericEditCtrl::CommitTyping()
+{
+    m_model.commitTyping();
+    changed();
 }
 
 void CNumericEditCtrl::SetValueText(double value)
@@ -171,8 +184,8 @@ bool CNumericEditCtrl::editWithControlKey(int keyCode)
         }
         return true;
     case 'Z':
-        m_model.revertTyping();
-        return true;
+    case 'Y':
+        return m_model.revertTyping();
     default:
         return false;
     }

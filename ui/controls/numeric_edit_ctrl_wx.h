@@ -5,16 +5,18 @@
 // characters and reports value changes to its owner, the "EditCtrl", with
 // WM_VALUE_BEGIN, WM_VALUE_CHANGING and WM_VALUE_END. The behaviour lives
 // in NumericEditModel; this class feeds it keys, characters, focus changes
-// and the mouse, and answers the WM_EDIT_* messages.
+// and the mouse, and answers the WM_EDIT_* messages. Its typing is its own
+// until committed (ui/controls/typed_field_wx.h).
 
 #include "ui/controls/custom_control_wx.h"
 #include "ui/controls/numeric_edit_model.h"
+#include "ui/controls/typed_field_wx.h"
 
 #include <wx/font.h>
 
 #include <vector>
 
-class CNumericEditCtrl : public qm::CustomControl
+class CNumericEditCtrl : public qm::CustomControl, public qm::TypedField
 {
 public:
     CNumericEditCtrl() = default;
@@ -28,8 +30,14 @@ public:
     void SetValueText(double value);
     void SetBoxFont(const wxFont& font);
     void SetStep(double step) { m_model.setStep(step); }
+    // The spin buttons' steps were reported ended.
+    void StepsCommitted() { m_model.stepsCommitted(); }
 
     bool AcceptsFocus() const override { return IsEnabled(); }
+
+    // The "EditCtrl" around the box, with its buttons and popup slider.
+    const wxWindow* FieldWindow() const override;
+    void CommitTyping() override;
 
 protected:
     void PaintControl(wxDC& dc, const wxSize& size) override;
@@ -37,8 +45,9 @@ protected:
 
 private:
     void OnKeyDown(wxKeyEvent& event);
-    // Ctrl+A, C, X, V and Z: select all, copy, cut, paste, take back the
-    // typing. False for any other key.
+    // Ctrl+A, C, X, V: select all, copy, cut, paste; Ctrl+Z and Ctrl+Y:
+    // take back the typing. False for any other key, and for Ctrl+Z and
+    // Ctrl+Y with nothing typed (the picture's undo and redo then).
     bool editWithControlKey(int keyCode);
     void OnKeyUp(wxKeyEvent& event);
     void OnChar(wxKeyEvent& event);

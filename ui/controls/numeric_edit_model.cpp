@@ -101,14 +101,15 @@ void NumericEditModel::paste(const std::string& text)
             typeChar(static_cast<unsigned char>(c));
 }
 
-void NumericEditModel::revertTyping()
+bool NumericEditModel::revertTyping()
 {
     if (!m_modified || m_edit.text() == m_ownText)
-        return;
+        return false;
     // Reported like typing, so that an owner that follows the typed value
     // follows it back.
     writeText(m_ownText, false);
     m_edit.selectAll();
+    return true;
 }
 
 void NumericEditModel::stepBy(double delta)
@@ -149,8 +150,17 @@ void NumericEditModel::keyStepUp()
 {
     m_edit.selectAll();
     m_steppingByKey = false;
-    if (m_notifyMask & kNotifyEndOnKeyOrSpinRelease)
+    if (m_notifyMask & kNotifyEndOnKeyOrSpinRelease) {
+        stepsCommitted();
         send(WM_VALUE_END);
+    }
+}
+
+void NumericEditModel::stepsCommitted()
+{
+    // A step writes the box's own text: only typed text differs from it.
+    if (m_edit.text() == m_ownText)
+        m_modified = false;
 }
 
 void NumericEditModel::commit()
@@ -161,14 +171,19 @@ void NumericEditModel::commit()
     writeText(FormatNumericValue(v, m_width, m_decimals), false);
 }
 
-void NumericEditModel::commitOnFocusLoss()
+void NumericEditModel::commitTyping()
 {
-    dragCancel();
     if (!m_modified)
         return;
     commit();
     if (m_notifyMask & kNotifyEndOnFocusLoss)
         send(WM_VALUE_END);
+}
+
+void NumericEditModel::commitOnFocusLoss()
+{
+    dragCancel();
+    commitTyping();
 }
 
 void NumericEditModel::commitOnEnter()

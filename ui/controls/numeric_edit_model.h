@@ -56,10 +56,11 @@ public:
     std::string selectedText() const;
     void cutSelection();
     void paste(const std::string& text);
-    // Ctrl+Z: the text typed since the box last wrote its own (the value
-    // set, stepped or committed) goes, and that text comes back whole and
-    // selected, reported as a change. Nothing typed: nothing happens.
-    void revertTyping();
+    // Ctrl+Z or Ctrl+Y: the text typed since the box last wrote its own
+    // (the value set, stepped or committed) goes, and that text comes back
+    // whole and selected, reported as a change. False when nothing was
+    // typed: the key is the picture's undo or redo then.
+    bool revertTyping();
     // n steps up (or down): the value moves by n * step and stops at the
     // limit it reaches; one WM_VALUE_CHANGING; the text counts as modified.
     void stepUp(int n);
@@ -67,7 +68,13 @@ public:
     // Up or Down pressed (and each auto-repeat of it) and released.
     void keyStepDown(bool up);
     void keyStepUp();
-    // Commits: the focus leaves the box; Enter.
+    // The steps so far were reported ended (a key or a spin button let go
+    // with its end in the notify mask): the next commit, a focus loss say,
+    // has nothing left to report, where it would record the value again.
+    void stepsCommitted();
+    // Commits: typing before any other action of the user's, as the focus
+    // loss commits it; the focus leaves the box (a drag ends too); Enter.
+    void commitTyping();
     void commitOnFocusLoss();
     void commitOnEnter();
 

@@ -1,7 +1,8 @@
 // Where the menus' keys go: every key of the menu table finds its command;
-// a text box keeps the keys it edits with (the toolkit's box keeps a Ctrl+Z
-// it has no use for), every other window has the key first and leaves the
-// rest to the command.
+// a text box keeps the keys it edits with, every other window has the key
+// first and leaves the rest to the command. Ctrl+Z and Ctrl+Y go to a text
+// box first as to any window: it takes back typing of its own with them,
+// and leaves them to the picture's undo and redo without.
 #include "app/core/key_routing.h"
 
 #include "platform/command_ids.h"
@@ -49,7 +50,6 @@ TEST(KeyRouting, ATextBoxKeepsItsEditingKeysAndEveryOtherWindowRunsTheCommand)
     };
     constexpr auto command = MenuKeyAction::Command;
     constexpr auto edits = MenuKeyAction::TextBoxEdits;
-    constexpr auto keeps = MenuKeyAction::TextBoxKeeps;
     const Case cases[] = {
         // The canvas, a list, a button: the window first, then the command.
         {withCtrl('A'), KeyTaker::Window, {command, qm::kCmdEditSelectAll}},
@@ -61,17 +61,15 @@ TEST(KeyRouting, ATextBoxKeepsItsEditingKeysAndEveryOtherWindowRunsTheCommand)
         {withCtrl('C'), KeyTaker::TextBox, {edits, qm::kCmdEditCopy}},
         {withCtrl('X'), KeyTaker::TextBox, {edits, qm::kCmdEditCut}},
         {withCtrl('V'), KeyTaker::TextBox, {edits, qm::kCmdEditPaste}},
-        {withCtrl('Z'), KeyTaker::TextBox, {edits, qm::kCmdEditUndo}},
         {MenuKey{0, qm::kKeyDelete}, KeyTaker::TextBox, {edits, qm::kCmdDelete}},
         {withCtrl(qm::kKeyDelete), KeyTaker::TextBox, {edits, qm::kCmdDeleteGraphicObject}},
         {MenuKey{qm::kKeyShift, 'I'}, KeyTaker::TextBox, {edits, qm::kCmdReverseSelectionArea}},
         {MenuKey{qm::kKeyShift, 'C'}, KeyTaker::TextBox, {edits, qm::kCmdCopyAsBitmap}},
-        // The toolkit's box has no undo: Ctrl+Z stops there.
-        {withCtrl('A'), KeyTaker::NativeTextBox, {edits, qm::kCmdEditSelectAll}},
-        {withCtrl('Z'), KeyTaker::NativeTextBox, {keeps, qm::kCmdEditUndo}},
+        // Undo and redo: the box first (its own typing), then the picture.
+        {withCtrl('Z'), KeyTaker::TextBox, {command, qm::kCmdEditUndo}},
+        {withCtrl('Y'), KeyTaker::TextBox, {command, qm::kCmdEditRedo}},
         // What a box does not edit with is the program's, from a box too.
         {withCtrl('N'), KeyTaker::TextBox, {command, qm::kCmdFileNew}},
-        {withCtrl('Y'), KeyTaker::NativeTextBox, {command, qm::kCmdEditRedo}},
         {withCtrl('G'), KeyTaker::TextBox, {command, qm::kCmdGroup}},
         {MenuKey{0, qm::kKeyF1}, KeyTaker::TextBox, {command, qm::kCmdHelpFile}},
         // Keys no menu item has go their usual way.

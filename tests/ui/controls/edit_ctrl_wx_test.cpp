@@ -101,6 +101,10 @@ TEST(EditCtrlWx, HeldUpKeyBeginsStepsAndEnds)
     const qm::LineEdit& text = f.inner()->GetModel().edit();
     EXPECT_EQ(text.selectionStart(), 0);
     EXPECT_EQ(text.selectionEnd(), text.length());
+    // Ended at the key's release, the steps are not committed again when
+    // the focus goes (an owner would record the value twice).
+    qm::test::KillFocus(f.inner());
+    EXPECT_EQ(f.log.codes().size(), 5u);
 }
 
 TEST(EditCtrlWx, VerticalDragOutOfTheBoxSteps)
@@ -145,6 +149,9 @@ TEST(EditCtrlWx, SpinButtonRepeatsAfterHalfASecondThenEveryThirtyMilliseconds)
     EXPECT_EQ(f.log.values(), times);
     EXPECT_EQ(f.edit->GetValue(), 18);
     EXPECT_FALSE(clock.running(f.edit, qm::kSpinUpTimer));
+    // Ended at the release: nothing left for the focus loss to commit.
+    qm::test::KillFocus(f.inner());
+    EXPECT_EQ(f.log.codes(), codes);
 
     // The down button steps down; leaving it while held stops the repeat.
     f.log.entries.clear();
@@ -267,8 +274,9 @@ TEST(EditCtrlWx, TheEditingCtrlKeysStayInTheBoxAndTheOthersGoOn)
     qm::test::KillFocus(f.inner());
     EXPECT_EQ(f.log.codes().back(), CCN_CHANGING);
     EXPECT_EQ(f.edit->GetValue(), 256.0);
-    // The program's shortcuts pass on.
-    for (int code : {'N', 'S', 'Y', 'G'})
+    // The program's shortcuts pass on, and with nothing typed Ctrl+Z and
+    // Ctrl+Y too: they are the picture's undo and redo then.
+    for (int code : {'N', 'S', 'Y', 'G', 'Z'})
         EXPECT_FALSE(ctrlKey(code)) << static_cast<char>(code);
 }
 

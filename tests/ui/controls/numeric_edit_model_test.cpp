@@ -66,6 +66,35 @@ TEST(NumericEditModel, TypingThenFocusLossCommits)
     EXPECT_FALSE(e.model.modified());
 }
 
+TEST(NumericEditModel, TypingCommittedBeforeAnotherActionIsNotCommittedAgainByTheFocusLoss)
+{
+    // A click elsewhere commits first; the focus loss that follows it, and
+    // a second commit, find nothing left: the owner hears one end.
+    Edit e;
+    e.model.editForNavigation().selectAll();
+    e.type("30");
+    e.notes.clear();
+    e.model.commitTyping();
+    e.model.commitTyping();
+    e.model.commitOnFocusLoss();
+    EXPECT_EQ(e.notes, (std::vector<Note>{{WM_VALUE_CHANGING, 30, "30"}, {WM_VALUE_END, 30, "30"}}));
+    // Nothing typed: nothing to commit.
+    Edit untouched;
+    untouched.model.commitTyping();
+    EXPECT_TRUE(untouched.notes.empty());
+    // Steps by key, ended at the key's release, are committed: only a mask
+    // without the release's end leaves them to the next commit.
+    for (const int mask : {7, 5}) {
+        Edit stepped;
+        stepped.model.setNotifyMask(mask);
+        stepped.model.keyStepDown(true);
+        stepped.model.keyStepUp();
+        const size_t reported = stepped.notes.size();
+        stepped.model.commitTyping();
+        EXPECT_EQ(stepped.notes.size() - reported, mask == 7 ? 0u : 2u) << mask;
+    }
+}
+
 TEST(NumericEditModel, TypedValuesAboveTheMaximumAreClampedButShownAsTyped)
 {
     Edit e;
@@ -212,7 +241,7 @@ TEST(NumericEditModel, CtrlZTakesBackTheTypingSinceTheBoxWroteItsOwnText)
     e.model.editForNavigation().selectAll();
     e.type("12");
     e.notes.clear();
-    e.model.revertTyping();
+    EXPECT_TRUE(e.model.revertTyping());
     // Reported like typing, so an owner that follows the value follows it
     // back; the number is selected, and nothing is left to commit.
     EXPECT_EQ(e.notes, (std::vector<Note>{{WM_VALUE_CHANGING, 30, "30"}}));
@@ -221,14 +250,15 @@ TEST(NumericEditModel, CtrlZTakesBackTheTypingSinceTheBoxWroteItsOwnText)
     e.model.commitOnFocusLoss();
     EXPECT_EQ(e.notes.size(), 1u);
 
-    // After a commit, and after a step, there is no typing to take back.
+    // After a commit, and after a step, there is no typing to take back:
+    // the key is the picture's undo.
     e.type("7");
     e.model.commitOnEnter();
     e.notes.clear();
-    e.model.revertTyping();
+    EXPECT_FALSE(e.model.revertTyping());
     e.model.stepUp(1);
     e.notes.clear();
-    e.model.revertTyping();
+    EXPECT_FALSE(e.model.revertTyping());
     EXPECT_TRUE(e.notes.empty());
     EXPECT_EQ(e.model.value(), 8);
 }

@@ -15,7 +15,12 @@
 #  - Shift+double-click on an object switches between the arrow and the mask
 #    tool and selects no other object; the next drag moves that one alone;
 #  - the erase tool's size typed between strokes (with and without Ctrl+A)
-#    records nothing: five strokes are undone by five Ctrl+Z.
+#    records nothing: five strokes are undone by five Ctrl+Z;
+#  - one selection: a hidden paint object's area neither shows nor takes
+#    the arrow keys from the selected object; an imported image is the only
+#    object selected and Rotate turns it; the status bar's size right after
+#    a Decoration window edit; empty transform fields once the selected
+#    object is deleted; the brush's swatch at each value typed and Return.
 # The Object List tells what changed: its rows (one eye icon each) and the
 # selected ones (a red name).
 # Usage: keys_and_focus_test.sh path/to/quillmarrow [folder for screenshots]
@@ -457,6 +462,180 @@ else
     fail "the drag after Shift+double-click: R2 $r2Now (was $r2), R1's old place $r1Old, new place $r1New"
     shot fail-drag-after-shift-double-click
 fi
+
+# --- one selection, shown alike by the canvas, the Object List and the pages -
+# A new picture without saving the old one: the paint object P covering the
+# canvas, nothing selected.
+newPicture() {
+    menu 19 37
+    if waitFor 5 find_window '^Quillmarrow$' >/dev/null; then
+        local x y w h
+        read -r x y w h <<<"$(window_rect "$(find_window '^Quillmarrow$')")"
+        click_at $((x + w / 6)) $((y + h - 18)) # "No"
+    fi
+    waitFor 10 find_window '^Project Setup$' >/dev/null || { fail "File > New showed no Project Setup"; return 1; }
+    xdotool key Return
+    waitFor 10 bash -c "! xdotool search --onlyvisible --name '^Project Setup\$' >/dev/null 2>&1"
+    sleep 0.5
+}
+# The selection area's ants on the top edge of the canvas (P's own edge).
+antsShown() { [ "$(topEdgeDark)" -gt 40 ]; }
+antsGone() { [ "$(topEdgeDark)" -lt 10 ]; }
+# The red of an Object List row's name (0 when it is not selected): row k
+# counted from the first object.
+rowRed() {
+    import -window root -crop "60x14+$((mainX + 784))+$((mainY + 58 + 16 * $1))" "$work/row.png"
+    convert "$work/row.png" +repage -fill black -opaque white -fuzz 25% -fill white -opaque red -fuzz 0 \
+        -fill black +opaque white -format '%[fx:round(mean*w*h)]' info:
+}
+# The status bar's text pane.
+statusShot() { import -window root -crop "380x18+$((mainX + 1))+$((mainY + 748))" "$work/$1.png"; }
+sameShot() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1)" = 0 ]; }
+# Dark (text) pixels inside the transform page's Position X field.
+positionText() {
+    import -window root -crop "40x10+$((mainX + 69))+$((mainY + 135))" "$work/field.png"
+    convert "$work/field.png" +repage -colorspace gray -threshold 50% -negate -format '%[fx:round(mean*w*h)]' info:
+}
+decoration=$(find_window '^Decoration$' || true)
+[ -n "$decoration" ] || { xdotool key F4; waitFor 10 decorationShown; decoration=$(find_window '^Decoration$'); }
+# Out of the way of the canvas, the Object List's buttons and the status bar.
+xdotool windowmove "$decoration" 990 40
+newPicture
+# R, a rectangle over P; P selected and all its pixels made its area
+# (Ctrl+A): the ants run along the canvas's edge.
+tool 2 0
+stroke 470 330 530 390
+tool 0 0
+click 400 470
+xdotool key ctrl+a
+waitFor 3 antsShown || fail "Ctrl+A on the paint object showed no ants"
+shot 5-area-on-p
+# P hidden with its eye, R clicked, Right three times: R moves three pixels,
+# P's area stays where it was made and shows no ants meanwhile.
+read -r rColour <<<"$(pixels 500 360)"
+click 775 65
+click 500 360
+for k in 1 2 3; do xdotool key Right; done
+# R's left edge was at 470, its right one at 530.
+rMoved() {
+    local left right
+    read -r left right <<<"$(pixels 471 360 531 360)"
+    [ "$left" != "$rColour" ] && [ "$right" = "$rColour" ]
+}
+if waitFor 3 rMoved && antsGone; then
+    pass "a hidden paint object's area: Right moves the selected rectangle, no ants show"
+else
+    fail "a hidden paint object's area: R at 471 and 531: $(pixels 471 360 531 360)(R is $rColour), ants: $(topEdgeDark) dark pixels"
+    shot fail-hidden-area-right
+fi
+click 775 65
+click 400 470
+waitFor 3 antsShown && pass "P shown and selected again: its area's ants are back" ||
+    { fail "P shown and selected again: no ants"; shot fail-area-back; }
+shot 6-area-back
+
+# The import selects just what it added: R selected, an image opened as a
+# paint object; its row alone is red, and Rotate 30 turns it, not R.
+click 500 360
+convert -size 60x40 xc:'#2080c0' "$work/sticker.png"
+if menuShowing 19 163 '^Image File$'; then
+    chooseFile '^Image File$' "$work/sticker.png"
+    stickerIn() { [ "$(rowRed 2)" -gt 10 ]; }
+    waitFor 10 stickerIn
+    if [ "$(rowRed 1)" -eq 0 ] && [ "$(rowRed 0)" -eq 0 ] && stickerIn; then
+        pass "an imported image is the only object selected"
+    else
+        fail "after the import the rows' red: P $(rowRed 0), R $(rowRed 1), image $(rowRed 2)"
+        shot fail-import-selection
+    fi
+    # The image lies at the canvas's top left corner, R further down.
+    region() { # <x> <y> <w> <h>: a checksum of that part of the main window
+        import -window root -crop "$3x$4+$((mainX + $1))+$((mainY + $2))" "$work/region.png"
+        convert "$work/region.png" +repage -format '%#' info:
+    }
+    imageBefore=$(region 362 250 76 56)
+    rBefore=$(region 466 326 72 70)
+    focusOn rotate
+    xdotool key ctrl+a
+    xdotool type 30
+    xdotool key Return
+    imageTurned() { [ "$(region 362 250 76 56)" != "$imageBefore" ]; }
+    if waitFor 3 imageTurned && [ "$(region 466 326 72 70)" = "$rBefore" ]; then
+        pass "Rotate 30 after the import turns the imported image, not R"
+    else
+        fail "Rotate 30 after the import: the image turned: $(imageTurned && echo yes || echo no), R kept: $([ "$(region 466 326 72 70)" = "$rBefore" ] && echo yes || echo no)"
+        shot fail-import-rotate
+    fi
+    shot 7-import-turned
+else
+    fail "File > Open Image File As Paint Object showed no file dialog"
+fi
+
+# The status bar's "Lefttop:(x,y),Size(w,h)" after a Decoration window edit
+# is the object's as it is now: the same as after a move there and back.
+click 500 360
+xdotool key Right Left
+sleep 0.3
+read -r dx dy _ <<<"$(window_rect "$decoration")"
+statusChanged() { statusShot status-now && ! sameShot status-before status-now; }
+movedShowsEdited() { statusShot status-moved && sameShot status-edited status-moved; }
+for edit in "add a Brush decoration|15 132|79 214" "delete it|36 132|"; do
+    IFS='|' read -r what first second <<<"$edit"
+    statusShot status-before
+    click_at $((dx + ${first% *})) $((dy + ${first#* }))
+    if [ -n "$second" ]; then
+        sleep 0.5
+        click_at $((dx + ${second% *})) $((dy + ${second#* }))
+    fi
+    # The size changes with the edit (with the fault, only with the move).
+    waitFor 3 statusChanged || true
+    statusShot status-edited
+    xdotool key Right Left
+    if waitFor 3 movedShowsEdited; then
+        pass "status bar right after the Decoration window's \"$what\""
+    else
+        fail "status bar after \"$what\" shows the size before it (right only after a move)"
+        shot "fail-status-${what// /-}"
+    fi
+done
+
+# The transform page with nothing selected: R deleted with the Object
+# List's button, the fields show nothing (and take nothing).
+click 500 360
+[ "$(positionText)" -gt 5 ] || fail "the transform page shows no position for R"
+click 800 81
+click 780 732
+pageEmpty() { [ "$(positionText)" -eq 0 ]; }
+if waitFor 3 pageEmpty; then
+    pass "R deleted from the Object List: the transform page's fields are empty"
+else
+    fail "R deleted from the Object List: the transform page still shows a position"
+    shot fail-page-after-delete
+fi
+
+# The brush panel's "Color" swatch shows each value typed into the "Color
+# And Texture" window attached to it as soon as Return is pressed.
+tool 5 0
+click 112 242
+waitFor 10 find_window '^Color And Texture$' >/dev/null
+colors=$(find_window '^Color And Texture$')
+xdotool windowmove "$colors" 1030 400
+sleep 0.5
+for channel in "R|173|200|^C8" "G|197|10|^..0A"; do
+    IFS='|' read -r name y value shown <<<"$channel"
+    click 220 "$y" "$colors"
+    xdotool key ctrl+a
+    xdotool type "$value"
+    xdotool key Return
+    swatchShows() { [[ "$(pixels 112 242)" =~ $shown ]]; }
+    if waitFor 3 swatchShows; then
+        pass "$name $value, Return: the brush's swatch shows it at once"
+    else
+        fail "$name $value, Return: the brush's swatch shows $(pixels 112 242)"
+        shot "fail-swatch-$name"
+    fi
+done
+shot 8-swatch
 
 if [ "$failures" -ne 0 ]; then
     echo "keys_and_focus_test: $failures check(s) failed" >&2

@@ -18,9 +18,11 @@
 #    records nothing: five strokes are undone by five Ctrl+Z;
 #  - one selection: a hidden paint object's area neither shows nor takes
 #    the arrow keys from the selected object; an imported image is the only
-#    object selected and Rotate turns it; the status bar's size right after
-#    a Decoration window edit; empty transform fields once the selected
-#    object is deleted; the brush's swatch at each value typed and Return.
+#    object selected and Rotate turns it; a paste selects just its copies;
+#    the status bar's size right after a Decoration window edit and each key
+#    typed into the text page; empty transform fields once the selected
+#    object is deleted and after File > Open and File > New; the brush's
+#    swatch at each value typed and Return.
 # The Object List tells what changed: its rows (one eye icon each) and the
 # selected ones (a red name).
 # Usage: keys_and_focus_test.sh path/to/quillmarrow [folder for screenshots]
@@ -567,18 +569,35 @@ if menuShowing 19 163 '^Image File$'; then
         shot fail-import-rotate
     fi
     shot 7-import-turned
+    # A paste selects just what it added: R and the image (their rows,
+    # the second Shift+clicked) copied and pasted; the copies' rows alone
+    # are red.
+    click 800 81
+    pointer_to $(at 800 97)
+    xdotool keydown shift click 1 keyup shift
+    sleep 0.3
+    xdotool key ctrl+c ctrl+v
+    copiesIn() { [ "$(rowRed 3)" -gt 10 ] && [ "$(rowRed 4)" -gt 10 ]; }
+    waitFor 5 copiesIn || true
+    if copiesIn && [ "$(rowRed 0)" -eq 0 ] && [ "$(rowRed 1)" -eq 0 ] && [ "$(rowRed 2)" -eq 0 ]; then
+        pass "R and the image pasted: both copies, and only they, are selected"
+    else
+        fail "after the paste the rows' red: P $(rowRed 0), R $(rowRed 1), image $(rowRed 2), copies $(rowRed 3) $(rowRed 4)"
+        shot fail-paste-selection
+    fi
 else
     fail "File > Open Image File As Paint Object showed no file dialog"
 fi
 
 # The status bar's "Lefttop:(x,y),Size(w,h)" after a Decoration window edit
-# is the object's as it is now: the same as after a move there and back.
+# is the object's as it is now: the same as after a move there and back
+# (the keys back in the canvas by a click on R).
 click 500 360
 xdotool key Right Left
 sleep 0.3
 read -r dx dy _ <<<"$(window_rect "$decoration")"
 statusChanged() { statusShot status-now && ! sameShot status-before status-now; }
-movedShowsEdited() { statusShot status-moved && sameShot status-edited status-moved; }
+movedChanged() { statusShot status-moved && ! sameShot status-before status-moved; }
 for edit in "add a Brush decoration|15 132|79 214" "delete it|36 132|"; do
     IFS='|' read -r what first second <<<"$edit"
     statusShot status-before
@@ -590,8 +609,12 @@ for edit in "add a Brush decoration|15 132|79 214" "delete it|36 132|"; do
     # The size changes with the edit (with the fault, only with the move).
     waitFor 3 statusChanged || true
     statusShot status-edited
+    click 500 360
     xdotool key Right Left
-    if waitFor 3 movedShowsEdited; then
+    if ! waitFor 3 movedChanged; then
+        fail "the Decoration window's \"$what\" changed no size"
+        shot "fail-decoration-${what// /-}"
+    elif sameShot status-edited status-moved; then
         pass "status bar right after the Decoration window's \"$what\""
     else
         fail "status bar after \"$what\" shows the size before it (right only after a move)"
@@ -612,6 +635,66 @@ else
     fail "R deleted from the Object List: the transform page still shows a position"
     shot fail-page-after-delete
 fi
+
+# The status bar's size while the text page is typed into: a text "H"
+# selected with the arrow tool, then "i" and BackSpace typed into the text
+# tool's box; each shows the size of the text as it is now (a step behind,
+# "i" would show the size of "H" and BackSpace that of "Hi").
+# The text is made where the canvas holds only P (its left edge where the
+# drag starts), and picked by the H's left bar.
+tool 1 0
+click 90 190
+xdotool key ctrl+a
+xdotool type H
+stroke 380 400 410 430
+tool 0 0
+statusShot status-blank
+click 387 450
+statusShown() { statusShot status-H && ! sameShot status-blank status-H; }
+waitFor 3 statusShown || true
+statusShot status-H
+tool 1 0
+click 90 190
+xdotool key End
+xdotool type i
+cp "$work/status-H.png" "$work/status-before.png"
+waitFor 3 statusChanged || true
+statusShot status-Hi
+xdotool key BackSpace
+backToH() { statusShot status-back && sameShot status-H status-back; }
+if waitFor 3 backToH && ! sameShot status-H status-Hi; then
+    pass "status bar in step with the text page's typing (\"i\" grows it, BackSpace gives back the size of \"H\")"
+else
+    fail "status bar while typing into the text page: \"i\" changed it: $(sameShot status-H status-Hi && echo no || echo yes), BackSpace gave back the size of \"H\": $(backToH && echo yes || echo no)"
+    shot fail-status-text-page
+fi
+
+# The transform page empty also once the picture is another: P selected
+# with the arrow tool, then File > Open (the picture saved with nothing
+# selected) or File > New.
+tool 0 0
+click 300 600
+xdotool key ctrl+s
+windowShows '^Save As$' && chooseFile '^Save As$' "$work/saved"
+saved=$(ls "$work"/saved*.qmw 2>/dev/null | head -1)
+[ -n "$saved" ] || fail "Ctrl+S saved no project"
+openSaved() {
+    xdotool key ctrl+o
+    windowShows '^Open$' && chooseFile '^Open$' "$saved"
+}
+positionShown() { [ "$(positionText)" -gt 5 ]; }
+for replace in "File > Open|openSaved" "File > New|newPicture"; do
+    IFS='|' read -r what how <<<"$replace"
+    click 400 470
+    waitFor 3 positionShown || fail "the transform page shows no position for P"
+    $how
+    if waitFor 5 pageEmpty; then
+        pass "$what with P selected: the transform page's fields are empty"
+    else
+        fail "$what with P selected: the transform page still shows a position"
+        shot "fail-page-after-${what//[^a-zA-Z]/-}"
+    fi
+done
 
 # The brush panel's "Color" swatch shows each value typed into the "Color
 # And Texture" window attached to it as soon as Return is pressed.

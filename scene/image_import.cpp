@@ -87,10 +87,10 @@ int CScene::ImportImageFile(const std::string& path, int addToCurrent, const qm:
     }
     auto painter = std::make_unique<CPainterObject>();
     painter->CreateFromPixels(std::move(pixels));
-    painter->SetSelected(1);
     painter->Invalidate(1);
-    // Added beside what is selected already.
-    CGraphObject* raw = AddObjectAsStep(std::move(painter), true, [&](CGraphObject&) {
+    // Selected alone: the canvas's frame, the object list and the pages all
+    // show the new image, and what the user types next reaches it.
+    CGraphObject* raw = AddObjectAsStep(std::move(painter), false, [&](CGraphObject&) {
         if (!addToCurrent)
             SetCanvasSize(size);
     });

@@ -37,8 +37,9 @@ CPainterObject* MakePainterFromObject(CScene& scene, CGraphObject& object)
     auto made = std::make_unique<CPainterObject>();
     made->InitFromObject(object, scene.GetObjectViews());
     CPainterObject* painter = made.get();
-    std::unique_ptr<CGraphObject> old = scene.TakeObjectAt(index);
-    scene.InsertObject(std::move(made), index);
+    // The same picture as a paint object: a paint object made again keeps
+    // its selection area.
+    std::unique_ptr<CGraphObject> old = scene.ReplaceObjectAt(index, std::move(made));
     scene.ClearSelection();
     painter->SetSelected(1);
     painter->GetEditFrame().SyncOutlinePath(0);

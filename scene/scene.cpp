@@ -233,6 +233,7 @@ std::unique_ptr<CGraphObject> CScene::TakeObjectAt(int index)
 void CScene::DeleteObjectAt(int index)
 {
     TakeObjectAt(index).reset();
+    forgetAreasOfGoneObjects();
 }
 
 void CScene::DeleteAllObjects()
@@ -698,20 +699,6 @@ void CScene::SelectionHost::redrawCanvas()
 {
     if (m_scene.m_canvasWnd)
         m_scene.m_canvasWnd->Redraw();
-}
-
-void CScene::ForgetSelectionArea()
-{
-    // The area and the one kept for Reselect were drawn on the picture that
-    // is gone; a new one starts without either.
-    m_selectionArea.RestoreSnapshot({}, 0, {});
-}
-
-void CScene::SelectionAreaChanged()
-{
-    if (auto* painter = dynamic_cast<CPainterObject*>(GetSelectedObject()))
-        painter->UpdateSelectionMask();
-    NotifyViews(nullptr, qm::kNotifyObjects);
 }
 
 void CScene::AnnounceObjectsChanged()

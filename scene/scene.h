@@ -105,11 +105,17 @@ public:
     CTCItem* InsertObject(std::unique_ptr<CGraphObject> object, int index);
     // In front of all others.
     void AddObject(std::unique_ptr<CGraphObject> object) { InsertObject(std::move(object), -1); }
-    // Unlinks the row and deletes the object (the modified flag stays).
+    // Unlinks the row and deletes the object (the modified flag stays); its
+    // selection area goes with it.
     void DeleteObjectAt(int index);
     // Unlinks the row and hands the object back (undo records and groups
-    // take objects out of the list this way).
+    // take objects out of the list this way). Its selection area waits for
+    // it to come back.
     std::unique_ptr<CGraphObject> TakeObjectAt(int index);
+    // The object at index gives way to another version of itself (an undo
+    // snapshot, a conversion), which takes over its place, its row's place
+    // and, being a paint object, its selection area. The old object.
+    std::unique_ptr<CGraphObject> ReplaceObjectAt(int index, std::unique_ptr<CGraphObject> object);
     // Every object and the tree go; the current frame is 0 again.
     void DeleteAllObjects();
     int IndexOfObject(const CGraphObject* object) const;
@@ -232,8 +238,8 @@ public:
     // the picture changes; a damaged file throws qm::ArchiveError and
     // leaves everything as it was.
     void Serialize(qm::Archive& ar);
-    // The image file as a new paint object: in a new picture of its size
-    // (addToCurrent 0) or added to this one as one undo step. part (image
+    // The image file as a new paint object, selected alone: in a new picture
+    // of its size (addToCurrent 0) or added to this one as one undo step. part (image
     // pixels) takes a piece; the empty rectangle takes the whole image.
     // 1 when the object was added; 0 when the file is missing or of no
     // image type (silently) or cannot be read (reported), and then the
@@ -258,13 +264,29 @@ public:
             m_history->Clear();
     }
 
-    // --- the selection area -------------------------------------------------------------
-    CSelectionArea& GetSelectionArea() { return m_selectionArea; }
-    const CSelectionArea& GetSelectionArea() const { return m_selectionArea; }
+    // --- the selection area (scene_selection_area.cpp) -------------------------------------
+    // The area in force. An area belongs to the paint object it was made on
+    // (the selection tools take one as the paint tools do; an area made while
+    // no paint object was the selected one goes to the next one selected).
+    // While its object is hidden, is not the selected object (the first one
+    // selected) or waits in a group, its area is set aside: this one is empty
+    // then (no ants, the arrow keys move the selected objects, nothing is
+    // limited by it), and the area comes back when its object is selected and
+    // shown again. Asking for the area brings it in step with the selection.
+    CSelectionArea& GetSelectionArea();
+    // The paint object the area in force belongs to; null while none does.
+    CGraphObject* GetSelectionAreaOwner();
+    // The object's area, in force or set aside (empty when it has none).
+    qm::AreaSnapshot SelectionAreaOf(const CGraphObject& object);
+    // An undo snapshot of the area of the object at ownerIndex (-1: of none)
+    // put back: into the area in force when that object holds it (or for
+    // -1), else into the area set aside for the object.
+    void RestoreSelectionArea(int ownerIndex, qm::AreaSnapshot snapshot);
     // After the area changed as a whole: a selected paint object rebuilds its
     // selection mask, and the views hear code 4.
     void SelectionAreaChanged();
-    // Drops the area and its Reselect backup (a new or opened picture).
+    // Drops the area, its Reselect backup and the areas set aside (a new or
+    // opened picture).
     void ForgetSelectionArea();
     // Tells every view that objects changed and redraws the canvas window.
     void AnnounceObjectsChanged();
@@ -278,9 +300,11 @@ public:
     // (unless objectsOnly), else every selected object. Nothing selected:
     // the message, nothing changes. 1 when data was placed.
     int CopySelection(qm::Clipboard& clipboard, int cut, int asBitmap, int objectsOnly);
-    // The private data as new objects (each its own undo step, the last one
-    // selected), else a bitmap as a new paint object. A damaged record is
-    // refused whole and the picture stays as it was. The objects added.
+    // The private data as new objects (each its own undo step, all of them
+    // selected and nothing else), else a bitmap as a new paint object. A
+    // paint piece takes its pixels through the stored area, leaving the
+    // picture's own area as it was. A damaged record is refused whole and
+    // the picture stays as it was. The objects added.
     int PasteFromClipboard(qm::Clipboard& clipboard);
     // What a paste would create; the selection area is as it was afterwards.
     qm::ClipboardSize GetClipboardContentSize(qm::Clipboard& clipboard);
@@ -355,7 +379,7 @@ private:
             return m_scene.GetSelectedObject() == &object;
         }
         qm::UndoStep OpenPixels(CPainterObject& painter, qm::PixelStepMode mode) override;
-        CSelectionArea* GetSelectionArea() override { return &m_scene.m_selectionArea; }
+        CSelectionArea* GetSelectionArea() override { return &m_scene.GetSelectionArea(); }
         qm::UndoStep OpenSelectionArea() override;
         bool IsToolEditing(const CGraphObject& object) const override { return m_scene.IsToolEditing(&object); }
         void AnnounceObjectsChanged() override { m_scene.AnnounceObjectsChanged(); }
@@ -383,6 +407,17 @@ private:
     };
 
     void ensureTreeRoot();
+    // The selection area against the selection: the area of the object that
+    // should hold it now in force, the one of the object that held it set
+    // aside.
+    void settleSelectionArea();
+    // The paint object whose area is in force now: the selected object when
+    // it is a visible paint object.
+    CGraphObject* areaHolder() const;
+    // The areas of objects deleted (alone or inside a group) go.
+    void forgetAreasOfGoneObjects();
+    // In the list or inside a group of it.
+    bool holdsObject(const CGraphObject* object) const;
     // Objects came, went or changed places.
     void listChanged()
     {
@@ -425,6 +460,15 @@ private:
     std::unique_ptr<qm::SceneHistory> m_history;
     SelectionHost m_selectionHost{*this};
     CSelectionArea m_selectionArea{m_selectionHost};
+    // The paint object m_selectionArea belongs to (null: none), and the
+    // areas of the paint objects not selected or hidden now.
+    struct HeldArea
+    {
+        const CGraphObject* owner = nullptr;
+        qm::AreaSnapshot area;
+    };
+    CGraphObject* m_areaOwner = nullptr;
+    std::vector<HeldArea> m_heldAreas;
 };
 
 // The process's picture, made on first use.

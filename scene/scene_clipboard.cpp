@@ -19,25 +19,26 @@ namespace {
 // A paste refused because the clipboard's record could not be read whole.
 constexpr const char* kDamagedClipboardRecord = "The clipboard's picture data is damaged; nothing was pasted.";
 
-// The selection area's polygons, put back when the scope ends (the size
-// probe loads the clipboard's area to measure it).
+// The selection area as it was, put back when the scope ends: a paste and
+// the size probe load the clipboard's area to take the stored pixels out,
+// and the area in force stays the one of its own object.
 class SelectionAreaKeeper
 {
 public:
-    explicit SelectionAreaKeeper(CSelectionArea& area) : m_area(area) { area.CopyPolygons(m_polygons); }
-    ~SelectionAreaKeeper()
+    explicit SelectionAreaKeeper(CSelectionArea& area)
+        : m_area(area), m_active(area.IsActive()), m_backup(area.GetBackupPolygons())
     {
-        if (m_polygons.empty())
-            m_area.FreeMask();
-        else
-            m_area.SetLoadedPolygons(std::move(m_polygons));
+        area.CopyPolygons(m_polygons);
     }
+    ~SelectionAreaKeeper() { m_area.RestoreSnapshot(std::move(m_polygons), m_active, std::move(m_backup)); }
     SelectionAreaKeeper(const SelectionAreaKeeper&) = delete;
     SelectionAreaKeeper& operator=(const SelectionAreaKeeper&) = delete;
 
 private:
     CSelectionArea& m_area;
     qm::PolygonArray m_polygons;
+    int m_active;
+    qm::PolygonArray m_backup;
 };
 
 void installArea(CSelectionArea& area, qm::PolygonArray polygons)
@@ -62,7 +63,7 @@ qm::ClipboardBitmap bitmapOf(const CPixelBuffer& pixels)
 
 CPainterObject* CScene::paintPieceSource(int objectsOnly)
 {
-    if (objectsOnly || m_selectionArea.IsEmpty())
+    if (objectsOnly || GetSelectionArea().IsEmpty())
         return nullptr;
     for (const auto& o : m_objects)
         if (o->m_selected && o->m_kind == qm::kKindPainter)
@@ -107,7 +108,7 @@ int CScene::CopySelection(qm::Clipboard& clipboard, int cut, int asBitmap, int o
     std::vector<uint8_t> bytes;
     if (piece) {
         qm::PolygonArray area;
-        m_selectionArea.CopyPolygons(area);
+        GetSelectionArea().CopyPolygons(area);
         bytes = qm::EncodePaintPiece(*piece, area);
     } else {
         std::vector<CGraphObject*> selected;
@@ -126,7 +127,7 @@ int CScene::CopySelection(qm::Clipboard& clipboard, int cut, int asBitmap, int o
         return 1;
     if (piece) {
         piece->ClearSelectedArea();
-        m_selectionArea.FreeMask();
+        GetSelectionArea().FreeMask();
     } else {
         DeleteSelectedWithUndo();
     }
@@ -158,13 +159,18 @@ int CScene::PasteFromClipboard(qm::Clipboard& clipboard)
 
     int added = 0;
     if (content.paintPiece) {
-        // The stored area picks the pixels out of the stored paint object.
         std::unique_ptr<CGraphObject> loaded = std::move(content.objects.front());
-        installArea(m_selectionArea, std::move(content.selection));
         auto piece = std::make_unique<CPainterObject>();
-        loaded->SetHost(&m_host);
-        piece->CopySelectionFrom(static_cast<CPainterObject&>(*loaded));
-        loaded->SetHost(nullptr);
+        {
+            // The stored area picks the pixels out of the stored paint
+            // object; the area in force belongs to an object of this picture
+            // and stays as it was.
+            SelectionAreaKeeper keep(GetSelectionArea());
+            installArea(GetSelectionArea(), std::move(content.selection));
+            loaded->SetHost(&m_host);
+            piece->CopySelectionFrom(static_cast<CPainterObject&>(*loaded));
+            loaded->SetHost(nullptr);
+        }
         loaded.reset();
         if (piece->GetPixels().PixelCount()) {
             AddObjectAsStep(std::move(piece), false, [this](CGraphObject& raw) {
@@ -173,7 +179,7 @@ int CScene::PasteFromClipboard(qm::Clipboard& clipboard)
                 // Alone in the picture it goes to the canvas's top-left
                 // corner, measured on its rendered pixels.
                 Render(nullptr, 1, 0);
-                m_selectionArea.FreeMask();
+                GetSelectionArea().FreeMask();
                 const std::vector<CGraphObject*> only{&raw};
                 AlignObjects(only, qm::kAlignLeft, m_objectViews, m_projectSet.m_canvasWidth,
                              m_projectSet.m_canvasHeight);
@@ -183,9 +189,10 @@ int CScene::PasteFromClipboard(qm::Clipboard& clipboard)
             added = 1;
         }
     } else {
-        // Each object is its own undo step; the last one stays selected.
+        // Each object is its own undo step; what the paste added is what is
+        // selected afterwards, all of it and nothing else.
         for (auto& object : content.objects) {
-            AddObjectAsStep(std::move(object));
+            AddObjectAsStep(std::move(object), added > 0);
             ++added;
         }
     }
@@ -214,8 +221,8 @@ qm::ClipboardSize CScene::GetClipboardContentSize(qm::Clipboard& clipboard)
     if (content.paintPiece) {
         // The probe measures with the stored area and leaves the picture's
         // own area as it found it.
-        SelectionAreaKeeper keep(m_selectionArea);
-        installArea(m_selectionArea, std::move(content.selection));
+        SelectionAreaKeeper keep(GetSelectionArea());
+        installArea(GetSelectionArea(), std::move(content.selection));
         CGraphObject& loaded = *content.objects.front();
         CPainterObject piece;
         loaded.SetHost(&m_host);

@@ -105,6 +105,8 @@ void CRectangleSelectionTool::UpdateArea(bool startedInside, qm::Point start, qm
 
 int CRectangleSelectionTool::OnLButtonDown(const qm::CanvasInput& input)
 {
+    if (!qm::AcquirePainterOrSay(m_context, input.pt))
+        return 1;
     CScene& scene = m_context.Scene();
     CSelectionArea& area = scene.GetSelectionArea();
     qm::UndoStep step = qm::UndoStep::SelectionArea(scene);
@@ -145,6 +147,8 @@ int CRectangleSelectionTool::OnLButtonDown(const qm::CanvasInput& input)
 
 int CFreeDrawSelectionTool::OnLButtonDown(const qm::CanvasInput& input)
 {
+    if (!qm::AcquirePainterOrSay(m_context, input.pt))
+        return 1;
     CScene& scene = m_context.Scene();
     CSelectionArea& area = scene.GetSelectionArea();
     qm::UndoStep step = qm::UndoStep::SelectionArea(scene);
@@ -201,6 +205,8 @@ int CFreeDrawSelectionTool::OnLButtonDown(const qm::CanvasInput& input)
 
 int CCurveSelectionTool::OnLButtonDown(const qm::CanvasInput& input)
 {
+    if (!qm::AcquirePainterOrSay(m_context, input.pt))
+        return 1;
     CScene& scene = m_context.Scene();
     CSelectionArea& area = scene.GetSelectionArea();
     qm::UndoStep step = qm::UndoStep::SelectionArea(scene);

@@ -1,10 +1,13 @@
 #pragma once
 // The selection group's area tools: a dragged rectangle, a dragged ellipse,
-// a free-hand outline and a clicked curve become the scene's selection
-// area. A drag that starts inside the area (Shift up) moves the area
-// instead; Shift held at the press keeps the previous area, and Shift still
-// held at the release unites the new shape with it. Every drag is one undo
-// step of the area. The tools have no option panel.
+// a free-hand outline and a clicked curve become the selection area of a
+// paint object: the selected one, else the one under the press (selected by
+// it), as the magic wand and the paint tools take theirs; without one the
+// status bar says so and nothing changes. A drag that starts inside the
+// area (Shift up) moves the area instead; Shift held at the press keeps the
+// previous area, and Shift still held at the release unites the new shape
+// with it. Every drag is one undo step of the area. The tools have no
+// option panel.
 //
 // The helpers at the top are shared by every tool that changes the area
 // (the line selection, the magic wand, the area's modify tool).

@@ -122,7 +122,7 @@ bool CTransformPage::Create(wxWindow* parent, CScene& scene)
     Bind(qm::CommandNotifyEvent(CCN_END), &CTransformPage::OnEditEnd, this);
     Bind(qm::CommandNotifyEvent(CCN_BEGIN), &CTransformPage::OnSliderBegin, this, qm::kIdTransparency);
     Bind(qm::CommandNotifyEvent(CCN_CHANGING), &CTransformPage::OnSliderChanging, this, qm::kIdTransparency);
-    UpdateData(false);
+    UpdateFromObject(selected());
     GetSceneView().AttachSecondary(&scene);
     return true;
 }
@@ -156,11 +156,33 @@ void CTransformPage::DoDataExchange(qm::DataExchange& dx)
 
 void CTransformPage::UpdateFromObject(CGraphObject* object)
 {
+    // With nothing selected there is nothing to show or to edit: a value
+    // left from an object no longer selected would read as that object's
+    // and take typing that reaches nothing.
+    showsObject(object != nullptr);
     if (!object)
         return;
     m_transform = *object->GetTransform();
     m_transparency = transparencyOf(object->m_opacity);
     UpdateData(false);
+}
+
+void CTransformPage::showsObject(bool shown)
+{
+    auto showField = [this, shown](const FieldRow& f) {
+        if (auto* edit = dynamic_cast<CEditCtrl*>(FindWindow(f.field.id))) {
+            edit->Enable(shown);
+            if (!shown)
+                edit->ClearValue();
+        }
+    };
+    std::for_each(std::begin(kTransformFields), std::end(kTransformFields), showField);
+    std::for_each(std::begin(kWarpFields), std::end(kWarpFields), showField);
+    if (auto* slider = dynamic_cast<CSliderCtrlEdit*>(FindWindow(qm::kIdTransparency))) {
+        slider->Enable(shown);
+        if (!shown && slider->GetEdit())
+            slider->GetEdit()->ClearValue();
+    }
 }
 
 void CTransformPage::notifyOwner(int code, std::vector<uint8_t> record, void* payload)

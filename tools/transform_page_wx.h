@@ -27,8 +27,8 @@ public:
     // attribute window only).
     bool Create(wxWindow* parent, CScene& scene);
 
-    // The object's transform and its opacity as a byte (truncated); a null
-    // object changes nothing.
+    // The object's transform and its opacity as a byte (truncated); with a
+    // null object every field is empty and disabled until an object comes.
     void UpdateFromObject(CGraphObject* selected) override;
 
     // A transform field was committed: the fields, then 505 to the owner.
@@ -43,6 +43,9 @@ protected:
 
 private:
     CGraphObject* selected() const;
+    // The fields and the slider enabled with an object, empty and disabled
+    // without.
+    void showsObject(bool shown);
     // Notifications go to the owner window, else the parent.
     void notifyOwner(int code, std::vector<uint8_t> record = {}, void* payload = nullptr);
     void OnEditEnd(wxCommandEvent& event);

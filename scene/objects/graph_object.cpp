@@ -174,6 +174,7 @@ void CGraphObject::SetTextureDirty(int flag)
 void CGraphObject::markChanged()
 {
     m_changed = 1;
+    m_renderCurrent = 0;
     NoteChanged();
 }
 
@@ -252,6 +253,7 @@ void CGraphObject::SyncKindEditFrame(int reset, bool firstSelected)
 void CGraphObject::Invalidate(int changed)
 {
     m_changed = changed;
+    m_renderCurrent = 0;
     m_textureDirty = 1;
     NoteChanged();
     setHostModified();
@@ -259,7 +261,13 @@ void CGraphObject::Invalidate(int changed)
 
 int CGraphObject::RenderIfChanged(qm::ObjectViews& views)
 {
-    return m_changed ? views.render(*this) : 0;
+    // Once per change: a measure taken before the next frame (the status
+    // bar's size, a hit test) leaves that frame only the upload.
+    if (!m_changed || m_renderCurrent)
+        return 0;
+    const int result = views.render(*this);
+    m_renderCurrent = 1;
+    return result;
 }
 
 int CGraphObject::UpdateTexture(qm::ObjectViews& views)
@@ -415,8 +423,8 @@ void CGraphObject::Serialize(qm::Archive& ar)
 
 qm::Rect CGraphObject::GetBoundingRect(qm::Rect& out, const CObjectTransform& t, qm::ObjectViews& views)
 {
-    if (!GetRenderedPixels(views))
-        RenderIfChanged(views);
+    // The pixels of the object as it is now, not as the last frame drew it.
+    RenderIfChanged(views);
     const CPixelBuffer* pixels = GetRenderedPixels(views);
     out = pixels ? pixelBoundsThrough(pixels->m_rect, t) : qm::Rect{};
     return out;

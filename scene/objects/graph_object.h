@@ -150,8 +150,9 @@ public:
     void SetVisible(int flag);
 
     // --- rendering ---------------------------------------------------------
-    // Renders into the views when changed is set; the render's result, 0
-    // when nothing ran.
+    // Renders into the views when changed is set and the object has not
+    // been rendered since it changed; the render's result, 0 when nothing
+    // ran.
     int RenderIfChanged(qm::ObjectViews& views);
     // The whole rendered buffer into the texture at once.
     int UploadTextureNow(qm::ObjectViews& views);
@@ -169,7 +170,8 @@ public:
 
     // --- geometry and hit tests (window coordinates unless said) ------------
     // The canvas rectangle (rounded away from zero) of the rendered pixels
-    // mapped through t; renders first when nothing has been rendered.
+    // mapped through t; renders first when the object changed since its
+    // last render.
     qm::Rect GetBoundingRect(qm::Rect& out, const CObjectTransform& t, qm::ObjectViews& views);
     // 1 when the point is inside the frame's two triangles or the bounding
     // rectangle on the window.
@@ -199,6 +201,9 @@ public:
     int32_t m_selected = 0;
     int32_t m_visible = 1;
     int32_t m_changed = 1;
+    // The views hold a render of the object as it is since it last changed
+    // (m_changed still asks for the upload).
+    int32_t m_renderCurrent = 0;
     int32_t m_textureDirty = 1;
     CObjectTransform m_transform;
     float m_opacity = 1.0f;

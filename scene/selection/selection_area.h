@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 class CMatrix3;
@@ -34,6 +35,20 @@ class SelectionAreaHost;
 
 // A list of point lists (each a closed polygon).
 using PolygonArray = std::vector<CPointFArray>;
+
+// What undo keeps of an area, and what a paint object's area waiting aside
+// is: its polygons, whether it is in force and the area kept for
+// reselecting.
+struct AreaSnapshot
+{
+    PolygonArray polygons;
+    int32_t active = 0;
+    PolygonArray backup;
+
+    // Polygons, the flag of an area in force, or dropped polygons to
+    // reselect.
+    bool holdsAnything() const { return !polygons.empty() || active || !backup.empty(); }
+};
 
 // The feather width as the area uses it: 0 ... 32.
 int clampFeatherWidth(int width);
@@ -187,6 +202,12 @@ public:
     // What an undo snapshot gives back: the polygons (mask rebuilt), whether
     // the area is in force and the dropped area kept for reselecting.
     void RestoreSnapshot(qm::PolygonArray polygons, int active, qm::PolygonArray backup);
+    void RestoreSnapshot(qm::AreaSnapshot snapshot)
+    {
+        RestoreSnapshot(std::move(snapshot.polygons), snapshot.active, std::move(snapshot.backup));
+    }
+    // The snapshot RestoreSnapshot takes.
+    qm::AreaSnapshot Snapshot() const { return {m_polygons, m_active, m_backup}; }
 
     // --- state ------------------------------------------------------------------
     const qm::PolygonArray& GetPolygons() const { return m_polygons; }

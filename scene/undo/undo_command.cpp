@@ -325,8 +325,14 @@ void CDeleteObjectsCommand::Record(CScene& scene, const std::vector<int>& indice
 {
     m_indices.assign(indices.begin(), indices.end());
     m_objects.clear();
-    for (int i : indices)
-        m_objects.push_back(scene.GetObjectAt(i));
+    m_areas.clear();
+    for (int i : indices) {
+        CGraphObject* object = scene.GetObjectAt(i);
+        qm::AreaSnapshot area = scene.SelectionAreaOf(*object);
+        if (area.holdsAnything())
+            m_areas.push_back({static_cast<int32_t>(m_objects.size()), std::move(area)});
+        m_objects.push_back(object);
+    }
     push(scene, 1);
 }
 
@@ -340,6 +346,13 @@ void CDeleteObjectsCommand::Serialize(qm::Archive& ar)
             ar.writeString(m_objects[i]->m_kind);
             m_objects[i]->Serialize(ar);
         }
+        ar.writeInt32(static_cast<int32_t>(m_areas.size()));
+        for (const ObjectArea& a : m_areas) {
+            ar.writeInt32(a.object);
+            qm::writeAreaPolygons(ar, a.area.polygons);
+            ar.writeInt32(a.area.active);
+            qm::writeAreaPolygons(ar, a.area.backup);
+        }
         return;
     }
     m_type = ar.readInt32();
@@ -352,8 +365,23 @@ void CDeleteObjectsCommand::Serialize(qm::Archive& ar)
         indices.push_back(ar.readInt32());
         owned.push_back(readObject(ar));
     }
+    const int32_t areaCount = ar.readInt32();
+    if (areaCount < 0 || areaCount > count)
+        throw qm::ArchiveError("undo record: more areas than objects");
+    std::vector<ObjectArea> areas;
+    for (int32_t i = 0; i < areaCount; ++i) {
+        ObjectArea a;
+        a.object = ar.readInt32();
+        if (a.object < 0 || a.object >= count)
+            throw qm::ArchiveError("undo record: an area of no object in it");
+        a.area.polygons = qm::readAreaPolygons(ar);
+        a.area.active = ar.readInt32();
+        a.area.backup = qm::readAreaPolygons(ar);
+        areas.push_back(std::move(a));
+    }
     m_indices = std::move(indices);
     m_ownedObjects = std::move(owned);
+    m_areas = std::move(areas);
     m_objects.clear();
     for (const auto& o : m_ownedObjects)
         m_objects.push_back(o.get());
@@ -390,6 +418,9 @@ void CDeleteObjectsCommand::Undo(CScene& scene)
         scene.InsertObject(std::move(m_ownedObjects[i]), m_indices[i]);
         object->SetSelected(1);
     }
+    for (ObjectArea& a : m_areas)
+        scene.RestoreSelectionArea(m_indices[static_cast<size_t>(a.object)], std::move(a.area));
+    m_areas.clear();
     m_objects.clear();
     announce(scene);
 }
@@ -467,21 +498,22 @@ bool CObjectStateCommand::Fits(const CScene& scene, bool, const CUndoCommand* pa
 
 void CObjectStateCommand::Redo(CScene& scene)
 {
-    CGraphObject* object = m_object;
-    scene.DeleteObjectAt(m_index);
-    scene.InsertObject(takeObject(), m_index);
-    scene.ClearSelection();
-    object->SetSelected(1);
-    announce(scene);
+    install(scene);
 }
 
 void CObjectStateCommand::Undo(CScene& scene)
 {
+    install(scene);
+}
+
+void CObjectStateCommand::install(CScene& scene)
+{
+    // The snapshot is the same object in another state: it keeps the
+    // object's place and selection area, and is selected alone.
     CGraphObject* object = m_object;
-    scene.DeleteObjectAt(m_index);
+    scene.ReplaceObjectAt(m_index, takeObject());
     scene.ClearSelection();
     object->SetSelected(1);
-    scene.InsertObject(takeObject(), m_index);
     announce(scene);
 }
 

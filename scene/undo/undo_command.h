@@ -13,6 +13,7 @@
 #include "geometry/object_transform.h"
 #include "scene/objects/object_factory.h"
 #include "scene/scene_settings.h"
+#include "scene/selection/selection_area.h"
 #include "scene/undo/undo_ring.h"
 
 #include <cstdint>
@@ -190,23 +191,36 @@ public:
     int32_t m_index = -1;
 };
 
-// Type 4: the objects at ascending indices, about to be deleted together.
+// Type 4: the objects at ascending indices, about to be deleted together,
+// with the selection areas of the paint objects among them (an area goes
+// with its object and comes back with it).
 class CDeleteObjectsCommand : public CObjectCommand
 {
 public:
     CDeleteObjectsCommand() : CObjectCommand(qm::kUndoDeleteObjects, 1) {}
-    // Takes the objects at the indices and pushes.
+    // Takes the objects at the indices and their areas, and pushes.
     void Record(CScene& scene, const std::vector<int>& indices);
     void Redo(CScene& scene) override;
     void Undo(CScene& scene) override;
+    // Type code twice, the count, per object its index, kind name and
+    // record; then the count of areas and per area the position of its
+    // object in the list (int32), its polygons, active flag (int32) and
+    // backup.
     void Serialize(qm::Archive& ar) override;
     bool Fits(const CScene& scene, bool undo, const CUndoCommand* partner) const override;
 
     std::vector<int32_t> m_indices;
 
 private:
+    struct ObjectArea
+    {
+        int32_t object = 0;
+        qm::AreaSnapshot area;
+    };
+
     std::vector<CGraphObject*> m_objects;
     std::vector<std::unique_ptr<CGraphObject>> m_ownedObjects;
+    std::vector<ObjectArea> m_areas;
 };
 
 // Type 5: the project settings before or after the Project Setup dialog.
@@ -244,6 +258,10 @@ public:
 
     int32_t m_index = -1;
     int32_t m_extra = 0;
+
+private:
+    // The held object in place of the one at the index, selected alone.
+    void install(CScene& scene);
 };
 
 // Type 11: the transforms of the listed objects, before or after a move.

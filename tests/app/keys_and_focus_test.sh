@@ -27,7 +27,14 @@
 #    the main window asks whether to save it;
 #  - when the window or pane holding the focus goes (a function key, the
 #    View menu, a close box, a filter's end, Print Preview, the help
-#    window, Esc on the capture's overlay), the function keys act at once.
+#    window, Esc on the capture's overlay), the function keys act at once;
+#  - one selection: a hidden paint object's area neither shows nor takes
+#    the arrow keys from the selected object; an imported image is the only
+#    object selected and Rotate turns it; a paste selects just its copies;
+#    the status bar's size right after a Decoration window edit and each key
+#    typed into the text page; empty transform fields once the selected
+#    object is deleted and after File > Open and File > New; the brush's
+#    swatch at each value typed and Return.
 # The Object List tells what changed: its rows (one eye icon each) and the
 # selected ones (a red name).
 # Usage: keys_and_focus_test.sh path/to/quillmarrow [folder for screenshots]
@@ -708,6 +715,260 @@ for c in "${goneCases[@]}"; do
     sleep 0.5
 done
 shot 5-windows-gone
+# --- one selection, shown alike by the canvas, the Object List and the pages -
+# A new picture without saving the old one: the paint object P covering the
+# canvas, nothing selected.
+newPicture() {
+    menu 19 37
+    if waitFor 5 find_window '^Quillmarrow$' >/dev/null; then
+        local x y w h
+        read -r x y w h <<<"$(window_rect "$(find_window '^Quillmarrow$')")"
+        click_at $((x + w / 6)) $((y + h - 18)) # "No"
+    fi
+    waitFor 10 find_window '^Project Setup$' >/dev/null || { fail "File > New showed no Project Setup"; return 1; }
+    xdotool key Return
+    waitFor 10 bash -c "! xdotool search --onlyvisible --name '^Project Setup\$' >/dev/null 2>&1"
+    sleep 0.5
+}
+# The selection area's ants on the top edge of the canvas (P's own edge).
+antsShown() { [ "$(topEdgeDark)" -gt 40 ]; }
+antsGone() { [ "$(topEdgeDark)" -lt 10 ]; }
+# The red of an Object List row's name (0 when it is not selected): row k
+# counted from the first object.
+rowRed() {
+    import -window root -crop "60x14+$((mainX + 784))+$((mainY + 58 + 16 * $1))" "$work/row.png"
+    convert "$work/row.png" +repage -fill black -opaque white -fuzz 25% -fill white -opaque red -fuzz 0 \
+        -fill black +opaque white -format '%[fx:round(mean*w*h)]' info:
+}
+# The status bar's text pane.
+statusShot() { import -window root -crop "380x18+$((mainX + 1))+$((mainY + 748))" "$work/$1.png"; }
+sameShot() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1)" = 0 ]; }
+# Dark (text) pixels inside the transform page's Position X field.
+positionText() {
+    import -window root -crop "40x10+$((mainX + 69))+$((mainY + 135))" "$work/field.png"
+    convert "$work/field.png" +repage -colorspace gray -threshold 50% -negate -format '%[fx:round(mean*w*h)]' info:
+}
+decoration=$(find_window '^Decoration$' || true)
+[ -n "$decoration" ] || { xdotool key F4; waitFor 10 decorationShown; decoration=$(find_window '^Decoration$'); }
+# Out of the way of the canvas, the Object List's buttons and the status bar.
+xdotool windowmove "$decoration" 990 40
+newPicture
+# R, a rectangle over P; P selected and all its pixels made its area
+# (Ctrl+A): the ants run along the canvas's edge.
+tool 2 0
+stroke 470 330 530 390
+tool 0 0
+click 400 470
+xdotool key ctrl+a
+waitFor 3 antsShown || fail "Ctrl+A on the paint object showed no ants"
+shot 5-area-on-p
+# P hidden with its eye, R clicked, Right three times: R moves three pixels,
+# P's area stays where it was made and shows no ants meanwhile.
+read -r rColour <<<"$(pixels 500 360)"
+click 775 65
+click 500 360
+for k in 1 2 3; do xdotool key Right; done
+# R's left edge was at 470, its right one at 530.
+rMoved() {
+    local left right
+    read -r left right <<<"$(pixels 471 360 531 360)"
+    [ "$left" != "$rColour" ] && [ "$right" = "$rColour" ]
+}
+if waitFor 3 rMoved && antsGone; then
+    pass "a hidden paint object's area: Right moves the selected rectangle, no ants show"
+else
+    fail "a hidden paint object's area: R at 471 and 531: $(pixels 471 360 531 360)(R is $rColour), ants: $(topEdgeDark) dark pixels"
+    shot fail-hidden-area-right
+fi
+click 775 65
+click 400 470
+waitFor 3 antsShown && pass "P shown and selected again: its area's ants are back" ||
+    { fail "P shown and selected again: no ants"; shot fail-area-back; }
+shot 6-area-back
+
+# The import selects just what it added: R selected, an image opened as a
+# paint object; its row alone is red, and Rotate 30 turns it, not R.
+click 500 360
+convert -size 60x40 xc:'#2080c0' "$work/sticker.png"
+if menuShowing 19 163 '^Image File$'; then
+    chooseFile '^Image File$' "$work/sticker.png"
+    stickerIn() { [ "$(rowRed 2)" -gt 10 ]; }
+    waitFor 10 stickerIn
+    if [ "$(rowRed 1)" -eq 0 ] && [ "$(rowRed 0)" -eq 0 ] && stickerIn; then
+        pass "an imported image is the only object selected"
+    else
+        fail "after the import the rows' red: P $(rowRed 0), R $(rowRed 1), image $(rowRed 2)"
+        shot fail-import-selection
+    fi
+    # The image lies at the canvas's top left corner, R further down.
+    region() { # <x> <y> <w> <h>: a checksum of that part of the main window
+        import -window root -crop "$3x$4+$((mainX + $1))+$((mainY + $2))" "$work/region.png"
+        convert "$work/region.png" +repage -format '%#' info:
+    }
+    imageBefore=$(region 362 250 76 56)
+    rBefore=$(region 466 326 72 70)
+    focusOn rotate
+    xdotool key ctrl+a
+    xdotool type 30
+    xdotool key Return
+    imageTurned() { [ "$(region 362 250 76 56)" != "$imageBefore" ]; }
+    if waitFor 3 imageTurned && [ "$(region 466 326 72 70)" = "$rBefore" ]; then
+        pass "Rotate 30 after the import turns the imported image, not R"
+    else
+        fail "Rotate 30 after the import: the image turned: $(imageTurned && echo yes || echo no), R kept: $([ "$(region 466 326 72 70)" = "$rBefore" ] && echo yes || echo no)"
+        shot fail-import-rotate
+    fi
+    shot 7-import-turned
+    # A paste selects just what it added: R and the image (their rows,
+    # the second Shift+clicked) copied and pasted; the copies' rows alone
+    # are red.
+    click 800 81
+    pointer_to $(at 800 97)
+    xdotool keydown shift click 1 keyup shift
+    sleep 0.3
+    xdotool key ctrl+c ctrl+v
+    copiesIn() { [ "$(rowRed 3)" -gt 10 ] && [ "$(rowRed 4)" -gt 10 ]; }
+    waitFor 5 copiesIn || true
+    if copiesIn && [ "$(rowRed 0)" -eq 0 ] && [ "$(rowRed 1)" -eq 0 ] && [ "$(rowRed 2)" -eq 0 ]; then
+        pass "R and the image pasted: both copies, and only they, are selected"
+    else
+        fail "after the paste the rows' red: P $(rowRed 0), R $(rowRed 1), image $(rowRed 2), copies $(rowRed 3) $(rowRed 4)"
+        shot fail-paste-selection
+    fi
+else
+    fail "File > Open Image File As Paint Object showed no file dialog"
+fi
+
+# The status bar's "Lefttop:(x,y),Size(w,h)" after a Decoration window edit
+# is the object's as it is now: the same as after a move there and back
+# (the keys back in the canvas by a click on R).
+click 500 360
+xdotool key Right Left
+sleep 0.3
+read -r dx dy _ <<<"$(window_rect "$decoration")"
+statusChanged() { statusShot status-now && ! sameShot status-before status-now; }
+movedChanged() { statusShot status-moved && ! sameShot status-before status-moved; }
+for edit in "add a Brush decoration|15 132|79 214" "delete it|36 132|"; do
+    IFS='|' read -r what first second <<<"$edit"
+    statusShot status-before
+    click_at $((dx + ${first% *})) $((dy + ${first#* }))
+    if [ -n "$second" ]; then
+        sleep 0.5
+        click_at $((dx + ${second% *})) $((dy + ${second#* }))
+    fi
+    # The size changes with the edit (with the fault, only with the move).
+    waitFor 3 statusChanged || true
+    statusShot status-edited
+    click 500 360
+    xdotool key Right Left
+    if ! waitFor 3 movedChanged; then
+        fail "the Decoration window's \"$what\" changed no size"
+        shot "fail-decoration-${what// /-}"
+    elif sameShot status-edited status-moved; then
+        pass "status bar right after the Decoration window's \"$what\""
+    else
+        fail "status bar after \"$what\" shows the size before it (right only after a move)"
+        shot "fail-status-${what// /-}"
+    fi
+done
+
+# The transform page with nothing selected: R deleted with the Object
+# List's button, the fields show nothing (and take nothing).
+click 500 360
+[ "$(positionText)" -gt 5 ] || fail "the transform page shows no position for R"
+click 800 81
+click 780 732
+pageEmpty() { [ "$(positionText)" -eq 0 ]; }
+if waitFor 3 pageEmpty; then
+    pass "R deleted from the Object List: the transform page's fields are empty"
+else
+    fail "R deleted from the Object List: the transform page still shows a position"
+    shot fail-page-after-delete
+fi
+
+# The status bar's size while the text page is typed into: a text "H"
+# selected with the arrow tool, then "i" and BackSpace typed into the text
+# tool's box; each shows the size of the text as it is now (a step behind,
+# "i" would show the size of "H" and BackSpace that of "Hi").
+# The text is made where the canvas holds only P (its left edge where the
+# drag starts), and picked by the H's left bar.
+tool 1 0
+click 90 190
+xdotool key ctrl+a
+xdotool type H
+stroke 380 400 410 430
+tool 0 0
+statusShot status-blank
+click 387 450
+statusShown() { statusShot status-H && ! sameShot status-blank status-H; }
+waitFor 3 statusShown || true
+statusShot status-H
+tool 1 0
+click 90 190
+xdotool key End
+xdotool type i
+cp "$work/status-H.png" "$work/status-before.png"
+waitFor 3 statusChanged || true
+statusShot status-Hi
+xdotool key BackSpace
+backToH() { statusShot status-back && sameShot status-H status-back; }
+if waitFor 3 backToH && ! sameShot status-H status-Hi; then
+    pass "status bar in step with the text page's typing (\"i\" grows it, BackSpace gives back the size of \"H\")"
+else
+    fail "status bar while typing into the text page: \"i\" changed it: $(sameShot status-H status-Hi && echo no || echo yes), BackSpace gave back the size of \"H\": $(backToH && echo yes || echo no)"
+    shot fail-status-text-page
+fi
+
+# The transform page empty also once the picture is another: P selected
+# with the arrow tool, then File > Open (the picture saved with nothing
+# selected) or File > New.
+tool 0 0
+click 300 600
+xdotool key ctrl+s
+windowShows '^Save As$' && chooseFile '^Save As$' "$work/saved"
+saved=$(ls "$work"/saved*.qmw 2>/dev/null | head -1)
+[ -n "$saved" ] || fail "Ctrl+S saved no project"
+openSaved() {
+    xdotool key ctrl+o
+    windowShows '^Open$' && chooseFile '^Open$' "$saved"
+}
+positionShown() { [ "$(positionText)" -gt 5 ]; }
+for replace in "File > Open|openSaved" "File > New|newPicture"; do
+    IFS='|' read -r what how <<<"$replace"
+    click 400 470
+    waitFor 3 positionShown || fail "the transform page shows no position for P"
+    $how
+    if waitFor 5 pageEmpty; then
+        pass "$what with P selected: the transform page's fields are empty"
+    else
+        fail "$what with P selected: the transform page still shows a position"
+        shot "fail-page-after-${what//[^a-zA-Z]/-}"
+    fi
+done
+
+# The brush panel's "Color" swatch shows each value typed into the "Color
+# And Texture" window attached to it as soon as Return is pressed.
+tool 5 0
+click 112 242
+waitFor 10 find_window '^Color And Texture$' >/dev/null
+colors=$(find_window '^Color And Texture$')
+xdotool windowmove "$colors" 1030 400
+sleep 0.5
+for channel in "R|173|200|^C8" "G|197|10|^..0A"; do
+    IFS='|' read -r name y value shown <<<"$channel"
+    click 220 "$y" "$colors"
+    xdotool key ctrl+a
+    xdotool type "$value"
+    xdotool key Return
+    swatchShows() { [[ "$(pixels 112 242)" =~ $shown ]]; }
+    if waitFor 3 swatchShows; then
+        pass "$name $value, Return: the brush's swatch shows it at once"
+    else
+        fail "$name $value, Return: the brush's swatch shows $(pixels 112 242)"
+        shot "fail-swatch-$name"
+    fi
+done
+shot 8-swatch
 
 if [ "$failures" -ne 0 ]; then
     echo "keys_and_focus_test: $failures check(s) failed" >&2

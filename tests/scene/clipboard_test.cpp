@@ -215,15 +215,18 @@ TEST(SceneClipboard, CopyAndPasteThreeObjectsOneUndoStepEach)
 
     EXPECT_EQ(s.PasteFromClipboard(clipboard), 3);
     ASSERT_EQ(s.GetObjectCount(), 6);
+    // What the paste added is selected, all of it and nothing else.
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(s.GetObjectAt(i + 3)->m_selected, i == 2 ? 1 : 0) << i;
+        EXPECT_EQ(s.GetObjectAt(i + 3)->m_selected, 1) << i;
         EXPECT_EQ(s.GetObjectAt(i)->m_selected, 0) << i;
     }
     // Pasted objects keep their positions and records.
-    s.GetObjectAt(5)->SetSelected(0);
+    for (int i = 0; i < 3; ++i)
+        s.GetObjectAt(i)->SetSelected(1);
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(qm::SameRecord(*s.GetObjectAt(i), *s.GetObjectAt(i + 3))) << i;
-    s.GetObjectAt(5)->SetSelected(1);
+    for (int i = 0; i < 3; ++i)
+        s.GetObjectAt(i)->SetSelected(0);
     // Each pasted object is its own undo step, the last one first.
     const std::vector<std::string> kinds = t.kinds();
     for (int left = 5; left >= 3; --left) {
@@ -334,6 +337,23 @@ TEST(SceneClipboard, PaintPieceCopyPasteProbeAndCut)
     EXPECT_TRUE(s.GetSelectionArea().IsEmpty());
     ASSERT_TRUE(t.undo().Undo());
     EXPECT_EQ(pixelsOf(*dynamic_cast<CPainterObject*>(s.GetObjectAt(1))), original);
+}
+
+TEST(SceneClipboard, APaintPiecePastedLeavesTheAreasOfThePictureAsTheyWere)
+{
+    TestScene t;
+    CScene& s = t.scene();
+    CPainterObject* p = selectedPiece(t);
+    MemoryClipboard clipboard;
+    ASSERT_EQ(s.CopySelection(clipboard, 0, 0, 0), 1);
+    // Another area on P now; the piece is pasted over it.
+    qm::test::selectCanvasRect(s, 2, 3, 8, 9);
+    const auto ofP = pointsOf(s.GetSelectionArea());
+    ASSERT_EQ(s.PasteFromClipboard(clipboard), 1);
+    EXPECT_EQ(s.SelectedIndices(false), std::vector<int>{1});
+    p->SetSelected(1);
+    s.GetObjectAt(1)->SetSelected(0);
+    EXPECT_EQ(pointsOf(s.GetSelectionArea()), ofP) << "P's own area, not the one stored with the piece";
 }
 
 TEST(SceneClipboard, APaintPiecePastedAloneGoesToTheTopLeftCorner)

@@ -37,8 +37,11 @@ TEST(SystemClipboard, ThreeObjectsCopiedAndPastedWithThreeUndoSteps)
     EXPECT_EQ(s.GetClipboardContentSize(clipboard), (qm::ClipboardSize{10, 8}));
     ASSERT_EQ(s.PasteFromClipboard(clipboard), 3);
     ASSERT_EQ(s.GetObjectCount(), 6);
-    EXPECT_EQ(s.GetObjectAt(5)->m_selected, 1);
-    s.GetObjectAt(5)->SetSelected(0);
+    // The pasted objects are the selection now, as the originals were.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(s.GetObjectAt(i)->m_selected, 0) << i;
+        s.GetObjectAt(i)->SetSelected(1);
+    }
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(qm::SameRecord(*s.GetObjectAt(i), *s.GetObjectAt(i + 3))) << i;
     for (int left = 5; left >= 3; --left) {

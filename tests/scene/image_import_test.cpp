@@ -164,6 +164,23 @@ TEST_F(ImageImport, AddedToThePictureItIsOneUndoStep)
     EXPECT_EQ(painterAt(s, 1)->GetPixels().Width(), 64);
 }
 
+TEST_F(ImageImport, AddedToThePictureItIsTheOnlyObjectSelected)
+{
+    TestScene t;
+    CScene& s = t.scene();
+    CGraphObject* photo = t.addFixed(10, 10);
+    CGraphObject* other = t.addFixed(40, 10);
+    photo->SetSelected(1);
+    other->SetSelected(1);
+    const std::string path = writePatternPng(t.folder() + "/sticker.png", 64, 32);
+    ASSERT_EQ(s.ImportImageFile(path, 1, {}), 1);
+    ASSERT_EQ(s.GetObjectCount(), 3);
+    // What the canvas's frame, the object list and the pages show, and what
+    // typed values reach.
+    EXPECT_EQ(s.SelectedIndices(false), std::vector<int>{2});
+    EXPECT_EQ(s.GetSelectedObject(), s.GetObjectAt(2));
+}
+
 // The picture's pixels are the paint object's, decoded where the object
 // keeps them and never copied by the undo history: the object leaves the
 // picture into the undone step and comes back from it, the same block.

@@ -1,5 +1,6 @@
 // The pure side of the scene's render entry points: the geometry status
-// text and the brush cursor without a paint tool.
+// text (of the object as it is, not as last drawn) and the brush cursor
+// without a paint tool.
 #include "scene/scene_render.h"
 
 #include "geometry/raster/pixel_buffer.h"
@@ -28,6 +29,24 @@ TEST(SceneRender, GeometryTextIsInCanvasPixelsWhateverTheZoom)
     form->SetPanOffset(CPointF(0.0f, 0.0f));
     EXPECT_EQ(shown, "Lefttop:(10,20),Size(100,50)");
     EXPECT_EQ(form->GetIdentityMode(), 0);
+}
+
+TEST(SceneRender, GeometryTextAfterAnEditIsOfTheObjectAsItIsNowAndTheFrameRendersItNoMore)
+{
+    qm::test::TestScene t;
+    CScene& s = t.scene();
+    auto* object = t.addFixed(60, 45, 100, 50);
+    EXPECT_EQ(s.ObjectGeometryText(*object), "Lefttop:(10,20),Size(100,50)");
+    // An edit that changes the object's pixels (a decoration gone, a letter
+    // typed), announced before the canvas draws again.
+    object->m_width = 40;
+    object->Invalidate(1);
+    const uint64_t renders = s.GetObjectViews().renderCount();
+    EXPECT_EQ(s.ObjectGeometryText(*object), "Lefttop:(40,20),Size(40,50)");
+    EXPECT_EQ(s.GetObjectViews().renderCount(), renders + 1);
+    // The canvas's frame finds the render made for the text.
+    EXPECT_EQ(object->RenderIfChanged(s.GetObjectViews()), 0);
+    EXPECT_EQ(s.GetObjectViews().renderCount(), renders + 1);
 }
 
 TEST(SceneRender, NoPaintToolNoBrushCursor)

@@ -42,7 +42,7 @@ int FixedPixelsObject::Render(const RenderContext&, std::unique_ptr<CPixelBuffer
 int FixedPixelsObject::Refresh()
 {
     GetTreeItem();
-    m_changed = 1;
+    markChanged();
     return 1;
 }
 

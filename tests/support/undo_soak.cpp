@@ -136,6 +136,22 @@ SoakPicture UndoSoak::Picture(bool withArea)
 {
     SoakPicture p;
     const int count = m_scene.GetObjectCount();
+    if (withArea) {
+        const auto add = [&p](const qm::AreaSnapshot& snapshot) {
+            SoakPicture::Area& area = p.areas.emplace_back();
+            for (const CPointFArray& polygon : snapshot.polygons)
+                area.polygons.emplace_back(polygon.begin(), polygon.end());
+            area.active = snapshot.active;
+            for (const CPointFArray& polygon : snapshot.backup)
+                area.backup.emplace_back(polygon.begin(), polygon.end());
+        };
+        for (int i = 0; i < count; ++i)
+            add(m_scene.SelectionAreaOf(*m_scene.GetObjectAt(i)));
+        add(m_scene.GetSelectionAreaOwner() ? qm::AreaSnapshot{} : m_scene.GetSelectionArea().Snapshot());
+    }
+    // The flags go out of the bytes and come back as they were; the scene's
+    // selection stays the one it knows.
+    m_scene.GetSelectedObject();
     std::vector<int32_t> flags;
     for (int i = 0; i < count; ++i) {
         flags.push_back(m_scene.GetObjectAt(i)->m_selected);
@@ -144,12 +160,6 @@ SoakPicture UndoSoak::Picture(bool withArea)
     p.objects = projectBytes();
     for (int i = 0; i < count; ++i)
         m_scene.GetObjectAt(i)->m_selected = flags[static_cast<size_t>(i)];
-    if (withArea) {
-        const CSelectionArea& area = m_scene.GetSelectionArea();
-        for (const CPointFArray& polygon : area.GetPolygons())
-            p.area.emplace_back(polygon.begin(), polygon.end());
-        p.active = area.IsActive();
-    }
     return p;
 }
 
@@ -178,13 +188,13 @@ const SoakOp& UndoSoak::pickOp()
 
 std::string UndoSoak::difference(const SoakPicture& expected)
 {
-    const SoakPicture now = Picture(!expected.area.empty() || expected.active);
+    const SoakPicture now = Picture(!expected.areas.empty());
     std::ostringstream out;
     out << " (objects " << now.objects.size() << " bytes, expected " << expected.objects.size();
     size_t i = 0;
     while (i < now.objects.size() && i < expected.objects.size() && now.objects[i] == expected.objects[i])
         ++i;
-    out << ", first difference at byte " << i << "; area " << (now.area == expected.area ? "same" : "differs")
+    out << ", first difference at byte " << i << "; areas " << (now.areas == expected.areas ? "same" : "differ")
         << ", objects with their record sizes:";
     for (int k = 0; k < m_scene.GetObjectCount(); ++k) {
         const CGraphObject& o = *m_scene.GetObjectAt(k);

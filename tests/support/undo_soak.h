@@ -6,7 +6,8 @@
 // An edit that changes the picture must record one step, and a step must
 // change the picture. The picture is the project file's body with the
 // objects' selection flags left out (choosing objects is no edit), and the
-// selection area where undo is meant to give it back.
+// objects' selection areas where undo is meant to give them back (whatever
+// is selected, which undo does not give back).
 //
 // A soak supplies its edits (SoakOp) and how objects are chosen between
 // them. QM_SOAK_STEPS sets the steps per seed, QM_SOAK_SEEDS the seeds
@@ -31,8 +32,17 @@ namespace qm::test {
 struct SoakPicture
 {
     std::vector<uint8_t> objects;
-    std::vector<std::vector<CPointF>> area;
-    int active = 0;
+    // Every object's selection area in list order, in force or waiting
+    // aside, then the area of no object: its polygons, whether it is in
+    // force, its polygons kept for reselecting.
+    struct Area
+    {
+        std::vector<std::vector<CPointF>> polygons;
+        int active = 0;
+        std::vector<std::vector<CPointF>> backup;
+        bool operator==(const Area&) const = default;
+    };
+    std::vector<Area> areas;
     bool operator==(const SoakPicture&) const = default;
 };
 

@@ -1,7 +1,8 @@
 // The palette's attribute window on a display: which page shows and when
-// it takes the focus, the scene codes that refresh its pages, and the transform page's edits of
-// the selected object (transform, transparency, warp points), each one
-// undo step and nothing without a selection.
+// it takes the focus, the scene codes that refresh its pages, and the
+// transform page's edits of the selected object (transform, transparency,
+// warp points), each one undo step, and empty, disabled fields without a
+// selection.
 #include "tools/attribute_dlg_wx.h"
 
 #include "geometry/scene_form.h"
@@ -17,6 +18,7 @@
 #include "ui/controls/control_events_wx.h"
 #include "ui/controls/control_ids.h"
 #include "ui/controls/edit_ctrl_wx.h"
+#include "ui/controls/numeric_edit_ctrl_wx.h"
 #include "ui/controls/slider_ctrl_edit_wx.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +164,40 @@ TEST(AttributeDlgWx, CodesFourFiveAndSevenRefreshThePages)
     w.h.scene().NotifyViews(nullptr, qm::kNotifyObjects);
     EXPECT_EQ(w.page().m_transparency, 254);
     EXPECT_EQ(w.slider()->GetValue(), 254.0f);
+}
+
+// An object that is no longer selected leaves nothing behind in the page:
+// every field is empty and takes no typing until an object is selected.
+TEST(AttributeDlgWx, WithNothingSelectedTheFieldsAreEmptyAndDisabled)
+{
+    const int ids[] = {qm::kIdPositionX, qm::kIdPositionY,  qm::kIdScaleX,    qm::kIdScaleY,
+                       qm::kIdOffsetX,   qm::kIdOffsetY,    qm::kIdRotate,    qm::kIdSkewX,
+                       qm::kIdSkewY,     qm::kIdTrapeziumT, qm::kIdTrapeziumB};
+    const auto expectEmptyAndOff = [&](AttributeWindow& w, const char* when) {
+        for (int id : ids) {
+            EXPECT_FALSE(w.edit(id)->IsEnabled()) << when << ", field " << id;
+            EXPECT_EQ(w.edit(id)->GetInnerEdit()->GetText(), "") << when << ", field " << id;
+        }
+        EXPECT_FALSE(w.slider()->IsEnabled()) << when;
+        EXPECT_EQ(w.slider()->GetEdit()->GetInnerEdit()->GetText(), "") << when;
+    };
+    {
+        AttributeWindow w(false);
+        expectEmptyAndOff(w, "nothing selected from the start");
+    }
+    AttributeWindow w;
+    ASSERT_TRUE(w.edit(qm::kIdPositionX)->IsEnabled());
+    EXPECT_EQ(w.edit(qm::kIdPositionX)->GetInnerEdit()->GetText(), "100.0");
+    // The selected object deleted (from the object list, a new or opened
+    // picture): the scene announces it.
+    w.h.scene().DeleteSelectedObjects();
+    expectEmptyAndOff(w, "the selected object deleted");
+    // Undone: the object is selected again and shows.
+    ASSERT_EQ(w.undo(), 1);
+    EXPECT_TRUE(w.edit(qm::kIdRotate)->IsEnabled());
+    EXPECT_TRUE(w.slider()->IsEnabled());
+    EXPECT_EQ(w.edit(qm::kIdPositionX)->GetInnerEdit()->GetText(), "100.0");
+    EXPECT_NE(w.edit(qm::kIdSkewX)->GetInnerEdit()->GetText(), "");
 }
 
 // A move dragged with the arrow tool is a transform step (a typed one an

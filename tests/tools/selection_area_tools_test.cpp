@@ -1,15 +1,18 @@
 // The selection area tools over the tool harness (identity view: window
-// pixels are canvas pixels): rectangle, ellipse, free-hand and curve areas,
-// moving the area, Shift's union and side-by-side results, and each drag as
-// one undo step.
+// pixels are canvas pixels): rectangle, ellipse, free-hand and curve areas
+// of a paint object, moving the area, Shift's union and side-by-side
+// results, and each drag as one undo step.
 #include "tools/selection_area_tools.h"
 
+#include "scene/objects/painter_object.h"
 #include "scene/scene.h"
 #include "scene/selection/selection_area.h"
 #include "tests/support/tool_harness.h"
 #include "tools/tool_ids.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -19,19 +22,37 @@ using qm::test::ToolHarness;
 constexpr unsigned kDrag = qm::kMouseLeftButton;
 constexpr unsigned kShiftDrag = qm::kMouseLeftButton | qm::kMouseShift;
 
+// A paint object whose pixel rectangle covers the window points (0, 0) to
+// (w, h), at (x, y) on the canvas.
+CPainterObject* addAreaPainter(ToolHarness& h, int x, int y, int w, int h2)
+{
+    CPixelBuffer px(qm::Rect{0, 0, w, h2});
+    px.Fill(0xFFFFFFFFu);
+    auto p = std::make_unique<CPainterObject>();
+    p->CreateFromPixels(std::move(px));
+    p->m_transform.m_position = CPointF(static_cast<float>(x + w / 2), static_cast<float>(y + h2 / 2));
+    return static_cast<CPainterObject*>(h.testScene().add(std::move(p)));
+}
+
 struct AreaSession
 {
     ToolHarness h;
     // Shift as the keyboard says now (the union at the release asks it).
     bool shiftHeld = false;
+    // The areas are this paint object's, selected.
+    CPainterObject* painter = nullptr;
 
-    AreaSession()
+    explicit AreaSession(bool withPainter = true)
     {
         qm::SceneServices services = h.scene().GetServices();
         services.isShiftDown = [this] { return shiftHeld; };
         h.scene().SetServices(services);
         h.context().SetStatusTextSink([this](const std::string& t) { h.statusTexts.push_back(t); });
         h.createTools();
+        if (withPainter) {
+            painter = addAreaPainter(h, 0, 0, 200, 150);
+            painter->SetSelected(1);
+        }
     }
     CSelectionTool* tool(const char* className)
     {
@@ -95,6 +116,48 @@ TEST(SelectionAreaTools, ARectangleDragIsTheAreaAndOneUndoStep)
     EXPECT_TRUE(s.area().IsEmpty());
     ASSERT_TRUE(s.h.testScene().undo().Redo());
     EXPECT_EQ(s.hits({{10, 10}, {29, 19}, {30, 15}}), "##.");
+}
+
+// The area is a paint object's: without one selected the press takes the
+// paint object under it; over nothing it says so and makes no area.
+TEST(SelectionAreaTools, TheAreaIsMadeOnThePaintObjectUnderThePressWhenNoneIsSelected)
+{
+    struct Case
+    {
+        const char* name;
+        // The tool's own input after the press at (110, 110).
+        std::function<void(qm::test::ScriptedDragWindow&)> script;
+    };
+    const auto dragged = [](qm::test::ScriptedDragWindow& w) {
+        w.move({140, 120}, kDrag).move({170, 150}, kDrag).leftUp({170, 150});
+    };
+    const Case cases[] = {
+        {"PAINTER_CLIP", dragged},
+        {"PAINTER_ELIPSE", dragged},
+        {"PAINTER_FREE", dragged},
+        {"PAINTER_POLY",
+         [](qm::test::ScriptedDragWindow& w) {
+             w.leftUp({110, 110}).leftDown({170, 110}).leftUp({170, 110}).leftDown({170, 150}).leftUp({170, 150});
+             w.doubleClick({170, 150});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AreaSession s(false);
+        CPainterObject* p = addAreaPainter(s.h, 100, 100, 80, 60);
+        CSelectionTool* t = s.tool(c.name);
+        t->OnLButtonDown(ToolHarness::press({20, 20}));
+        EXPECT_TRUE(s.area().IsEmpty());
+        ASSERT_FALSE(s.h.statusTexts.empty());
+        EXPECT_EQ(s.h.statusTexts.back(), "There is not selected painter object!");
+        EXPECT_FALSE(s.h.testScene().undo().CanUndo());
+
+        c.script(s.h.canvas());
+        t->OnLButtonDown(ToolHarness::press({110, 110}));
+        EXPECT_EQ(p->m_selected, 1);
+        EXPECT_FALSE(s.area().IsEmpty());
+        EXPECT_EQ(s.h.scene().GetSelectionAreaOwner(), p);
+    }
 }
 
 TEST(SelectionAreaTools, ADragInsideMovesTheAreaAndAClickOutsideEmptiesIt)

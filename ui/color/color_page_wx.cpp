@@ -10,6 +10,7 @@
 #include "ui/controls/control_ids.h"
 #include "ui/controls/edit_ctrl_wx.h"
 #include "ui/controls/image_list_ctrl_wx.h"
+#include "ui/controls/numeric_edit_ctrl_wx.h"
 #include "ui/controls/slider_ctrl_bar_wx.h"
 
 #include <wx/dialog.h>
@@ -246,13 +247,30 @@ void CColorPage::OnSwatchMaterial(qm::ControlNotifyEvent& event)
     NotifyColorChosen();
 }
 
+bool CColorPage::typingPending() const
+{
+    for (const CEditCtrl* edit : m_edits)
+        if (edit && edit->GetInnerEdit() && edit->GetInnerEdit()->GetModel().modified())
+            return true;
+    return false;
+}
+
 void CColorPage::OnKey(wxKeyEvent& event)
 {
     // Enter takes what was typed; Esc puts the page's colour back (and the
-    // popup's window closes on it).
+    // popup's window closes on it). The key stays here (the popup would
+    // close on it), so a value typed into a channel ends here as its own
+    // Enter would end it: the owner hears the colour now, not at the next
+    // edit, and the channels show it as taken, so that the focus leaving
+    // them reports nothing a second time.
     if (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) {
+        const bool typed = typingPending();
         TakeValuesFromEdits();
         BroadcastColor();
+        if (typed) {
+            pushToEdits();
+            NotifyColorChosen();
+        }
         return;
     }
     if (event.GetKeyCode() == WXK_ESCAPE) {

@@ -74,6 +74,8 @@ protected:
 
 private:
     void pushToEdits();
+    // A channel holds typing it has not ended yet.
+    bool typingPending() const;
     void sendChildren(int code, uint32_t colour, uint32_t extra, wxWindow* except);
     void OnMode(qm::ControlNotifyEvent& event);
     void OnSliderChanging(qm::ControlNotifyEvent& event);

@@ -138,6 +138,11 @@ void CEditCtrl::SetValue(double value)
         m_dial->SetAngle(static_cast<float>(m_edit->GetValue()));
 }
 
+void CEditCtrl::ClearValue()
+{
+    m_edit->ClearText();
+}
+
 double CEditCtrl::GetValue() const
 {
     return m_edit->GetValue();

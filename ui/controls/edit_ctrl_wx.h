@@ -32,6 +32,8 @@ public:
     // takes it as its angle.
     void SetValue(double value);
     double GetValue() const;
+    // The field shows nothing until the next value is set (nothing to show).
+    void ClearValue();
     void SetRange(double minimum, double maximum);
     void GetRange(double& minimum, double& maximum) const;
     // Takes effect at the next change of the text.

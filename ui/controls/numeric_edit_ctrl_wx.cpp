@@ -65,6 +65,12 @@ void CNumericEditCtrl::SetValueText(double value)
     changed();
 }
 
+void CNumericEditCtrl::ClearText()
+{
+    m_model.clearText();
+    changed();
+}
+
 void CNumericEditCtrl::SetBoxFont(const wxFont& font)
 {
     m_font = font;

@@ -28,6 +28,8 @@ public:
     wxString GetText() const { return wxString::FromUTF8(m_model.edit().text()); }
     // The control's own text for a value (clamped, formatted); no report.
     void SetValueText(double value);
+    // An empty box; no report.
+    void ClearText();
     void SetBoxFont(const wxFont& font);
     void SetStep(double step) { m_model.setStep(step); }
     // The spin buttons' steps were reported ended.

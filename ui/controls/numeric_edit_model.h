@@ -45,6 +45,9 @@ public:
     // The control's own text for a value: clamped, formatted, shown. Reports
     // nothing; afterwards the value is the number shown.
     void setValueText(double value);
+    // No text at all (a field with nothing to show); reports nothing. The
+    // next value set shows again.
+    void clearText() { writeText(std::string(), true); }
     // A character typed into the box (the character filter decides).
     void typeChar(int ch);
     // The Delete key.

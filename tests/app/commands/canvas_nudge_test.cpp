@@ -1,8 +1,9 @@
 // The canvas window's pure parts of the shell's loose ends: the arrow keys
 // move the selection area (not the objects) while one is shown, each press
-// one undo step; a changed texture file marks the objects that use it; and
-// project settings out of range are refused from a project file and from
-// the settings blob.
+// one undo step, and the selected object while the area waits with a paint
+// object that is hidden or not selected; a changed texture file marks the
+// objects that use it; and project settings out of range are refused from a
+// project file and from the settings blob.
 #include "app/commands/canvas_nudge.h"
 #include "app/commands/texture_file_change.h"
 
@@ -10,7 +11,9 @@
 #include "render/decorations/render_memo.h"
 #include "render/material/material.h"
 #include "scene/objects/object_views.h"
+#include "scene/objects/painter_object.h"
 #include "scene/objects/star_object.h"
+#include "scene/objects/tree_item.h"
 #include "scene/scene.h"
 
 #include "tests/support/scene_fixture.h"
@@ -67,6 +70,32 @@ TEST(CanvasNudge, WithoutAnAreaTheSelectedObjectsMoveAndWithoutASelectionNothing
     EXPECT_EQ(qm::NudgeSelection(scene, 1.0f, 0.0f), qm::NudgeTarget::Nothing);
     EXPECT_EQ(scene.GetSelectionArea().GetScreenBounds(), area);
     EXPECT_EQ(t.undo().CanUndo(), 0);
+}
+
+TEST(CanvasNudge, AHiddenPaintObjectsAreaStaysAndTheSelectedObjectMoves)
+{
+    TestScene t;
+    CScene& scene = t.scene();
+    CPixelBuffer pixels(qm::Rect{0, 0, 40, 40});
+    pixels.Fill(0xFF336699u);
+    auto made = std::make_unique<CPainterObject>();
+    made->CreateFromPixels(std::move(pixels));
+    CGraphObject* painter = t.add(std::move(made));
+    auto* other = t.addFixed(80.0f, 80.0f);
+    painter->SetSelected(1);
+    qm::test::selectCanvasRect(scene, 5.0f, 5.0f, 25.0f, 25.0f);
+    const qm::Rect area = scene.GetSelectionArea().GetScreenBounds();
+    // Its eye off, the other object clicked: three presses of Right.
+    painter->GetTreeItem()->m_visible = 0;
+    painter->SetSelected(0);
+    other->SetSelected(1);
+    for (int press = 0; press < 3; ++press)
+        EXPECT_EQ(qm::NudgeSelection(scene, 1.0f, 0.0f), qm::NudgeTarget::Objects);
+    EXPECT_FLOAT_EQ(other->m_transform.m_position.x, 83.0f);
+    painter->GetTreeItem()->m_visible = 1;
+    other->SetSelected(0);
+    painter->SetSelected(1);
+    EXPECT_EQ(scene.GetSelectionArea().GetScreenBounds(), area) << "the area where it was made";
 }
 
 TEST(TextureFileChange, MarksTheObjectsUsingTheFileDropsWhatTheirRendersKeptAndSetsTheModifiedFlag)

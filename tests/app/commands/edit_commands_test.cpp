@@ -360,10 +360,12 @@ TEST(EditCommands, UndoAndRedoCommandsStepThroughTheHistory)
 
 TEST(EditCommands, PixelsOutsideAReselectedAreaSurviveDeleteAndUndo)
 {
-    // The area changes while another object is selected (Select None with
-    // the paint object selected, then Reselect with a fixed object
-    // selected): Delete and Cut on the paint object afterwards take only the
-    // area's pixels, and one undo brings back exactly what they took.
+    // The paint object's area changes while another object is selected
+    // (Select None with the paint object selected, then its undo with a
+    // fixed object selected): Delete and Cut on the paint object afterwards
+    // take only the area's pixels, and one undo brings back exactly what
+    // they took. Reselect with the fixed object selected has no area of its
+    // own to bring back.
     for (int id : {qm::kCmdDelete, qm::kCmdEditCut}) {
         SCOPED_TRACE(id);
         TestScene t;
@@ -376,7 +378,8 @@ TEST(EditCommands, PixelsOutsideAReselectedAreaSurviveDeleteAndUndo)
         run(t.scene(), host, qm::kCmdSelectNone);
         t.scene().ClearSelection();
         other->SetSelected(1);
-        run(t.scene(), host, qm::kCmdReselect);
+        EXPECT_FALSE(enabled(t.scene(), qm::kCmdReselect));
+        run(t.scene(), host, qm::kCmdEditUndo);
         t.scene().ClearSelection();
         painter->SetSelected(1);
         t.undo().Clear();
@@ -442,9 +445,8 @@ TEST(EditCommands, CutThenPasteBringsTheObjectsBack)
     EXPECT_FALSE(enabled(t.scene(), qm::kCmdEditCopy));
     run(t.scene(), host, qm::kCmdEditPaste);
     ASSERT_EQ(t.scene().GetObjectCount(), 4);
-    // Appended in their order, the last one selected.
-    EXPECT_EQ(t.scene().CountSelectedObjects(), 1);
-    t.scene().GetObjectAt(2)->SetSelected(1);
+    // Appended in their order, both selected (and only they).
+    EXPECT_EQ(t.scene().SelectedIndices(false), (std::vector<int>{2, 3}));
     EXPECT_EQ(qm::test::recordBytes(*t.scene().GetObjectAt(2)), cut[0]);
     EXPECT_EQ(qm::test::recordBytes(*t.scene().GetObjectAt(3)), cut[1]);
 }

@@ -140,7 +140,8 @@ private:
         return command && (!command->enabled || command->enabled(scene()));
     }
 
-    // As a selection tool sets an area: one undo step.
+    // As a selection tool sets an area of the selected paint object: one
+    // undo step.
     void setArea()
     {
         const float l = coord(200), tp = coord(200);
@@ -248,7 +249,7 @@ private:
                      scene().CopySelection(m_host.m_clipboard, 0, 0, 0);
                      runCommand(qm::kCmdEditPaste);
                  }},
-                {"set area", [] { return true; }, [this] { setArea(); }},
+                {"set area", painterWith(false), [this] { setArea(); }},
                 {"select none", cmd(qm::kCmdSelectNone), run(qm::kCmdSelectNone)},
                 {"reselect", cmd(qm::kCmdReselect), run(qm::kCmdReselect)},
                 {"reverse area", cmd(qm::kCmdReverseSelectionArea), run(qm::kCmdReverseSelectionArea)},

@@ -25,9 +25,13 @@
 #include "ui/controls/control_ids.h"
 #include "ui/controls/edit_ctrl_wx.h"
 #include "ui/controls/image_list_ctrl_wx.h"
+#include "ui/controls/numeric_edit_ctrl_wx.h"
 #include "ui/controls/slider_ctrl_bar_wx.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
 
 #include <wx/app.h>
 
@@ -188,6 +192,43 @@ TEST_F(ColorWindowWx, TargetSwatchHearsOnlyFinishedChanges)
     // A swatch that goes away leaves the window without a target.
     swatch->Destroy();
     EXPECT_EQ(w.GetTarget(), nullptr);
+}
+
+// Enter after a value typed into a channel: the target swatch shows it at
+// once (not at the next edit), and the focus leaving the channel afterwards
+// reports nothing again.
+TEST_F(ColorWindowWx, AChannelTypedAndEnterReachTheTargetSwatchOnce)
+{
+    CColorAndTextureDlg& w = window();
+    auto* swatch = new CColorIconCtrl;
+    ASSERT_TRUE(swatch->Create(m_host.panel(), 77, wxRect(20, 20, 40, 30), 0));
+    qm::test::PressLeft(swatch, wxPoint(10, 10));
+    ASSERT_EQ(w.GetTarget(), swatch);
+    NotifyLog log;
+    log.attach(m_host.panel(), {NTF_MATERIAL});
+    uint32_t expected = kDefaultMaterialColor;
+    // Red, then green: the byte of channel c is (3 - c) bytes up.
+    for (const auto& [channel, value] : {std::pair{1, 200u}, std::pair{2, 10u}}) {
+        SCOPED_TRACE(channel);
+        CNumericEditCtrl* box = page().ChannelEdit(channel)->GetInnerEdit();
+        box->SetFocus();
+        m_host.settle();
+        qm::test::KeyDown(box, WXK_END);
+        for (int i = 0; i < 3; ++i)
+            qm::test::TypeKey(box, WXK_BACK, WXK_BACK);
+        qm::test::TypeText(box, std::to_string(value).c_str());
+        // Enter as the window's key hook sees it first.
+        wxKeyEvent enter(wxEVT_CHAR_HOOK);
+        enter.m_keyCode = WXK_RETURN;
+        enter.SetEventObject(box);
+        box->GetEventHandler()->ProcessEvent(enter);
+        const int shift = 8 * (3 - channel);
+        expected = (expected & ~(0xFFu << shift)) | (value << shift);
+        EXPECT_EQ(swatch->GetMaterial().m_color, expected);
+    }
+    qm::test::KillFocus(page().ChannelEdit(2)->GetInnerEdit());
+    EXPECT_EQ(log.codes(), (std::vector<int>{NTF_MATERIAL, NTF_MATERIAL}));
+    EXPECT_EQ(swatch->GetMaterial().m_color, expected);
 }
 
 TEST_F(ColorWindowWx, WithoutATargetEditsStayInTheWindow)

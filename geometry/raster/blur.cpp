@@ -136,6 +136,10 @@ template <int Bytes> struct Lanes;
         typedef float F __attribute__((vector_size(BYTES)));                                                           \
         typedef uint16_t U16 __attribute__((vector_size(BYTES)));                                                      \
         typedef uint8_t U8 __attribute__((vector_size(BYTES)));                                                        \
+        typedef int32_t I32 __attribute__((vector_size(BYTES)));                                                       \
+        typedef uint32_t U32 __attribute__((vector_size(BYTES)));                                                      \
+        /* The bytes of one F's lanes. */                                                                              \
+        typedef uint8_t U8OfF __attribute__((vector_size((BYTES) / 4)));                                               \
         /* Half a U16's lanes, as many as F has. */                                                                    \
         typedef uint16_t U16Half __attribute__((vector_size((BYTES) / 2)));                                            \
         /* The bytes of one U16's lanes. */                                                                            \
@@ -209,13 +213,39 @@ QM_INLINE void widenRow(const uint8_t* in, uint16_t* out, int n)
         out[i] = in[i];
 }
 
-// min(255, sum >> 16) of each value into out; returns the sum of the bytes
-// written (the blur's mass check needs it).
-template <class F> QM_INLINE uint32_t storeFixed(const F* acc, int vectors, uint8_t* out, int n)
+// The low byte of each lane of v (each at most 255) into out: a shuffle of
+// v's bytes, which compilers turn into a byte shuffle where a conversion of
+// the lanes would go through every lane alone.
+template <class L, size_t... I>
+QM_INLINE void storeLowBytes(uint8_t* out, const typename L::U32& v, std::index_sequence<I...>)
 {
+    using U8 = typename L::U8;
+    const U8 bytes = reinterpret_cast<const U8&>(v);
+    storeVector(out, __builtin_shufflevector(bytes, bytes, static_cast<int>(4 * I)...));
+}
+
+// min(255, sum >> 16) of each value into out; returns the sum of the bytes
+// written (the blur's mass check needs it). Whole strips stay in vectors.
+template <class L> QM_INLINE uint32_t storeFixed(const typename L::F* acc, int vectors, uint8_t* out, int n)
+{
+    using U32 = typename L::U32;
+    if (n == vectors * L::kFloats) {
+        U32 total = {};
+        for (int v = 0; v < vectors; ++v) {
+            const U32 sum =
+                __builtin_convertvector(__builtin_convertvector(acc[v], typename L::I32), U32) >> kFixedShift;
+            const U32 byte = sum < 255 ? sum : U32{} + 255;
+            total += byte;
+            storeLowBytes<L>(out + L::kFloats * v, byte, std::make_index_sequence<L::kFloats>());
+        }
+        uint32_t sum = 0;
+        for (int i = 0; i < L::kFloats; ++i)
+            sum += total[i];
+        return sum;
+    }
     float sums[kColumnStrip];
     for (int v = 0; v < vectors; ++v)
-        storeVector(sums + v * static_cast<int>(sizeof(F) / sizeof(float)), acc[v]);
+        storeVector(sums + L::kFloats * v, acc[v]);
     uint32_t sum = 0;
     for (int j = 0; j < n; ++j) {
         const uint32_t v = std::min<uint32_t>(255, static_cast<uint32_t>(static_cast<int32_t>(sums[j])) >> kFixedShift);
@@ -282,8 +312,8 @@ QM_INLINE uint64_t columnPass2(const float* const* row, const float* t, int last
             even1[v] += odd1[v];
         }
         const int n = std::min(kStrip, width - x0);
-        total += storeFixed(even0, kVectors, out0 + x0, n);
-        total += storeFixed(even1, kVectors, out1 + x0, n);
+        total += storeFixed<L>(even0, kVectors, out0 + x0, n);
+        total += storeFixed<L>(even1, kVectors, out1 + x0, n);
     }
     return total;
 }
@@ -311,7 +341,7 @@ QM_INLINE uint64_t columnPass1(const float* const* row, const float* t, int last
                 acc[v] += tk * (a + b);
             }
         }
-        total += storeFixed(acc, kVectors, out + x0, std::min(kStrip, width - x0));
+        total += storeFixed<L>(acc, kVectors, out + x0, std::min(kStrip, width - x0));
     }
     return total;
 }

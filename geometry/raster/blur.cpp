@@ -124,7 +124,7 @@ QM_INLINE void convolveSeparable(uint8_t* block, int width, int height, const Ta
 // spills to memory on every tap. Exact integers in float make every build
 // give the same bytes.
 
-constexpr int kRowStrip = 32;
+constexpr int kRowStrip = 64;
 constexpr int kColumnStrip = 64;
 constexpr int kCacheLineFloats = 16;
 
@@ -207,10 +207,15 @@ template <class L> QM_INLINE void rowPass(const uint16_t* c, float* out, int wid
     }
 }
 
-QM_INLINE void widenRow(const uint8_t* in, uint16_t* out, int n)
+// The row widened to 16 bits; returns the sum of its bytes.
+QM_INLINE uint32_t widenRow(const uint8_t* in, uint16_t* out, int n)
 {
-    for (int i = 0; i < n; ++i)
+    uint32_t sum = 0;
+    for (int i = 0; i < n; ++i) {
         out[i] = in[i];
+        sum += in[i];
+    }
+    return sum;
 }
 
 // The low byte of each lane of v (each at most 255) into out: a shuffle of
@@ -224,34 +229,38 @@ QM_INLINE void storeLowBytes(uint8_t* out, const typename L::U32& v, std::index_
     storeVector(out, __builtin_shufflevector(bytes, bytes, static_cast<int>(4 * I)...));
 }
 
-// min(255, sum >> 16) of each value into out; returns the sum of the bytes
-// written (the blur's mass check needs it). Whole strips stay in vectors.
-template <class L> QM_INLINE uint32_t storeFixed(const typename L::F* acc, int vectors, uint8_t* out, int n)
+// min(255, sum >> 16) of each value into out, the bytes written added to
+// laneSums (the blur's mass check needs their sum). Whole strips stay in
+// vectors.
+template <class L>
+QM_INLINE void storeFixed(const typename L::F* acc, int vectors, uint8_t* out, int n, typename L::U32& laneSums)
 {
     using U32 = typename L::U32;
     if (n == vectors * L::kFloats) {
-        U32 total = {};
         for (int v = 0; v < vectors; ++v) {
             const U32 sum =
                 __builtin_convertvector(__builtin_convertvector(acc[v], typename L::I32), U32) >> kFixedShift;
             const U32 byte = sum < 255 ? sum : U32{} + 255;
-            total += byte;
+            laneSums += byte;
             storeLowBytes<L>(out + L::kFloats * v, byte, std::make_index_sequence<L::kFloats>());
         }
-        uint32_t sum = 0;
-        for (int i = 0; i < L::kFloats; ++i)
-            sum += total[i];
-        return sum;
+        return;
     }
     float sums[kColumnStrip];
     for (int v = 0; v < vectors; ++v)
         storeVector(sums + L::kFloats * v, acc[v]);
-    uint32_t sum = 0;
     for (int j = 0; j < n; ++j) {
         const uint32_t v = std::min<uint32_t>(255, static_cast<uint32_t>(static_cast<int32_t>(sums[j])) >> kFixedShift);
         out[j] = static_cast<uint8_t>(v);
-        sum += v;
+        laneSums[0] += v;
     }
+}
+
+template <class L> QM_INLINE uint64_t sumOfLanes(const typename L::U32& v)
+{
+    uint64_t sum = 0;
+    for (int i = 0; i < L::kFloats; ++i)
+        sum += v[i];
     return sum;
 }
 
@@ -271,7 +280,7 @@ QM_INLINE uint64_t columnPass2(const float* const* row, const float* t, int last
     using F = typename L::F;
     constexpr int kStrip = L::kFloats * kVectors;
     static_assert(kStrip <= kColumnStrip);
-    uint64_t total = 0;
+    typename L::U32 laneSums = {};
     for (int x0 = 0; x0 < width; x0 += kStrip) {
         F even0[kVectors], odd0[kVectors], even1[kVectors], odd1[kVectors];
         F inner0[kVectors], inner1[kVectors];
@@ -312,10 +321,10 @@ QM_INLINE uint64_t columnPass2(const float* const* row, const float* t, int last
             even1[v] += odd1[v];
         }
         const int n = std::min(kStrip, width - x0);
-        total += storeFixed<L>(even0, kVectors, out0 + x0, n);
-        total += storeFixed<L>(even1, kVectors, out1 + x0, n);
+        storeFixed<L>(even0, kVectors, out0 + x0, n, laneSums);
+        storeFixed<L>(even1, kVectors, out1 + x0, n, laneSums);
     }
-    return total;
+    return sumOfLanes<L>(laneSums);
 }
 
 // One output row alone (the last one of an odd height), as above.
@@ -325,7 +334,7 @@ QM_INLINE uint64_t columnPass1(const float* const* row, const float* t, int last
     using F = typename L::F;
     constexpr int kStrip = L::kFloats * kVectors;
     static_assert(kStrip <= kColumnStrip);
-    uint64_t total = 0;
+    typename L::U32 laneSums = {};
     for (int x0 = 0; x0 < width; x0 += kStrip) {
         F acc[kVectors];
         for (int v = 0; v < kVectors; ++v) {
@@ -341,17 +350,25 @@ QM_INLINE uint64_t columnPass1(const float* const* row, const float* t, int last
                 acc[v] += tk * (a + b);
             }
         }
-        total += storeFixed<L>(acc, kVectors, out + x0, std::min(kStrip, width - x0));
+        storeFixed<L>(acc, kVectors, out + x0, std::min(kStrip, width - x0), laneSums);
     }
-    return total;
+    return sumOfLanes<L>(laneSums);
 }
+
+// The sums of a block's bytes before and after a convolution (the blur
+// keeps its mass by their ratio).
+struct ByteSums
+{
+    uint64_t before = 0;
+    uint64_t after = 0;
+};
 
 // Both passes over rows kept in a ring of 2L + 1 row results, so the column
 // pass reads cache-resident rows and the block is written in place: output
 // row y is stored only after every row it reads (up to y + L) has been
-// through the row pass. Returns the sum of the output bytes.
+// through the row pass. The byte sums are counted on the way.
 template <class L, int kPairVectors, int kSingleVectors>
-QM_INLINE uint64_t convolveSeparableFloat(uint8_t* block, int width, int height, const uint16_t* taps, int last)
+QM_INLINE ByteSums convolveSeparableFloat(uint8_t* block, int width, int height, const uint16_t* taps, int last)
 {
     const int ringRows = 2 * last + 2;
     // Rows a cache line more apart than whole strips: with a stride of a
@@ -366,23 +383,23 @@ QM_INLINE uint64_t convolveSeparableFloat(uint8_t* block, int width, int height,
     // Ring rows around the output row: rows[i + last + 1] is row y + i.
     std::vector<const float*> rows(static_cast<size_t>(2 * last + 3));
     auto ringRow = [&](int y) QM_LAMBDA_INLINE { return ring.data() + static_cast<size_t>(y % ringRows) * stride; };
-    uint64_t total = 0;
+    ByteSums sums;
     int nextRow = 0;
     for (int y = 0; y < height; y += 2) {
         const int pair = std::min(2, height - y);
         const int need = std::min(height - 1, y + pair - 1 + last);
         for (; nextRow <= need; ++nextRow) {
-            widenRow(block + static_cast<size_t>(nextRow) * width, padded.data() + last, width);
+            sums.before += widenRow(block + static_cast<size_t>(nextRow) * width, padded.data() + last, width);
             rowPass<L>(padded.data() + last, ringRow(nextRow), width, taps, last);
         }
         for (int i = -last; i <= last + 1; ++i)
             rows[static_cast<size_t>(i + last + 1)] = y + i >= 0 && y + i < height ? ringRow(y + i) : zero.data();
         const float* const* around = rows.data() + last + 1;
         uint8_t* out = block + static_cast<size_t>(y) * width;
-        total += pair == 2 ? columnPass2<L, kPairVectors>(around, t.data(), last, out, out + width, width)
-                           : columnPass1<L, kSingleVectors>(around, t.data(), last, out, width);
+        sums.after += pair == 2 ? columnPass2<L, kPairVectors>(around, t.data(), last, out, out + width, width)
+                                : columnPass1<L, kSingleVectors>(around, t.data(), last, out, width);
     }
-    return total;
+    return sums;
 }
 
 // Blocks small enough that a 32-bit lane sum cannot wrap.
@@ -805,18 +822,20 @@ int MakeGaussianKernel(int taps[kGaussianTapCount], int radius)
 
 namespace {
 
-// The convolution; returns the sum of the output bytes when the float path
-// ran and counted it on the way, else it is counted afterwards. The float
-// path's strips: six rows of them in the column pass fill the 16 registers
-// of SSE2 and AVX2 at two vectors a strip (AVX-512 has 32).
-template <class L> QM_INLINE uint64_t convolveMask(uint8_t* block, int width, int height, const int* taps, int tapCount)
+// The convolution and the byte sums before and after it: the float path
+// counts them on the way, the others around it. The float path's strips:
+// six rows of them in the column pass fill the 16 registers of SSE2 and
+// AVX2 at two vectors a strip (AVX-512 has 32).
+template <class L> QM_INLINE ByteSums convolveMask(uint8_t* block, int width, int height, const int* taps, int tapCount)
 {
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     int n = tapCount;
     if (2 * width < n)
         n = width / 2;
-    if (n <= 0)
-        return sumBytes(block, count);
+    if (n <= 0) {
+        const uint64_t sum = sumBytes(block, count);
+        return {sum, sum};
+    }
     const int last = n - 1;
     int64_t symmetricSum = taps[0];
     bool nonNegative = taps[0] >= 0;
@@ -830,8 +849,11 @@ template <class L> QM_INLINE uint64_t convolveMask(uint8_t* block, int width, in
         return convolveSeparableFloat<L, 2, 4>(block, width, height, t.data(), last);
     }
     std::vector<uint32_t> t(taps, taps + n);
+    ByteSums sums;
+    sums.before = sumBytes(block, count);
     convolveSeparable32(block, width, height, t.data(), last);
-    return sumBytes(block, count);
+    sums.after = sumBytes(block, count);
+    return sums;
 }
 
 // block[i] = table[block[i]] where the byte lies in low .. low + span, the
@@ -951,10 +973,9 @@ template <class L> QM_INLINE void blurBlock(uint8_t* block, int width, int heigh
 {
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     // 64-bit sums: a large mask passes 2^32.
-    const uint64_t before = sumBytes(block, count);
-    const uint64_t after = convolveMask<L>(block, width, height, taps, n);
+    const ByteSums sums = convolveMask<L>(block, width, height, taps, n);
     uint8_t table[256];
-    const double ratio = after ? static_cast<double>(before) / static_cast<double>(after) : 1.0;
+    const double ratio = sums.after ? static_cast<double>(sums.before) / static_cast<double>(sums.after) : 1.0;
     bool identity = true;
     for (int v = 0; v < 256; ++v) {
         table[v] = static_cast<uint8_t>(std::min(255.0, std::trunc(ratio * v)));
@@ -969,15 +990,15 @@ template <class L> QM_INLINE void blurBlock(uint8_t* block, int width, int heigh
 
 struct LevelKernels
 {
-    uint64_t (*convolve)(uint8_t* block, int width, int height, const int* taps, int tapCount);
+    void (*convolve)(uint8_t* block, int width, int height, const int* taps, int tapCount);
     void (*blur)(uint8_t* block, int width, int height, const int* taps, int n);
     void (*boxNarrow)(const uint8_t* src, uint8_t* dst, int width, int height, int rx, int ry, Divider16 dx,
                       Divider16 dy);
 };
 
-uint64_t convolveBaseline(uint8_t* block, int width, int height, const int* taps, int tapCount)
+void convolveBaseline(uint8_t* block, int width, int height, const int* taps, int tapCount)
 {
-    return convolveMask<Lanes<16>>(block, width, height, taps, tapCount);
+    convolveMask<Lanes<16>>(block, width, height, taps, tapCount);
 }
 
 void blurBaseline(uint8_t* block, int width, int height, const int* taps, int n)
@@ -992,9 +1013,9 @@ void boxNarrowBaseline(const uint8_t* src, uint8_t* dst, int width, int height, 
 }
 
 #if defined(QM_HAVE_TARGET_KERNELS)
-QM_TARGET_AVX2 uint64_t convolveAvx2(uint8_t* block, int width, int height, const int* taps, int tapCount)
+QM_TARGET_AVX2 void convolveAvx2(uint8_t* block, int width, int height, const int* taps, int tapCount)
 {
-    return convolveMask<Lanes<32>>(block, width, height, taps, tapCount);
+    convolveMask<Lanes<32>>(block, width, height, taps, tapCount);
 }
 
 QM_TARGET_AVX2 void blurAvx2(uint8_t* block, int width, int height, const int* taps, int n)
@@ -1008,9 +1029,9 @@ QM_TARGET_AVX2 void boxNarrowAvx2(const uint8_t* src, uint8_t* dst, int width, i
     boxNarrow<Lanes<32>>(src, dst, width, height, rx, ry, dx, dy);
 }
 
-QM_TARGET_AVX512 uint64_t convolveAvx512(uint8_t* block, int width, int height, const int* taps, int tapCount)
+QM_TARGET_AVX512 void convolveAvx512(uint8_t* block, int width, int height, const int* taps, int tapCount)
 {
-    return convolveMask<Lanes<64>>(block, width, height, taps, tapCount);
+    convolveMask<Lanes<64>>(block, width, height, taps, tapCount);
 }
 
 QM_TARGET_AVX512 void blurAvx512(uint8_t* block, int width, int height, const int* taps, int n)

@@ -41,13 +41,25 @@ menu() { # <menu x> <item y>: an item of a menu of the menu bar
     sleep 0.4
     click $(($1 + 30)) "$2"
 }
+# A menu item that opens a dialog, the menu opened again while the dialog is
+# missing (a busy display may take the click on the item before the menu is up).
+menuDialog() { # <menu x> <item y> <dialog name regex>
+    local attempt
+    for attempt in 1 2 3; do
+        menu "$1" "$2"
+        wait_for_window "$3" 8 >/dev/null && return 0
+        xdotool key Escape
+    done
+    echo "masked_photo_test: no dialog $3" >&2
+    exit 1
+}
 shot() {
     import -window root "$work/$1.png"
     [ -z "$shots" ] || cp "$work/$1.png" "$shots/$1.png"
 }
 # A path typed into the file dialog that opened, Return until it closes.
 chooseFile() { # <dialog name regex> <path>
-    wait_for_window "$1" 10 >/dev/null || { echo "masked_photo_test: no dialog $1" >&2; exit 1; }
+    wait_for_window "$1" 20 >/dev/null || { echo "masked_photo_test: no dialog $1" >&2; exit 1; }
     sleep 0.5
     xdotool key ctrl+a
     xdotool type --delay 10 "$2"
@@ -61,7 +73,7 @@ chooseFile() { # <dialog name regex> <path>
     exit 1
 }
 exportImage() { # <file>
-    menu 19 188
+    menuDialog 19 188 '^Select Image File$'
     chooseFile '^Select Image File$' "$1"
     timeout 15 bash -c "until [ -s '$1' ]; do sleep 0.2; done" || { echo "masked_photo_test: no $1" >&2; exit 1; }
     sleep 0.5
@@ -77,7 +89,7 @@ nearWhite() { # <r,g,b>
 }
 
 # --- the photo, where the view shows it ---------------------------------------
-menu 19 138
+menuDialog 19 138 '^Image File$'
 chooseFile '^Image File$' "$work/photo.png"
 timeout 15 bash -c "until xdotool search --onlyvisible --name '^Quillmarrow - photo.png' >/dev/null 2>&1; do sleep 0.2; done" ||
     { echo "masked_photo_test: the photo did not open" >&2; exit 1; }

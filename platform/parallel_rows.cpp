@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <vector>
 
 namespace qm {
@@ -61,12 +62,18 @@ public:
     }
 
 private:
+    // As many threads as can be made: where the system refuses one (no
+    // memory for its stack, a process limit), the jobs run with fewer, the
+    // calling thread taking every task none of them took.
     RowWorkers()
     {
         const unsigned hw = std::thread::hardware_concurrency();
         const unsigned count = std::clamp(hw, 2u, 16u) - 1;
-        for (unsigned i = 0; i < count; ++i)
-            std::thread([this] { loop(); }).detach();
+        try {
+            for (unsigned i = 0; i < count; ++i)
+                std::thread([this] { loop(); }).detach();
+        } catch (const std::system_error&) {
+        }
     }
 
     void loop()

@@ -6,7 +6,9 @@
 // waiting between jobs: one render runs dozens of these splits, and starting
 // and joining fresh threads (their stacks mapped and unmapped each time) cost
 // more than many of the splits themselves. A split asked for while the
-// workers run another (or from inside one) runs on the calling thread alone.
+// workers run another (or from inside one) runs on the calling thread alone,
+// and where the system refuses to make the threads, the calling thread runs
+// every task no worker took.
 
 #include <algorithm>
 #include <atomic>

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -116,62 +117,150 @@ QM_INLINE void convolveSeparable(uint8_t* block, int width, int height, const Ta
 // which float holds exactly: the result is the 32-bit integer sum bit for
 // bit, with twice the lanes and multiply-adds. Both passes keep a strip of
 // outputs in registers across all taps.
+//
+// The passes are written once over the vectors of one register width and
+// built for each instruction set (the baseline's 16 bytes, AVX2's 32 and
+// AVX-512's 64): a strip of wider vectors than the registers would hold
+// spills to memory on every tap. Exact integers in float make every build
+// give the same bytes.
 
-constexpr int kRowStrip = 32;
+constexpr int kRowStrip = 64;
 constexpr int kColumnStrip = 64;
+constexpr int kCacheLineFloats = 16;
 
-// 64-byte vectors: one register with AVX-512, two or four in the narrower
-// builds. Loads and stores go through memcpy.
-using F16 = float __attribute__((vector_size(64)));
-using U16x32 = uint16_t __attribute__((vector_size(64)));
+// The vectors of one register width.
+template <int Bytes> struct Lanes;
+#define QM_BLUR_LANES(BYTES)                                                                                           \
+    template <> struct Lanes<BYTES>                                                                                    \
+    {                                                                                                                  \
+        typedef float F __attribute__((vector_size(BYTES)));                                                           \
+        typedef uint16_t U16 __attribute__((vector_size(BYTES)));                                                      \
+        typedef uint8_t U8 __attribute__((vector_size(BYTES)));                                                        \
+        typedef int32_t I32 __attribute__((vector_size(BYTES)));                                                       \
+        typedef uint32_t U32 __attribute__((vector_size(BYTES)));                                                      \
+        /* The bytes of one F's lanes. */                                                                              \
+        typedef uint8_t U8OfF __attribute__((vector_size((BYTES) / 4)));                                               \
+        /* Half a U16's lanes, as many as F has. */                                                                    \
+        typedef uint16_t U16Half __attribute__((vector_size((BYTES) / 2)));                                            \
+        /* The bytes of one U16's lanes. */                                                                            \
+        typedef uint8_t U8OfU16 __attribute__((vector_size((BYTES) / 2)));                                             \
+        static constexpr int kFloats = (BYTES) / 4;                                                                    \
+        static constexpr int kShorts = (BYTES) / 2;                                                                    \
+    }
+QM_BLUR_LANES(16);
+QM_BLUR_LANES(32);
+QM_BLUR_LANES(64);
+#undef QM_BLUR_LANES
 
+// Unaligned loads and stores through a vector type that may alias the
+// elements: unlike memcpy into a vector, they leave the vectors in registers.
 template <class V, class T> QM_INLINE void loadVector(V& v, const T* p)
 {
-    std::memcpy(&v, p, sizeof v);
+    typedef V Unaligned __attribute__((aligned(alignof(T)), may_alias));
+    v = *reinterpret_cast<const Unaligned*>(p);
+}
+
+template <class V, class T> QM_INLINE void storeVector(T* p, const V& v)
+{
+    typedef V Unaligned __attribute__((aligned(alignof(T)), may_alias));
+    *reinterpret_cast<Unaligned*>(p) = v;
+}
+
+// The lanes of v as floats into out, a register of floats at a time (a
+// vector of floats as wide as all of v's lanes would not fit one).
+template <class L, size_t... I>
+QM_INLINE void storeAsFloats(float* out, const typename L::U16& v, std::index_sequence<I...>)
+{
+    using Half = typename L::U16Half;
+    const Half low = __builtin_shufflevector(v, v, static_cast<int>(I)...);
+    const Half high = __builtin_shufflevector(v, v, static_cast<int>(I + sizeof...(I))...);
+    storeVector(out, __builtin_convertvector(low, typename L::F));
+    storeVector(out + sizeof...(I), __builtin_convertvector(high, typename L::F));
 }
 
 // out[x] = t0 c[x] + sum over k of t_k (c[x - k] + c[x + k]) for the strips
 // covering width (c, the row widened to 16 bits, readable from L before its
 // first entry to L past the last strip). Every partial sum is at most the
 // final one, so 16 bits hold it.
-QM_SIMD_CLONES_WIDE void rowPass(const uint16_t* c, float* out, int width, const uint16_t* taps, int last)
+template <class L> QM_INLINE void rowPass(const uint16_t* c, float* out, int width, const uint16_t* taps, int last)
 {
+    constexpr int kVectors = kRowStrip / L::kShorts;
+    using U16 = typename L::U16;
     for (int x0 = 0; x0 < width; x0 += kRowStrip) {
         const uint16_t* centre = c + x0;
-        U16x32 acc, a, b;
-        loadVector(acc, centre);
-        acc *= taps[0];
-        for (int k = 1; k <= last; ++k) {
-            loadVector(a, centre - k);
-            loadVector(b, centre + k);
-            acc += taps[k] * (a + b);
+        U16 acc[kVectors];
+        for (int v = 0; v < kVectors; ++v) {
+            loadVector(acc[v], centre + L::kShorts * v);
+            acc[v] *= taps[0];
         }
-        uint16_t sums[kRowStrip];
-        std::memcpy(sums, &acc, sizeof sums);
-        float* o = out + x0;
-        for (int j = 0; j < kRowStrip; ++j)
-            o[j] = static_cast<float>(sums[j]);
+        for (int k = 1; k <= last; ++k) {
+            const uint16_t t = taps[k];
+            for (int v = 0; v < kVectors; ++v) {
+                U16 a, b;
+                loadVector(a, centre - k + L::kShorts * v);
+                loadVector(b, centre + k + L::kShorts * v);
+                acc[v] += t * (a + b);
+            }
+        }
+        for (int v = 0; v < kVectors; ++v)
+            storeAsFloats<L>(out + x0 + L::kShorts * v, acc[v], std::make_index_sequence<L::kFloats>());
     }
 }
 
-QM_SIMD_CLONES_WIDE void widenRow(const uint8_t* in, uint16_t* out, int n)
+// The row widened to 16 bits; returns the sum of its bytes.
+QM_INLINE uint32_t widenRow(const uint8_t* in, uint16_t* out, int n)
 {
-    for (int i = 0; i < n; ++i)
+    uint32_t sum = 0;
+    for (int i = 0; i < n; ++i) {
         out[i] = in[i];
+        sum += in[i];
+    }
+    return sum;
 }
 
-// min(255, sum >> 16) of each value into out; returns the sum of the bytes
-// written (the blur's mass check needs it).
-QM_INLINE uint32_t storeFixed(const F16* acc, int vectors, uint8_t* out, int n)
+// The low byte of each lane of v (each at most 255) into out: a shuffle of
+// v's bytes, which compilers turn into a byte shuffle where a conversion of
+// the lanes would go through every lane alone.
+template <class L, size_t... I>
+QM_INLINE void storeLowBytes(uint8_t* out, const typename L::U32& v, std::index_sequence<I...>)
 {
+    using U8 = typename L::U8;
+    const U8 bytes = reinterpret_cast<const U8&>(v);
+    storeVector(out, __builtin_shufflevector(bytes, bytes, static_cast<int>(4 * I)...));
+}
+
+// min(255, sum >> 16) of each value into out, the bytes written added to
+// laneSums (the blur's mass check needs their sum). Whole strips stay in
+// vectors.
+template <class L>
+QM_INLINE void storeFixed(const typename L::F* acc, int vectors, uint8_t* out, int n, typename L::U32& laneSums)
+{
+    using U32 = typename L::U32;
+    if (n == vectors * L::kFloats) {
+        for (int v = 0; v < vectors; ++v) {
+            const U32 sum =
+                __builtin_convertvector(__builtin_convertvector(acc[v], typename L::I32), U32) >> kFixedShift;
+            const U32 byte = sum < 255 ? sum : U32{} + 255;
+            laneSums += byte;
+            storeLowBytes<L>(out + L::kFloats * v, byte, std::make_index_sequence<L::kFloats>());
+        }
+        return;
+    }
     float sums[kColumnStrip];
-    std::memcpy(sums, acc, sizeof(F16) * static_cast<size_t>(vectors));
-    uint32_t sum = 0;
+    for (int v = 0; v < vectors; ++v)
+        storeVector(sums + L::kFloats * v, acc[v]);
     for (int j = 0; j < n; ++j) {
         const uint32_t v = std::min<uint32_t>(255, static_cast<uint32_t>(static_cast<int32_t>(sums[j])) >> kFixedShift);
         out[j] = static_cast<uint8_t>(v);
-        sum += v;
+        laneSums[0] += v;
     }
+}
+
+template <class L> QM_INLINE uint64_t sumOfLanes(const typename L::U32& v)
+{
+    uint64_t sum = 0;
+    for (int i = 0; i < L::kFloats; ++i)
+        sum += v[i];
     return sum;
 }
 
@@ -183,34 +272,37 @@ QM_INLINE uint32_t storeFixed(const F16* acc, int vectors, uint8_t* out, int n)
 // before, and h[y - k] with h[y + k]. Two chains per output (even and odd k)
 // keep the multiply-adds apart; the sums are exact, so their order does not
 // matter. Rows out0 and out1 get min(255, sum >> 16); returns the byte sum.
-QM_SIMD_CLONES_WIDE uint64_t columnPass2(const float* const* row, const float* t, int last, uint8_t* out0,
-                                         uint8_t* out1, int width)
+// kVectors registers a row and strip: six rows of them stay live.
+template <class L, int kVectors>
+QM_INLINE uint64_t columnPass2(const float* const* row, const float* t, int last, uint8_t* out0, uint8_t* out1,
+                               int width)
 {
-    constexpr int kVectors = 2;
-    constexpr int kStrip = 16 * kVectors;
-    uint64_t total = 0;
+    using F = typename L::F;
+    constexpr int kStrip = L::kFloats * kVectors;
+    static_assert(kStrip <= kColumnStrip);
+    typename L::U32 laneSums = {};
     for (int x0 = 0; x0 < width; x0 += kStrip) {
-        F16 even0[kVectors], odd0[kVectors], even1[kVectors], odd1[kVectors];
-        F16 inner0[kVectors], inner1[kVectors];
+        F even0[kVectors], odd0[kVectors], even1[kVectors], odd1[kVectors];
+        F inner0[kVectors], inner1[kVectors];
         for (int v = 0; v < kVectors; ++v) {
-            loadVector(inner0[v], row[0] + x0 + 16 * v);
-            loadVector(inner1[v], row[1] + x0 + 16 * v);
+            loadVector(inner0[v], row[0] + x0 + L::kFloats * v);
+            loadVector(inner1[v], row[1] + x0 + L::kFloats * v);
             even0[v] = t[0] * inner0[v];
             even1[v] = t[0] * inner1[v];
-            odd0[v] = F16{};
-            odd1[v] = F16{};
+            odd0[v] = F{};
+            odd1[v] = F{};
         }
         // inner0 holds h[y + 1 - k] (for output y + 1), inner1 h[y + k]
         // (for output y) as k starts at 1. Steps go two at a time, the odd
         // one into the second chains.
-        auto step = [&](int k, F16* acc0, F16* acc1) QM_LAMBDA_INLINE {
+        auto step = [&](int k, F* acc0, F* acc1) QM_LAMBDA_INLINE {
             const float tk = t[k];
             const float* up = row[-k] + x0;
             const float* down = row[1 + k] + x0;
             for (int v = 0; v < kVectors; ++v) {
-                F16 a, b;
-                loadVector(a, up + 16 * v);
-                loadVector(b, down + 16 * v);
+                F a, b;
+                loadVector(a, up + L::kFloats * v);
+                loadVector(b, down + L::kFloats * v);
                 acc0[v] += tk * (a + inner1[v]);
                 acc1[v] += tk * (inner0[v] + b);
                 inner0[v] = a;
@@ -229,75 +321,90 @@ QM_SIMD_CLONES_WIDE uint64_t columnPass2(const float* const* row, const float* t
             even1[v] += odd1[v];
         }
         const int n = std::min(kStrip, width - x0);
-        total += storeFixed(even0, kVectors, out0 + x0, n);
-        total += storeFixed(even1, kVectors, out1 + x0, n);
+        storeFixed<L>(even0, kVectors, out0 + x0, n, laneSums);
+        storeFixed<L>(even1, kVectors, out1 + x0, n, laneSums);
     }
-    return total;
+    return sumOfLanes<L>(laneSums);
 }
 
 // One output row alone (the last one of an odd height), as above.
-QM_SIMD_CLONES_WIDE uint64_t columnPass1(const float* const* row, const float* t, int last, uint8_t* out, int width)
+template <class L, int kVectors>
+QM_INLINE uint64_t columnPass1(const float* const* row, const float* t, int last, uint8_t* out, int width)
 {
-    constexpr int kVectors = 4;
-    constexpr int kStrip = 16 * kVectors;
-    uint64_t total = 0;
+    using F = typename L::F;
+    constexpr int kStrip = L::kFloats * kVectors;
+    static_assert(kStrip <= kColumnStrip);
+    typename L::U32 laneSums = {};
     for (int x0 = 0; x0 < width; x0 += kStrip) {
-        F16 acc[kVectors];
+        F acc[kVectors];
         for (int v = 0; v < kVectors; ++v) {
-            loadVector(acc[v], row[0] + x0 + 16 * v);
+            loadVector(acc[v], row[0] + x0 + L::kFloats * v);
             acc[v] *= t[0];
         }
         for (int k = 1; k <= last; ++k) {
             const float tk = t[k];
             for (int v = 0; v < kVectors; ++v) {
-                F16 a, b;
-                loadVector(a, row[-k] + x0 + 16 * v);
-                loadVector(b, row[k] + x0 + 16 * v);
+                F a, b;
+                loadVector(a, row[-k] + x0 + L::kFloats * v);
+                loadVector(b, row[k] + x0 + L::kFloats * v);
                 acc[v] += tk * (a + b);
             }
         }
-        total += storeFixed(acc, kVectors, out + x0, std::min(kStrip, width - x0));
+        storeFixed<L>(acc, kVectors, out + x0, std::min(kStrip, width - x0), laneSums);
     }
-    return total;
+    return sumOfLanes<L>(laneSums);
 }
+
+// The sums of a block's bytes before and after a convolution (the blur
+// keeps its mass by their ratio).
+struct ByteSums
+{
+    uint64_t before = 0;
+    uint64_t after = 0;
+};
 
 // Both passes over rows kept in a ring of 2L + 1 row results, so the column
 // pass reads cache-resident rows and the block is written in place: output
 // row y is stored only after every row it reads (up to y + L) has been
-// through the row pass.
-uint64_t convolveSeparableFloat(uint8_t* block, int width, int height, const uint16_t* taps, int last)
+// through the row pass. The byte sums are counted on the way.
+template <class L, int kPairVectors, int kSingleVectors>
+QM_INLINE ByteSums convolveSeparableFloat(uint8_t* block, int width, int height, const uint16_t* taps, int last)
 {
     const int ringRows = 2 * last + 2;
-    const size_t stride = (static_cast<size_t>(width) + kColumnStrip - 1) / kColumnStrip * kColumnStrip;
+    // Rows a cache line more apart than whole strips: with a stride of a
+    // power of two (a block 1000 or 2000 wide) the column pass's rows would
+    // all fall in the same few cache sets and evict each other.
+    const size_t stride =
+        (static_cast<size_t>(width) + kColumnStrip - 1) / kColumnStrip * kColumnStrip + kCacheLineFloats;
     std::vector<float> ring(static_cast<size_t>(ringRows) * stride);
     const std::vector<float> zero(stride, 0.0f);
     std::vector<uint16_t> padded(stride + kRowStrip + 2 * static_cast<size_t>(last), 0);
     std::vector<float> t(taps, taps + last + 1);
     // Ring rows around the output row: rows[i + last + 1] is row y + i.
     std::vector<const float*> rows(static_cast<size_t>(2 * last + 3));
-    auto ringRow = [&](int y) { return ring.data() + static_cast<size_t>(y % ringRows) * stride; };
-    uint64_t total = 0;
+    auto ringRow = [&](int y) QM_LAMBDA_INLINE { return ring.data() + static_cast<size_t>(y % ringRows) * stride; };
+    ByteSums sums;
     int nextRow = 0;
     for (int y = 0; y < height; y += 2) {
         const int pair = std::min(2, height - y);
         const int need = std::min(height - 1, y + pair - 1 + last);
         for (; nextRow <= need; ++nextRow) {
-            widenRow(block + static_cast<size_t>(nextRow) * width, padded.data() + last, width);
-            rowPass(padded.data() + last, ringRow(nextRow), width, taps, last);
+            sums.before += widenRow(block + static_cast<size_t>(nextRow) * width, padded.data() + last, width);
+            rowPass<L>(padded.data() + last, ringRow(nextRow), width, taps, last);
         }
         for (int i = -last; i <= last + 1; ++i)
             rows[static_cast<size_t>(i + last + 1)] = y + i >= 0 && y + i < height ? ringRow(y + i) : zero.data();
         const float* const* around = rows.data() + last + 1;
         uint8_t* out = block + static_cast<size_t>(y) * width;
-        total += pair == 2 ? columnPass2(around, t.data(), last, out, out + width, width)
-                           : columnPass1(around, t.data(), last, out, width);
+        sums.after += pair == 2 ? columnPass2<L, kPairVectors>(around, t.data(), last, out, out + width, width)
+                                : columnPass1<L, kSingleVectors>(around, t.data(), last, out, width);
     }
-    return total;
+    return sums;
 }
 
-QM_SIMD_CLONES uint64_t sumBytes(const uint8_t* p, size_t n)
+// Blocks small enough that a 32-bit lane sum cannot wrap.
+QM_INLINE uint64_t sumBytes(const uint8_t* p, size_t n)
 {
-    // Blocks small enough that a 32-bit lane sum cannot wrap.
     constexpr size_t kBlock = size_t(1) << 24;
     uint64_t total = 0;
     for (size_t start = 0; start < n; start += kBlock) {
@@ -460,7 +567,6 @@ QM_SIMD_CLONES void boxBothFast(const uint8_t* src, uint8_t* dst, int width, int
 // division by the window size is a multiply-high and a shift.
 
 constexpr int kMaxNarrowWindow = 256;
-constexpr int kLanes16 = 16;
 
 // floor(n / d) = ((n * m) >> 16) >> shift for every n up to 255 d.
 struct Divider16
@@ -488,39 +594,57 @@ bool makeDivider(int d, Divider16& out)
     return false;
 }
 
-using U16x16 = uint16_t __attribute__((vector_size(32)));
-using U8x16 = uint8_t __attribute__((vector_size(16)));
+// v plus itself moved up by S lanes (zeros coming in at the bottom).
+template <int S, class V, size_t... I> QM_INLINE void addLanesMovedUp(V& v, std::index_sequence<I...>)
+{
+    v += __builtin_shufflevector(V{}, v, (I < S ? static_cast<int>(I) : static_cast<int>(sizeof...(I) + I - S))...);
+}
+
+// v plus v moved up by 1, 2, 4 ... lanes: each lane the sum of those up to it.
+template <int S, class V, int N> QM_INLINE void sumLanesFrom(V& v)
+{
+    if constexpr (S < N) {
+        addLanesMovedUp<S>(v, std::make_index_sequence<N>());
+        sumLanesFrom<2 * S, V, N>(v);
+    }
+}
 
 // p[i + 1] = p[i] + in[i] modulo 2^16 for i < n, from p[0] as it is. Each
-// block of 16 is summed in its lanes by doubling; the running total goes
-// from block to block as a scalar, so the blocks do not wait on each other's
-// vectors. The bytes past n in the last block are not read.
-QM_SIMD_CLONES void prefixSums16(const uint8_t* in, uint16_t* p, size_t n)
+// block of a vector's lanes is summed in its lanes by doubling; the running
+// total goes from block to block as a scalar, so the blocks do not wait on
+// each other's vectors. The bytes past n in the last block are not read.
+template <class L> QM_INLINE void prefixSums16(const uint8_t* in, uint16_t* p, size_t n)
 {
-    const U16x16 zero = {};
+    using U16 = typename L::U16;
+    using Bytes = typename L::U8OfU16;
+    constexpr size_t kLanes = L::kShorts;
     uint16_t carry = p[0];
-    uint8_t tail[kLanes16] = {};
-    for (size_t i = 0; i < n; i += kLanes16) {
-        U8x16 bytes;
-        if (i + kLanes16 <= n) {
-            std::memcpy(&bytes, in + i, sizeof bytes);
+    uint8_t tail[kLanes] = {};
+    for (size_t i = 0; i < n; i += kLanes) {
+        Bytes bytes;
+        const bool whole = i + kLanes <= n;
+        if (whole) {
+            loadVector(bytes, in + i);
         } else {
             std::memcpy(tail, in + i, n - i);
-            std::memcpy(&bytes, tail, sizeof bytes);
+            loadVector(bytes, tail);
         }
-        U16x16 v = __builtin_convertvector(bytes, U16x16);
-        v += __builtin_shuffle(zero, v, U16x16{0, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30});
-        v += __builtin_shuffle(zero, v, U16x16{0, 1, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29});
-        v += __builtin_shuffle(zero, v, U16x16{0, 1, 2, 3, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27});
-        v += __builtin_shuffle(zero, v, U16x16{0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23});
-        const U16x16 out = v + carry;
-        std::memcpy(p + i + 1, &out, std::min(sizeof out, (n - i) * sizeof(uint16_t)));
-        carry = static_cast<uint16_t>(carry + v[kLanes16 - 1]);
+        U16 v = __builtin_convertvector(bytes, U16);
+        sumLanesFrom<1, U16, kLanes>(v);
+        const U16 out = v + carry;
+        if (whole) {
+            storeVector(p + i + 1, out);
+        } else {
+            uint16_t last[kLanes];
+            storeVector(last, out);
+            std::memcpy(p + i + 1, last, (n - i) * sizeof(uint16_t));
+        }
+        carry = static_cast<uint16_t>(carry + v[kLanes - 1]);
     }
 }
 
 // out[j] = (hi[j] - lo[j]) / d for j < n, the differences taken modulo 2^16.
-QM_SIMD_CLONES void divideDifferences(const uint16_t* hi, const uint16_t* lo, uint8_t* out, int n, Divider16 dv)
+QM_INLINE void divideDifferences(const uint16_t* hi, const uint16_t* lo, uint8_t* out, int n, Divider16 dv)
 {
     const uint16_t m = dv.m;
     const int shift = dv.shift;
@@ -533,8 +657,7 @@ QM_SIMD_CLONES void divideDifferences(const uint16_t* hi, const uint16_t* lo, ui
 
 // One output row of the column pass: out = acc / d, then the window moves
 // down (add comes in, sub leaves).
-QM_SIMD_CLONES void columnStep16(uint16_t* acc, const uint8_t* add, const uint8_t* sub, uint8_t* out, int n,
-                                 Divider16 dv)
+QM_INLINE void columnStep16(uint16_t* acc, const uint8_t* add, const uint8_t* sub, uint8_t* out, int n, Divider16 dv)
 {
     const uint16_t m = dv.m;
     const int shift = dv.shift;
@@ -546,7 +669,7 @@ QM_SIMD_CLONES void columnStep16(uint16_t* acc, const uint8_t* add, const uint8_
     }
 }
 
-QM_SIMD_CLONES void addBytes16(uint16_t* acc, const uint8_t* row, int n)
+QM_INLINE void addBytes16(uint16_t* acc, const uint8_t* row, int n)
 {
     for (int x = 0; x < n; ++x)
         acc[x] = static_cast<uint16_t>(acc[x] + row[x]);
@@ -555,18 +678,18 @@ QM_SIMD_CLONES void addBytes16(uint16_t* acc, const uint8_t* row, int n)
 // The row pass of one row: prefix sums P of the row as if r zero bytes
 // stood on either side (0 before it, its total after it), and window
 // j - r .. j + r - 1 as P[j + 2r] - P[j].
-class NarrowRows
+template <class L> class NarrowRows
 {
 public:
     NarrowRows(int width, int r, Divider16 dv)
-        : m_width(width), m_r(r), m_dv(dv), m_prefix(static_cast<size_t>(width) + 2 * r + 1 + kLanes16, 0)
+        : m_width(width), m_r(r), m_dv(dv), m_prefix(static_cast<size_t>(width) + 2 * r + 1 + L::kShorts, 0)
     {}
 
-    void run(const uint8_t* in, uint8_t* out)
+    QM_INLINE void run(const uint8_t* in, uint8_t* out)
     {
         uint16_t* const p = m_prefix.data();
         const size_t w = static_cast<size_t>(m_width), r = static_cast<size_t>(m_r);
-        prefixSums16(in, p + r, w);
+        prefixSums16<L>(in, p + r, w);
         std::fill(p + r + w + 1, p + 2 * r + w + 1, p[r + w]);
         divideDifferences(p + 2 * r, p, out, m_width, m_dv);
     }
@@ -581,9 +704,11 @@ private:
 // Both passes (either radius may be 0: that pass copies): the row results
 // live in a ring of 2 ry + 1 rows that stays in cache; the columns keep one
 // running 16-bit sum each.
-void boxNarrow(const uint8_t* src, uint8_t* dst, int width, int height, int rx, int ry, Divider16 dx, Divider16 dy)
+template <class L>
+QM_INLINE void boxNarrow(const uint8_t* src, uint8_t* dst, int width, int height, int rx, int ry, Divider16 dx,
+                         Divider16 dy)
 {
-    NarrowRows rows(width, rx, dx);
+    NarrowRows<L> rows(width, rx, dx);
     if (ry == 0) {
         for (int y = 0; y < height; ++y)
             rows.run(src + static_cast<size_t>(y) * width, dst + static_cast<size_t>(y) * width);
@@ -594,7 +719,7 @@ void boxNarrow(const uint8_t* src, uint8_t* dst, int width, int height, int rx, 
     std::vector<uint16_t> acc(static_cast<size_t>(width), 0);
     const std::vector<uint8_t> zero(static_cast<size_t>(width), 0);
     int made = 0; // rows [0, made) have been through the row pass
-    auto rowAt = [&](int y) -> const uint8_t* {
+    auto rowAt = [&](int y) QM_LAMBDA_INLINE -> const uint8_t* {
         if (rx == 0)
             return src + static_cast<size_t>(y) * width;
         uint8_t* row = ring.data() + static_cast<size_t>(y % ringRows) * width;
@@ -697,16 +822,20 @@ int MakeGaussianKernel(int taps[kGaussianTapCount], int radius)
 
 namespace {
 
-// The convolution; returns the sum of the output bytes when the float path
-// ran and counted it on the way, else it is counted afterwards.
-uint64_t convolveMask(uint8_t* block, int width, int height, const int* taps, int tapCount)
+// The convolution and the byte sums before and after it: the float path
+// counts them on the way, the others around it. The float path's strips:
+// six rows of them in the column pass fill the 16 registers of SSE2 and
+// AVX2 at two vectors a strip (AVX-512 has 32).
+template <class L> QM_INLINE ByteSums convolveMask(uint8_t* block, int width, int height, const int* taps, int tapCount)
 {
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     int n = tapCount;
     if (2 * width < n)
         n = width / 2;
-    if (n <= 0)
-        return sumBytes(block, count);
+    if (n <= 0) {
+        const uint64_t sum = sumBytes(block, count);
+        return {sum, sum};
+    }
     const int last = n - 1;
     int64_t symmetricSum = taps[0];
     bool nonNegative = taps[0] >= 0;
@@ -717,18 +846,21 @@ uint64_t convolveMask(uint8_t* block, int width, int height, const int* taps, in
     // Row sums fit 16 bits and column sums stay exact in float (255 S^2 < 2^24).
     if (nonNegative && symmetricSum <= kTapScale) {
         std::vector<uint16_t> t(taps, taps + n);
-        return convolveSeparableFloat(block, width, height, t.data(), last);
+        return convolveSeparableFloat<L, 2, 4>(block, width, height, t.data(), last);
     }
     std::vector<uint32_t> t(taps, taps + n);
+    ByteSums sums;
+    sums.before = sumBytes(block, count);
     convolveSeparable32(block, width, height, t.data(), last);
-    return sumBytes(block, count);
+    sums.after = sumBytes(block, count);
+    return sums;
 }
 
 // block[i] = table[block[i]] where the byte lies in low .. low + span, the
 // only bytes the table changes. Blurred masks are mostly 0 and 255, which
 // the table usually leaves alone: blocks without such a byte are skipped
 // after one vector test.
-QM_SIMD_CLONES void remapRange(uint8_t* block, size_t count, const uint8_t* table, uint8_t low, uint8_t span)
+QM_INLINE void remapRange(uint8_t* block, size_t count, const uint8_t* table, uint8_t low, uint8_t span)
 {
     constexpr size_t kBlock = 64;
     size_t i = 0;
@@ -771,21 +903,20 @@ bool stepsOf(const uint8_t table[256], StepTable& out)
     return true;
 }
 
-using U8x64 = uint8_t __attribute__((vector_size(64)));
-
-QM_SIMD_CLONES_WIDE void raiseBySteps(uint8_t* block, size_t count, StepTable steps)
+template <class L> QM_INLINE void raiseBySteps(uint8_t* block, size_t count, const StepTable& steps)
 {
-    constexpr size_t kBlock = sizeof(U8x64);
+    using U8 = typename L::U8;
+    constexpr size_t kBlock = sizeof(U8);
     size_t i = 0;
     for (; i + kBlock <= count; i += kBlock) {
-        U8x64 v;
-        std::memcpy(&v, block + i, sizeof v);
-        U8x64 raise = {};
+        U8 v;
+        loadVector(v, block + i);
+        U8 raise = {};
         for (int k = 0; k < steps.count; ++k)
             raise -= v >= steps.steps[k];
-        const U8x64 top = U8x64{} + 255 - raise;
-        v = v > top ? U8x64{} + 255 : v + raise;
-        std::memcpy(block + i, &v, sizeof v);
+        const U8 top = U8{} + 255 - raise;
+        v = v > top ? U8{} + 255 : v + raise;
+        storeVector(block + i, v);
     }
     for (; i < count; ++i) {
         int raise = 0;
@@ -796,7 +927,7 @@ QM_SIMD_CLONES_WIDE void raiseBySteps(uint8_t* block, size_t count, StepTable st
 }
 
 // block[i] = min(255, trunc(scale * block[i])), in float lanes.
-QM_SIMD_CLONES_WIDE void scaleBytes(uint8_t* block, size_t count, float scale)
+QM_INLINE void scaleBytes(uint8_t* block, size_t count, float scale)
 {
     for (size_t i = 0; i < count; ++i)
         block[i] = static_cast<uint8_t>(std::min(255, static_cast<int>(scale * static_cast<float>(block[i]))));
@@ -813,11 +944,11 @@ bool scaleOf(const uint8_t table[256], double ratio, float& scale)
     return true;
 }
 
-void remapBytes(uint8_t* block, size_t count, const uint8_t table[256], double ratio)
+template <class L> QM_INLINE void remapBytes(uint8_t* block, size_t count, const uint8_t table[256], double ratio)
 {
     StepTable steps;
     if (stepsOf(table, steps)) {
-        raiseBySteps(block, count, steps);
+        raiseBySteps<L>(block, count, steps);
         return;
     }
     float scale;
@@ -836,27 +967,15 @@ void remapBytes(uint8_t* block, size_t count, const uint8_t table[256], double r
     remapRange(block, count, table, static_cast<uint8_t>(low), static_cast<uint8_t>(high - low));
 }
 
-} // namespace
-
-void ConvolveMaskSeparable(uint8_t* block, int width, int height, const int* taps, int tapCount)
-{
-    if (width <= 0 || height <= 0)
-        return;
-    convolveMask(block, width, height, taps, tapCount);
-}
-
-namespace {
-
 // The blur of a block with n taps: the convolution, then every byte scaled
 // by the sums' ratio before and after it so the mask keeps its weight.
-void blurBlock(uint8_t* block, int width, int height, const int* taps, int n)
+template <class L> QM_INLINE void blurBlock(uint8_t* block, int width, int height, const int* taps, int n)
 {
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     // 64-bit sums: a large mask passes 2^32.
-    const uint64_t before = sumBytes(block, count);
-    const uint64_t after = convolveMask(block, width, height, taps, n);
+    const ByteSums sums = convolveMask<L>(block, width, height, taps, n);
     uint8_t table[256];
-    const double ratio = after ? static_cast<double>(before) / static_cast<double>(after) : 1.0;
+    const double ratio = sums.after ? static_cast<double>(sums.before) / static_cast<double>(sums.after) : 1.0;
     bool identity = true;
     for (int v = 0; v < 256; ++v) {
         table[v] = static_cast<uint8_t>(std::min(255.0, std::trunc(ratio * v)));
@@ -864,12 +983,106 @@ void blurBlock(uint8_t* block, int width, int height, const int* taps, int n)
     }
     if (identity)
         return;
-    remapBytes(block, count, table, ratio);
+    remapBytes<L>(block, count, table, ratio);
+}
+
+// ---- The kernels of each level ------------------------------------------------
+
+struct LevelKernels
+{
+    void (*convolve)(uint8_t* block, int width, int height, const int* taps, int tapCount);
+    void (*blur)(uint8_t* block, int width, int height, const int* taps, int n);
+    void (*boxNarrow)(const uint8_t* src, uint8_t* dst, int width, int height, int rx, int ry, Divider16 dx,
+                      Divider16 dy);
+};
+
+void convolveBaseline(uint8_t* block, int width, int height, const int* taps, int tapCount)
+{
+    convolveMask<Lanes<16>>(block, width, height, taps, tapCount);
+}
+
+void blurBaseline(uint8_t* block, int width, int height, const int* taps, int n)
+{
+    blurBlock<Lanes<16>>(block, width, height, taps, n);
+}
+
+void boxNarrowBaseline(const uint8_t* src, uint8_t* dst, int width, int height, int rx, int ry, Divider16 dx,
+                       Divider16 dy)
+{
+    boxNarrow<Lanes<16>>(src, dst, width, height, rx, ry, dx, dy);
+}
+
+#if defined(QM_HAVE_TARGET_KERNELS)
+QM_TARGET_AVX2 void convolveAvx2(uint8_t* block, int width, int height, const int* taps, int tapCount)
+{
+    convolveMask<Lanes<32>>(block, width, height, taps, tapCount);
+}
+
+QM_TARGET_AVX2 void blurAvx2(uint8_t* block, int width, int height, const int* taps, int n)
+{
+    blurBlock<Lanes<32>>(block, width, height, taps, n);
+}
+
+QM_TARGET_AVX2 void boxNarrowAvx2(const uint8_t* src, uint8_t* dst, int width, int height, int rx, int ry, Divider16 dx,
+                                  Divider16 dy)
+{
+    boxNarrow<Lanes<32>>(src, dst, width, height, rx, ry, dx, dy);
+}
+
+QM_TARGET_AVX512 void convolveAvx512(uint8_t* block, int width, int height, const int* taps, int tapCount)
+{
+    convolveMask<Lanes<64>>(block, width, height, taps, tapCount);
+}
+
+QM_TARGET_AVX512 void blurAvx512(uint8_t* block, int width, int height, const int* taps, int n)
+{
+    blurBlock<Lanes<64>>(block, width, height, taps, n);
+}
+
+QM_TARGET_AVX512 void boxNarrowAvx512(const uint8_t* src, uint8_t* dst, int width, int height, int rx, int ry,
+                                      Divider16 dx, Divider16 dy)
+{
+    boxNarrow<Lanes<64>>(src, dst, width, height, rx, ry, dx, dy);
+}
+#endif
+
+// The kernels of the level, or of the widest one below it that this
+// processor has.
+const LevelKernels& kernelsOf(qm::SimdLevel level)
+{
+    static const LevelKernels baseline{convolveBaseline, blurBaseline, boxNarrowBaseline};
+#if defined(QM_HAVE_TARGET_KERNELS)
+    static const LevelKernels avx2{convolveAvx2, blurAvx2, boxNarrowAvx2};
+    static const LevelKernels avx512{convolveAvx512, blurAvx512, boxNarrowAvx512};
+    switch (std::min(level, qm::widestSimdLevel())) {
+    case qm::SimdLevel::Avx512:
+        return avx512;
+    case qm::SimdLevel::Avx2:
+        return avx2;
+    case qm::SimdLevel::Baseline:
+        break;
+    }
+#else
+    (void)level;
+#endif
+    return baseline;
 }
 
 } // namespace
 
+void ConvolveMaskSeparable(uint8_t* block, int width, int height, const int* taps, int tapCount)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    kernelsOf(qm::widestSimdLevel()).convolve(block, width, height, taps, tapCount);
+}
+
 void GaussianBlurMask(uint8_t* block, int width, int height, int radius)
+{
+    GaussianBlurMask(block, width, height, radius, qm::widestSimdLevel());
+}
+
+void GaussianBlurMask(uint8_t* block, int width, int height, int radius, qm::SimdLevel level)
 {
     if (width <= 0 || height <= 0)
         return;
@@ -888,7 +1101,7 @@ void GaussianBlurMask(uint8_t* block, int width, int height, int radius)
     const int reach = std::max(n - 1, 0);
     const qm::Rect window = qm::intersectRect(qm::inflateRect(box, reach, reach), qm::Rect{0, 0, width, height});
     if (window == qm::Rect{0, 0, width, height}) {
-        blurBlock(block, width, height, taps, n);
+        kernelsOf(level).blur(block, width, height, taps, n);
         return;
     }
     const int ww = window.width();
@@ -897,13 +1110,18 @@ void GaussianBlurMask(uint8_t* block, int width, int height, int radius)
     for (int y = 0; y < wh; ++y)
         std::memcpy(part.data() + static_cast<size_t>(y) * ww,
                     block + static_cast<size_t>(window.top + y) * width + window.left, static_cast<size_t>(ww));
-    blurBlock(part.data(), ww, wh, taps, n);
+    kernelsOf(level).blur(part.data(), ww, wh, taps, n);
     for (int y = 0; y < wh; ++y)
         std::memcpy(block + static_cast<size_t>(window.top + y) * width + window.left,
                     part.data() + static_cast<size_t>(y) * ww, static_cast<size_t>(ww));
 }
 
 void BoxBlurMask(const uint8_t* src, int width, int height, int rx, int ry, uint8_t* dst)
+{
+    BoxBlurMask(src, width, height, rx, ry, dst, qm::widestSimdLevel());
+}
+
+void BoxBlurMask(const uint8_t* src, int width, int height, int rx, int ry, uint8_t* dst, qm::SimdLevel level)
 {
     if (width <= 0 || height <= 0)
         return;
@@ -918,7 +1136,7 @@ void BoxBlurMask(const uint8_t* src, int width, int height, int rx, int ry, uint
     Divider16 dx{1, 0}, dy{1, 0};
     if (2 * rx <= kMaxNarrowWindow && 2 * ry <= kMaxNarrowWindow && (rx == 0 || makeDivider(2 * rx, dx)) &&
         (ry == 0 || makeDivider(2 * ry, dy))) {
-        boxNarrow(src, dst, width, height, rx, ry, dx, dy);
+        kernelsOf(level).boxNarrow(src, dst, width, height, rx, ry, dx, dy);
         return;
     }
     const bool fastRows = int64_t(255) * 2 * rx < kMaxExactSum;

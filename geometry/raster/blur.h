@@ -2,6 +2,8 @@
 // Blurs of raw 8-bit blocks (width * height bytes, rows packed): the Gaussian
 // blur that keeps the total mass of the mask and the separable box blur.
 
+#include "platform/simd_clones.h"
+
 #include <cstdint>
 
 // Largest Gaussian radius; larger radii blur as this one.
@@ -20,7 +22,11 @@ void ConvolveMaskSeparable(uint8_t* block, int width, int height, const int* tap
 // Gaussian blur of radius min(r, 32) (0 when negative), rescaled so the sum
 // of all bytes stays what it was.
 void GaussianBlurMask(uint8_t* block, int width, int height, int radius);
+// The same with the kernels of a level the processor has (every level gives
+// the same bytes; tests compare them).
+void GaussianBlurMask(uint8_t* block, int width, int height, int radius, qm::SimdLevel level);
 // Box blur: output column j averages source columns j - rx ... j + rx - 1
 // (outside counts as 0, integer division by 2 rx), then the same over rows
 // with ry. src and dst are distinct blocks of the same size.
 void BoxBlurMask(const uint8_t* src, int width, int height, int rx, int ry, uint8_t* dst);
+void BoxBlurMask(const uint8_t* src, int width, int height, int rx, int ry, uint8_t* dst, qm::SimdLevel level);

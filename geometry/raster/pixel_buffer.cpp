@@ -134,6 +134,45 @@ void CPixelBuffer::ApplyMask(const CMaskBuffer& mask, int x, int y)
     }
 }
 
+CPixelBuffer CPixelBuffer::MaskedPart(const CMaskBuffer& mask, int x, int y, const qm::Rect& part) const
+{
+    CPixelBuffer out;
+    out.CopyRegion(*this, part);
+    if (!out.m_data)
+        return out;
+    const int w = Width();
+    const int h = Height();
+    if (!mask.Data() || x < 0 || y < 0 || int64_t(w) < int64_t(x) + mask.m_width ||
+        int64_t(h) < int64_t(y) + mask.m_height)
+        return out;
+    // The part in 0-based pixels of this buffer.
+    const qm::Rect local = qm::offsetRect(out.m_rect, -m_rect.left, -m_rect.top);
+    const int partWidth = local.width();
+    const auto rowOf = [&](int row) { return out.m_data.get() + static_cast<ptrdiff_t>(row - local.top) * partWidth; };
+    // Columns clip to the part; rows the caller keeps inside it.
+    const auto clearColumns = [&](int row, int from, int to) {
+        from = std::max(from, local.left);
+        to = std::min(to, local.right);
+        if (from < to)
+            clearAlpha(rowOf(row) + (from - local.left), to - from);
+    };
+    const int maskFrom = std::max(local.left, x);
+    const int maskTo = std::min(local.right, x + mask.m_width);
+    const int frameRows = std::min(y, h);
+    const int frameColumns = std::min(x, w);
+    for (int row = local.top; row < local.bottom; ++row) {
+        if (row >= y && row < y + mask.m_height && maskFrom < maskTo)
+            applyMaskRow(rowOf(row) + (maskFrom - local.left),
+                         mask.Data() + static_cast<ptrdiff_t>(row - y) * mask.m_width + (maskFrom - x),
+                         maskTo - maskFrom);
+        if (row < frameRows || row >= h - frameRows)
+            clearColumns(row, 0, w);
+        clearColumns(row, 0, frameColumns);
+        clearColumns(row, w - frameColumns, w);
+    }
+    return out;
+}
+
 void CPixelBuffer::CompositeFrom(const CPixelBuffer& src)
 {
     const qm::Rect r = qm::intersectRect(m_rect, src.m_rect);

@@ -53,6 +53,10 @@ public:
     // and clears alpha in the x columns and y rows around it. Nothing happens
     // when the mask does not fit or the offset is negative.
     void ApplyMask(const CMaskBuffer& mask, int x, int y);
+    // The pixels of part (a rectangle in m_rect's space, cut to it) as
+    // ApplyMask(mask, x, y) would leave them, this buffer unchanged: an edit
+    // of a few pixels shows through the mask without a masked copy of all.
+    CPixelBuffer MaskedPart(const CMaskBuffer& mask, int x, int y, const qm::Rect& part) const;
     // Source-over of src on the intersection of the rectangles.
     void CompositeFrom(const CPixelBuffer& src);
     // src's pixels copied on the intersection of the rectangles.

@@ -110,6 +110,11 @@ public:
     int Upload(const uint32_t* pixels, int left, int top, int right, int bottom, int padded);
     // The buffer as tiles (or only the update rect of existing tiles).
     int UploadPixelBuffer(const CPixelBuffer& buffer);
+    // Only part's pixels (its rect in the image rect's space) into the tiles
+    // where they lie: an edit sends what it changed without a buffer of the
+    // whole image. 0, nothing sent, without tiles or when the part does not
+    // lie within the image.
+    int UploadPart(const CPixelBuffer& part);
     // The tiles at the image rect, in white with alpha 0..255, mapped by
     // transform when given.
     // repeatWrap: every tile wraps with GL's default first (otherwise each
@@ -132,7 +137,9 @@ public:
     int GetOwnerContext() const { return m_ownerContext; }
 
 private:
-    void updateTiles(const CPixelBuffer& buffer);
+    // The pixels of update (0-based image pixels) out of a block of
+    // sourceWidth pixels a row whose first pixel lies at sourceOrigin.
+    void updateTiles(const uint32_t* source, int sourceWidth, qm::Point sourceOrigin, const qm::Rect& update);
 
     qm::Rect m_imageRect{0, 0, 256, 256};
     qm::Rect m_updateRect;

@@ -203,7 +203,8 @@ int CGLTexture::UploadPixelBuffer(const CPixelBuffer& buffer)
     const bool sameTiles = !m_tileNames.empty() && m_imageRect.width() == w && m_imageRect.height() == h;
     m_imageRect = buffer.m_rect;
     if (!m_updateRect.isEmpty() && sameTiles) {
-        updateTiles(buffer);
+        if (buffer.Data())
+            updateTiles(buffer.Data(), w, qm::Point{0, 0}, m_updateRect);
         m_updateRect = qm::Rect{};
         return 1;
     }
@@ -277,20 +278,27 @@ int CGLTexture::UploadPixelBuffer(const CPixelBuffer& buffer)
     return 1;
 }
 
-void CGLTexture::updateTiles(const CPixelBuffer& buffer)
+int CGLTexture::UploadPart(const CPixelBuffer& part)
 {
-    const int w = buffer.Width();
-    const uint32_t* pixels = buffer.Data();
-    if (!pixels)
-        return;
+    if (m_tileNames.empty() || !part.Data() || part.m_rect.isEmpty() ||
+        qm::intersectRect(part.m_rect, m_imageRect) != part.m_rect)
+        return 0;
+    const qm::Rect local = qm::offsetRect(part.m_rect, -m_imageRect.left, -m_imageRect.top);
+    updateTiles(part.Data(), part.Width(), qm::Point{local.left, local.top}, local);
+    return 1;
+}
+
+void CGLTexture::updateTiles(const uint32_t* source, int sourceWidth, qm::Point sourceOrigin, const qm::Rect& update)
+{
     std::vector<uint32_t> block;
     for (size_t i = 0; i < m_tileNames.size(); ++i) {
         const qm::Rect& tile = m_tileRects[i];
-        const qm::Rect part = qm::intersectRect(tile, m_updateRect);
+        const qm::Rect part = qm::intersectRect(tile, update);
         if (part.isEmpty())
             continue;
         block.resize(static_cast<size_t>(part.width()) * part.height());
-        copyBlock(block.data(), part.width(), pixels, w, part);
+        copyBlock(block.data(), part.width(), source, sourceWidth,
+                  qm::offsetRect(part, -sourceOrigin.x, -sourceOrigin.y));
         glBindTexture(GL_TEXTURE_2D, m_tileNames[i]);
         setFilters(m_mipmap);
         glTexSubImage2D(GL_TEXTURE_2D, 0, part.left - tile.left, part.top - tile.top, part.width(), part.height(),

@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -340,7 +339,7 @@ bool windowHeights(const DistanceWindow& window, float depth, bool invert, int p
         MaskToDistanceSeeds(bytes, maps[j], ww, wh, divisor);
     }
     // The two sweep orders are independent: on a large field each runs on
-    // its own core.
+    // its own core (a row worker's, or in turn here when they are busy).
     float largest[kDistancePasses];
     const auto run = [&](int order) {
         float pair[2];
@@ -349,9 +348,7 @@ bool windowHeights(const DistanceWindow& window, float depth, bool invert, int p
         largest[order + 2] = pair[1];
     };
     if (qm::rowThreadCount(static_cast<long>(n)) > 1) {
-        std::thread columns(run, 0);
-        run(1);
-        columns.join();
+        qm::runOnRowWorkers(2, run);
     } else {
         run(0);
         run(1);

@@ -72,6 +72,15 @@ int GlObjectTextures::upload(const CStyledShape& shape, const CPixelBuffer& pixe
     return m_textures.upload(shape, pixels, mipmap);
 }
 
+int GlObjectTextures::uploadPart(const CStyledShape& shape, const CPixelBuffer& part, int mipmap)
+{
+    CGLTexture* texture = m_textures.texture(shape);
+    if (!texture)
+        return 0;
+    texture->SetMipmap(mipmap);
+    return texture->UploadPart(part);
+}
+
 bool GlObjectTextures::imageRect(const CStyledShape& shape, Rect& rect) const
 {
     const CGLTexture* texture = m_textures.texture(shape);

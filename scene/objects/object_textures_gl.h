@@ -18,6 +18,7 @@ public:
     explicit GlObjectTextures(CGLRenderer* renderer = nullptr) : m_renderer(renderer) {}
 
     int upload(const CStyledShape& shape, const CPixelBuffer& pixels, const Rect* updateRect, int mipmap) override;
+    int uploadPart(const CStyledShape& shape, const CPixelBuffer& part, int mipmap) override;
     void draw(const CStyledShape& shape, const float modelView[16], int alpha, bool scissor) override;
     void forget(const CStyledShape& shape) override { m_textures.forget(shape); }
     bool has(const CStyledShape& shape) const override { return m_textures.texture(shape) != nullptr; }

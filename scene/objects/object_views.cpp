@@ -101,6 +101,16 @@ int ObjectViews::upload(CGraphObject& object, const CPixelBuffer& pixels, const 
     return textures.upload(object, pixels, updateRect, mipmap);
 }
 
+int ObjectViews::uploadPart(CGraphObject& object, const CPixelBuffer& part, int mipmap)
+{
+    const int sent = requireTextures().uploadPart(object, part, mipmap);
+    if (sent) {
+        track(object);
+        bumpVersion(object);
+    }
+    return sent;
+}
+
 void ObjectViews::draw(const CGraphObject& object, const float modelView[16], int alpha, bool scissor)
 {
     requireTextures().draw(object, modelView, alpha, scissor);

@@ -44,6 +44,10 @@ public:
     // whole buffer, or only updateRect (buffer pixels) when one is given and
     // the texture exists. The upload's result.
     virtual int upload(const CStyledShape& shape, const CPixelBuffer& pixels, const Rect* updateRect, int mipmap) = 0;
+    // Uploads part (its rect in the shape's pixel space) where it lies in
+    // the shape's texture; 0, nothing sent, when there is no texture yet or
+    // the part does not lie within it (upload the whole then).
+    virtual int uploadPart(const CStyledShape& shape, const CPixelBuffer& part, int mipmap) = 0;
     // Draws the shape's texture with the model-view matrix (column-major)
     // and alpha 0..255; with scissor the scissor test is on meanwhile.
     // Nothing before the first upload.
@@ -85,6 +89,8 @@ public:
     const CPixelBuffer* pixels(const CGraphObject& object) const;
     // Uploads through the textures (an error without them).
     int upload(CGraphObject& object, const CPixelBuffer& pixels, const Rect* updateRect, int mipmap);
+    // The part alone, as ObjectTextures::uploadPart; 0 when it was not sent.
+    int uploadPart(CGraphObject& object, const CPixelBuffer& part, int mipmap);
     void draw(const CGraphObject& object, const float modelView[16], int alpha, bool scissor);
     // Deletes the object's texture only (a group's members after it composed
     // them); their pixels stay.

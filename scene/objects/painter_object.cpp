@@ -27,11 +27,6 @@ namespace {
 // A pressure curve maps the pressure to at most 255 percent of the size.
 constexpr float kMaxCurveScale = 2.55f;
 
-// The upload modes: never uploaded, last upload while not edited, while edited.
-constexpr int32_t kUploadNever = 0;
-constexpr int32_t kUploadNotEdited = 1;
-constexpr int32_t kUploadEdited = 2;
-
 // A stored pixel rectangle's size, checked in 64 bits against the program's
 // picture limits before anything is allocated. Empty rectangles are allowed
 // (a paint object without pixels).
@@ -344,29 +339,33 @@ const CPixelBuffer* CPainterObject::GetRenderedPixels(const qm::ObjectViews&) co
 int CPainterObject::UpdateTexture(qm::ObjectViews& views)
 {
     m_textureMipmap = GetRenderFlags()->m_offscreen ? 1 : 0;
-    const bool edited = GetHost() && GetHost()->IsToolEditing(*this);
-    if (m_uploadMode == kUploadNever || (m_uploadMode == kUploadNotEdited && edited) ||
-        (m_uploadMode == kUploadEdited && !edited))
-        markTextureDirty();
-    m_uploadMode = edited ? kUploadEdited : kUploadNotEdited;
     if (!m_changed && !m_textureDirty)
         return 0;
     int result = 0;
-    if (m_pixels.PixelCount()) {
-        const qm::Rect* part = m_textureUpdateRect.isEmpty() ? nullptr : &m_textureUpdateRect;
-        if (!edited && m_regionMask) {
-            CPixelBuffer masked(m_pixels);
-            masked.ApplyMask(*m_regionMask, m_regionMask->m_x - m_pixels.m_rect.left,
-                             m_regionMask->m_y - m_pixels.m_rect.top);
-            result = views.upload(*this, masked, part, m_textureMipmap);
-        } else {
-            result = views.upload(*this, m_pixels, part, m_textureMipmap);
-        }
-    }
+    if (m_pixels.PixelCount())
+        result = uploadShownPixels(views, m_textureUpdateRect.isEmpty() ? nullptr : &m_textureUpdateRect);
     m_changed = 0;
     m_textureDirty = 0;
     m_textureUpdateRect = qm::Rect{};
     return result;
+}
+
+int CPainterObject::uploadShownPixels(qm::ObjectViews& views, const qm::Rect* part)
+{
+    if (!m_regionMask)
+        return views.upload(*this, m_pixels, part, m_textureMipmap);
+    const int maskX = m_regionMask->m_x - m_pixels.m_rect.left;
+    const int maskY = m_regionMask->m_y - m_pixels.m_rect.top;
+    // A stroke sends only what it changed, through the mask like the rest.
+    if (part) {
+        const qm::Rect changed = qm::offsetRect(*part, m_pixels.m_rect.left, m_pixels.m_rect.top);
+        if (const int sent =
+                views.uploadPart(*this, m_pixels.MaskedPart(*m_regionMask, maskX, maskY, changed), m_textureMipmap))
+            return sent;
+    }
+    CPixelBuffer masked(m_pixels);
+    masked.ApplyMask(*m_regionMask, maskX, maskY);
+    return views.upload(*this, masked, nullptr, m_textureMipmap);
 }
 
 int CPainterObject::Refresh()

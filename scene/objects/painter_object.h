@@ -48,7 +48,7 @@ class CPainterObject : public CCompoundObject
 {
 public:
     // Kind "Painter", no decorations (edge flag 0), no pixels, no masks, no
-    // floating piece, upload mode 0, compressed 1.
+    // floating piece, compressed 1.
     CPainterObject();
     // Pixels, name and floating piece copied; masks rebuilt on demand; no
     // captures.
@@ -113,8 +113,9 @@ public:
     // fill or decoration is rendered.
     int RenderInViews(qm::ObjectViews& views) override;
     const CPixelBuffer* GetRenderedPixels(const qm::ObjectViews& views) const override;
-    // Uploads the changed part: with the region mask applied while another
-    // tool is current, the pixels as they are while this object is edited.
+    // Uploads the changed part, through the region mask when there is one:
+    // the canvas shows what an export, a print and the saved file show,
+    // whichever tool is current, while a stroke is painted too.
     int UpdateTexture(qm::ObjectViews& views) override;
     // Drops the floating piece and the region mask, then the curve's refresh.
     int Refresh() override;
@@ -174,7 +175,6 @@ public:
     qm::PixelCapture* GetAfterCapture() const { return m_afterCapture; }
 
     const CMaskBuffer* GetRegionMask() const { return m_regionMask.get(); }
-    int32_t GetUploadMode() const { return m_uploadMode; }
     int32_t m_compressed = 1;
 
 private:
@@ -193,6 +193,10 @@ private:
     // Where the planned dabs can reach in the pixels (0-based), at most.
     qm::Rect dabsReach(CPaintBrush& brush, const std::vector<qm::PlannedDab>& dabs) const;
     void finishPixelChange();
+    // The pixels as they are drawn (through the region mask) into the
+    // texture: only part (0-based pixels) when given and the texture holds
+    // the rest.
+    int uploadShownPixels(qm::ObjectViews& views, const qm::Rect* part);
     // The object's matrix (object to canvas) and its inverse.
     void objectMatrix(CMatrix3& m) const;
     bool inverseObjectMatrix(CMatrix3& m) const;
@@ -215,7 +219,6 @@ private:
     std::unique_ptr<CPixelBuffer> m_floatingPixels;
     std::unique_ptr<CMaskBuffer> m_floatingMask;
     std::unique_ptr<CPixelBuffer> m_underlay;
-    int32_t m_uploadMode = 0;
     qm::PixelCapture* m_beforeCapture = nullptr;
     qm::PixelCapture* m_afterCapture = nullptr;
 };

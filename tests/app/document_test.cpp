@@ -1,7 +1,15 @@
 #include "tests/app/document_fixture.h"
 
 #include "app/core/document_ids.h"
+#include "geometry/scene_form.h"
+#include "render/brushes/paint_brush.h"
 #include "render/images/image_file.h"
+#include "scene/objects/painter_object.h"
+#include "scene/tool.h"
+#include "scene/tool_manager.h"
+
+#include <GL/gl.h>
+#include <wx/image.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -194,6 +202,157 @@ TEST_F(DocumentTest, SaveAsAnImageNameExportsAndKeepsTheProject)
     ASSERT_EQ(image.ReadPixels(pixels.data(), width, height), 1);
     EXPECT_EQ(pixels[64 * 256 + 64], 0xFFC02020u);
     EXPECT_EQ(pixels[200 * 256 + 200] >> 24, 0u) << "PNG keeps the transparent canvas";
+}
+
+// What a masked paint object looks like wherever it is drawn.
+class MaskedPainterTest : public DocumentTest
+{
+protected:
+    static constexpr int kSide = 256;
+    static constexpr uint32_t kBackground = 0xFFFFFFFFu;
+
+    // The new picture's paint object as a photo (every pixel opaque and
+    // different from its neighbours) under a soft mask of four nodes.
+    CPainterObject& maskedPhoto()
+    {
+        const int canvas[2] = {kSide, kSide};
+        scene().SetCanvasSize(canvas);
+        scene().GetProjectSet().m_backgroundColor = kBackground;
+        auto* painter = dynamic_cast<CPainterObject*>(scene().GetObjectAt(0));
+        EXPECT_NE(painter, nullptr);
+        CPixelBuffer photo(qm::Rect{0, 0, kSide, kSide});
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                photo.Data()[y * kSide + x] = 0xFF000000u | static_cast<uint32_t>(x) << 16 |
+                                              static_cast<uint32_t>(y) << 8 | static_cast<uint32_t>((x * y) & 0x7F);
+        painter->CreateFromPixels(std::move(photo));
+        // Object space: the pixels are centred on the origin.
+        CShapeMask mask;
+        mask.m_softness = 12;
+        for (const auto& [x, y] : {std::pair{-64.0f, -64.0f}, {64.0f, -64.0f}, {64.0f, 64.0f}, {-64.0f, 64.0f}})
+            mask.m_path.AddNode(x, y, nullptr);
+        mask.m_path.SetClosed(1);
+        painter->SetMask(mask);
+        painter->Invalidate(1);
+        return *painter;
+    }
+
+    // The brush tool current (it edits the selected paint object in place),
+    // or the arrow.
+    void useTool(int buttonId)
+    {
+        CToolManager& tools = scene().GetToolManager();
+        if (tools.FindTool(kArrow) < 0) {
+            tools.AddTool(std::make_unique<CTool>(kArrow));
+            auto brush = std::make_unique<CTool>(kBrush);
+            brush->m_editFlag = 1;
+            tools.AddTool(std::move(brush));
+        }
+        tools.SetCurrentIndex(tools.FindTool(buttonId));
+    }
+
+    // A canvas frame, read back over the picture (the view shows it whole
+    // at zoom 1, top-down).
+    std::vector<uint32_t> canvasFrame()
+    {
+        EXPECT_EQ(scene().Render(nullptr, 1, 0), 1);
+        int w = 0;
+        int h = 0;
+        m_scene.canvas().GetViewSize(w, h);
+        const qm::Rect shown = GetSceneForm()->CanvasRectToScreen(qm::Rect{0, 0, kSide, kSide});
+        EXPECT_EQ(shown.width(), kSide);
+        std::vector<uint32_t> rows(static_cast<size_t>(kSide) * kSide);
+        for (int y = 0; y < kSide; ++y)
+            glReadPixels(shown.left, h - 1 - (shown.top + y), kSide, 1, GL_BGRA, GL_UNSIGNED_BYTE,
+                         rows.data() + static_cast<size_t>(y) * kSide);
+        return rows;
+    }
+
+    // File > Save Image File As, the file's bytes.
+    std::string exported(const std::string& name)
+    {
+        const std::string path = file(name);
+        EXPECT_TRUE(m_doc->SaveAsPath(wxString::FromUTF8(path)));
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    std::vector<uint32_t> pixelsOf(const std::string& name)
+    {
+        CImageFile image;
+        std::vector<uint32_t> pixels(static_cast<size_t>(kSide) * kSide);
+        EXPECT_EQ(image.Open(file(name)), 1);
+        EXPECT_EQ(image.ReadPixels(pixels.data(), kSide, kSide), 1);
+        return pixels;
+    }
+
+    static constexpr int kArrow = 315;
+    static constexpr int kBrush = 322;
+};
+
+// A stroke painted with the brush across the edge of a soft mask: the
+// canvas while the brush is still current, an export, a print, and the
+// export after a save and a reopen (with the arrow, and with the brush on
+// the reopened object again) all show the object through its mask, the
+// stroke fading out past the mask's edge like the photo under it.
+TEST_F(MaskedPainterTest, PaintedExportedSavedAndReopenedItShowsTheSame)
+{
+    if (!m_scene.hasRenderer())
+        GTEST_SKIP() << "no headless GL context";
+    CPainterObject& painter = maskedPhoto();
+    const std::string project = file("masked.qmw");
+    ASSERT_TRUE(m_doc->SaveAsPath(wxString::FromUTF8(project)));
+    const std::string before = exported("before.png");
+
+    useTool(kBrush);
+    painter.SetSelected(1);
+    ASSERT_TRUE(scene().IsToolEditing(&painter));
+    canvasFrame();
+    CPaintBrush brush;
+    brush.m_size = 9.0f;
+    brush.PrepareStamp();
+    std::vector<qm::Point> pending;
+    const uint32_t under = painter.GetPixels().Data()[128 * kSide + 30];
+    // Buffer pixels: from well outside the mask (its edge at x 64) to its middle.
+    painter.PaintBrushSegment(brush, qm::Point{20, 128}, qm::Point{128, 128}, 1, pending, 0.0f);
+    ASSERT_NE(painter.GetPixels().Data()[128 * kSide + 30], under) << "the stroke reached the pixels outside the mask";
+    const std::vector<uint32_t> canvas = canvasFrame();
+    const std::string painted = exported("J.png");
+    const wxImage printed = view()->RenderPrintBitmap().ConvertToImage();
+    ASSERT_TRUE(m_doc->SaveAsPath(wxString::FromUTF8(project)));
+
+    ASSERT_TRUE(m_docs->OpenPath(wxString::FromUTF8(project)));
+    useTool(kArrow);
+    // Compared as a whole: the files are the same bytes or not.
+    EXPECT_TRUE(exported("K.png") == painted) << "the export after a reopen";
+    useTool(kBrush);
+    scene().GetObjectAt(0)->SetSelected(1);
+    ASSERT_TRUE(scene().IsToolEditing(scene().GetObjectAt(0)));
+    EXPECT_TRUE(exported("K2.png") == painted) << "the reopened object edited again";
+    EXPECT_TRUE(painted != before) << "the stroke shows inside the mask";
+
+    const std::vector<uint32_t> shown = pixelsOf("J.png");
+    EXPECT_EQ(shown[128 * kSide + 30], kBackground) << "the stroke outside the mask is hidden with the photo";
+    EXPECT_EQ(shown[20 * kSide + 128], kBackground);
+    ASSERT_TRUE(printed.IsOk());
+    ASSERT_EQ(printed.GetWidth(), kSide);
+    int printDiffers = 0;
+    int canvasDiffers = 0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const uint32_t p = shown[y * kSide + x];
+            const int r = static_cast<int>(p >> 16 & 0xFF), g = static_cast<int>(p >> 8 & 0xFF),
+                      b = static_cast<int>(p & 0xFF);
+            printDiffers += printed.GetRed(x, y) != r || printed.GetGreen(x, y) != g || printed.GetBlue(x, y) != b;
+            // The canvas blends over the background in one pass, the export
+            // in a coverage and a colour pass: within a step of rounding.
+            const uint32_t c = canvas[y * kSide + x];
+            canvasDiffers += std::abs(static_cast<int>(c >> 16 & 0xFF) - r) > 1 ||
+                             std::abs(static_cast<int>(c >> 8 & 0xFF) - g) > 1 ||
+                             std::abs(static_cast<int>(c & 0xFF) - b) > 1;
+        }
+    EXPECT_EQ(printDiffers, 0) << "the print is the export";
+    EXPECT_EQ(canvasDiffers, 0) << "the canvas while the brush is current is the export";
 }
 
 } // namespace

@@ -312,26 +312,6 @@ expectFunctionKeys() { # <what>
     xdotool windowmove "$(find_window '^Decoration$')" 420 560
     sleep 0.3
 }
-# A menu item, the menu opened again while what it should show is missing
-# (a busy display may take the click on the item before the menu is up).
-menuShowing() { # <menu x> <item y> <window name>
-    local attempt
-    for attempt in 1 2 3; do
-        menu "$1" "$2"
-        windowShows "$3" && return 0
-        xdotool key Escape
-    done
-    return 1
-}
-chooseFile() { # <dialog name> <path>: typed into the file dialog, which closes
-    xdotool type --delay 10 "$2"
-    sleep 0.3
-    xdotool key Return
-    # GTK's chooser may take the first Return to end the typing.
-    sleep 0.8
-    find_window "$1" >/dev/null && xdotool key Return
-    waitFor 10 window_gone "$1"
-}
 # The picture (the paint object and R) exported: File > Save Image File As...
 click 480 450
 if menuShowing 19 188 '^Select Image File$'; then

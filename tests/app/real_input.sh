@@ -197,6 +197,32 @@ menu() {
     click "$1" 11
     click $(($1 + 30)) "$2"
 }
+# A menu item, the menu opened again while what it should show is missing
+# (a busy display may take the click on the item before the menu is up).
+menuShowing() { # <menu x> <item y> <window name>
+    local attempt
+    for attempt in 1 2 3; do
+        menu "$1" "$2"
+        windowShows "$3" 8 && return 0
+        xdotool key Escape
+    done
+    return 1
+}
+# A path typed into the file dialog that shows, Return until it closes (GTK's
+# chooser may take the first Return to end the typing).
+chooseFile() { # <dialog name> <path>
+    wait_for_window "$1" 20 >/dev/null || return 1
+    sleep 0.5
+    xdotool key ctrl+a
+    xdotool type --delay 10 "$2"
+    local try
+    for try in 1 2 3; do
+        sleep 0.4
+        xdotool key Return
+        waitFor 4 window_gone "$1" && return 0
+    done
+    return 1
+}
 shot() {
     import -window root ${2:+-crop "$2" +repage} "$work/$1.png"
     [ -z "${shots:-}" ] || cp "$work/$1.png" "$shots/$1.png"

@@ -1,10 +1,15 @@
 // The row workers behind the row splits: every task runs once, the split's
 // bands cover the rows, and a split asked for inside a task, from a second
 // thread while the workers are busy, or with a task that throws, still ends
-// with every task run and the workers ready for the next.
+// with every task run and the workers ready for the next; where no thread
+// can be made, the caller runs every task.
 #include "platform/parallel_rows.h"
 
+#include "tests/support/thread_room.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <atomic>
 #include <stdexcept>
@@ -61,4 +66,29 @@ TEST(RowWorkers, AThrowingTaskEndsTheJobAndTheWorkersGoOn)
     std::atomic<int> after{0};
     qm::runOnRowWorkers(8, [&](int) { ++after; });
     EXPECT_EQ(after.load(), 8);
+}
+
+TEST(RowWorkers, WhereNoThreadCanBeMadeTheCallerRunsEveryTask)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    qm::test::LargeThreadStacks stacks;
+    EXPECT_EXIT(
+        {
+            if (!qm::test::RefuseNewThreads())
+                std::_Exit(2);
+            std::vector<std::atomic<int>> runs(8);
+            qm::runOnRowWorkers(8, [&](int i) { ++runs[static_cast<size_t>(i)]; });
+            std::vector<int> rows(1000, 0);
+            qm::parallelRows(1000, 8, [&](int begin, int end) {
+                for (int y = begin; y < end; ++y)
+                    ++rows[static_cast<size_t>(y)];
+            });
+            bool once = true;
+            for (const auto& r : runs)
+                once = once && r.load() == 1;
+            for (const int r : rows)
+                once = once && r == 1;
+            std::_Exit(once ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }

@@ -1,4 +1,5 @@
-// Our mask blurs against OpenCV's on the same 8-bit image, single-threaded.
+// Our mask blurs against OpenCV's on the same 8-bit image, single-threaded:
+// the kernels the program picks here, and those of each narrower level.
 #include "bench/support/bench_ratio.h"
 #include "geometry/raster/blur.h"
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <numeric>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -18,6 +20,12 @@ constexpr int kGaussSize = 2000;
 constexpr int kBoxWidth = 4000;
 constexpr int kBoxHeight = 3000;
 constexpr int kBoxRadius = 10;
+
+// Kernel levels as benchmark arguments.
+const int kWidest = static_cast<int>(qm::widestSimdLevel());
+constexpr int kAvx2 = static_cast<int>(qm::SimdLevel::Avx2);
+constexpr int kBaseline = static_cast<int>(qm::SimdLevel::Baseline);
+constexpr int kAvx512 = static_cast<int>(qm::SimdLevel::Avx512);
 
 // Soft blobs on black, like a selection mask about to be feathered.
 std::vector<uint8_t> makeMask(int w, int h)
@@ -62,22 +70,36 @@ void matchingKernel(int radius, int& ksize, double& sigma)
     sigma = std::sqrt(a / 2.0);
 }
 
+// The kernels of a level, when this processor has them: the program runs
+// the widest; the narrower ones show what a processor without the wider
+// instructions gets (OpenCV picks its own, AVX2 at most, whatever we ask).
+bool levelRuns(benchmark::State& state, int level)
+{
+    if (level <= static_cast<int>(qm::widestSimdLevel()))
+        return true;
+    state.SkipWithError("this processor lacks the level's instructions");
+    return false;
+}
+
 void BM_GaussianBlurMask(benchmark::State& state)
 {
     const int radius = static_cast<int>(state.range(0));
+    const int level = static_cast<int>(state.range(1));
+    if (!levelRuns(state, level))
+        return;
     const auto& input = gaussInput();
     std::vector<uint8_t> work(input.size());
     const uint64_t before = sumOf(input.data(), input.size());
     for (auto _ : state) {
         std::copy(input.begin(), input.end(), work.begin());
-        GaussianBlurMask(work.data(), kGaussSize, kGaussSize, radius);
+        GaussianBlurMask(work.data(), kGaussSize, kGaussSize, radius, static_cast<qm::SimdLevel>(level));
         benchmark::ClobberMemory();
     }
     const double kept = double(sumOf(work.data(), work.size())) / double(before);
     if (std::fabs(kept - 1.0) > 0.01)
         state.SkipWithError("mass not kept");
 }
-BENCHMARK(BM_GaussianBlurMask)->Arg(32)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GaussianBlurMask)->ArgsProduct({{32, 5}, {kBaseline, kAvx2, kAvx512}})->Unit(benchmark::kMillisecond);
 
 void BM_OpenCvGaussianBlur(benchmark::State& state)
 {
@@ -103,17 +125,21 @@ BENCHMARK(BM_OpenCvGaussianBlur)->Arg(32)->Arg(5)->Unit(benchmark::kMillisecond)
 
 void BM_BoxBlurMask(benchmark::State& state)
 {
+    const int level = static_cast<int>(state.range(0));
+    if (!levelRuns(state, level))
+        return;
     const auto& input = boxInput();
     std::vector<uint8_t> dst(input.size());
     for (auto _ : state) {
-        BoxBlurMask(input.data(), kBoxWidth, kBoxHeight, kBoxRadius, kBoxRadius, dst.data());
+        BoxBlurMask(input.data(), kBoxWidth, kBoxHeight, kBoxRadius, kBoxRadius, dst.data(),
+                    static_cast<qm::SimdLevel>(level));
         benchmark::ClobberMemory();
     }
     const double kept = double(sumOf(dst.data(), dst.size())) / double(sumOf(input.data(), input.size()));
     if (kept < 0.95 || kept > 1.01)
         state.SkipWithError("box blur lost the image");
 }
-BENCHMARK(BM_BoxBlurMask)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoxBlurMask)->DenseRange(kBaseline, kAvx512)->Unit(benchmark::kMillisecond);
 
 void BM_OpenCvBlur(benchmark::State& state)
 {
@@ -134,6 +160,14 @@ BENCHMARK(BM_OpenCvBlur)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-QM_BENCH_RATIO("gauss.mask2000x2000.r32.vs_opencv", "BM_GaussianBlurMask/32", "BM_OpenCvGaussianBlur/32");
-QM_BENCH_RATIO("gauss.mask2000x2000.r5.vs_opencv", "BM_GaussianBlurMask/5", "BM_OpenCvGaussianBlur/5");
-QM_BENCH_RATIO("box.mask4000x3000.r10.vs_opencv", "BM_BoxBlurMask", "BM_OpenCvBlur");
+QM_BENCH_RATIO("gauss.mask2000x2000.r32.vs_opencv", "BM_GaussianBlurMask/32/" + std::to_string(kWidest),
+               "BM_OpenCvGaussianBlur/32");
+QM_BENCH_RATIO("gauss.mask2000x2000.r5.vs_opencv", "BM_GaussianBlurMask/5/" + std::to_string(kWidest),
+               "BM_OpenCvGaussianBlur/5");
+QM_BENCH_RATIO("box.mask4000x3000.r10.vs_opencv", "BM_BoxBlurMask/" + std::to_string(kWidest), "BM_OpenCvBlur");
+QM_BENCH_RATIO("gauss.mask2000x2000.r32.avx2.vs_opencv", "BM_GaussianBlurMask/32/1", "BM_OpenCvGaussianBlur/32");
+QM_BENCH_RATIO("gauss.mask2000x2000.r5.avx2.vs_opencv", "BM_GaussianBlurMask/5/1", "BM_OpenCvGaussianBlur/5");
+QM_BENCH_RATIO("box.mask4000x3000.r10.avx2.vs_opencv", "BM_BoxBlurMask/1", "BM_OpenCvBlur");
+QM_BENCH_RATIO("gauss.mask2000x2000.r32.baseline.vs_opencv", "BM_GaussianBlurMask/32/0", "BM_OpenCvGaussianBlur/32");
+QM_BENCH_RATIO("gauss.mask2000x2000.r5.baseline.vs_opencv", "BM_GaussianBlurMask/5/0", "BM_OpenCvGaussianBlur/5");
+QM_BENCH_RATIO("box.mask4000x3000.r10.baseline.vs_opencv", "BM_BoxBlurMask/0", "BM_OpenCvBlur");

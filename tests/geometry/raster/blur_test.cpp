@@ -285,3 +285,43 @@ TEST(BoxBlur, MatchesItsDefinition)
         EXPECT_EQ(dst, naiveBox(src, c.w, c.h, c.rx, c.ry)) << c.w << "x" << c.h << " " << c.rx << "," << c.ry;
     }
 }
+
+// The kernels built for each instruction set the processor has give the
+// baseline's bytes: widths that end strips anywhere (and blocks narrower than
+// one vector or than the kernel), odd and even heights, each Gaussian radius
+// class, and box windows of both the 16-bit and the wide path.
+TEST(MaskBlurKernels, EveryLevelGivesTheBaselinesBytes)
+{
+    struct Case
+    {
+        int w, h;
+    };
+    const Case sizes[] = {{1, 1},   {2, 3},   {7, 5},   {15, 16}, {16, 9},  {17, 33},  {31, 2},
+                          {33, 40}, {63, 17}, {65, 64}, {97, 61}, {129, 7}, {250, 31}, {1000, 12}};
+    const int radii[] = {0, 1, 2, 5, 10, 32};
+    struct Box
+    {
+        int rx, ry;
+    };
+    const Box boxes[] = {{1, 1}, {3, 0}, {0, 4}, {10, 10}, {93, 2}, {127, 128}, {129, 3}};
+    const int widest = static_cast<int>(qm::widestSimdLevel());
+    for (int level = 0; level <= widest; ++level) {
+        const auto simd = static_cast<qm::SimdLevel>(level);
+        for (const Case& c : sizes) {
+            const std::vector<uint8_t> src = randomBlock(c.w, c.h, static_cast<unsigned>(c.w * 7 + c.h), 35);
+            for (const int r : radii) {
+                std::vector<uint8_t> base = src, ours = src;
+                GaussianBlurMask(base.data(), c.w, c.h, r, qm::SimdLevel::Baseline);
+                GaussianBlurMask(ours.data(), c.w, c.h, r, simd);
+                ASSERT_EQ(ours, base) << "Gaussian level " << level << ", " << c.w << "x" << c.h << " r" << r;
+            }
+            for (const Box& b : boxes) {
+                std::vector<uint8_t> base(src.size()), ours(src.size());
+                BoxBlurMask(src.data(), c.w, c.h, b.rx, b.ry, base.data(), qm::SimdLevel::Baseline);
+                BoxBlurMask(src.data(), c.w, c.h, b.rx, b.ry, ours.data(), simd);
+                ASSERT_EQ(ours, base) << "box level " << level << ", " << c.w << "x" << c.h << " " << b.rx << ","
+                                      << b.ry;
+            }
+        }
+    }
+}

@@ -185,6 +185,54 @@ TEST(PixelBuffer, ApplyMaskMultipliesAlphaAndClearsTheFrame)
     }
 }
 
+// Any part of a buffer read through a mask is the same part of the whole
+// buffer with the mask applied: centred masks, masks off centre (rows and
+// columns neither masked nor framed), masks that do not fit, and parts that
+// cross the frame, lie in it, cover all or reach past the buffer.
+TEST(PixelBuffer, MaskedPartIsThatPartOfTheWholeMasked)
+{
+    const qm::Rect whole{-7, -5, 10, 8}; // 17 x 13, off the origin
+    CPixelBuffer pixels(whole);
+    for (size_t i = 0; i < pixels.PixelCount(); ++i)
+        pixels.Data()[i] = static_cast<uint32_t>(i * 2654435761u) | (i % 3 == 0 ? 0xFF000000u : 0u);
+    struct Placement
+    {
+        int mw, mh, x, y;
+    };
+    const Placement placements[] = {
+        {13, 9, 2, 2},                 // centred, a frame of 2
+        {9, 4, 1, 3},                  // off centre: rows and columns left as they are
+        {17, 13, 0, 0}, {18, 4, 0, 0}, // does not fit: nothing changes
+        {3, 3, -1, 2},
+    };
+    const qm::Rect parts[] = {
+        whole,
+        {-7, -5, -6, -4},  // a corner of the frame
+        {-3, -2, 4, 6},    // inside the mask
+        {-6, -5, 9, -3},   // across the top frame
+        {8, -5, 10, 8},    // the right-hand columns
+        {5, 3, 30, 30},    // reaching past the buffer
+        {-20, -20, -8, 0}, // missing it
+    };
+    for (const Placement& m : placements) {
+        CMaskBuffer mask(m.mw, m.mh);
+        for (int i = 0; i < m.mw * m.mh; ++i)
+            mask.Data()[i] = static_cast<uint8_t>(i * 37);
+        CPixelBuffer masked = pixels;
+        masked.ApplyMask(mask, m.x, m.y);
+        for (const qm::Rect& part : parts) {
+            const CPixelBuffer got = pixels.MaskedPart(mask, m.x, m.y, part);
+            CPixelBuffer expected;
+            expected.CopyRegion(masked, part);
+            EXPECT_EQ(got.m_rect, expected.m_rect);
+            EXPECT_EQ(got.Data() == nullptr, expected.Data() == nullptr);
+            EXPECT_TRUE(got.IsSamePixels(expected))
+                << "mask " << m.mw << "x" << m.mh << " at " << m.x << "," << m.y << ", part " << part.left << ","
+                << part.top << "-" << part.right << "," << part.bottom;
+        }
+    }
+}
+
 TEST(PixelBuffer, StretchAndInflate)
 {
     CPixelBuffer src({0, 0, 2, 2});

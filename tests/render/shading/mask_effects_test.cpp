@@ -3,12 +3,16 @@
 #include "geometry/raster/blur.h"
 #include "geometry/raster/mask_buffer.h"
 #include "geometry/raster/pixel_buffer.h"
+#include "platform/parallel_rows.h"
 #include "render/shading/effect_params.h"
+
+#include "tests/support/thread_room.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -286,6 +290,8 @@ TEST(MaskEffects, HeightsRunRoundTheCoverageAreTheWholeFieldsBits)
         {"one byte", 1, 1, [](int, int) { return 255; }},
         {"one faint byte far in", 100, 100, [](int x, int y) { return x == 57 && y == 31 ? 3 : 0; }},
         {"noise", 40, 31, [&](int, int) { return static_cast<uint8_t>(rng() % 3 ? rng() % 256 : 0); }},
+        // Large enough for the two sweeps to run on two threads.
+        {"large disc", 330, 300, [](int x, int y) { return std::hypot(x - 160, y - 150) < 120 ? 255 : 0; }},
         {"empty", 30, 20, [](int, int) { return 0; }},
     };
     struct Settings
@@ -317,6 +323,33 @@ TEST(MaskEffects, HeightsRunRoundTheCoverageAreTheWholeFieldsBits)
             }
         }
     }
+}
+
+// A lit face's heights take the process's row workers, never a thread of
+// their own: where no new thread can be made they still come out, the
+// same bits as the plain run.
+TEST(MaskEffects, HeightsNeedNoThreadOfTheirOwn)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    qm::test::LargeThreadStacks stacks;
+    EXPECT_EXIT(
+        {
+            qm::runOnRowWorkers(2, [](int) {});
+            if (!qm::test::RefuseNewThreads())
+                std::_Exit(2);
+            CMaskBuffer mask(330, 300);
+            for (int y = 0; y < 300; ++y)
+                for (int x = 0; x < 330; ++x)
+                    mask.Data()[static_cast<size_t>(y) * 330 + x] = std::hypot(x - 160, y - 150) < 120 ? 255 : 0;
+            qm::HeightField plain;
+            qm::HeightField ours;
+            const bool measured = plainDistanceHeights(mask, 50.0f, false, 0, plain);
+            const bool same = qm::distanceHeightField(mask, 50.0f, false, 0, ours) == measured &&
+                              ours.h.size() == plain.h.size() &&
+                              std::memcmp(ours.h.data(), plain.h.data(), plain.h.size() * sizeof(float)) == 0;
+            std::_Exit(measured && same ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(MaskEffects, SeedsBlurAndPadding)

@@ -183,7 +183,8 @@ std::unique_ptr<CCompoundShape> CStyledShape::warp(const CCompoundShape& outline
     return warped;
 }
 
-qm::Rect CStyledShape::WalkBounds(const qm::Rect& outline, const CDecoration* until, bool* met) const
+qm::Rect CStyledShape::WalkBounds(const qm::Rect& outline, const CDecoration* until, bool* met,
+                                  std::vector<qm::DecorationReach>* reach) const
 {
     qm::Rect r = outline;
     int edgeExtent = 0;
@@ -197,6 +198,7 @@ qm::Rect CStyledShape::WalkBounds(const qm::Rect& outline, const CDecoration* un
             return r;
         }
         const int g = qm::softnessGrowth(d->m_softness);
+        const qm::Rect before = r;
         qm::visitDecoration(*d, [&](const auto& k) {
             using Kind = std::decay_t<decltype(k)>;
             if constexpr (std::is_same_v<Kind, CEdgeDecoration>) {
@@ -231,6 +233,8 @@ qm::Rect CStyledShape::WalkBounds(const qm::Rect& outline, const CDecoration* un
                 r = qm::inflateRect(r, g, g);
             }
         });
+        if (reach)
+            reach->push_back(qm::DecorationReach{d, before, r});
     }
     return r;
 }
@@ -249,11 +253,25 @@ void CStyledShape::GetBounds(qm::Rect& r) const
     r = WalkBounds(warped->GetBounds(), nullptr, nullptr);
 }
 
-bool CStyledShape::RenderSizeAllowed() const
+uint64_t CStyledShape::RenderBytes() const
 {
-    qm::Rect r;
-    GetBounds(r);
-    return qm::renderSizeAllowed(r);
+    if (!m_outline)
+        return 0;
+    if (m_renderMode == kRenderBrush) {
+        const qm::Rect bounds = brushBounds(*m_outline);
+        return qm::renderSizeAllowed(bounds) ? qm::BrushRenderBytes(bounds) : UINT64_MAX;
+    }
+    std::unique_ptr<CCompoundShape> warped = warp(*m_outline);
+    warped->BuildOutlinePolygon();
+    std::vector<qm::DecorationReach> reach;
+    const qm::Rect bounds = WalkBounds(warped->GetBounds(), nullptr, nullptr, &reach);
+    return qm::renderSizeAllowed(bounds) ? qm::FillRenderBytes(bounds, reach, !m_mask.IsEmpty()) : UINT64_MAX;
+}
+
+bool CStyledShape::RenderFitsBudget(uint64_t budget) const
+{
+    const uint64_t bytes = RenderBytes();
+    return bytes != UINT64_MAX && bytes <= budget;
 }
 
 qm::Rect CStyledShape::brushBounds(const CCompoundShape& outline) const
@@ -281,13 +299,16 @@ int CStyledShape::Render(const qm::RenderContext& ctx, std::unique_ptr<CPixelBuf
 {
     if (!m_outline)
         return 0;
+    // The modes that draw replace the last render's pixels either way: they
+    // go before the new render allocates, so that the two are never held
+    // together.
+    if (m_renderMode == kRenderFill || m_renderMode == kRenderBrush)
+        rendered.reset();
     if (m_renderMode == kRenderFill) {
         qm::Rect bounds;
         std::unique_ptr<CPixelBuffer> pixels = RenderDecorations(ctx, &bounds);
-        if (!pixels) {
-            rendered.reset();
+        if (!pixels)
             return 0;
-        }
         std::unique_ptr<CMaskBuffer> mask = RasterizeFeatheredPath(m_mask.m_path, bounds, m_mask.m_softness);
         if (mask && mask->Data())
             pixels->ApplyMask(*mask, 0, 0);
@@ -304,7 +325,7 @@ int CStyledShape::Render(const qm::RenderContext& ctx, std::unique_ptr<CPixelBuf
 std::unique_ptr<CPixelBuffer> CStyledShape::renderBrushStroke(const qm::RenderContext& ctx)
 {
     const qm::Rect b = brushBounds(*m_outline);
-    if (!qm::renderSizeAllowed(b))
+    if (!qm::renderSizeAllowed(b) || qm::BrushRenderBytes(b) > ctx.budget)
         return nullptr;
     qm::RenderDevice& device = ctx.requireDevice("brush mode");
     // The stroke is drawn from a copy of the outline moved to the origin,

@@ -10,9 +10,11 @@
 // resident size and its peak so far) and at the end
 //   peak_resident_MB: <VmHWM of this process>
 // which qm_decoration_memory_bench reads. Needs a display (xvfb-run).
-//   qm_poster_sequence [--default-cast-point]
+//   qm_poster_sequence [--default-cast-point] [--save picture.qmw]
 // --default-cast-point: the shadow's cast point as a new Cast shadow has it
 // (the page leaves it so), which throws the shadow three times as wide.
+// --save: the poster is written as a project to open in the program (to
+// type the values by hand) instead.
 #include "bench/scene/decorated_star.h"
 #include "bench/support/bench_data_folder.h"
 #include "bench/support/headless_scene.h"
@@ -95,7 +97,7 @@ std::vector<Value> sequence()
     return values;
 }
 
-int run(bool defaultCastPoint)
+int run(bool defaultCastPoint, const std::string& savePath)
 {
     qm::bench::BenchDataFolder folder;
     qm::bench::HeadlessCanvas canvas(1280, 1024);
@@ -113,6 +115,8 @@ int run(bool defaultCastPoint)
     scene.AddObject(std::move(star));
     scene.GetObjectAt(0)->m_selected = 1;
     qm::CommandManagerOf(scene);
+    if (!savePath.empty())
+        return scene.SaveProject(savePath) ? 0 : 1;
 
     auto* frame = new wxFrame(nullptr, wxID_ANY, "poster", wxPoint(20, 20), wxSize(300, 600));
     auto* attributes = new CAttributeDlg;
@@ -140,9 +144,9 @@ int run(bool defaultCastPoint)
         page.ProcessWindowEvent(event);
         scene.RenderToWindow(&canvas);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        std::printf("%-16s %8.0f: %-7s %6.0f ms, resident %5.0f MB, peak %5.0f MB\n", v.field, v.value,
-                    messages.size() > refusedBefore ? "refused" : "drawn", ms, statusMegabytes("VmRSS"),
-                    statusMegabytes("VmHWM"));
+        std::printf("%-16s %8.0f: %-7s %6.0f ms, resident %5.0f MB, peak %5.0f MB, render estimate %5.0f MB\n", v.field,
+                    v.value, messages.size() > refusedBefore ? "refused" : "drawn", ms, statusMegabytes("VmRSS"),
+                    statusMegabytes("VmHWM"), scene.GetObjectAt(0)->RenderBytes() / 1048576.0);
     }
     qm::SetErrorSink(nullptr);
     std::printf("peak_resident_MB: %.1f\n", statusMegabytes("VmHWM"));
@@ -155,10 +159,17 @@ int run(bool defaultCastPoint)
 
 int main(int argc, char** argv)
 {
-    const bool defaultCastPoint = argc > 1 && std::strcmp(argv[1], "--default-cast-point") == 0;
+    bool defaultCastPoint = false;
+    std::string savePath;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--default-cast-point") == 0)
+            defaultCastPoint = true;
+        else if (std::strcmp(argv[i], "--save") == 0 && i + 1 < argc)
+            savePath = argv[++i];
+    }
     if (!qm::bench::initBenchWx("qm_poster_sequence")) {
         std::fprintf(stderr, "no display\n");
         return 1;
     }
-    return run(defaultCastPoint);
+    return run(defaultCastPoint, savePath);
 }

@@ -16,9 +16,13 @@ uint64_t areaOf(const qm::Rect& r)
 
 // Bytes per pixel of the bounds that the walk holds from start to end: the
 // stacked pixels (4), the pixels each decoration fills and the result is
-// made in (4), the base mask, and the three masks it carries (the front
-// decoration's, the last edge's outer one and the one being made).
-constexpr uint64_t kWalkBytes = 12;
+// made in (4) and the base mask.
+constexpr uint64_t kWalkBytes = 9;
+// The masks of the bounds' size a walk carries at least: the front
+// decoration's, the last edge's outer one and the one being made. They come
+// from a pool that keeps every mask a stage took, so the walk holds as many
+// from then on as the most any stage had at once.
+constexpr uint64_t kCarriedMasks = 3;
 // A frame's clip, kept while the set has a frame.
 constexpr uint64_t kFrameClipBytes = 1;
 // After the walk, while the view shows the result: the result, the copy
@@ -30,11 +34,13 @@ constexpr uint64_t kCutOutBytes = 2;
 // outline's polygon, rows of the raster passes.
 constexpr uint64_t kFixedBytes = uint64_t(16) << 20;
 
-// Bytes per pixel a decoration's stages hold on top of the walk's, over the
-// bounds (bounds), over the part it reaches (reach) and over the walk's
+// What a decoration's stages hold beside the walk: masks from the walk's
+// pool (kept to the end), and for the stages' length bytes per pixel over
+// the bounds (bounds), over the part it reaches (reach) and over the walk's
 // bounds before it (before).
 struct StageBytes
 {
+    uint64_t pooledMasks = 0;
     uint64_t bounds = 0;
     uint64_t reach = 0;
     uint64_t before = 0;
@@ -47,30 +53,33 @@ StageBytes kindBytes(const CDecoration& d)
         using Kind = std::decay_t<decltype(k)>;
         if constexpr (std::is_same_v<Kind, CEdgeDecoration>) {
             // The new outer outline, the inner one and a stroke.
-            s.bounds = 3;
+            s.pooledMasks = 3;
         } else if constexpr (std::is_same_v<Kind, CShadowDecoration>) {
             if (k.m_shadowType == kShadowDrop) {
-                // The device's smear: the mask as texels, their upload's
-                // copy, the texture and the read-back (4 each), the
+                // The device's smear: the mask as texels, the driver's copy
+                // of them and the texture (4 each) while it uploads, the
                 // covered columns.
-                s.bounds = 17;
+                s.bounds = 13;
             } else if (k.m_shadowType == kShadowCast) {
-                // The device's projection of the part before the shadow
-                // (texels, upload copy, texture: 4 each) read back over the
-                // bounds (4), the projected mask, the memo's copy of it and
-                // the mask it is shifted into.
-                s.bounds = 9;
-                s.before = 12;
+                // The device's projection into a mask of the pool: the part
+                // before the shadow as texels, the driver's copies (one or
+                // two, as its threads go) and the texture (4 each) while it
+                // uploads; the projected mask, the memo's copy of it and the
+                // read-back's rows over the bounds.
+                s.pooledMasks = 1;
+                s.bounds = 3;
+                s.before = 16;
             }
         } else if constexpr (std::is_same_v<Kind, CFrameDecoration>) {
-            // The frame's hole and its clip.
-            s.bounds = 2;
+            // The frame's hole.
+            s.bounds = 1;
         } else if constexpr (std::is_same_v<Kind, CBrushDecoration>) {
-            // The stroke's coverage and the device's stroke.
-            s.bounds = 2;
+            // The stroke's coverage, and the device's stroke.
+            s.pooledMasks = 1;
+            s.bounds = 1;
         } else if constexpr (std::is_same_v<Kind, CPipeDecoration>) {
             // The tube's stroke mask.
-            s.bounds = 1;
+            s.pooledMasks = 1;
         }
     });
     return s;
@@ -122,6 +131,7 @@ uint64_t FillRenderBytes(const Rect& bounds, const std::vector<DecorationReach>&
 {
     const uint64_t pixels = areaOf(bounds);
     uint64_t walkBytes = kWalkBytes;
+    uint64_t pooledMasks = kCarriedMasks;
     uint64_t stage = 0;
     for (const DecorationReach& r : walk) {
         if (!r.decoration)
@@ -130,12 +140,13 @@ uint64_t FillRenderBytes(const Rect& bounds, const std::vector<DecorationReach>&
             walkBytes = kWalkBytes + kFrameClipBytes;
         const StageBytes kind = kindBytes(*r.decoration);
         const StageBytes effect = effectBytes(*r.decoration);
+        pooledMasks = std::max(pooledMasks, kCarriedMasks + kind.pooledMasks);
         const uint64_t reach = areaOf(inflateRect(r.after, kLightPad, kLightPad));
         stage = std::max(stage, (kind.bounds + effect.bounds) * pixels + (kind.reach + effect.reach) * reach +
                                     (kind.before + effect.before) * areaOf(r.before));
     }
     const uint64_t shown = (kShownBytes + (cutOutMask ? kCutOutBytes : 0)) * pixels;
-    return kFixedBytes + std::max(walkBytes * pixels + stage, shown);
+    return kFixedBytes + std::max((walkBytes + pooledMasks) * pixels + stage, shown);
 }
 
 uint64_t BrushRenderBytes(const Rect& bounds)

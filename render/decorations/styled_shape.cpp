@@ -6,6 +6,7 @@
 #include "geometry/shapes/compound_shape.h"
 #include "geometry/shapes/feathered_path.h"
 #include "platform/archive.h"
+#include "platform/heap_policy.h"
 #include "platform/image_limits.h"
 
 #include <algorithm>
@@ -13,6 +14,11 @@
 #include <cmath>
 
 namespace {
+
+// Renders of this many pixels and more hand their free pages back (about
+// 50 MB of the walk's buffers, far more than faulting them in again costs
+// beside such a render).
+constexpr size_t kReleaseHeapFromPixels = size_t(4) << 20;
 
 uint64_t nextRenderKey()
 {
@@ -309,6 +315,10 @@ int CStyledShape::Render(const qm::RenderContext& ctx, std::unique_ptr<CPixelBuf
         std::unique_ptr<CPixelBuffer> pixels = RenderDecorations(ctx, &bounds);
         if (!pixels)
             return 0;
+        // A large render's buffers are free now: their pages go back rather
+        // than stay with the heap (a small one keeps them for the next).
+        if (pixels->PixelCount() >= kReleaseHeapFromPixels)
+            qm::releaseFreeHeap();
         std::unique_ptr<CMaskBuffer> mask = RasterizeFeatheredPath(m_mask.m_path, bounds, m_mask.m_softness);
         if (mask && mask->Data())
             pixels->ApplyMask(*mask, 0, 0);

@@ -205,7 +205,7 @@ TEST_F(RenderBudget, EveryRenderStaysWithinItsEstimate)
         return [type] {
             return made<CShadowDecoration>(8, [type](auto& d) {
                 d.m_shadowType = type;
-                d.m_castPoint = CVector3(0.5f, 0.5f, 10.0f);
+                d.m_castPoint = CVector3(1.5f, 3.0f, 10.0f);
             });
         };
     };
@@ -264,7 +264,7 @@ TEST_F(RenderBudget, EveryRenderStaysWithinItsEstimate)
     for (const auto& c : cases) {
         for (const bool faceOnTop : {false, true}) {
             SCOPED_TRACE(testing::Message() << c.name << (faceOnTop ? " under a face" : ""));
-            qm::test::ViewedShape shape = shapeOf(500.0f, c.decorate);
+            qm::test::ViewedShape shape = shapeOf(900.0f, c.decorate);
             if (faceOnTop)
                 shape.m_decorations->Add(made<CFaceDecoration>(0));
             const uint64_t estimate = shape.RenderBytes();

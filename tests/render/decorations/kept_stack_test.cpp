@@ -1,4 +1,4 @@
-// The kept walk of a decorated render: where the next render may start,
+// The kept stack of a decorated render: where the next render may start,
 // which masks it may take, the bounds on what the shapes' stacks hold.
 #include "render/decorations/kept_stack.h"
 

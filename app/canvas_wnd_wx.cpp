@@ -1,14 +1,14 @@
 #include "app/canvas_wnd_wx.h"
 
-#include "app/core/app_ids.h"
-#include "app/commands/canvas_nudge.h"
-#include "app/core/canvas_rules.h"
 #include "app/command_ids_wx.h"
+#include "app/commands/canvas_nudge.h"
 #include "app/commands/edit_commands.h"
+#include "app/core/app_ids.h"
+#include "app/core/canvas_rules.h"
 #include "app/main_status_bar_wx.h"
 #include "filters/framework/filter_run.h"
-#include "geometry/interaction/path_frame.h"
 #include "geometry/interaction/handle_cursor_wx.h"
+#include "geometry/interaction/path_frame.h"
 #include "geometry/scene_form.h"
 #include "platform/gl/gl_surface.h"
 #include "platform/gl/gl_surface_wx.h"
@@ -253,6 +253,25 @@ bool CCanvasWnd::RenderFrame()
     return true;
 }
 
+namespace {
+
+// Whether the pointer is over the window itself, as the display sees it (a
+// window lying over it hides it). The display is asked rather than every
+// window of the program measured: a frame that is being shown has windows
+// the toolkit has not made yet, which cannot be measured (each one writes a
+// debug line) and could not be under the pointer anyway.
+bool pointerIsOver(const wxWindow& window)
+{
+    GdkWindow* own = window.GTKGetDrawingWindow();
+    if (!own)
+        return false;
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(own));
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    return pointer && gdk_device_get_window_at_position(pointer, nullptr, nullptr) == own;
+}
+
+} // namespace
+
 bool CCanvasWnd::GetPointerState(qm::PointerState& state) const
 {
     const wxMouseState mouse = wxGetMouseState();
@@ -260,7 +279,7 @@ bool CCanvasWnd::GetPointerState(qm::PointerState& state) const
     const wxPoint client = ScreenToClient(screen);
     state.client = qm::Point{client.x, client.y};
     state.leftDown = mouse.LeftIsDown();
-    state.overWindow = wxFindWindowAtPoint(screen) == this;
+    state.overWindow = pointerIsOver(*this);
     state.captured = HasCapture();
     return true;
 }

@@ -6,8 +6,6 @@
 #include "platform/image_path.h"
 #include "platform/profile_wx.h"
 #include "render/images/image_file.h"
-#include "render/material/material_fill.h"
-#include "scene/image_import.h"
 #include "ui/controls/control_events_wx.h"
 #include "ui/controls/control_ids.h"
 #include "ui/controls/edit_ctrl_wx.h"
@@ -93,20 +91,23 @@ public:
         Bind(wxEVT_PAINT, &ImagePreview::onPaint, this);
     }
 
-    // The image at path, or nothing (an invalid bitmap).
+    // The image at path, or nothing (an invalid bitmap). Decoded only down
+    // to the swatch's size: a picture of any size costs the swatch's pixels
+    // and a few of its rows.
     void ShowImage(const std::string& path)
     {
         m_bitmap = wxBitmap();
-        CPixelBuffer pixels;
-        if (readImagePixels(path, Rect{}, pixels) == ImageImportResult::Read) {
+        CImageFile image;
+        int32_t x = 0, y = 0, width = 0, height = 0;
+        if (!path.empty() && image.Open(path) && image.GetInfo(x, y, width, height)) {
             const wxSize client = GetClientSize();
-            const Rect fit = fitPreview(pixels.Width(), pixels.Height(), Rect{0, 0, client.x, client.y});
+            const Rect fit = fitPreview(width, height, Rect{0, 0, client.x, client.y});
             if (!fit.isEmpty()) {
                 std::vector<uint32_t> scaled(static_cast<size_t>(fit.width()) * fit.height());
-                scaleImageArea(pixels.Data(), pixels.Width(), pixels.Height(), scaled.data(), fit.width(),
-                               fit.height());
-                m_bitmap = CreateDib32(scaled.data(), fit.width(), fit.height());
-                m_at = wxPoint(fit.left, fit.top);
+                if (image.ReadScaled(scaled.data(), fit.width(), fit.height())) {
+                    m_bitmap = CreateDib32(scaled.data(), fit.width(), fit.height());
+                    m_at = wxPoint(fit.left, fit.top);
+                }
             }
         }
         Refresh();

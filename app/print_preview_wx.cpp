@@ -14,6 +14,7 @@
 #include <wx/button.h>
 #include <wx/dcbuffer.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -116,7 +117,9 @@ void CPreviewBar::OnClosePressed(wxCommandEvent&)
 
 void CPreviewBar::OnPrintToFilePressed(wxCommandEvent&)
 {
-    wxFileDialog dialog(GetParent(), fromUtf8(qm::kPreviewPrintToFileText), wxEmptyString, wxEmptyString,
+    // In the project's folder, named after it.
+    const wxFileName proposed(wxString::FromUTF8(m_view.PrintFilePath()));
+    wxFileDialog dialog(GetParent(), fromUtf8(qm::kPreviewPrintToFileText), proposed.GetPath(), proposed.GetFullName(),
                         fromUtf8(qm::kPrintToFileFilter), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return;
@@ -152,7 +155,16 @@ qm::PreviewPage CMyPreviewView::GetPage() const
     wxPrintout* printout = m_preview ? m_preview->GetPrintout() : nullptr;
     if (!printout)
         return page;
-    printout->GetPageSizePixels(&page.horzRes, &page.vertRes);
+    // The page in print units: the preview's printer may have any
+    // resolution (the last print's), the placement is the same on paper.
+    int pixelsX = 0;
+    int pixelsY = 0;
+    int ppiX = 0;
+    int ppiY = 0;
+    printout->GetPageSizePixels(&pixelsX, &pixelsY);
+    printout->GetPPIPrinter(&ppiX, &ppiY);
+    page.horzRes = qm::printUnitsOfDevicePixels(pixelsX, ppiX);
+    page.vertRes = qm::printUnitsOfDevicePixels(pixelsY, ppiY);
     if (page.horzRes <= 0 || page.vertRes <= 0)
         return page;
     // The whole page, as large as the window holds it.
@@ -173,6 +185,11 @@ void CMyPreviewView::OnPaint(wxPaintEvent&)
 {
     // Drawn off screen and shown with one blit.
     wxAutoBufferedPaintDC dc(this);
+    DrawPage(dc);
+}
+
+void CMyPreviewView::DrawPage(wxDC& dc) const
+{
     // The workspace grey of the canvas window: GTK's application-workspace
     // colour is white, and the white page would not stand out on it.
     dc.SetBackground(wxBrush(wxColour(qm::kWorkspaceGrey, qm::kWorkspaceGrey, qm::kWorkspaceGrey)));
@@ -190,7 +207,7 @@ void CMyPreviewView::OnPaint(wxPaintEvent&)
     dc.SetBrush(*wxWHITE_BRUSH);
     dc.DrawRectangle(r.left, r.top, r.width(), r.height());
 
-    // The picture as the printer gets it: a logical unit is a printer pixel.
+    // The picture as the printer gets it: a logical unit is a print unit.
     wxDCClipper clip(dc, wxRect(r.left + 1, r.top + 1, r.width() - 2, r.height() - 2));
     dc.SetDeviceOrigin(r.left, r.top);
     dc.SetUserScale(static_cast<double>(r.width()) / page.horzRes, static_cast<double>(r.height()) / page.vertRes);
@@ -315,8 +332,11 @@ bool DoPrintPreviewWithBar(CSketchloomView& view)
 
 CPreviewFrame* GetOpenPreviewFrame()
 {
+    // A closed preview stays in the list until the next idle time deletes
+    // it: it is no longer open.
     for (wxWindow* window : wxTopLevelWindows)
-        if (auto* frame = dynamic_cast<CPreviewFrame*>(window); frame && !frame->IsBeingDeleted())
+        if (auto* frame = dynamic_cast<CPreviewFrame*>(window);
+            frame && !frame->IsBeingDeleted() && !wxTheApp->IsScheduledForDestruction(frame))
             return frame;
     return nullptr;
 }

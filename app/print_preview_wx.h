@@ -48,10 +48,13 @@ class CMyPreviewView : public wxPreviewCanvas
 public:
     CMyPreviewView(wxPrintPreviewBase* preview, wxWindow* parent, CSketchloomView& view);
 
-    // The page's rectangle in this window and its size in printer pixels.
+    // The page's rectangle in this window and its size in print units.
     qm::PreviewPage GetPage() const;
     // The picture is rendered once, when the preview opens.
     const wxBitmap& GetPicture() const { return m_picture; }
+    // What a paint shows: the framed page on the workspace, the picture on
+    // it as the printer gets it; dc covers the client area.
+    void DrawPage(wxDC& dc) const;
 
 private:
     void OnPaint(wxPaintEvent& event);

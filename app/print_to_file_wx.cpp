@@ -90,6 +90,18 @@ void onEndPrint(GtkPrintOperation*, GtkPrintContext*, gpointer user)
 
 } // namespace
 
+void OfferPrintFile(wxPrintData& data, const std::string& path)
+{
+    if (path.empty())
+        return;
+    data.ConvertToNative();
+    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+    if (!uri)
+        return;
+    gtk_print_settings_set(nativeOf(data)->GetPrintConfig(), GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+    g_free(uri);
+}
+
 bool PrintToPdfFile(wxPrintout& printout, const wxPrintData& data, const std::string& path)
 {
     PdfJob job;

@@ -17,4 +17,9 @@ namespace qm {
 // run or the printout refused to start.
 bool PrintToPdfFile(wxPrintout& printout, const wxPrintData& data, const std::string& path);
 
+// The print dialog's file printer ("Print to File") offers path as its
+// file; without it GTK proposes a file in the folder the program was
+// started from. An empty path changes nothing.
+void OfferPrintFile(wxPrintData& data, const std::string& path);
+
 } // namespace qm

@@ -1,13 +1,15 @@
 #include "app/sketchloom_view_wx.h"
 
-#include "app/core/app_ids.h"
 #include "app/canvas_wnd_wx.h"
+#include "app/core/app_ids.h"
 #include "app/core/document_ids.h"
+#include "app/core/print_files.h"
 #include "app/picture_output.h"
 #include "app/print_preview_wx.h"
 #include "app/print_to_file_wx.h"
 #include "app/sketchloom_doc_wx.h"
 #include "geometry/raster/pixel_buffer.h"
+#include "platform/data_folder.h"
 #include "render/images/dib_helpers_wx.h"
 #include "scene/scene.h"
 
@@ -121,8 +123,26 @@ wxPrintout* CSketchloomView::OnCreatePrintout()
     return new CSketchloomPrintout(this);
 }
 
+std::string CSketchloomView::PrintFilePath() const
+{
+    wxDocument* doc = GetDocument();
+    if (!doc)
+        return {};
+    std::string lastFolder;
+    if (wxDocManager* manager = doc->GetDocumentManager()) {
+        lastFolder = manager->GetLastDirectory().utf8_string();
+        // A new run remembers the last project through its recent files.
+        if (lastFolder.empty() && manager->GetHistoryFilesCount() > 0)
+            lastFolder = qm::folderOfPath(manager->GetHistoryFile(0).utf8_string());
+    }
+    return qm::PrintFileFolder(doc->GetFilename().utf8_string(), lastFolder, qm::homeFolder()) +
+           qm::PrintFileName(doc->GetUserReadableName().utf8_string());
+}
+
 void CSketchloomView::OnFilePrint(bool prompt)
 {
+    // The dialog's file printer offers the project's folder and name.
+    qm::OfferPrintFile(m_printData, PrintFilePath());
     wxPrintDialogData dialogData(m_printData);
     wxPrinter printer(&dialogData);
     CSketchloomPrintout printout(this);
@@ -167,8 +187,13 @@ bool CSketchloomPrintout::OnPrintPage(int page)
 {
     if (page != 1 || !m_view || !GetDC())
         return false;
-    // A logical unit is a printer pixel, on paper and in the preview alike.
+    // A logical unit is a print unit, on every printer as in the preview:
+    // the same length of paper whatever this printer's resolution.
     MapScreenSizeToDevice();
+    int ppiX = 0;
+    int ppiY = 0;
+    GetPPIPrinter(&ppiX, &ppiY);
+    GetDC()->SetUserScale(qm::devicePixelsPerPrintUnit(ppiX), qm::devicePixelsPerPrintUnit(ppiY));
     m_view->OnDraw(GetDC());
     return true;
 }

@@ -36,7 +36,7 @@ public:
     // "Quillmarrow - name", with a star while the picture is modified.
     void OnChangeFilename() override;
     // The picture on a printer or preview device context whose logical units
-    // are printer pixels (see CSketchloomPrintout).
+    // are print units (see CSketchloomPrintout).
     void OnDraw(wxDC* dc) override;
     wxPrintout* OnCreatePrintout() override;
 
@@ -59,6 +59,9 @@ public:
     // Prints the picture into a PDF file without a dialog; false when the
     // job failed.
     bool PrintToFile(const std::string& path);
+    // The file a print to a file proposes: in the project's folder, named
+    // after it (app/core/print_files.h); "" without a document.
+    std::string PrintFilePath() const;
 
 private:
     CCanvasWnd* m_canvasWnd = nullptr;
@@ -69,7 +72,7 @@ private:
 };
 
 // One page: the view's picture, with the device context mapped so that a
-// logical unit is a printer pixel.
+// logical unit is a print unit (app/core/print_placement.h).
 class CSketchloomPrintout : public wxPrintout
 {
 public:

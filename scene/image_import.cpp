@@ -29,14 +29,15 @@ ImageImportResult readImagePixels(const std::string& path, const Rect& part, CPi
     const Rect piece = part == Rect{} ? whole : intersectRect(part, whole);
     if (piece.isEmpty())
         return ImageImportResult::EmptyPart;
+    // Decoded into the block the paint object keeps, outside the picture
+    // cache: the pixels are held once.
     CPixelBuffer decoded;
     try {
-        decoded = CPixelBuffer(whole);
+        if (!image.ReadPicture(decoded))
+            return ImageImportResult::Unloadable;
     } catch (const std::bad_alloc&) {
         return ImageImportResult::Unloadable;
     }
-    if (!image.ReadPixels(decoded.Data(), width, height))
-        return ImageImportResult::Unloadable;
     image.Close();
     if (piece == whole) {
         pixels = std::move(decoded);

@@ -99,8 +99,9 @@ int CFillTool::OnLButtonDown(const qm::CanvasInput& input)
     qm::UndoStep step = qm::UndoStep::Pixels(*painter, qm::PixelStepMode::Replace);
     const bool everythingSelected = painter->UpdateSelectionMask() < 0;
     FloodFillPainter(*painter, input.pt, m_fillColor, m_tolerance, everythingSelected);
-    // A click beside the pixels changes nothing but still redraws and
-    // keeps its (empty) undo step.
+    // A click beside the pixels changes none of them: the step finds them
+    // as they were and records nothing. The redraw costs no more than one
+    // frame.
     painter->Invalidate(1);
     m_context.Redraw();
     scene.NotifyViews(nullptr, qm::kNotifyObjects);

@@ -2,9 +2,11 @@
 
 #include "geometry/geometry2d.h"
 #include "platform/error_report.h"
+#include "platform/image_limits.h"
 #include "platform/image_path.h"
 #include "platform/mouse_session.h"
 #include "render/images/dib_pixels.h"
+#include "render/images/image_file.h"
 #include "render/material/material_fill.h"
 #include "scene/image_import.h"
 
@@ -41,16 +43,28 @@ int32_t roundedQuotient(int32_t v, float scale)
 
 } // namespace
 
-bool CCropFrame::LoadImage(const std::string& path, int maxWidth, int maxHeight)
+void CCropFrame::forgetImage()
 {
     m_preview = CPixelBuffer();
     m_selection = qm::Rect{};
     m_imageWidth = m_imageHeight = m_previewWidth = m_previewHeight = 0;
     m_scale = 1.0f;
+}
+
+bool CCropFrame::LoadImage(const std::string& path, int maxWidth, int maxHeight)
+{
+    forgetImage();
     if (!qm::pathExists(path)) {
         SyncPreviewRect();
         return false;
     }
+    // A picture larger than the preview is decoded only down to the
+    // preview's size where its format allows; the rest, and every file that
+    // cannot be read that way, are read whole below (which also says why a
+    // file cannot be read).
+    if (loadScaledPreview(path, maxWidth, maxHeight))
+        return true;
+    forgetImage();
     CPixelBuffer pixels;
     const qm::ImageImportResult result = qm::readImagePixels(path, qm::Rect{}, pixels);
     if (result != qm::ImageImportResult::Read) {
@@ -69,6 +83,23 @@ bool CCropFrame::LoadImage(const std::string& path, int maxWidth, int maxHeight)
         qm::scaleImageArea(pixels.Data(), pixels.Width(), pixels.Height(), m_preview.Data(), m_previewWidth,
                            m_previewHeight);
     }
+    return true;
+}
+
+bool CCropFrame::loadScaledPreview(const std::string& path, int maxWidth, int maxHeight)
+{
+    CImageFile image;
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    if (ImageTypeFromExtension(path) == qm::kImageTypeUnknown || !image.Open(path) ||
+        !image.GetInfo(x, y, width, height) || !qm::imageSizeAllowed(width, height))
+        return false;
+    SetImageSize(width, height, maxWidth, maxHeight);
+    if (m_scale == 1.0f)
+        return false;
+    CPixelBuffer preview(qm::Rect{0, 0, m_previewWidth, m_previewHeight});
+    if (!image.ReadScaled(preview.Data(), m_previewWidth, m_previewHeight))
+        return false;
+    m_preview = std::move(preview);
     return true;
 }
 

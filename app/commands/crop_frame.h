@@ -100,6 +100,13 @@ public:
     bool HasPreview() const { return m_preview.Data() != nullptr; }
 
 private:
+    // No image: no preview, an empty selection, scale 1.
+    void forgetImage();
+    // The preview of a picture larger than maxWidth x maxHeight, decoded
+    // only down to its size (CImageFile::ReadScaled); false for a smaller
+    // picture or one that must be read whole.
+    bool loadScaledPreview(const std::string& path, int maxWidth, int maxHeight);
+
     CPixelBuffer m_preview;
     qm::Rect m_selection;
     qm::Rect m_previewRect;

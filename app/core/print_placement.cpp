@@ -1,5 +1,6 @@
 #include "app/core/print_placement.h"
 
+#include "app/core/document_ids.h"
 #include "platform/mouse_session.h"
 
 #include <algorithm>
@@ -38,6 +39,18 @@ void dragPrintOrigin(PrintPlacement& placement, Point a, Point b, int pageWidth,
 float clampPrintPercentage(float percentage)
 {
     return std::clamp(percentage, kMinPrintPercentage, kMaxPrintPercentage);
+}
+
+double devicePixelsPerPrintUnit(int ppi)
+{
+    return ppi > 0 ? static_cast<double>(ppi) / kPrintResolution : 1.0;
+}
+
+int printUnitsOfDevicePixels(int pixels, int ppi)
+{
+    if (ppi <= 0)
+        return pixels;
+    return static_cast<int>(int64_t{pixels} * kPrintResolution / ppi);
 }
 
 } // namespace qm

@@ -50,6 +50,10 @@ std::unique_ptr<uint32_t[]> newPixels(size_t count)
 
 CPixelBuffer::CPixelBuffer(const qm::Rect& rect) : m_rect(rect), m_data(newPixels(pixelCount(rect))) {}
 
+CPixelBuffer::CPixelBuffer(const qm::Rect& rect, size_t spareBytes)
+    : m_rect(rect), m_data(newPixels(pixelCount(rect) + (spareBytes + sizeof(uint32_t) - 1) / sizeof(uint32_t)))
+{}
+
 CPixelBuffer::CPixelBuffer(const CPixelBuffer& other) : m_rect(other.m_rect)
 {
     if (other.m_data) {

@@ -24,6 +24,11 @@ public:
     CPixelBuffer() = default;
     // The rectangle with width * height pixels, not cleared.
     explicit CPixelBuffer(const qm::Rect& rect);
+    // The same with room for spareBytes more past the pixels, which a
+    // decoder that works in place uses (a file inflated into the far end of
+    // the block and turned into pixels from its front). Copies hold the
+    // pixels only.
+    CPixelBuffer(const qm::Rect& rect, size_t spareBytes);
     CPixelBuffer(const CPixelBuffer& other);
     CPixelBuffer& operator=(const CPixelBuffer& other);
     CPixelBuffer(CPixelBuffer&&) noexcept = default;

@@ -346,60 +346,140 @@ bool unfilterPngRow(int filter, const uint8_t* filtered, const uint8_t* prev, ui
     }
 }
 
-bool decodePngDirect(CxImage& image, const uint8_t* data, size_t size)
+namespace {
+
+// A file this reader takes: its header and its compressed stream (in the
+// file, or joined from several IDAT chunks).
+struct DirectFile
+{
+    Header header;
+    std::vector<uint8_t> joined;
+    const uint8_t* stream = nullptr;
+    size_t streamBytes = 0;
+
+    size_t rowBytes() const { return size_t(header.width) * size_t(header.bpp); }
+    // The inflated stream: each row with its filter byte.
+    size_t filteredBytes() const { return (rowBytes() + 1) * size_t(header.height); }
+};
+
+bool takenFile(const uint8_t* data, size_t size, DirectFile& file)
 {
     if (!data || size < sizeof kSignature || std::memcmp(data, kSignature, sizeof kSignature) != 0)
         return false;
     ChunkWalk walk(data, size);
     Chunk first;
-    Header h;
-    if (!walk.next(first) || !takenHeader(first, h))
-        return false;
-    std::vector<uint8_t> joined;
-    const uint8_t* stream = nullptr;
-    size_t streamBytes = 0;
-    if (!collectImageData(walk, joined, stream, streamBytes))
-        return false;
+    return walk.next(first) && takenHeader(first, file.header) &&
+           collectImageData(walk, file.joined, file.stream, file.streamBytes);
+}
 
-    const int width = static_cast<int>(h.width), height = static_cast<int>(h.height);
-    const size_t rowBytes = size_t(h.width) * size_t(h.bpp);
-    const size_t stride = rowBytes + 1;
-    const size_t filteredBytes = stride * size_t(h.height);
-    // Written whole by the inflate; no need to clear it first.
-    const auto filtered = std::make_unique_for_overwrite<uint8_t[]>(filteredBytes);
-    adviseLargePages(filtered.get(), filteredBytes);
+// Exactly the picture's filtered bytes from exactly the stream into out: a
+// stream that ends early, runs on or leaves data over is libpng's to judge.
+bool inflated(const DirectFile& file, uint8_t* out)
+{
     const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> inflater(libdeflate_alloc_decompressor());
     if (!inflater)
         return false;
     size_t used = 0, produced = 0;
-    // Exactly the picture's bytes from exactly the stream: a stream that ends
-    // early, runs on or leaves data over is libpng's to judge.
-    const libdeflate_result r = libdeflate_zlib_decompress_ex(inflater.get(), stream, streamBytes, filtered.get(),
-                                                              filteredBytes, &used, &produced);
-    if (r != LIBDEFLATE_SUCCESS || produced != filteredBytes || used != streamBytes)
-        return false;
+    const libdeflate_result r = libdeflate_zlib_decompress_ex(inflater.get(), file.stream, file.streamBytes, out,
+                                                              file.filteredBytes(), &used, &produced);
+    return r == LIBDEFLATE_SUCCESS && produced == file.filteredBytes() && used == file.streamBytes;
+}
 
-    if (!image.Create(width, height, 24) || (h.bpp == 4 && !image.AlphaCreate()))
-        return false;
+// Undoes the filtered rows top to bottom, handing each row (RGB or RGBA
+// bytes) to put(row, bytes). The filtered rows are read before put writes
+// anything for them, so put may write over the rows already taken.
+template <class Put> bool unfilterRows(const DirectFile& file, const uint8_t* filtered, Put&& put)
+{
+    const size_t rowBytes = file.rowBytes();
+    const size_t stride = rowBytes + 1;
     // Two rows undone in turn; the first row's row above is all zeros. Room
     // past each for the 4-byte stores.
     std::vector<uint8_t> rows(2 * (rowBytes + 16), 0);
     uint8_t* prev = rows.data();
     uint8_t* cur = rows.data() + rowBytes + 16;
-    for (int row = 0; row < height; ++row) {
-        const uint8_t* line = filtered.get() + size_t(row) * stride;
-        if (!unfilterPngRow(line[0], line + 1, prev, cur, rowBytes, h.bpp)) {
-            image.Destroy();
+    for (uint32_t row = 0; row < file.header.height; ++row) {
+        const uint8_t* line = filtered + size_t(row) * stride;
+        if (!unfilterPngRow(line[0], line + 1, prev, cur, rowBytes, file.header.bpp))
             return false;
-        }
-        const int y = height - 1 - row;
-        if (h.bpp == 4)
-            rgbaToBgrAndAlpha(cur, image.GetBits(y), image.AlphaGetPointer(y), width);
-        else
-            rgbToBgr(cur, image.GetBits(y), width);
+        put(static_cast<int>(row), cur);
         std::swap(prev, cur);
     }
     return true;
+}
+
+QM_SIMD_CLONES void rgbToPixels(const uint8_t* __restrict rgb, uint32_t* __restrict out, int width)
+{
+    for (int x = 0; x < width; ++x)
+        out[x] = 0xFF000000u | uint32_t(rgb[3 * x]) << 16 | uint32_t(rgb[3 * x + 1]) << 8 | rgb[3 * x + 2];
+}
+
+QM_SIMD_CLONES void rgbaToPixels(const uint8_t* __restrict rgba, uint32_t* __restrict out, int width)
+{
+    for (int x = 0; x < width; ++x)
+        out[x] = uint32_t(rgba[4 * x + 3]) << 24 | uint32_t(rgba[4 * x]) << 16 | uint32_t(rgba[4 * x + 1]) << 8 |
+                 rgba[4 * x + 2];
+}
+
+} // namespace
+
+bool decodePngDirect(CxImage& image, const uint8_t* data, size_t size)
+{
+    DirectFile file;
+    if (!takenFile(data, size, file))
+        return false;
+    const size_t filteredBytes = file.filteredBytes();
+    // Written whole by the inflate; no need to clear it first.
+    const auto filtered = std::make_unique_for_overwrite<uint8_t[]>(filteredBytes);
+    adviseLargePages(filtered.get(), filteredBytes);
+    if (!inflated(file, filtered.get()))
+        return false;
+    const int width = static_cast<int>(file.header.width), height = static_cast<int>(file.header.height);
+    if (!image.Create(width, height, 24) || (file.header.bpp == 4 && !image.AlphaCreate()))
+        return false;
+    const bool ok = unfilterRows(file, filtered.get(), [&](int row, const uint8_t* bytes) {
+        const int y = height - 1 - row;
+        if (file.header.bpp == 4)
+            rgbaToBgrAndAlpha(bytes, image.GetBits(y), image.AlphaGetPointer(y), width);
+        else
+            rgbToBgr(bytes, image.GetBits(y), width);
+    });
+    if (!ok)
+        image.Destroy();
+    return ok;
+}
+
+size_t pngPixelsSpareBytes(int width, int height)
+{
+    (void)width;
+    // An RGBA file's filtered rows are the pixels' bytes and one filter byte
+    // a row; RGB rows are shorter than the pixels'.
+    return height > 0 ? static_cast<size_t>(height) : 0;
+}
+
+bool decodePngPixelsDirect(const uint8_t* data, size_t size, uint32_t* target, size_t targetBytes, int width,
+                           int height)
+{
+    DirectFile file;
+    if (!takenFile(data, size, file) || file.header.width != uint32_t(width) || file.header.height != uint32_t(height))
+        return false;
+    const size_t filteredBytes = file.filteredBytes();
+    if (targetBytes < filteredBytes)
+        return false;
+    // Inflated into the far end of the target and undone from the front:
+    // row y's pixels end at 4 w (y + 1) bytes, at or before the start of
+    // filtered row y + 1 (at targetBytes - filteredBytes + (y + 1)(rowBytes
+    // + 1), rowBytes being 3 w or 4 w), so every row is read before any
+    // pixel is written over it.
+    uint8_t* filtered = reinterpret_cast<uint8_t*>(target) + (targetBytes - filteredBytes);
+    if (!inflated(file, filtered))
+        return false;
+    return unfilterRows(file, filtered, [&](int row, const uint8_t* bytes) {
+        uint32_t* out = target + size_t(row) * size_t(width);
+        if (file.header.bpp == 4)
+            rgbaToPixels(bytes, out, width);
+        else
+            rgbToPixels(bytes, out, width);
+    });
 }
 
 } // namespace qm::kit

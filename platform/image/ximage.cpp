@@ -3,6 +3,7 @@
 #include "platform/file_bytes.h"
 #include "platform/heap_policy.h"
 #include "platform/image/pixel_rows.h"
+#include "platform/image/png_reader.h"
 #include "platform/image/ximage_codecs.h"
 #include "platform/image_limits.h"
 
@@ -680,6 +681,64 @@ bool CxImage::Probe(const char* path, int type, qm::ImageHeader& header, std::st
     return probeSource(source, type, header, error);
 }
 
+bool CxImage::DecodesPixels(int type)
+{
+    return type == qm::kImageFormatPng || type == qm::kImageFormatJpg;
+}
+
+size_t CxImage::PixelsSpareBytes(int type, int width, int height)
+{
+    return type == qm::kImageFormatPng ? qm::kit::pngPixelsSpareBytes(width, height) : 0;
+}
+
+bool CxImage::DecodePixels(const uint8_t* data, size_t size, int type, uint32_t* target, size_t targetBytes, int width,
+                           int height)
+{
+    if (!data || !target || !DecodesPixels(type))
+        return false;
+    try {
+        if (type == qm::kImageFormatPng)
+            return qm::kit::decodePngPixels(data, size, target, targetBytes, width, height);
+        const int direct = qm::kit::decodeJpegPixels(data, size, target, width, height);
+        if (direct >= 0)
+            return direct == 1;
+        // CMYK and turned photos: through the kit's picture, row by row.
+        CxImage image;
+        if (!image.Decode(data, size, type) || image.GetWidth() != width || image.GetHeight() != height)
+            return false;
+        for (int y = 0; y < height; ++y)
+            qm::kit::rowToBgra(image, height - 1 - y, reinterpret_cast<uint8_t*>(target + size_t(y) * size_t(width)));
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool CxImage::StreamPixelRows(qm::ImageSource& source, int type, const qm::PixelRowSink& sink, int& width, int& height)
+{
+    if (type != qm::kImageFormatPng)
+        return false;
+    try {
+        return qm::kit::streamPngPixelRows(source, sink, width, height);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool CxImage::DecodeReduced(qm::ImageSource& source, int type, int minWidth, int minHeight)
+{
+    Destroy();
+    if (type != qm::kImageFormatJpg)
+        return qm::kit::fail(*this, "no reduced decoder for the type");
+    bool ok = false;
+    try {
+        ok = qm::kit::decodeJpegReduced(*this, source, minWidth, minHeight);
+    } catch (const std::bad_alloc&) {
+        m_lastError = "out of memory";
+    }
+    return decoded(ok, type);
+}
+
 bool CxImage::Probe(const uint8_t* data, size_t size, int type, qm::ImageHeader& header, std::string* error)
 {
     qm::MemoryImageSource source(data, data ? size : 0);
@@ -791,6 +850,11 @@ bool CxImage::Decode(const uint8_t* data, size_t size, int type)
         m_lastError = "out of memory";
         ok = false;
     }
+    return decoded(ok, type);
+}
+
+bool CxImage::decoded(bool ok, int type)
+{
     if (!ok) {
         if (m_lastError.empty())
             m_lastError = "decoding failed";

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,11 @@
 namespace qm {
 
 class ImageSource;
+
+// One row of a picture as the program holds it: 32-bit pixels in memory
+// order B, G, R, A (0xAARRGGBB), alpha 255 where the file has none; y from
+// the top.
+using PixelRowSink = std::function<void(int y, const uint32_t* row)>;
 
 // One palette entry or pixel colour: blue, green, red and a fourth byte.
 struct RgbQuad
@@ -198,6 +204,32 @@ public:
     static bool Probe(const char* path, int type, qm::ImageHeader& header, std::string* error = nullptr);
     static bool Probe(const uint8_t* data, size_t size, int type, qm::ImageHeader& header,
                       std::string* error = nullptr);
+    // Decoding straight into the program's pixels (rows top-down, as
+    // PixelRowSink has them): what Decode and the row conversion of its
+    // picture give, without the kit's picture in between.
+    //
+    // Whether DecodePixels reads the type (PNG, JPEG).
+    static bool DecodesPixels(int type);
+    // The bytes past width x height pixels that DecodePixels works in.
+    static size_t PixelsSpareBytes(int type, int width, int height);
+    // Decodes the file into target (targetBytes: the pixels and the spare
+    // bytes) when it is width x height; false when it is not, cannot be read
+    // or is of a type without such a decoder.
+    static bool DecodePixels(const uint8_t* data, size_t size, int type, uint32_t* target, size_t targetBytes,
+                             int width, int height);
+    // Hands the rows to sink top to bottom, reading the source in pieces: a
+    // few rows are held whatever the picture's size. width and height are
+    // set before the first row. False for a type without such a reader (any
+    // but PNG) or a file whose rows do not come in order (interlaced), with
+    // nothing handed, and for a damaged file.
+    static bool StreamPixelRows(qm::ImageSource& source, int type, const qm::PixelRowSink& sink, int& width,
+                                int& height);
+    // Decodes a JPEG read from the source in pieces at the smallest of
+    // libjpeg's scales (1/8, 1/4, 1/2, whole) that keeps the upright picture
+    // at least minWidth x minHeight: a preview never holds the whole
+    // picture. False for other types.
+    bool DecodeReduced(qm::ImageSource& source, int type, int minWidth, int minHeight);
+
     // Encoding. Every failure (encoder, write, flush, close) returns false.
     bool Save(const char* path, int type);
     bool Encode(std::vector<uint8_t>& out, int type);
@@ -238,6 +270,9 @@ private:
 
     int nearestIndex(qm::RgbQuad color) const;
     static bool probeSource(qm::ImageSource& source, int type, qm::ImageHeader& header, std::string* error);
+    // The end of a decode: the type and no error kept when ok, else the
+    // image emptied with the reason (a general one when none was given).
+    bool decoded(bool ok, int type);
     // Forgets every remembered answer (the palette or its search changed).
     void dropIndexCache();
     void growIndexCache();

@@ -30,6 +30,12 @@ bool probeMetafile(ImageSource& source, ImageHeader& header, const char*& reason
 constexpr const char* kWmfFontsMissing = "the WMF reader cannot load its fonts (package fonts-urw-base35 missing)";
 
 bool decodePng(CxImage& image, const uint8_t* data, size_t size);
+bool decodePngPixels(const uint8_t* data, size_t size, uint32_t* target, size_t targetBytes, int width, int height);
+bool streamPngPixelRows(ImageSource& source, const PixelRowSink& sink, int& width, int& height);
+bool decodeJpegReduced(CxImage& image, ImageSource& source, int minWidth, int minHeight);
+// 1 decoded into target, 0 refused, -1 for a file this decoder leaves to the
+// kit's picture (CMYK, or turned by its Exif orientation).
+int decodeJpegPixels(const uint8_t* data, size_t size, uint32_t* target, int width, int height);
 bool encodePng(const CxImage& image, std::vector<uint8_t>& out);
 bool decodeJpeg(CxImage& image, const uint8_t* data, size_t size);
 bool encodeJpeg(const CxImage& image, std::vector<uint8_t>& out);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace qm::kit {
@@ -94,6 +95,12 @@ int savedOrientation(j_decompress_ptr cinfo)
     return 1;
 }
 
+// The start of a JPEG file.
+bool isJpeg(const uint8_t* data, size_t size)
+{
+    return size >= 3 && data[0] == 0xFF && data[1] == 0xD8;
+}
+
 // Whether the data can hold the coded blocks of the picture at all.
 bool enoughCodedData(j_decompress_ptr cinfo, uint64_t bytes)
 {
@@ -146,6 +153,21 @@ void skipInput(j_decompress_ptr cinfo, long count)
 }
 
 void termSource(j_decompress_ptr) {}
+
+// The manager reads the source from its start, in pieces through scratch.
+void readFrom(SourceManager& manager, ImageSource& source, std::vector<uint8_t>& scratch)
+{
+    manager.pub.init_source = initSource;
+    manager.pub.fill_input_buffer = fillInput;
+    manager.pub.skip_input_data = skipInput;
+    manager.pub.resync_to_restart = jpeg_resync_to_restart;
+    manager.pub.term_source = termSource;
+    manager.pub.bytes_in_buffer = 0;
+    manager.pub.next_input_byte = nullptr;
+    manager.source = &source;
+    manager.pos = 0;
+    manager.scratch = &scratch;
+}
 
 void outputNothing(j_common_ptr) {}
 
@@ -229,7 +251,7 @@ bool probeJpeg(ImageSource& source, ImageHeader& header, const char*& reason)
     std::vector<uint8_t> scratch;
     size_t got = 0;
     const uint8_t* start = source.view(0, 3, scratch, got);
-    if (got < 3 || start[0] != 0xFF || start[1] != 0xD8) {
+    if (!isJpeg(start, got)) {
         reason = "not a JPEG file";
         return false;
     }
@@ -246,16 +268,7 @@ bool probeJpeg(ImageSource& source, ImageHeader& header, const char*& reason)
     }
     jpeg_create_decompress(&cinfo);
     created = true;
-    manager.pub.init_source = initSource;
-    manager.pub.fill_input_buffer = fillInput;
-    manager.pub.skip_input_data = skipInput;
-    manager.pub.resync_to_restart = jpeg_resync_to_restart;
-    manager.pub.term_source = termSource;
-    manager.pub.bytes_in_buffer = 0;
-    manager.pub.next_input_byte = nullptr;
-    manager.source = &source;
-    manager.pos = 0;
-    manager.scratch = &scratch;
+    readFrom(manager, source, scratch);
     cinfo.src = &manager.pub;
     jpeg_save_markers(&cinfo, kExifMarker, kMaxMarkerBytes);
     jpeg_read_header(&cinfo, TRUE);
@@ -273,65 +286,213 @@ bool probeJpeg(ImageSource& source, ImageHeader& header, const char*& reason)
     return true;
 }
 
-bool decodeJpeg(CxImage& image, const uint8_t* data, size_t size)
+namespace {
+
+// The largest of libjpeg's reductions (1/8, 1/4, 1/2) that keeps the stored
+// picture at least minWidth x minHeight once upright; 1 for none (and for no
+// size asked for).
+unsigned reductionFor(j_decompress_ptr cinfo, int orientation, int minWidth, int minHeight)
 {
-    if (size < 3 || data[0] != 0xFF || data[1] != 0xD8)
-        return fail(image, "not a JPEG file");
+    if (minWidth <= 0 || minHeight <= 0)
+        return 1;
+    const bool swap = orientationSwapsSides(orientation);
+    const uint64_t needWidth = static_cast<uint64_t>(swap ? minHeight : minWidth);
+    const uint64_t needHeight = static_cast<uint64_t>(swap ? minWidth : minHeight);
+    for (unsigned denominator : {8u, 4u, 2u}) {
+        const uint64_t w = (uint64_t(cinfo->image_width) + denominator - 1) / denominator;
+        const uint64_t h = (uint64_t(cinfo->image_height) + denominator - 1) / denominator;
+        if (w >= needWidth && h >= needHeight)
+            return denominator;
+    }
+    return 1;
+}
+
+// Where a decode's rows go: the kit's picture (any JPEG: grey, CMYK, turned
+// by its Exif orientation), and what is left to do once the rows are in.
+class KitRows
+{
+public:
+    explicit KitRows(CxImage& image) : m_image(image) {}
+
+    bool takes(j_decompress_ptr, int) const { return true; }
+    void chooseColours(j_decompress_ptr cinfo)
+    {
+        m_gray = cinfo->jpeg_color_space == JCS_GRAYSCALE;
+        m_cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
+        cinfo->out_color_space = m_gray ? JCS_GRAYSCALE : (m_cmyk ? JCS_CMYK : JCS_EXT_BGR);
+    }
+    // Nothing that throws: this runs between libjpeg's setjmp and longjmp.
+    bool begin(j_decompress_ptr cinfo)
+    {
+        m_width = static_cast<int>(cinfo->output_width);
+        m_height = static_cast<int>(cinfo->output_height);
+        if (!m_image.Create(m_width, m_height, m_gray ? 8 : 24))
+            return false;
+        if (m_gray)
+            m_image.SetGrayPalette();
+        if (!m_cmyk)
+            return true;
+        try {
+            m_scratch.resize(static_cast<size_t>(m_width) * 4);
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+    JSAMPROW row(int scanline) { return m_cmyk ? m_scratch.data() : m_image.GetBits(m_height - 1 - scanline); }
+    void rowDone(j_decompress_ptr cinfo, int scanline)
+    {
+        if (m_cmyk)
+            cmykToBgr(m_scratch.data(), m_image.GetBits(m_height - 1 - scanline), m_width, cinfo->saw_Adobe_marker);
+    }
+    bool failed(const char* reason) { return fail(m_image, reason); }
+    bool finish(int orientation)
+    {
+        // Cameras store photos as the sensor saw them and say in Exif which
+        // way is up.
+        return applyOrientation(m_image, orientation) || fail(m_image, "out of memory");
+    }
+
+private:
+    CxImage& m_image;
+    std::vector<uint8_t> m_scratch;
+    int m_width = 0;
+    int m_height = 0;
+    bool m_gray = false;
+    bool m_cmyk = false;
+};
+
+// The program's 32-bit pixels, rows top-down, decoded straight into the
+// caller's width x height block: colour and grey JPEGs stored upright.
+class PixelRows
+{
+public:
+    PixelRows(uint32_t* target, int width, int height) : m_target(target), m_width(width), m_height(height) {}
+
+    bool takes(j_decompress_ptr cinfo, int orientation) const
+    {
+        return orientation == 1 && cinfo->jpeg_color_space != JCS_CMYK && cinfo->jpeg_color_space != JCS_YCCK;
+    }
+    // libjpeg-turbo widens grey to B = G = R, as the kit's grey palette does.
+    void chooseColours(j_decompress_ptr cinfo) { cinfo->out_color_space = JCS_EXT_BGRA; }
+    bool begin(j_decompress_ptr cinfo) const
+    {
+        return cinfo->output_width == JDIMENSION(m_width) && cinfo->output_height == JDIMENSION(m_height) &&
+               cinfo->output_components == 4;
+    }
+    JSAMPROW row(int scanline) { return reinterpret_cast<JSAMPROW>(m_target + size_t(scanline) * size_t(m_width)); }
+    void rowDone(j_decompress_ptr, int) {}
+    bool failed(const char*) { return false; }
+    bool finish(int) { return true; }
+
+private:
+    uint32_t* m_target;
+    int m_width;
+    int m_height;
+};
+
+enum class JpegDecode
+{
+    Done,
+    Failed,
+    NotTaken // rows declined the file after its header (nothing decoded)
+};
+
+// The decode from whatever source attach gives libjpeg (dataBytes long),
+// reduced as far as minWidth x minHeight allows (0 x 0: whole), into rows.
+template <class Rows>
+JpegDecode decodeJpegInto(Rows& rows, const std::function<void(j_decompress_ptr)>& attach, uint64_t dataBytes,
+                          int minWidth, int minHeight)
+{
     jpeg_decompress_struct cinfo;
     ErrorManager err;
     cinfo.err = quietErrors(err);
-    std::vector<uint8_t> scratch;
     volatile bool created = false;
     if (setjmp(err.jump) != 0) {
         if (created)
             jpeg_destroy_decompress(&cinfo);
-        return fail(image, "corrupt JPEG data");
+        rows.failed("corrupt JPEG data");
+        return JpegDecode::Failed;
     }
     jpeg_create_decompress(&cinfo);
     created = true;
-    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    attach(&cinfo);
     jpeg_save_markers(&cinfo, kExifMarker, kMaxMarkerBytes);
     jpeg_read_header(&cinfo, TRUE);
-    if (!imageSizeAllowed(cinfo.image_width, cinfo.image_height) || !enoughCodedData(&cinfo, size))
+    if (!imageSizeAllowed(cinfo.image_width, cinfo.image_height) || !enoughCodedData(&cinfo, dataBytes))
         ERREXIT(&cinfo, JERR_IMAGE_TOO_BIG);
     const int orientation = savedOrientation(&cinfo);
-    const bool gray = cinfo.jpeg_color_space == JCS_GRAYSCALE;
-    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-    cinfo.out_color_space = gray ? JCS_GRAYSCALE : (cmyk ? JCS_CMYK : JCS_EXT_BGR);
-    jpeg_start_decompress(&cinfo);
-    const int width = static_cast<int>(cinfo.output_width);
-    const int height = static_cast<int>(cinfo.output_height);
-    if (!image.Create(width, height, gray ? 8 : 24))
-        ERREXIT(&cinfo, JERR_OUT_OF_MEMORY);
-    if (gray)
-        image.SetGrayPalette();
-    if (cmyk) {
-        bool allocated = false;
-        try {
-            scratch.resize(static_cast<size_t>(width) * 4);
-            allocated = true;
-        } catch (...) {
-        }
-        if (!allocated)
-            ERREXIT(&cinfo, JERR_OUT_OF_MEMORY);
+    if (!rows.takes(&cinfo, orientation)) {
+        jpeg_destroy_decompress(&cinfo);
+        return JpegDecode::NotTaken;
     }
+    rows.chooseColours(&cinfo);
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = reductionFor(&cinfo, orientation, minWidth, minHeight);
+    jpeg_start_decompress(&cinfo);
+    if (!rows.begin(&cinfo))
+        ERREXIT(&cinfo, JERR_OUT_OF_MEMORY);
     while (cinfo.output_scanline < cinfo.output_height) {
-        const int y = height - 1 - static_cast<int>(cinfo.output_scanline);
-        JSAMPROW row = cmyk ? scratch.data() : image.GetBits(y);
+        const int scanline = static_cast<int>(cinfo.output_scanline);
+        JSAMPROW row = rows.row(scanline);
         if (jpeg_read_scanlines(&cinfo, &row, 1) != 1)
             ERREXIT(&cinfo, JERR_INPUT_EOF);
-        if (cmyk)
-            cmykToBgr(scratch.data(), image.GetBits(y), width, cinfo.saw_Adobe_marker);
+        rows.rowDone(&cinfo, scanline);
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    if (err.truncated)
-        return fail(image, "truncated JPEG data");
-    // Cameras store photos as the sensor saw them and say in Exif which way
-    // is up.
-    if (!applyOrientation(image, orientation))
-        return fail(image, "out of memory");
-    return true;
+    if (err.truncated) {
+        rows.failed("truncated JPEG data");
+        return JpegDecode::Failed;
+    }
+    return rows.finish(orientation) ? JpegDecode::Done : JpegDecode::Failed;
+}
+
+void fromMemory(j_decompress_ptr cinfo, const uint8_t* data, size_t size)
+{
+    jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
+}
+
+} // namespace
+
+bool decodeJpeg(CxImage& image, const uint8_t* data, size_t size)
+{
+    if (!isJpeg(data, size))
+        return fail(image, "not a JPEG file");
+    KitRows rows(image);
+    return decodeJpegInto(
+               rows, [&](j_decompress_ptr cinfo) { fromMemory(cinfo, data, size); }, size, 0, 0) == JpegDecode::Done;
+}
+
+int decodeJpegPixels(const uint8_t* data, size_t size, uint32_t* target, int width, int height)
+{
+    if (!isJpeg(data, size))
+        return 0;
+    PixelRows rows(target, width, height);
+    switch (decodeJpegInto(
+        rows, [&](j_decompress_ptr cinfo) { fromMemory(cinfo, data, size); }, size, 0, 0)) {
+    case JpegDecode::Done:
+        return 1;
+    case JpegDecode::NotTaken:
+        return -1;
+    default:
+        return 0;
+    }
+}
+
+bool decodeJpegReduced(CxImage& image, ImageSource& source, int minWidth, int minHeight)
+{
+    std::vector<uint8_t> scratch;
+    size_t got = 0;
+    const uint8_t* start = source.view(0, 3, scratch, got);
+    if (!isJpeg(start, got))
+        return fail(image, "not a JPEG file");
+    SourceManager manager;
+    readFrom(manager, source, scratch);
+    KitRows rows(image);
+    return decodeJpegInto(
+               rows, [&](j_decompress_ptr cinfo) { cinfo->src = &manager.pub; }, source.size(), minWidth, minHeight) ==
+           JpegDecode::Done;
 }
 
 bool encodeJpeg(const CxImage& image, std::vector<uint8_t>& out)

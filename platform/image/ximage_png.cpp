@@ -263,6 +263,141 @@ bool decodePng(CxImage& image, const uint8_t* data, size_t size)
     return true;
 }
 
+namespace {
+
+// The image source read in pieces, as libpng asks for bytes.
+struct SourceReader
+{
+    ImageSource* source;
+    uint64_t pos;
+    std::vector<uint8_t> scratch;
+};
+
+void readFromSource(png_structp png, png_bytep out, png_size_t length)
+{
+    auto* src = static_cast<SourceReader*>(png_get_io_ptr(png));
+    while (length > 0) {
+        size_t got = 0;
+        const uint8_t* p = src->source->view(src->pos, length, src->scratch, got);
+        if (got == 0)
+            png_error(png, "truncated file");
+        std::memcpy(out, p, got);
+        src->pos += got;
+        out += got;
+        length -= got;
+    }
+}
+
+// The vector at n elements; false (and no exception) without the memory,
+// for code between libpng's setjmp and its longjmp.
+template <class T> bool resizedOrNot(std::vector<T>& v, size_t n)
+{
+    try {
+        v.resize(n);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Reads a PNG through libpng from io (read by readFn) as 32-bit pixels in
+// memory order B, G, R, A, alpha 255 where the file has none: what
+// decodePng and the row conversion of the kit's picture give. After the
+// header is read and the picture's size checked, read(png, width, height,
+// passes) reads the rows (passes: the interlace passes libpng makes), inside
+// libpng's error jump: nothing with a destructor may live in it. False when
+// libpng gives up on the file.
+template <class Read> bool readPngAsPixels(void* io, png_rw_ptr readFn, Read&& read)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, errorToLongjmp, quietWarning);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    volatile bool ok = false;
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_set_read_fn(png, io, readFn);
+        png_set_user_limits(png, static_cast<png_uint_32>(kMaxImageSide), static_cast<png_uint_32>(kMaxImageSide));
+        png_read_info(png, info);
+        const png_uint_32 width = png_get_image_width(png, info);
+        const png_uint_32 height = png_get_image_height(png, info);
+        if (!imageSizeAllowed(width, height))
+            png_error(png, "image too large");
+        const int colorType = png_get_color_type(png, info);
+        png_set_expand(png);
+        png_set_strip_16(png);
+        png_set_gray_to_rgb(png);
+        png_set_bgr(png);
+        if ((colorType & PNG_COLOR_MASK_ALPHA) == 0 && png_get_valid(png, info, PNG_INFO_tRNS) == 0)
+            png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+        const int passes = png_set_interlace_handling(png);
+        png_read_update_info(png, info);
+        if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4)
+            png_error(png, "unexpected row layout");
+        read(png, width, height, passes);
+        png_read_end(png, nullptr);
+        ok = true;
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return ok;
+}
+
+} // namespace
+
+bool decodePngPixels(const uint8_t* data, size_t size, uint32_t* target, size_t targetBytes, int width, int height)
+{
+    {
+        MemoryImageSource source(data, size);
+        ImageHeader header;
+        const char* reason = nullptr;
+        if (!probePng(source, header, reason) || header.width != width || header.height != height)
+            return false;
+    }
+    if (decodePngPixelsDirect(data, size, target, targetBytes, width, height))
+        return true;
+    MemoryReader reader{data, size, 0};
+    std::vector<png_bytep> rows;
+    return readPngAsPixels(&reader, readFromMemory, [&](png_structp png, png_uint_32 w, png_uint_32 h, int passes) {
+        (void)passes;
+        if (w != static_cast<png_uint_32>(width) || h != static_cast<png_uint_32>(height))
+            png_error(png, "the picture changed size");
+        if (!resizedOrNot(rows, h))
+            png_error(png, "out of memory");
+        for (png_uint_32 r = 0; r < h; ++r)
+            rows[r] = reinterpret_cast<png_bytep>(target + size_t(r) * w);
+        // Interlaced files too: every pass lands in place.
+        png_read_image(png, rows.data());
+    });
+}
+
+bool streamPngPixelRows(ImageSource& source, const PixelRowSink& sink, int& width, int& height)
+{
+    {
+        ImageHeader header;
+        const char* reason = nullptr;
+        if (!probePng(source, header, reason))
+            return false;
+    }
+    SourceReader reader{&source, 0, {}};
+    std::vector<uint32_t> row;
+    return readPngAsPixels(&reader, readFromSource, [&](png_structp png, png_uint_32 w, png_uint_32 h, int passes) {
+        // Interlaced rows come in passes over the whole picture: not here.
+        if (passes != 1)
+            png_error(png, "interlaced");
+        if (!resizedOrNot(row, w))
+            png_error(png, "out of memory");
+        width = static_cast<int>(w);
+        height = static_cast<int>(h);
+        for (png_uint_32 r = 0; r < h; ++r) {
+            png_read_row(png, reinterpret_cast<png_bytep>(row.data()), nullptr);
+            sink(static_cast<int>(r), row.data());
+        }
+    });
+}
+
 bool encodePng(const CxImage& image, std::vector<uint8_t>& out)
 {
     const int width = image.GetWidth();

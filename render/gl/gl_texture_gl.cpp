@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -66,6 +67,28 @@ bool isPowerOfTwo(int side)
 {
     return side > 0 && (side & (side - 1)) == 0;
 }
+
+// Uploads read the rows of a tile where the buffer holds them, rowLength
+// pixels apart, starting at (left, top); GL's defaults are back when the
+// upload is done.
+class UnpackFrom
+{
+public:
+    UnpackFrom(int rowLength, int left, int top)
+    {
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, left);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, top);
+    }
+    ~UnpackFrom()
+    {
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    }
+    UnpackFrom(const UnpackFrom&) = delete;
+    UnpackFrom& operator=(const UnpackFrom&) = delete;
+};
 
 // Fills the bound texture as CreateGLTexture describes.
 void specifyTexture(const uint32_t* pixels, qm::Size size, int mipmap, bool levels)
@@ -213,9 +236,20 @@ int CGLTexture::UploadPixelBuffer(const CPixelBuffer& buffer)
         const qm::Size tileSize{tile.width(), tile.height()};
         const qm::Size ts = TextureSizeFor(tileSize, npot);
         const uint32_t* texels = pixels + static_cast<size_t>(tile.top) * w;
-        // A tile as wide as the buffer that fills its texture is already
-        // packed in the buffer; others go through a packed copy.
-        if (!(ts == tileSize && tile.left == 0 && tile.right == w)) {
+        // A tile that fills its texture is read where the buffer holds it (a
+        // picture of a gigabyte needs no second copy on its way to the
+        // driver): as it lies when it is as wide as the buffer, else through
+        // GL's row length, which the GLU mipmap builder does not take. Others
+        // go through a packed copy.
+        const bool packedRows = tile.left == 0 && tile.right == w;
+        const bool gluLevels = m_mipmap && m_levels && isPowerOfTwo(ts.width) && isPowerOfTwo(ts.height);
+        const bool inPlace = ts == tileSize && (packedRows || !gluLevels);
+        std::optional<UnpackFrom> unpack;
+        if (inPlace && !packedRows) {
+            unpack.emplace(w, tile.left, tile.top);
+            texels = pixels;
+        }
+        if (!inPlace) {
             if (!block)
                 block = std::make_unique_for_overwrite<uint32_t[]>(blockSize);
             uint32_t* packed = block.get();

@@ -1,12 +1,15 @@
 #include "render/images/image_file.h"
 
+#include "geometry/raster/pixel_buffer.h"
 #include "platform/file_watcher.h"
+#include "platform/image/image_source.h"
 #include "platform/image/pixel_rows.h"
 #include "platform/image/ximage.h"
 #include "render/images/bmp_codec.h"
 #include "render/images/picture_cache.h"
 #include "render/images/psd_reader.h"
 #include "render/images/tga_codec.h"
+#include "render/material/material_fill.h"
 
 #include <algorithm>
 #include <array>
@@ -91,21 +94,26 @@ bool loadKitImage(CxImage& image, const std::string& path, int format, int32_t w
            image.GetHeight() == height;
 }
 
-// The kit's picture raised to 24 bits, rows turned top-down.
-bool readKit24(const std::string& path, int format, bool withAlpha, uint32_t* target, int32_t width, int32_t height)
+// The kit's picture raised to 24 bits into target (of its size), rows
+// turned top-down.
+bool kitToPixels(CxImage& image, bool withAlpha, uint32_t* target)
 {
-    CxImage image;
-    if (!loadKitImage(image, path, format, width, height))
-        return false;
     if (image.GetBpp() != 24 && !image.IncreaseBpp(24))
         return false;
     const bool alpha = withAlpha && image.AlphaIsValid();
+    const int32_t width = image.GetWidth(), height = image.GetHeight();
     for (int32_t y = 0; y < height; ++y) {
         const int kitRow = height - 1 - y;
         kitRowToBgra(image.GetBits(kitRow), alpha ? image.AlphaGetPointer(kitRow) : nullptr,
                      target + static_cast<size_t>(y) * static_cast<size_t>(width), width);
     }
     return true;
+}
+
+bool readKit24(const std::string& path, int format, bool withAlpha, uint32_t* target, int32_t width, int32_t height)
+{
+    CxImage image;
+    return loadKitImage(image, path, format, width, height) && kitToPixels(image, withAlpha, target);
 }
 
 // GIF pixels through the palette; the transparent index becomes transparent black.
@@ -282,6 +290,118 @@ int CImageFile::ReadPixels(uint32_t* target, int32_t width, int32_t height)
     if (qm::IsFileWatchEnabled())
         cache.Store(m_path, target, width, height);
     return 1;
+}
+
+int CImageFile::ReadPicture(CPixelBuffer& pixels)
+{
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    if (!GetInfo(x, y, width, height) || width <= 0 || height <= 0)
+        return 0;
+    const qm::Rect whole{0, 0, width, height};
+    CPictureCache& cache = GetPictureCache();
+    if (cache.Find(m_path) >= 0) {
+        CPixelBuffer cached(whole);
+        if (!cache.FetchAndWatch(m_path, cached.Data(), width, height))
+            return 0;
+        pixels = std::move(cached);
+        return 1;
+    }
+    const int format = kitFormat();
+    if (CxImage::DecodesPixels(format)) {
+        std::vector<uint8_t> file;
+        if (!qm::loadFileBytes(m_path, file))
+            return 0;
+        const size_t spare = CxImage::PixelsSpareBytes(format, width, height);
+        CPixelBuffer decoded(whole, spare);
+        if (!CxImage::DecodePixels(file.data(), file.size(), format, decoded.Data(),
+                                   decoded.PixelCount() * sizeof(uint32_t) + spare, width, height))
+            return 0;
+        pixels = std::move(decoded);
+        return 1;
+    }
+    CPixelBuffer decoded(whole);
+    if (!readByKind(decoded.Data(), width, height))
+        return 0;
+    pixels = std::move(decoded);
+    return 1;
+}
+
+int CImageFile::ReadScaled(uint32_t* target, int32_t width, int32_t height)
+{
+    int32_t x = 0, y = 0, pictureWidth = 0, pictureHeight = 0;
+    if (!target || width <= 0 || height <= 0 || !GetInfo(x, y, pictureWidth, pictureHeight) || pictureWidth <= 0 ||
+        pictureHeight <= 0)
+        return 0;
+    int32_t cachedWidth = 0, cachedHeight = 0;
+    if (const uint32_t* cached = GetPictureCache().ViewAndWatch(m_path, cachedWidth, cachedHeight)) {
+        qm::scaleImageArea(cached, cachedWidth, cachedHeight, target, width, height);
+        return 1;
+    }
+    const int format = kitFormat();
+    if (format == qm::kImageFormatPng) {
+        const int streamed = scaleStreamedRows(target, width, height, pictureWidth, pictureHeight);
+        if (streamed >= 0)
+            return streamed;
+    }
+    if (format == qm::kImageFormatJpg)
+        return scaleReduced(target, width, height);
+    if (int64_t(pictureWidth) * pictureHeight > qm::kPreviewWholePixels)
+        return 0;
+    CPixelBuffer whole;
+    if (!ReadPicture(whole))
+        return 0;
+    qm::scaleImageArea(whole.Data(), whole.Width(), whole.Height(), target, width, height);
+    return 1;
+}
+
+int CImageFile::scaleStreamedRows(uint32_t* target, int32_t width, int32_t height, int32_t pictureWidth,
+                                  int32_t pictureHeight)
+{
+    qm::FileImageSource source;
+    if (!source.open(m_path))
+        return 0;
+    qm::AreaScaleRows scale(pictureWidth, pictureHeight, width, height);
+    int streamedWidth = 0, streamedHeight = 0;
+    bool sized = true;
+    const auto row = [&](int, const uint32_t* pixels) {
+        sized = sized && streamedWidth == pictureWidth && streamedHeight == pictureHeight;
+        if (sized)
+            scale.AddRow(pixels);
+    };
+    // Interlaced rows come in passes over the whole picture: not streamed.
+    if (!CxImage::StreamPixelRows(source, qm::kImageFormatPng, row, streamedWidth, streamedHeight))
+        return -1;
+    if (!sized)
+        return 0;
+    scale.Finish(target);
+    return 1;
+}
+
+int CImageFile::scaleReduced(uint32_t* target, int32_t width, int32_t height)
+{
+    qm::FileImageSource source;
+    CxImage reduced;
+    if (!source.open(m_path) || !reduced.DecodeReduced(source, qm::kImageFormatJpg, width, height))
+        return 0;
+    CPixelBuffer pixels(qm::Rect{0, 0, reduced.GetWidth(), reduced.GetHeight()});
+    if (!kitToPixels(reduced, false, pixels.Data()))
+        return 0;
+    qm::scaleImageArea(pixels.Data(), pixels.Width(), pixels.Height(), target, width, height);
+    return 1;
+}
+
+int CImageFile::kitFormat() const
+{
+    switch (m_kind) {
+    case qm::kImageKindKit:
+        return qm::kitFormatFromExtension(m_path);
+    case qm::kImageKindJpeg:
+        return qm::kImageFormatJpg;
+    case qm::kImageKindGif:
+        return qm::kImageFormatGif;
+    default:
+        return -1;
+    }
 }
 
 int CImageFile::readByKind(uint32_t* target, int32_t width, int32_t height)

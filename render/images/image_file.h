@@ -28,12 +28,17 @@ constexpr int kImageKindUnreadable = 11;
 constexpr int kImageKindNone = 12;
 
 constexpr int kDefaultJpegQuality = 75;
+// Pictures a preview decodes whole (formats read neither row by row nor at a
+// reduced size) have at most this many pixels: 16 MB of them.
+constexpr int64_t kPreviewWholePixels = int64_t(2048) * 2048;
 
 // The image kit's format code for a name by its extension (any letter
 // case): pcx, png, ico, tif or tiff, wmf, emf and wbmp; -1 for any other.
 int kitFormatFromExtension(const std::string& path);
 
 } // namespace qm
+
+class CPixelBuffer;
 
 class CImageFile
 {
@@ -55,6 +60,20 @@ public:
     // the picture cannot be decoded or its size is no longer width x height
     // (the file changed since GetInfo).
     int ReadPixels(uint32_t* target, int32_t width, int32_t height);
+    // The whole picture as pixels of its own (rectangle (0, 0, width,
+    // height)), for a picture that becomes a paint object: decoded straight
+    // into the block it is kept in wherever the format allows (PNG, JPEG),
+    // and not kept in the picture cache, which is for pictures many objects
+    // share. 0 as ReadPixels.
+    int ReadPicture(CPixelBuffer& pixels);
+    // The picture scaled down by area averaging to width x height pixels
+    // (scaleImageArea's pixels) for a preview, without holding the whole
+    // picture when it is large: PNG rows stream into the scale; a JPEG is
+    // decoded at libjpeg's reduced size first; a cached picture is scaled
+    // where the cache holds it; other files are decoded whole only up to
+    // kPreviewWholePixels and give no preview past it. Nothing is kept in the
+    // picture cache. 0 when there is no preview.
+    int ReadScaled(uint32_t* target, int32_t width, int32_t height);
     // No file stays open between calls: always 1.
     int Close();
     // Writes by the path's last three characters: TGA (32 bits, with the
@@ -71,6 +90,13 @@ public:
 
 private:
     int readByKind(uint32_t* target, int32_t width, int32_t height);
+    // The image kit's format code of the chosen reader; -1 for the own
+    // codecs.
+    int kitFormat() const;
+    // ReadScaled of a PNG whose rows come in order (-1 for one whose rows
+    // come in passes: nothing read), and of a JPEG.
+    int scaleStreamedRows(uint32_t* target, int32_t width, int32_t height, int32_t pictureWidth, int32_t pictureHeight);
+    int scaleReduced(uint32_t* target, int32_t width, int32_t height);
 
     int m_kind = qm::kImageKindNone;
     std::string m_path;

@@ -23,65 +23,30 @@ namespace {
 
 constexpr float kPercent = 100.0f;
 
-// One axis of the area-averaging scale: target index i covers the source
-// span [i * n / m, (i + 1) * n / m); each tap is a source index and the part
-// of the target pixel it covers.
-struct AxisTaps
-{
-    std::vector<int> first; // m + 1 offsets into index / weight
-    std::vector<int> index;
-    std::vector<float> weight;
-};
-
-AxisTaps buildAxisTaps(int n, int m)
-{
-    AxisTaps taps;
-    taps.first.reserve(static_cast<size_t>(m) + 1);
-    const double step = static_cast<double>(n) / m;
-    for (int i = 0; i < m; ++i) {
-        taps.first.push_back(static_cast<int>(taps.index.size()));
-        const double lo = i * step;
-        const double hi = std::min<double>(n, (i + 1) * step);
-        int s = static_cast<int>(lo);
-        for (; s < n && s < hi; ++s) {
-            const double cover = std::min<double>(s + 1, hi) - std::max<double>(s, lo);
-            if (cover <= 0.0)
-                continue;
-            taps.index.push_back(s);
-            taps.weight.push_back(static_cast<float>(cover / step));
-        }
-        if (taps.first.back() == static_cast<int>(taps.index.size())) {
-            taps.index.push_back(std::min(n - 1, static_cast<int>(lo)));
-            taps.weight.push_back(1.0f);
-        }
-    }
-    taps.first.push_back(static_cast<int>(taps.index.size()));
-    return taps;
-}
-
 // One source row into the target columns' four float channels (B, G, R, A
 // in memory order). Each channel adds weight x byte tap by tap, the same
 // two roundings on every path, so the SIMD form gives the scalar's floats.
-void scaleRowArea(const uint32_t* s, const AxisTaps& cols, float* out, int dstWidth)
+void scaleRowArea(const uint32_t* s, const std::vector<int>& first, const std::vector<int>& index,
+                  const std::vector<float>& weight, float* out, int dstWidth)
 {
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     for (int i = 0; i < dstWidth; ++i) {
         __m128 c = _mm_setzero_ps();
-        for (int k = cols.first[i]; k < cols.first[i + 1]; ++k) {
-            const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(s[cols.index[k]]));
+        for (int k = first[i]; k < first[i + 1]; ++k) {
+            const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(s[index[k]]));
             const __m128i words = _mm_unpacklo_epi8(bytes, zero);
             const __m128 v = _mm_cvtepi32_ps(_mm_unpacklo_epi16(words, zero));
-            c = _mm_add_ps(c, _mm_mul_ps(_mm_set1_ps(cols.weight[k]), v));
+            c = _mm_add_ps(c, _mm_mul_ps(_mm_set1_ps(weight[k]), v));
         }
         _mm_storeu_ps(out + i * 4, c);
     }
 #else
     for (int i = 0; i < dstWidth; ++i) {
         float c[4] = {0, 0, 0, 0};
-        for (int k = cols.first[i]; k < cols.first[i + 1]; ++k) {
-            const uint32_t p = s[cols.index[k]];
-            const float w = cols.weight[k];
+        for (int k = first[i]; k < first[i + 1]; ++k) {
+            const uint32_t p = s[index[k]];
+            const float w = weight[k];
             for (int ch = 0; ch < 4; ++ch)
                 c[ch] += w * static_cast<float>((p >> (8 * ch)) & 0xFF);
         }
@@ -176,34 +141,100 @@ CEffectParams5 profileOf(const CVaryColor& gradient)
 
 namespace qm {
 
+AreaScaleRows::Axis AreaScaleRows::axis(int n, int m)
+{
+    Axis taps;
+    taps.first.reserve(static_cast<size_t>(m) + 1);
+    const double step = static_cast<double>(n) / m;
+    for (int i = 0; i < m; ++i) {
+        taps.first.push_back(static_cast<int>(taps.index.size()));
+        const double lo = i * step;
+        const double hi = std::min<double>(n, (i + 1) * step);
+        int s = static_cast<int>(lo);
+        for (; s < n && s < hi; ++s) {
+            const double cover = std::min<double>(s + 1, hi) - std::max<double>(s, lo);
+            if (cover <= 0.0)
+                continue;
+            taps.index.push_back(s);
+            taps.weight.push_back(static_cast<float>(cover / step));
+        }
+        if (taps.first.back() == static_cast<int>(taps.index.size())) {
+            taps.index.push_back(std::min(n - 1, static_cast<int>(lo)));
+            taps.weight.push_back(1.0f);
+        }
+    }
+    taps.first.push_back(static_cast<int>(taps.index.size()));
+    return taps;
+}
+
+AreaScaleRows::AreaScaleRows(int srcWidth, int srcHeight, int dstWidth, int dstHeight)
+    : m_srcWidth(std::max(srcWidth, 0)), m_srcHeight(std::max(srcHeight, 0)), m_dstWidth(std::max(dstWidth, 0)),
+      m_dstHeight(std::max(dstHeight, 0))
+{
+    if (m_srcWidth == 0 || m_srcHeight == 0 || m_dstWidth == 0 || m_dstHeight == 0) {
+        m_srcHeight = 0;
+        return;
+    }
+    m_columns = axis(m_srcWidth, m_dstWidth);
+    const Axis rows = axis(m_srcHeight, m_dstHeight);
+    // Counted per source row, then laid out in target-row order, which keeps
+    // each target row's sum in the order of its taps.
+    m_sourceFirst.assign(static_cast<size_t>(m_srcHeight) + 1, 0);
+    for (int index : rows.index)
+        ++m_sourceFirst[static_cast<size_t>(index) + 1];
+    for (size_t y = 1; y < m_sourceFirst.size(); ++y)
+        m_sourceFirst[y] += m_sourceFirst[y - 1];
+    m_targetRow.resize(rows.index.size());
+    m_targetWeight.resize(rows.index.size());
+    std::vector<int> filled(m_sourceFirst.begin(), m_sourceFirst.end() - 1);
+    for (int j = 0; j < m_dstHeight; ++j)
+        for (int k = rows.first[static_cast<size_t>(j)]; k < rows.first[static_cast<size_t>(j) + 1]; ++k) {
+            const int at = filled[static_cast<size_t>(rows.index[static_cast<size_t>(k)])]++;
+            m_targetRow[static_cast<size_t>(at)] = j;
+            m_targetWeight[static_cast<size_t>(at)] = rows.weight[static_cast<size_t>(k)];
+        }
+    m_across.resize(static_cast<size_t>(m_dstWidth) * 4);
+    m_sums.assign(static_cast<size_t>(m_dstWidth) * m_dstHeight * 4, 0.0f);
+}
+
+void AreaScaleRows::AddRow(const uint32_t* row)
+{
+    if (m_nextRow >= m_srcHeight || !row)
+        return;
+    const int y = m_nextRow++;
+    const int from = m_sourceFirst[static_cast<size_t>(y)];
+    const int to = m_sourceFirst[static_cast<size_t>(y) + 1];
+    if (from == to)
+        return;
+    scaleRowArea(row, m_columns.first, m_columns.index, m_columns.weight, m_across.data(), m_dstWidth);
+    for (int t = from; t < to; ++t) {
+        float* sum = m_sums.data() + static_cast<size_t>(m_targetRow[static_cast<size_t>(t)]) * m_dstWidth * 4;
+        const float w = m_targetWeight[static_cast<size_t>(t)];
+        for (size_t i = 0; i < m_across.size(); ++i)
+            sum[i] += w * m_across[i];
+    }
+}
+
+void AreaScaleRows::Finish(uint32_t* dst) const
+{
+    if (!dst)
+        return;
+    for (size_t i = 0; i < m_sums.size() / 4; ++i) {
+        uint32_t p = 0;
+        for (int ch = 0; ch < 4; ++ch)
+            p |= static_cast<uint32_t>(std::clamp(static_cast<int>(m_sums[i * 4 + ch] + 0.5f), 0, 255)) << (8 * ch);
+        dst[i] = p;
+    }
+}
+
 void scaleImageArea(const uint32_t* src, int srcWidth, int srcHeight, uint32_t* dst, int dstWidth, int dstHeight)
 {
     if (!src || !dst || srcWidth <= 0 || srcHeight <= 0 || dstWidth <= 0 || dstHeight <= 0)
         return;
-    const AxisTaps cols = buildAxisTaps(srcWidth, dstWidth);
-    const AxisTaps rows = buildAxisTaps(srcHeight, dstHeight);
-    // Columns first into floats, then rows.
-    std::vector<float> across(static_cast<size_t>(dstWidth) * srcHeight * 4);
+    AreaScaleRows scale(srcWidth, srcHeight, dstWidth, dstHeight);
     for (int y = 0; y < srcHeight; ++y)
-        scaleRowArea(src + static_cast<size_t>(y) * srcWidth, cols,
-                     across.data() + static_cast<size_t>(y) * dstWidth * 4, dstWidth);
-    std::vector<float> sum(static_cast<size_t>(dstWidth) * 4);
-    for (int j = 0; j < dstHeight; ++j) {
-        std::fill(sum.begin(), sum.end(), 0.0f);
-        for (int k = rows.first[j]; k < rows.first[j + 1]; ++k) {
-            const float* in = across.data() + static_cast<size_t>(rows.index[k]) * dstWidth * 4;
-            const float w = rows.weight[k];
-            for (size_t i = 0; i < sum.size(); ++i)
-                sum[i] += w * in[i];
-        }
-        uint32_t* out = dst + static_cast<size_t>(j) * dstWidth;
-        for (int i = 0; i < dstWidth; ++i) {
-            uint32_t p = 0;
-            for (int ch = 0; ch < 4; ++ch)
-                p |= static_cast<uint32_t>(std::clamp(static_cast<int>(sum[i * 4 + ch] + 0.5f), 0, 255)) << (8 * ch);
-            out[i] = p;
-        }
-    }
+        scale.AddRow(src + static_cast<size_t>(y) * srcWidth);
+    scale.Finish(dst);
 }
 
 void flipColumns(uint32_t* pixels, int width, int height)

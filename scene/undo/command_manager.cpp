@@ -71,25 +71,24 @@ std::vector<uint8_t> CComandmanger::BytesOf(CUndoCommand& record)
         record.Serialize(ar);
         ar.flush();
     }
-    return stream.bytes();
+    return stream.takeBytes();
 }
 
 int CComandmanger::Push(CUndoCommand& record, int phase)
 {
     const qm::UndoHalf half =
         record.IsStandAlone() ? qm::UndoHalf::StandAlone : (phase == 0 ? qm::UndoHalf::Before : qm::UndoHalf::After);
-    const std::vector<uint8_t> bytes = BytesOf(record);
-    m_undo.Push(bytes.data(), bytes.size(), half);
+    m_undo.Push(qm::UndoBlob{BytesOf(record), half, record.Held()});
     if (half != qm::UndoHalf::After)
         m_redo.Clear();
     return 1;
 }
 
-void CComandmanger::KeepPair(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after)
+void CComandmanger::KeepPair(std::vector<uint8_t> before, std::vector<uint8_t> after)
 {
-    m_undo.Push(before.data(), before.size(), qm::UndoHalf::Before);
+    m_undo.Push(qm::UndoBlob{std::move(before), qm::UndoHalf::Before, nullptr});
     try {
-        m_undo.Push(after.data(), after.size(), qm::UndoHalf::After);
+        m_undo.Push(qm::UndoBlob{std::move(after), qm::UndoHalf::After, nullptr});
     } catch (...) {
         qm::UndoBlob lone;
         m_undo.Pop(lone);
@@ -98,17 +97,26 @@ void CComandmanger::KeepPair(const std::vector<uint8_t>& before, const std::vect
     m_redo.Clear();
 }
 
-void CComandmanger::KeepStandAlone(const std::vector<uint8_t>& bytes)
+void CComandmanger::KeepStandAlone(std::vector<uint8_t> bytes, std::shared_ptr<qm::UndoHeld> held)
 {
-    m_undo.Push(bytes.data(), bytes.size(), qm::UndoHalf::StandAlone);
+    m_undo.Push(qm::UndoBlob{std::move(bytes), qm::UndoHalf::StandAlone, std::move(held)});
     m_redo.Clear();
 }
 
-std::unique_ptr<CUndoCommand> CComandmanger::rebuild(const qm::UndoBlob& blob) const
+std::unique_ptr<CUndoCommand> CComandmanger::rebuild(qm::UndoBlob& blob) const
 {
-    qm::MemoryStream stream(blob.bytes.data(), blob.bytes.size());
-    qm::Archive ar(stream, qm::Archive::Mode::Load);
-    return CreateUndoCommand(ar, &m_scene.GetObjectFactory());
+    // The bytes go back to the blob however the reading ends.
+    struct Lent
+    {
+        qm::UndoBlob& blob;
+        qm::MemoryStream stream;
+        ~Lent() { blob.bytes = stream.takeBytes(); }
+    } lent{blob, qm::MemoryStream(std::move(blob.bytes))};
+    qm::Archive ar(lent.stream, qm::Archive::Mode::Load);
+    std::unique_ptr<CUndoCommand> record = CreateUndoCommand(ar, &m_scene.GetObjectFactory());
+    if (record)
+        record->SetHeld(blob.held);
+    return record;
 }
 
 int CComandmanger::Undo()
@@ -137,13 +145,13 @@ int CComandmanger::replay(CUndoRing& from, CUndoRing& to, Direction direction)
     }
     if (!record) {
         // A type without a record class moves over and applies nothing.
-        to.Push(top);
+        to.Push(std::move(top));
         return 1;
     }
     if (top.half == qm::UndoHalf::StandAlone) {
         if (!record->Fits(m_scene, undo, nullptr))
             return 0;
-        to.Push(top);
+        to.Push(std::move(top));
         run(*record, m_scene, undo);
         return 1;
     }
@@ -156,17 +164,17 @@ int CComandmanger::replay(CUndoRing& from, CUndoRing& to, Direction direction)
     return undo ? UndoPartner(top, *record) : RedoPartner(top, *record);
 }
 
-int CComandmanger::UndoPartner(const qm::UndoBlob& after, const CUndoCommand& afterRecord)
+int CComandmanger::UndoPartner(qm::UndoBlob& after, const CUndoCommand& afterRecord)
 {
     return replayPartner(m_undo, m_redo, Direction::Undo, after, afterRecord);
 }
 
-int CComandmanger::RedoPartner(const qm::UndoBlob& before, const CUndoCommand& beforeRecord)
+int CComandmanger::RedoPartner(qm::UndoBlob& before, const CUndoCommand& beforeRecord)
 {
     return replayPartner(m_redo, m_undo, Direction::Redo, before, beforeRecord);
 }
 
-int CComandmanger::replayPartner(CUndoRing& from, CUndoRing& to, Direction direction, const qm::UndoBlob& top,
+int CComandmanger::replayPartner(CUndoRing& from, CUndoRing& to, Direction direction, qm::UndoBlob& top,
                                  const CUndoCommand& topRecord)
 {
     const bool undo = direction == Direction::Undo;
@@ -184,8 +192,8 @@ int CComandmanger::replayPartner(CUndoRing& from, CUndoRing& to, Direction direc
     }
     if (!record || !record->Fits(m_scene, undo, &topRecord))
         return 0;
-    to.Push(top);
-    to.Push(partner);
+    to.Push(std::move(top));
+    to.Push(std::move(partner));
     run(*record, m_scene, undo);
     return 1;
 }

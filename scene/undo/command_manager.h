@@ -43,17 +43,19 @@ public:
     static std::unique_ptr<CComandmanger> CreateByName(const std::string& className, CScene& scene);
     const char* GetRuntimeClassName() const { return qm::kCommandManagerClassName; }
 
-    // Serialises the record onto the undo ring. A new step (phase 0, or a
-    // stand-alone record) empties the redo ring: redo never replays into a
-    // list that has changed since. Returns 1.
+    // Serialises the record onto the undo ring, with what it holds beside
+    // its bytes. A new step (phase 0, or a stand-alone record) empties the
+    // redo ring: redo never replays into a list that has changed since.
+    // Returns 1.
     int Push(CUndoCommand& record, int phase);
     // The bytes of a record as the ring holds them.
     static std::vector<uint8_t> BytesOf(CUndoCommand& record);
     // Both halves of a step onto the undo ring, or neither (a push that
     // fails takes the half pushed before it back); the redo ring emptied.
-    void KeepPair(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after);
-    // A stand-alone record's bytes onto the undo ring; the redo ring emptied.
-    void KeepStandAlone(const std::vector<uint8_t>& bytes);
+    void KeepPair(std::vector<uint8_t> before, std::vector<uint8_t> after);
+    // A stand-alone record onto the undo ring: its bytes and what it holds
+    // beside them (CUndoCommand::Held); the redo ring emptied.
+    void KeepStandAlone(std::vector<uint8_t> bytes, std::shared_ptr<qm::UndoHeld> held = nullptr);
     // The newest step undone (its before half for a pair); 0 when there was
     // nothing to undo or the step no longer fits the scene (then dropped).
     int Undo();
@@ -94,11 +96,13 @@ private:
     // The older half of a pair whose newer half was just popped (the before
     // half under an after half, and the other way round for redo): run only
     // when the next blob is that half; otherwise it stays in place.
-    int UndoPartner(const qm::UndoBlob& after, const CUndoCommand& afterRecord);
-    int RedoPartner(const qm::UndoBlob& before, const CUndoCommand& beforeRecord);
-    int replayPartner(CUndoRing& from, CUndoRing& to, Direction direction, const qm::UndoBlob& top,
+    int UndoPartner(qm::UndoBlob& after, const CUndoCommand& afterRecord);
+    int RedoPartner(qm::UndoBlob& before, const CUndoCommand& beforeRecord);
+    int replayPartner(CUndoRing& from, CUndoRing& to, Direction direction, qm::UndoBlob& top,
                       const CUndoCommand& topRecord);
-    std::unique_ptr<CUndoCommand> rebuild(const qm::UndoBlob& blob) const;
+    // The record read from the blob's bytes (lent to the reader and given
+    // back, not copied), holding what the blob holds beside them.
+    std::unique_ptr<CUndoCommand> rebuild(qm::UndoBlob& blob) const;
 
     CScene& m_scene;
     CUndoRing m_undo;

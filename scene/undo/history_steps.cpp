@@ -11,6 +11,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace qm {
 namespace {
@@ -72,7 +73,7 @@ private:
         // nothing and take the user's next undo with it.
         std::vector<uint8_t> bytes = CComandmanger::BytesOf(*after);
         if (bytes != m_before)
-            m_manager.KeepPair(m_before, bytes);
+            m_manager.KeepPair(std::move(m_before), std::move(bytes));
     }
 
     std::vector<uint8_t> m_before;
@@ -180,7 +181,7 @@ private:
             return;
         CInsertObjectCommand record;
         record.Capture(m_scene, m_object);
-        m_manager.KeepStandAlone(CComandmanger::BytesOf(record));
+        m_manager.KeepStandAlone(CComandmanger::BytesOf(record), record.Held());
     }
 
     CScene& m_scene;

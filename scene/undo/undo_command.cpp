@@ -4,6 +4,7 @@
 #include "scene/objects/compound_object.h"
 #include "scene/objects/graph_object.h"
 #include "scene/objects/object_ids.h"
+#include "scene/objects/object_views.h"
 #include "scene/scene.h"
 #include "scene/scene_ids.h"
 #include "scene/undo/command_manager.h"
@@ -137,6 +138,28 @@ std::unique_ptr<CGraphObject> CObjectCommand::takeObject()
 
 // --- type 1: insert ---------------------------------------------------------------------
 
+namespace {
+
+// An object leaving the picture for the undo history keeps nothing on the
+// view side (its rendered pixels, its textures, its members' too), and it
+// and its members render and upload again if it comes back.
+void leaveViews(CGraphObject& object)
+{
+    if (qm::ObjectViews* views = object.GetLinkedViews())
+        views->forget(object);
+    object.Invalidate(1);
+    if (const auto* group = dynamic_cast<const CCompoundObject*>(&object)) {
+        std::vector<CGraphObject*> members;
+        group->GetChildren(members);
+        for (CGraphObject* member : members)
+            leaveViews(*member);
+    }
+}
+
+} // namespace
+
+qm::HeldObject::~HeldObject() = default;
+
 CInsertObjectCommand::CInsertObjectCommand(CScene& scene, CGraphObject* object) : CInsertObjectCommand()
 {
     Capture(scene, object);
@@ -145,32 +168,61 @@ CInsertObjectCommand::CInsertObjectCommand(CScene& scene, CGraphObject* object) 
 
 void CInsertObjectCommand::Capture(const CScene& scene, CGraphObject* object)
 {
-    m_object = object;
     m_index = scene.IndexOfObject(object);
+    m_kind = object->m_kind;
+    m_selected = object->m_selected;
+    m_visible = object->IsVisible();
 }
 
 void CInsertObjectCommand::Serialize(qm::Archive& ar)
 {
-    CObjectCommand::Serialize(ar);
+    if (ar.isStoring())
+        writeTypeTwice(ar);
+    else
+        m_type = ar.readInt32();
+    ar.io(m_kind);
+    ar.io(m_selected);
+    ar.io(m_visible);
     ar.io(m_index);
+}
+
+std::shared_ptr<qm::UndoHeld> CInsertObjectCommand::Held()
+{
+    if (!m_held)
+        m_held = std::make_shared<qm::HeldObject>();
+    return m_held;
+}
+
+void CInsertObjectCommand::SetHeld(std::shared_ptr<qm::UndoHeld> held)
+{
+    m_held = std::dynamic_pointer_cast<qm::HeldObject>(std::move(held));
 }
 
 bool CInsertObjectCommand::Fits(const CScene& scene, bool undo, const CUndoCommand*) const
 {
+    if (!m_held)
+        return false;
     if (undo)
-        return kindAt(scene, m_index, GetObjectKind());
-    return m_owned && m_index >= 0 && m_index <= scene.GetObjectCount();
+        return !m_held->object && kindAt(scene, m_index, m_kind);
+    return m_held->object && m_held->object->m_kind == m_kind && m_index >= 0 && m_index <= scene.GetObjectCount();
 }
 
 void CInsertObjectCommand::Redo(CScene& scene)
 {
-    scene.InsertObject(takeObject(), m_index);
+    std::unique_ptr<CGraphObject> object = std::move(m_held->object);
+    // Back as it was added, whatever selection or visibility it was given
+    // since (those are no undo steps of their own).
+    object->SetSelected(m_selected);
+    object->SetVisible(m_visible);
+    scene.InsertObject(std::move(object), m_index);
     announce(scene);
 }
 
 void CInsertObjectCommand::Undo(CScene& scene)
 {
-    scene.DeleteObjectAt(m_index);
+    std::unique_ptr<CGraphObject> object = scene.TakeObjectAt(m_index);
+    leaveViews(*object);
+    m_held->object = std::move(object);
     announce(scene);
 }
 

@@ -13,6 +13,7 @@
 #include "geometry/object_transform.h"
 #include "scene/objects/object_factory.h"
 #include "scene/scene_settings.h"
+#include "scene/undo/undo_ring.h"
 
 #include <cstdint>
 #include <memory>
@@ -66,6 +67,13 @@ public:
     // A record that does not fit is dropped, never run.
     virtual bool Fits(const CScene& scene, bool undo, const CUndoCommand* partner) const = 0;
 
+    // What the record keeps beside its bytes on the rings (an object out of
+    // the picture, kept as it is rather than copied into the bytes); null
+    // for a record that is all bytes.
+    virtual std::shared_ptr<qm::UndoHeld> Held() { return nullptr; }
+    // A record read back from its bytes takes what was kept beside them.
+    virtual void SetHeld(std::shared_ptr<qm::UndoHeld> held) { (void)held; }
+
     int32_t GetType() const { return m_type; }
     int32_t IsStandAlone() const { return m_standAlone; }
     // Readers of records that hold objects build them with this (the
@@ -109,21 +117,47 @@ protected:
     std::unique_ptr<CGraphObject> m_owned;
 };
 
-// Type 1: an object just added to the scene, at its index.
-class CInsertObjectCommand : public CObjectCommand
+namespace qm {
+
+// An object out of the picture, kept beside an undo record's bytes.
+class HeldObject : public UndoHeld
 {
 public:
-    CInsertObjectCommand() : CObjectCommand(qm::kUndoInsertObject, 1) {}
+    ~HeldObject() override;
+
+    std::unique_ptr<CGraphObject> object;
+};
+
+} // namespace qm
+
+// Type 1: an object just added to the scene, at its index. Its bytes are
+// the object's kind and the selection and visibility it was added with; the
+// object itself is never copied: it stays in the picture, undo takes it out
+// into what the record holds beside its bytes (a picture's pixels cost
+// their size once, whether the import is done or undone) and redo puts it
+// back as it was added.
+class CInsertObjectCommand : public CUndoCommand
+{
+public:
+    CInsertObjectCommand() : CUndoCommand(qm::kUndoInsertObject, 1) {}
     // Records the object (already in the scene) as one undo step.
     CInsertObjectCommand(CScene& scene, CGraphObject* object);
-    // Holds the object and its index without recording (qm::UndoStep).
+    // Notes the object and its index without recording (qm::UndoStep).
     void Capture(const CScene& scene, CGraphObject* object);
     void Redo(CScene& scene) override;
     void Undo(CScene& scene) override;
     void Serialize(qm::Archive& ar) override;
     bool Fits(const CScene& scene, bool undo, const CUndoCommand* partner) const override;
+    std::shared_ptr<qm::UndoHeld> Held() override;
+    void SetHeld(std::shared_ptr<qm::UndoHeld> held) override;
 
     int32_t m_index = -1;
+
+private:
+    std::string m_kind;
+    int32_t m_selected = 1;
+    int32_t m_visible = 1;
+    std::shared_ptr<qm::HeldObject> m_held;
 };
 
 // Type 2: a z-order move, recorded after it.

@@ -14,22 +14,32 @@ void CUndoRing::Destroy()
     m_empty = true;
 }
 
-int CUndoRing::Push(const uint8_t* bytes, size_t length, qm::UndoHalf half)
+int CUndoRing::Push(qm::UndoBlob&& blob)
 {
     if (m_slots.empty())
         return 0;
-    // Whatever throws (memory) does so before the slot or the cursor
-    // changes: a failed push leaves the ring as it was.
+    // Whatever throws (memory) does so before the slot, the cursor or the
+    // blob changes: a failed push leaves both as they were.
     const size_t next = (m_cursor + 1) % m_slots.size();
     CUndoSlot& slot = m_slots[next];
     slot.m_ends.reserve(1);
     slot.m_halves.reserve(1);
-    slot.m_file.assign(bytes, bytes + length);
+    const size_t length = blob.bytes.size();
+    slot.m_file = std::move(blob.bytes);
+    slot.m_held = std::move(blob.held);
     slot.m_ends.assign(1, static_cast<uint32_t>(length));
-    slot.m_halves.assign(1, half);
+    slot.m_halves.assign(1, blob.half);
     m_cursor = next;
     m_empty = false;
     return 1;
+}
+
+int CUndoRing::Push(const uint8_t* bytes, size_t length, qm::UndoHalf half)
+{
+    qm::UndoBlob blob;
+    blob.bytes.assign(bytes, bytes + length);
+    blob.half = half;
+    return Push(std::move(blob));
 }
 
 int CUndoRing::Pop(qm::UndoBlob& out)
@@ -41,14 +51,13 @@ int CUndoRing::Pop(qm::UndoBlob& out)
         m_empty = true;
         return 0;
     }
-    const uint32_t end = slot.m_ends.back();
-    const uint32_t start = slot.m_ends.size() > 1 ? slot.m_ends[slot.m_ends.size() - 2] : 0;
-    out.bytes.assign(slot.m_file.begin() + start, slot.m_file.begin() + end);
+    // A slot holds one blob: its bytes leave with it.
+    out.bytes = std::move(slot.m_file);
+    slot.m_file = {};
     out.half = slot.m_halves.back();
-    slot.m_ends.pop_back();
-    slot.m_halves.pop_back();
-    // Truncated, not freed: the slot's block is reused by the next push.
-    slot.m_file.resize(start);
+    out.held = std::move(slot.m_held);
+    slot.m_ends.clear();
+    slot.m_halves.clear();
     m_cursor = m_cursor == 0 ? m_slots.size() - 1 : m_cursor - 1;
     if (m_slots[m_cursor].m_ends.empty())
         m_empty = true;
@@ -65,9 +74,10 @@ const CUndoSlot* CUndoRing::Peek() const
 void CUndoRing::Clear()
 {
     for (CUndoSlot& slot : m_slots) {
-        slot.m_file.clear();
+        slot.m_file = {};
         slot.m_ends.clear();
         slot.m_halves.clear();
+        slot.m_held.reset();
     }
     m_cursor = 0;
     m_empty = true;

@@ -8,12 +8,18 @@
 #include "platform/mouse_session.h"
 #include "render/gl/gl_renderer.h"
 #include "scene/scene.h"
+#include "scene/scene_services.h"
 #include "tests/app/test_frame.h"
 
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <gtk/gtk.h>
 #include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/log.h>
+#include <wx/panel.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <cstdint>
@@ -193,6 +199,78 @@ TEST(CanvasWnd, DrawsDragFeedbackInvertingOverTheFrame)
         const uint32_t c = below[x] & kRgb;
         EXPECT_TRUE(c == kCheckerGreyRgb || c == kWhiteRgb) << "row below the line at x " << x;
     }
+}
+
+// Keeps what the program logs, debug lines too.
+class LogLines : public wxLog
+{
+public:
+    std::vector<std::string> lines;
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel, const wxString& text) override { lines.push_back(text.utf8_string()); }
+};
+
+void settle()
+{
+    for (int i = 0; i < 20; ++i) {
+        wxYield();
+        wxMilliSleep(10);
+    }
+}
+
+qm::PointerState pointerOver(CCanvasWnd& canvas)
+{
+    qm::PointerState state;
+    EXPECT_TRUE(canvas.GetPointerState(state));
+    return state;
+}
+
+// Whether the pointer is over the canvas itself (the brush outline shows
+// only then): not where another window lies over it. A frame that is being
+// shown (a window manager shows it a moment later) has windows the toolkit
+// has not made yet: the question must not measure them, which writes a
+// debug line for each.
+TEST(CanvasWnd, KnowsWhetherThePointerIsOverItWithoutMeasuringUnmadeWindows)
+{
+    qm::test::TestFrame<> window;
+    window.showAndPaint();
+    CCanvasWnd& canvas = *window.canvas;
+    const wxSize size = canvas.GetClientSize();
+    const wxPoint middle = canvas.ClientToScreen(wxPoint(size.x / 2, size.y / 2));
+    wxUIActionSimulator pointer;
+    pointer.MouseMove(middle);
+    settle();
+    qm::PointerState state = pointerOver(canvas);
+    EXPECT_TRUE(state.overWindow);
+    EXPECT_EQ(state.client, (qm::Point{size.x / 2, size.y / 2}));
+
+    auto* over = new wxFrame(nullptr, wxID_ANY, "over", middle - wxPoint(30, 30), wxSize(60, 60),
+                             wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP | wxBORDER_NONE);
+    over->Show();
+    settle();
+    EXPECT_FALSE(pointerOver(canvas).overWindow) << "a window lies over the canvas there";
+    over->Destroy();
+    settle();
+
+    auto* showing = new wxFrame(nullptr, wxID_ANY, "showing", wxPoint(0, 0), wxSize(200, 200));
+    new wxPanel(new wxPanel(showing));
+    showing->Show();
+    settle();
+    // What a frame is like between its Show and the window manager's
+    // answer: shown, its windows not made yet.
+    gtk_widget_unrealize(showing->GetHandle());
+    LogLines log;
+    wxLog* previous = wxLog::SetActiveTarget(&log);
+    const wxLogLevel level = wxLog::GetLogLevel();
+    wxLog::SetLogLevel(wxLOG_Max);
+    state = pointerOver(canvas);
+    wxLog::SetLogLevel(level);
+    wxLog::SetActiveTarget(previous);
+    EXPECT_TRUE(state.overWindow);
+    EXPECT_EQ(log.lines, std::vector<std::string>{});
+    showing->Destroy();
+    settle();
 }
 
 } // namespace

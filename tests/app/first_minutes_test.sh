@@ -17,36 +17,19 @@ if [ -z "${DISPLAY:-}" ]; then
     echo "first_minutes_test: no display" >&2
     exit 77
 fi
-work=$(mktemp -d)
-pid=
-cleanup() {
-    [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
-    [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() {
-    echo "first_minutes_test: FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-pass() { echo "first_minutes_test: ok: $*"; }
-
 source "$(dirname "${BASH_SOURCE[0]}")/program_folder.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/real_input.sh"
+begin_test first_minutes_test
 make_program_folder "$exe" "$work"
 
 "$app/quillmarrow" 2>>"$work/stderr" &
 pid=$!
-timeout 60 bash -c "until xdotool search --onlyvisible --pid $pid --name '^Quillmarrow( - .*)?$' >/dev/null 2>&1; do sleep 0.2; done" ||
+wait_for_window '^Quillmarrow( - .*)?$' 60 "$pid" >/dev/null ||
     { echo "first_minutes_test: the window never showed" >&2; exit 1; }
-timeout 15 bash -c "while xdotool search --onlyvisible --name '^Starting$' >/dev/null 2>&1; do sleep 0.2; done" || true
+waitFor 15 window_gone '^Starting$' || true
 sleep 1
-main=$(xdotool search --onlyvisible --pid "$pid" --name '^Quillmarrow( - .*)?$' | head -1)
-eval "$(xdotool getwindowgeometry --shell "$main")"
-mainX=$X mainY=$Y
-at() { echo $((mainX + $1)) $((mainY + $2)); }
-# The palette's buttons: 28 pixels a step under the menu bar and caption.
-button() { echo $((mainX + $1 * 28 + 14)) $((mainY + 42 + $2 * 28 + 14)); }
-shot() { import -window root "$work/$1"; [ -z "$shots" ] || cp "$work/$1" "$shots/$1"; }
+main=$(find_window '^Quillmarrow( - .*)?$')
+read -r mainX mainY <<<"$(window_origin "$main")"
 # The canvas window: the GL child window of the frame, between the docked
 # "Tool" palette and the "Object List".
 canvasW=0 canvasH=0
@@ -79,7 +62,7 @@ expectCentred() { # <shot> <what>
 }
 
 # 1. A first start: the 256 x 256 canvas in the middle of the view.
-shot 1-start.png
+shot 1-start
 expectCentred 1-start.png "first start"
 
 # 2. The brush tool's panel, a click in its "Size" field, then Ctrl+N.
@@ -88,7 +71,7 @@ sleep 0.8
 xdotool mousemove --sync $(at 167 286) click 1
 sleep 0.4
 xdotool key ctrl+n
-if timeout 5 bash -c "until xdotool search --onlyvisible --name '^Project Setup$' >/dev/null 2>&1; do sleep 0.2; done"; then
+if wait_for_window '^Project Setup$' 5 >/dev/null; then
     pass "Ctrl+N with the focus in the brush panel opens File > New"
 else
     fail "Ctrl+N with the focus in the brush panel did nothing"
@@ -96,7 +79,7 @@ else
     xdotool mousemove --sync $((canvasX + 10)) $((canvasY + 10)) click 1
     sleep 0.5
     xdotool key ctrl+n
-    timeout 5 bash -c "until xdotool search --onlyvisible --name '^Project Setup$' >/dev/null 2>&1; do sleep 0.2; done" ||
+    wait_for_window '^Project Setup$' 5 >/dev/null ||
         { echo "first_minutes_test: File > New never offered Project Setup" >&2; exit 1; }
 fi
 
@@ -112,7 +95,7 @@ xdotool type --delay 80 600
 sleep 0.3
 xdotool mousemove --sync $((X + 89)) $((Y + 351)) click 1
 sleep 1.5
-shot 3-new-800x600.png
+shot 3-new-800x600
 expectCentred 3-new-800x600.png "File > New 800 x 600"
 # The whole picture shows, in its own proportions.
 if [ $((pictureW * 600)) -lt $((pictureH * 800 - 2 * 800)) ] || [ $((pictureW * 600)) -gt $((pictureH * 800 + 2 * 800)) ]; then
@@ -134,7 +117,7 @@ xdotool mousemove --sync $((fromX + 60)) $((fromY + 40))
 sleep 0.2
 xdotool mousemove --sync $((fromX + 120)) $((fromY + 80))
 sleep 1
-shot 4-band-at-200.png
+shot 4-band-at-200
 xdotool mouseup 1
 sleep 0.5
 # The band's top edge: a dotted line inverting the white picture, so dark

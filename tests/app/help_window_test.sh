@@ -8,12 +8,13 @@
 # and size from a larger screen, reaching past this one. At 800 x 600 the
 # display warning comes first and is answered.
 # Usage: help_window_test.sh path/to/quillmarrow [folder for screenshots]
-# Exit 77 (skipped) without Xvfb, openbox or xdotool.
+# A missing Xvfb, window manager or X tool fails (scripts/install-deps
+# installs them all).
 set -euo pipefail
 exe=$(readlink -f "$1")
 shots=${2:-}
 for tool in Xvfb openbox xdotool xwininfo xprop; do
-    command -v "$tool" >/dev/null || { echo "help_window_test: no $tool" >&2; exit 77; }
+    command -v "$tool" >/dev/null || { echo "help_window_test: FAIL: no $tool (scripts/install-deps)" >&2; exit 1; }
 done
 work=$(mktemp -d)
 # The displays, window managers and programs this script started.
@@ -22,6 +23,7 @@ trap 'kill -9 "${pids[@]}" 2>/dev/null; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work
 failures=0
 
 source "$(dirname "${BASH_SOURCE[0]}")/program_folder.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/real_input.sh"
 
 # The frame's outer rectangle, the window manager's decorations included:
 # "x y width height".
@@ -48,7 +50,11 @@ help_on() {
     export DISPLAY=:$(head -1 "$run/display")
     openbox --sm-disable >"$run/openbox.log" 2>&1 &
     pids+=($!)
-    sleep 1
+    if ! waitFor 20 window_manager_runs; then
+        echo "help_window_test: FAIL: ${width}x${height}: openbox did not start" >&2
+        failures=$((failures + 1))
+        return
+    fi
 
     make_program_folder "$exe" "$run"
     cp -r "$(dirname "$exe")/Help" "$app/"
@@ -58,22 +64,22 @@ help_on() {
     pids+=($pid)
     # Below 1024 x 768 the program first warns of the display mode: OK.
     local main
-    if ! main=$(timeout 60 bash -c "until xdotool search --onlyvisible --pid $pid --name '^Quillmarrow( - .*)?$' 2>/dev/null | head -1 | grep .; do sleep 0.2; done"); then
+    if ! main=$(wait_for_window '^Quillmarrow( - .*)?$' 60 "$pid"); then
         echo "help_window_test: ${width}x${height}: the window never showed" >&2
         failures=$((failures + 1))
         return
     fi
     if [ "$(xdotool getwindowname "$main")" = Quillmarrow ]; then
         xdotool windowactivate --sync "$main" key Return
-        timeout 60 bash -c "until xdotool search --onlyvisible --pid $pid --name '^Quillmarrow - ' >/dev/null 2>&1; do sleep 0.2; done" ||
+        wait_for_window '^Quillmarrow - ' 60 "$pid" >/dev/null ||
             { echo "help_window_test: ${width}x${height}: the window never showed" >&2; failures=$((failures + 1)); return; }
     fi
-    timeout 15 bash -c "while xdotool search --onlyvisible --name '^Starting$' >/dev/null 2>&1; do sleep 0.2; done" || true
+    waitFor 15 window_gone '^Starting$' || true
     sleep 1
     # F1 over the canvas.
     xdotool mousemove $((width / 2)) $((height / 2)) sleep 0.2 click 1 sleep 0.3 key F1
     local help
-    if ! help=$(timeout 10 bash -c "until xdotool search --onlyvisible --name '^Quillmarrow Help: ' 2>/dev/null | head -1 | grep .; do sleep 0.2; done"); then
+    if ! help=$(wait_for_window '^Quillmarrow Help: ' 10 "$pid"); then
         echo "help_window_test: FAIL: ${width}x${height}: F1 opened no help window" >&2
         import -window root "$run/no-help.png"
         [ -z "$shots" ] || cp "$run/no-help.png" "$shots/no-help-${width}x${height}.png"

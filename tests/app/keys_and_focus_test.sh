@@ -36,65 +36,10 @@ make_program_folder "$exe" "$work"
 cp -r "$(dirname "$exe")/Help" "$app/"
 start_window_manager || { echo "keys_and_focus_test: no window manager (openbox, scripts/install-deps)" >&2; exit 1; }
 start_program "$work/stderr" || { echo "keys_and_focus_test: the window never showed" >&2; exit 1; }
-read -r mainX mainY <<<"$(window_origin "$main")"
 
 # --- where things are ------------------------------------------------------
-# Until the command succeeds, at most <seconds>.
-waitFor() { # <seconds> <command>...
-    local until=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ $SECONDS -lt $until ] || return 1
-        sleep 0.1
-    done
-}
-# Points inside the main window's client area (the menu bar at its top).
-at() { echo $((mainX + $1)) $((mainY + $2)); }
-click() { # <x> <y> [window]: a click at a point of the window (the main one by default)
-    local ox=$mainX oy=$mainY
-    [ -z "${3:-}" ] || read -r ox oy <<<"$(window_origin "$3")"
-    pointer_to $((ox + $1)) $((oy + $2))
-    xdotool click 1
-    sleep 0.2
-}
-# A drag with the left button between two points of the main window.
-stroke() { # <from x> <from y> <to x> <to y>
-    pointer_to $(at "$1" "$2")
-    xdotool mousedown 1
-    sleep 0.1
-    xdotool mousemove --sync $(at $((($1 + $3) / 2)) $((($2 + $4) / 2)))
-    sleep 0.1
-    xdotool mousemove --sync $(at "$3" "$4")
-    sleep 0.1
-    xdotool mouseup 1
-    sleep 0.4
-}
-# The palette's buttons: 28 pixels a step under the menu bar.
-tool() { click $(($1 * 28 + 14)) $((56 + $2 * 28)); sleep 0.3; }
-menu() { # <menu x> <item y>: an item of a menu of the menu bar
-    click "$1" 11
-    click $(($1 + 30)) "$2"
-}
-shot() {
-    import -window root "$work/$1.png"
-    [ -z "$shots" ] || cp "$work/$1.png" "$shots/$1.png"
-}
-# One capture of the main window's middle gives what changed:
-#   the Object List's rows, docked at the right: one eye icon (52 dark
-#   pixels) a row;
-#   its selected rows: the red of their names;
-#   the picture in the canvas window (shown at 100 %): a checksum.
-# "rows red checksum"
-state() {
-    import -window root -crop "700x500+$((mainX + 300))+$((mainY + 50))" "$work/state.png"
-    convert "$work/state.png" +repage -write mpr:s +delete \
-        \( mpr:s -crop 16x300+469+8 +repage -colorspace gray -threshold 40% -negate \
-        -format '%[fx:round(mean*w*h/52)] ' -write info: +delete \) \
-        \( mpr:s -crop 60x300+484+8 +repage -fill black -opaque white -fuzz 25% -fill white -opaque red -fuzz 0 \
-        -fill black +opaque white -format '%[fx:round(mean*w*h)] ' -write info: +delete \) \
-        \( mpr:s -crop 300x300+40+180 +repage -format '%#' -write info: \) null:
-}
-rows() { state | cut -d' ' -f1; }
+# Points, clicks, strokes, the palette, the menus, shots and the state of the
+# picture (rows red checksum): tests/app/real_input.sh.
 decorationShown() { find_window '^Decoration$' >/dev/null; }
 
 # --- the first start ---------------------------------------------------------
@@ -135,9 +80,8 @@ colors=$(find_window '^Color And Texture$')
 xdotool windowmove "$decoration" 420 560
 xdotool windowmove "$brushStyle" 1085 20
 xdotool windowmove "$colors" 1030 400
-sleep 0.8
+read -r rowsAll redOne _ <<<"$(steady 10 state)"
 shot 1-windows
-read -r rowsAll redOne _ <<<"$(state)"
 if [ "$rowsAll" -ne 2 ] || [ "$redOne" -lt 20 ]; then
     echo "keys_and_focus_test: expected the paint object and R, R selected (rows $rowsAll, red $redOne)" >&2
     exit 1
@@ -218,7 +162,7 @@ describe() { # <state before> <state now>
     echo "rows $rowsBefore -> $rowsNow, red $redBefore -> $redNow, picture $([ "$picNow" = "$picBefore" ] && echo kept || echo changed)"
 }
 # A change shows once the program has handled the key: it is waited for.
-# That nothing changed is seen after a while.
+# That nothing changed is seen once the screen has settled.
 settled() { now=$(state) && meets "$expect" "$before" "$now"; }
 # Presses the keys and checks what they did. Several expectations (";"
 # between them): one for each key, checked after it; several keys with one
@@ -238,8 +182,7 @@ for c in "${cases[@]}"; do
         if [ $i -eq $((${#keyList[@]} - 1)) ] || [ ${#expectList[@]} -gt 1 ] ||
             { [ "$expect" = kept ] && [ "${keyList[$((i + 1))]}" = ctrl+z ]; }; then
             if [ "$expect" = kept ]; then
-                sleep 0.3
-                settled || true
+                now=$(steady 10 state) || true
             else
                 waitFor 3 settled || true
             fi
@@ -281,7 +224,6 @@ expectFunctionKeys() { # <what>
     xdotool windowmove "$(find_window '^Decoration$')" 420 560
     sleep 0.3
 }
-windowShows() { timeout "${2:-5}" bash -c "until xdotool search --onlyvisible --name '$1' >/dev/null 2>&1; do sleep 0.2; done"; }
 # A menu item, the menu opened again while what it should show is missing
 # (a busy display may take the click on the item before the menu is up).
 menuShowing() { # <menu x> <item y> <window name>
@@ -300,7 +242,7 @@ chooseFile() { # <dialog name> <path>: typed into the file dialog, which closes
     # GTK's chooser may take the first Return to end the typing.
     sleep 0.8
     find_window "$1" >/dev/null && xdotool key Return
-    timeout 10 bash -c "while xdotool search --onlyvisible --name '$1' >/dev/null 2>&1; do sleep 0.2; done"
+    waitFor 10 window_gone "$1"
 }
 # The picture (the paint object and R) exported: File > Save Image File As...
 click 480 450
@@ -313,11 +255,10 @@ else
     fail "File > Save Image File As showed no file dialog"
 fi
 # ... and back as a paint object: File > Open Image File As Paint Object.
-rowsBefore=$(rows)
+rowsBefore=$(steady 10 rows)
 if menuShowing 19 163 '^Image File$'; then
     chooseFile '^Image File$' "$work/export.bmp"
-    sleep 1
-    [ "$(rows)" -eq $((rowsBefore + 1)) ] || fail "the import added no paint object"
+    [ "$(steady 10 rows)" -eq $((rowsBefore + 1)) ] || fail "the import added no paint object"
     expectFunctionKeys "after an import"
 else
     fail "File > Open Image File As Paint Object showed no file dialog"
@@ -326,10 +267,9 @@ fi
 # its left turns right), no dialog.
 click 300 600
 click 480 450
-before=$(state)
+before=$(steady 10 state)
 menu 118 137
-sleep 1
-[ "$(state)" != "$before" ] || { fail "Mirror changed nothing"; shot fail-mirror; }
+[ "$(steady 10 state)" != "$before" ] || { fail "Mirror changed nothing"; shot fail-mirror; }
 expectFunctionKeys "after Mirror"
 # Paint Filter > Blur, with its dialog, OK.
 if menuShowing 118 62 '^Blur'; then
@@ -353,7 +293,7 @@ click 480 450
 tool 5 0
 stroke 390 380 600 380
 tool 3 1
-sums=("$(picture)")
+sums=("$(steady 10 picture)")
 sizes=(12 20 8 16 10)
 for k in 0 1 2 3 4; do
     click 167 252
@@ -362,7 +302,7 @@ for k in 0 1 2 3 4; do
     xdotool key Return
     sleep 0.2
     stroke $((420 + k * 35)) 340 $((420 + k * 35)) 420
-    sums+=("$(picture)")
+    sums+=("$(steady 10 picture)")
 done
 shot 4-erased
 # After four the first stroke is all that is left, after five nothing.
@@ -370,14 +310,13 @@ for k in 4 3 2 1; do
     xdotool key ctrl+z
     sleep 0.2
 done
-sleep 0.3
-afterFour=$(picture)
+afterFour=$(steady 10 picture)
 xdotool key ctrl+z
-sleep 0.5
-if [ "$afterFour" = "${sums[1]}" ] && [ "$(picture)" = "${sums[0]}" ]; then
+afterFive=$(steady 10 picture)
+if [ "$afterFour" = "${sums[1]}" ] && [ "$afterFive" = "${sums[0]}" ]; then
     pass "five strokes with sizes typed between them, five Ctrl+Z: each takes one stroke back"
 else
-    fail "five strokes with sizes typed between them: four Ctrl+Z leave the first stroke: $([ "$afterFour" = "${sums[1]}" ] && echo yes || echo no), five leave none: $([ "$(picture)" = "${sums[0]}" ] && echo yes || echo no)"
+    fail "five strokes with sizes typed between them: four Ctrl+Z leave the first stroke: $([ "$afterFour" = "${sums[1]}" ] && echo yes || echo no), five leave none: $([ "$afterFive" = "${sums[0]}" ] && echo yes || echo no)"
     shot fail-undo-strokes
 fi
 
@@ -388,11 +327,13 @@ topEdgeDark() {
     import -window root -crop "200x4+$((mainX + 400))+$((mainY + 255))" "$work/edge.png"
     convert "$work/edge.png" +repage -colorspace gray -threshold 50% -negate -format '%[fx:round(mean*w*h)]' info:
 }
+# The ants march: the edge is waited for until they show there.
+antsOnTheEdge() { [ "$(topEdgeDark)" -gt 40 ]; }
 tool 1 1
 stroke 420 320 520 420
 before=$(topEdgeDark)
 xdotool key shift+i
-sleep 0.5
+waitFor 5 antsOnTheEdge || true
 after=$(topEdgeDark)
 if [ "$before" -lt 10 ] && [ "$after" -gt 40 ]; then
     pass "Shift+I reverses the selection area (ants on the paint object's edge: $before -> $after dark pixels)"
@@ -431,13 +372,14 @@ toolShown() { # <column> <row>: the palette button shows as the current tool (it
 shiftDoubleClick() {
     pointer_to $(at "$1" "$2")
     xdotool keydown shift click --repeat 2 --delay 80 1 keyup shift
-    sleep 0.6
 }
-read -r _ redBefore _ <<<"$(state)"
+read -r _ redBefore _ <<<"$(steady 10 state)"
 for step in "arrow|3 2|mask" "mask|0 0|arrow"; do
     IFS='|' read -r from button to <<<"$step"
     shiftDoubleClick 400 300
-    read -r _ redNow _ <<<"$(state)"
+    # shellcheck disable=SC2086 # the button's column and row
+    waitFor 5 toolShown $button || true
+    read -r _ redNow _ <<<"$(steady 10 state)"
     # shellcheck disable=SC2086 # the button's column and row
     if toolShown $button && [ "$redNow" -eq "$redBefore" ]; then
         pass "Shift+double-click with the $from tool: the $to tool, R1 alone selected"
@@ -448,9 +390,9 @@ for step in "arrow|3 2|mask" "mask|0 0|arrow"; do
 done
 # R1 dragged by its body (not its centre, which is the rotation centre's
 # handle) 120 pixels down, past the band.
-read -r r2 _ <<<"$(pixels 545 425)"
+read -r r2 _ <<<"$(steady 10 pixels 545 425)"
 stroke 400 300 400 420
-read -r r2Now r1Old r1New <<<"$(pixels 545 425 430 300 430 440)"
+read -r r2Now r1Old r1New <<<"$(steady 10 pixels 545 425 430 300 430 440)"
 if [ "$r2Now" = "$r2" ] && [ "$r1Old" = FFFFFF ] && [ "$r1New" != FFFFFF ]; then
     pass "the drag after it moves R1 alone"
 else

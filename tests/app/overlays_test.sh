@@ -8,43 +8,35 @@
 #    frame encloses it before any export, after File > Save Image File As
 #    (a PNG) at 33 %, 100 % and 400 %, and after a print preview that
 #    printed to a file; after an export a rubber band shows from the press;
+#  - saved as a project: the print-to-file dialogs (the preview's and the
+#    print dialog's file printer) start in its folder with its name; the
+#    print dialog's print lands as the preview showed it, and the preview
+#    shows the same after it; the preview writes no debug lines;
 #  - a move dragged with the arrow tool, then Ctrl+Z: the transform page's
 #    "Position" and the status bar's geometry show what they showed before
 #    the drag; Ctrl+Y what they showed after it.
 # Usage: overlays_test.sh path/to/quillmarrow [folder for screenshots]
-# Exit 77 (skipped) without a display or without openbox.
+# Exit 77 (skipped) without a display; a missing window manager fails.
 set -euo pipefail
 exe=$(readlink -f "$1")
 shots=${2:-}
-if [ -z "${DISPLAY:-}" ] || ! command -v openbox >/dev/null 2>&1; then
-    echo "overlays_test: no display or no openbox" >&2
+if [ -z "${DISPLAY:-}" ]; then
+    echo "overlays_test: no display" >&2
     exit 77
 fi
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/program_folder.sh"
 source "$here/real_input.sh"
 begin_test overlays_test
-shot() { # <file> [region wxh+x+y]
-    import -window root ${2:+-crop "$2"} "$work/$1"
-    [ -z "$shots" ] || cp "$work/$1" "$shots/$1"
-}
 
-start_window_manager
+start_window_manager || { echo "overlays_test: no window manager (openbox, scripts/install-deps)" >&2; exit 1; }
 make_program_folder "$exe" "$work"
-# Files the program writes next to where it started (Print to File) land here.
+# Started in the test's own folder: a print to a file that missed the
+# project's folder would land here.
 cd "$work"
 start_program "$work/stderr" || { echo "overlays_test: the window never showed" >&2; exit 1; }
 sleep 0.5
-read -r mainX mainY _ mainH <<<"$(window_rect "$main")"
-# Points of the main window's client area.
-at() { echo $((mainX + $1)) $((mainY + $2)); }
-# The palette's buttons: 28 pixels a step under the menu bar and caption.
-button() { echo $((mainX + $1 * 28 + 14)) $((mainY + 56 + $2 * 28)); }
-menu() { # <x of the menu's title> <y of the item>, client pixels
-    click_at $(at "$1" 12)
-    sleep 0.6
-    click_at $(at "$1" "$2")
-}
+read -r _ _ _ mainH <<<"$(window_rect "$main")"
 # The canvas window: the GL child window between the "Tool" palette and the
 # "Object List".
 canvasX=0 canvasY=0 canvasW=0 canvasH=0
@@ -92,15 +84,15 @@ sleep 0.6
 # The dashes come round every 8 steps of 100 ms: shots a varying while apart.
 moving=0
 canvas=${canvasW}x${canvasH}+${canvasX}+${canvasY}
-shot 1-ants-a.png "$canvas"
+shot 1-ants-a "$canvas"
 for pause in 0.15 0.25 0.35; do
     sleep "$pause"
-    shot 1-ants-b.png "$canvas"
+    shot 1-ants-b "$canvas"
     diff=$(compare -metric AE "$work/1-ants-a.png" "$work/1-ants-b.png" null: 2>&1 | cut -d' ' -f1 || true)
     [ "$diff" -gt "$moving" ] && moving=$diff
     mv "$work/1-ants-b.png" "$work/1-ants-a.png"
 done
-shot 1-wand-a.png
+shot 1-wand-a
 if [ "$moving" -gt 20 ]; then
     pass "the ants of a magic-wand selection march ($moving pixels moved)"
 else
@@ -122,8 +114,9 @@ desk=$(pixelColour "$work/1-wand-a.png" $((canvasX + 4)) $((canvasY + 4)))
 antsOnPaper 1-wand-a.png "the magic wand"
 # Paint Filter > Mirror (no dialog) on the selected pixels.
 menu 119 137
-sleep 1
-shot 1-mirror.png
+# The ants keep marching: the program idle is as settled as it gets.
+wait_idle 10 || true
+shot 1-mirror
 antsOnPaper 1-mirror.png "after Paint Filter > Mirror"
 
 # 2. File > New at 800 x 600 (the wand's picture not saved): its size
@@ -160,8 +153,7 @@ sleep 0.5
 click_at $(button 0 0)
 sleep 0.4
 click_at $((centreX + 12)) $((centreY + 8))
-sleep 0.6
-shot 2-selected.png
+settledShot 2-selected "$canvas"
 fill=$(pixelColour "$work/2-selected.png" $((centreX + 12)) $((centreY + 8)))
 
 # The edit frame's pixels (neither paper nor the rectangle's colour) round
@@ -213,7 +205,6 @@ exportImage() { # <file name>
     # Near the rectangle's centre, which stays in the middle of the view at
     # every zoom (at 33 % it is 21 x 15 pixels).
     click_at $((centreX + 3)) $((centreY + 2))
-    sleep 0.6
 }
 
 # The paper's width on the screen.
@@ -236,11 +227,11 @@ fitted=$(paperWidth 2-selected.png)
 notches=$(awk -v width="$fitted" 'BEGIN { n = 0; split("0.333 0.5 0.667", steps, " ");
     for (i in steps) if (steps[i] + 0 < width / 800 - 0.001) n++; print n }')
 wheel 5 "$notches"
-shot 4-zoomed-out.png
+settledShot 4-zoomed-out "$canvas"
 width=$(paperWidth 4-zoomed-out.png)
 [ "$width" -ge 262 ] && [ "$width" -le 270 ] || fail "zoomed out, the paper is $width wide, not 266 (33 %)"
 exportImage export-33.png
-shot 4-at-33.png
+settledShot 4-at-33 "$canvas"
 frameOnObject 4-at-33.png "after an export at 33 %"
 # A rubber band dragged on the desk above the paper (the paint object
 # covers the paper), while the button is held.
@@ -251,8 +242,8 @@ sleep 0.2
 pointer_to $((bandX + 40)) $((bandY + 20))
 sleep 0.2
 pointer_to $((bandX + 80)) $((bandY + 40))
-sleep 0.8
-shot 4-band.png
+wait_idle 10 || true
+shot 4-band
 xdotool mouseup 1
 sleep 0.4
 dark=$(convert "$work/4-band.png" -crop "60x1+$((bandX + 10))+$bandY" +repage -threshold 50% \
@@ -264,29 +255,105 @@ else
 fi
 wheel 4 3
 exportImage export-100.png
-shot 4-at-100.png
+settledShot 4-at-100 "$canvas"
 frameOnObject 4-at-100.png "after an export at 100 %"
 wheel 4 3
 exportImage export-400.png
-shot 4-at-400.png
+settledShot 4-at-400 "$canvas"
 frameOnObject 4-at-400.png "after an export at 400 %"
 
-# 4. File > Print Preview, printed to a file from it, closed.
-menu 19 239
-preview=$(wait_for_window '^Print Preview$' 5) || { echo "overlays_test: no print preview" >&2; exit 1; }
-sleep 0.8
-read -r X Y W H <<<"$(window_rect "$preview")"
+# 4. The picture saved as a project in a folder of its own. File > Print
+#    Preview at Size 380, printed to a file from it (the file dialog starts
+#    in the project's folder with its name: Return takes it), closed. File >
+#    Print... through the print dialog's file printer, which offers the same
+#    file: the picture comes out at 380 % of 600 pixels per inch (158), as
+#    the preview showed it, and the preview afterwards shows it where it did
+#    before.
+#    Opening the preview writes no debug lines.
+mkdir -p "$work/project"
+menu 19 112
+wait_for_window '^Save As$' 5 >/dev/null || { echo "overlays_test: no Save As dialog" >&2; exit 1; }
+sleep 0.5
+# The name field holds the picture's name: replaced whole.
+xdotool key ctrl+a
+xdotool type --delay 40 "$work/project/poster.qmw"
+saveTyped poster.qmw || { echo "overlays_test: Save As wrote no project" >&2; exit 1; }
+sleep 0.5
+# The preview opened and its Size set to 380; the rectangle's place on the
+# page as fractions of the page's width ("left top width height", in
+# thousandths) in $placed; the preview's client area in X Y W H.
+previewAt380() { # <shot>
+    menu 19 239
+    preview=$(wait_for_window '^Print Preview$' 5) || { echo "overlays_test: no print preview" >&2; exit 1; }
+    read -r X Y W H <<<"$(steady 10 window_rect "$preview")"
+    click_at $((X + 265)) $((Y + H - 45))
+    xdotool key ctrl+a
+    xdotool type --delay 40 380
+    xdotool key Return
+    settledShot "$1" "${W}x$((H - 80))+$X+$Y"
+    local pw ph px py rw rh rx ry
+    read -r pw ph px py <<<"$(boxOf "$work/$1.png" match "$W" $((H - 80)) "$X" "$Y" '#FFFFFF')"
+    read -r rw rh rx ry <<<"$(boxOf "$work/$1.png" match "$pw" "$ph" "$px" "$py" "$fill")"
+    if [ "$pw" -lt 100 ] || [ "$rw" -eq 0 ]; then
+        placed="0 0 0 0"
+    else
+        placed="$(((rx - px) * 1000 / pw)) $(((ry - py) * 1000 / pw)) $((rw * 1000 / pw)) $((rh * 1000 / pw))"
+    fi
+}
+closePreview() {
+    click_at $((X + 142)) $((Y + H - 45))
+    sleep 0.8
+}
+previewAt380 5-preview
+read -r l0 t0 w0 h0 <<<"$placed"
+[ "$w0" -gt 0 ] || fail "the print preview at 380 % shows no rectangle on its page"
 click_at $((X + 485)) $((Y + H - 45))
 wait_for_window '^Print to File$' 5 >/dev/null || { echo "overlays_test: no Print to File dialog" >&2; exit 1; }
 sleep 0.5
-xdotool type --delay 40 print.pdf
-saveTyped print.pdf || fail "Print to File wrote no file"
+if saveTyped poster.pdf && [ -s "$work/project/poster.pdf" ]; then
+    pass "the preview's Print to File starts in the project's folder, with its name"
+else
+    fail "the preview's Print to File offered no file in the project's folder ($(find "$work" -name '*.pdf'))"
+    shot fail-print-to-file
+    xdotool key Escape
+fi
+rm -f "$work/project/poster.pdf"
+closePreview
+# File > Print..., the file printer (the dialog's only printer), Print.
+menu 19 214
+dialog=$(wait_for_window '^Print$' 10) || { echo "overlays_test: no print dialog" >&2; exit 1; }
+sleep 1
+read -r DX DY DW DH <<<"$(window_rect "$dialog")"
+click_at $((DX + 83)) $((DY + 87))
 sleep 0.5
-click_at $((X + 142)) $((Y + H - 45))
-sleep 0.8
+shot 5-print-dialog
+click_at $((DX + DW - 59)) $((DY + DH - 34))
+if timeout 15 bash -c "until [ -s '$work/project/poster.pdf' ]; do sleep 0.2; done"; then
+    sleep 1
+    ppi=$(pdfimages -list "$work/project/poster.pdf" | awk '$1 == 1 && $3 == "image" { print $13 "x" $14; exit }')
+    if [ "$ppi" = 158x158 ]; then
+        pass "the print dialog's print lands in the project's folder at 380 % of 600 pixels per inch"
+    else
+        fail "the print dialog's print has the picture at $ppi pixels per inch, not at 158 (380 % of 600) as the preview shows it"
+    fi
+else
+    fail "the print dialog's file printer did not offer the project's folder and name ($(find "$work" -name '*.pdf'))"
+    shot fail-print-dialog
+    xdotool key Escape
+fi
+previewAt380 5-preview-after-print
+read -r l1 t1 w1 h1 <<<"$placed"
+near() { [ $(($1 - $2)) -le 10 ] && [ $(($2 - $1)) -le 10 ]; }
+if near "$l1" "$l0" && near "$t1" "$t0" && near "$w1" "$w0" && near "$h1" "$h0"; then
+    pass "after a print through the print dialog the preview shows the page as before ($l1 $t1 $w1 $h1)"
+else
+    fail "after a print through the print dialog the preview shows the rectangle at $l1 $t1 $w1 $h1, before at $l0 $t0 $w0 $h0 (thousandths of the page's width)"
+fi
+closePreview
+debugLines=$(grep -c 'ClientToScreen' "$work/stderr" || true)
+[ "$debugLines" -eq 0 ] || fail "opening the print preview wrote $debugLines debug lines (\"ClientToScreen cannot work ...\")"
 click_at $((centreX + 12)) $((centreY + 8))
-sleep 0.6
-shot 5-printed.png
+settledShot 5-printed "$canvas"
 frameOnObject 5-printed.png "after a print preview and a print at 400 %"
 
 # 5. A move dragged with the arrow tool, then Ctrl+Z and Ctrl+Y: the
@@ -298,7 +365,15 @@ signatures() { # <shot>
     convert "$work/$1" \( +clone -crop "$positionField" +repage -format '%# ' -write info: +delete \) \
         -crop "$statusPane" +repage -format '%#' info:
 }
-shot 6-before.png
+# Both regions and the canvas, once they have settled, shot.
+settledSignatures() { # <shot>
+    steady 10 bash -c "import -window root '$work/settling.png' && convert '$work/settling.png' \
+        \( +clone -crop '$positionField' +repage -format '%# ' -write info: +delete \) \
+        \( +clone -crop '$statusPane' +repage -format '%# ' -write info: +delete \) \
+        -crop '${canvasW}x${canvasH}+${canvasX}+${canvasY}' +repage -format '%#' info:" >/dev/null || true
+    shot "$1"
+}
+settledSignatures 6-before
 pointer_to $((centreX + 30)) $((centreY + 20))
 xdotool mousedown 1
 for i in 1 2 3 4 5; do
@@ -307,14 +382,11 @@ for i in 1 2 3 4 5; do
 done
 sleep 0.2
 xdotool mouseup 1
-sleep 0.6
-shot 6-moved.png
+settledSignatures 6-moved
 xdotool key ctrl+z
-sleep 0.8
-shot 6-undone.png
+settledSignatures 6-undone
 xdotool key ctrl+y
-sleep 0.8
-shot 6-redone.png
+settledSignatures 6-redone
 read -r beforePosition beforeStatus <<<"$(signatures 6-before.png)"
 read -r movedPosition movedStatus <<<"$(signatures 6-moved.png)"
 read -r undonePosition undoneStatus <<<"$(signatures 6-undone.png)"

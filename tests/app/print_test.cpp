@@ -1,12 +1,14 @@
 #include "tests/app/document_fixture.h"
 
 #include "app/core/document_ids.h"
+#include "app/core/print_placement.h"
 #include "app/print_preview_wx.h"
 #include "tests/support/label_layout_wx.h"
 #include "ui/controls/edit_ctrl_wx.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/stattext.h>
 
@@ -14,7 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -47,6 +51,73 @@ std::vector<std::vector<std::string>> wordsOfLines(const std::string& text)
     return lines;
 }
 
+// A box in inches on the page.
+struct Inches
+{
+    double left = 0.0;
+    double top = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+};
+
+std::ostream& operator<<(std::ostream& out, const Inches& box)
+{
+    return out << box.width << " x " << box.height << " in at " << box.left << ", " << box.top;
+}
+
+void expectNear(const Inches& box, const Inches& expected, double tolerance)
+{
+    EXPECT_NEAR(box.left, expected.left, tolerance) << box;
+    EXPECT_NEAR(box.top, expected.top, tolerance) << box;
+    EXPECT_NEAR(box.width, expected.width, tolerance) << box;
+    EXPECT_NEAR(box.height, expected.height, tolerance) << box;
+}
+
+// The box of the picture's blue square (blue high, red low) in rows of
+// width pixels, three bytes each from rgb, with a pixel stride of step
+// bytes; inches per pixel scale it. An empty box when there is none.
+Inches blueSquare(const unsigned char* rgb, int step, int width, int height, double inchesPerPixel)
+{
+    int left = width;
+    int top = height;
+    int right = -1;
+    int bottom = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* p = rgb + (static_cast<size_t>(y) * width + x) * step;
+            if (p[2] > 150 && p[0] < 100) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x + 1);
+                bottom = std::max(bottom, y + 1);
+            }
+        }
+    if (right < 0)
+        return {};
+    return {left * inchesPerPixel, top * inchesPerPixel, (right - left) * inchesPerPixel,
+            (bottom - top) * inchesPerPixel};
+}
+
+// The printed PDF's first page rasterised at dpi (pdftoppm's binary PPM):
+// the blue square's box and the page's width, in inches.
+std::pair<Inches, double> blueSquareOnPaper(const std::string& pdf, int dpi)
+{
+    const std::string base = pdf + ".page";
+    commandOutput("pdftoppm -r " + std::to_string(dpi) + " -singlefile '" + pdf + "' '" + base + "'");
+    std::ifstream in(base + ".ppm", std::ios::binary);
+    std::string magic;
+    int width = 0;
+    int height = 0;
+    int maximum = 0;
+    in >> magic >> width >> height >> maximum;
+    in.get();
+    if (magic != "P6" || width <= 0 || height <= 0)
+        return {};
+    std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+    in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+    return {blueSquare(rgb.data(), 3, width, height, 1.0 / dpi), static_cast<double>(width) / dpi};
+}
+
 class PrintTest : public DocumentTest
 {
 protected:
@@ -64,6 +135,9 @@ protected:
         if (CPreviewFrame* frame = qm::GetOpenPreviewFrame())
             frame->Close(true);
         wxTheApp->ProcessPendingEvents();
+        // A closed preview is deleted at idle time: before the view it
+        // shows goes with the document.
+        wxTheApp->ProcessIdle();
         DocumentTest::TearDown();
     }
 };
@@ -158,6 +232,9 @@ TEST_F(PrintTest, PreviewOpensWithItsBarAndClosesAgain)
             close.SetId(child->GetId());
     bar->ProcessWindowEvent(close);
     wxTheApp->ProcessPendingEvents();
+    // Closed, it waits for the next idle time to be deleted: it is no longer
+    // open (File > Print is offered, Print Preview opens a new one).
+    EXPECT_EQ(qm::GetOpenPreviewFrame(), nullptr);
     wxTheApp->ProcessIdle();
     EXPECT_EQ(qm::GetOpenPreviewFrame(), nullptr);
     EXPECT_NE(view(), nullptr);
@@ -197,6 +274,78 @@ TEST_F(PrintTest, EnterInTheSizeFieldTakesTheSizeAndDoesNotPrint)
     wxTheApp->ProcessPendingEvents();
     EXPECT_EQ(qm::GetOpenPreviewFrame(), frame) << "the preview stays open";
     EXPECT_EQ(view()->GetPrintPlacement().percentage, 250.0f);
+}
+
+} // namespace
+
+namespace {
+
+// A poster placed one inch in and two down at 380 %: the same on paper and
+// in the preview, whatever resolution the last print used (a print through
+// the system dialog leaves its printer's resolution in the print settings).
+TEST_F(PrintTest, WhatThePreviewShowsIsPrintedWhateverResolutionWasUsedLast)
+{
+    if (commandOutput("command -v pdftoppm").empty())
+        FAIL() << "pdftoppm (poppler-utils, scripts/install-deps) is not installed";
+    view()->GetPrintPlacement() = {600, 1200, 380.0f};
+    // The 40 x 40 square round (32, 32) of the 256 x 256 picture, 3.8 print
+    // units a pixel, 600 units an inch.
+    const Inches expected{1.0 + 12 * 3.8 / 600, 2.0 + 12 * 3.8 / 600, 40 * 3.8 / 600, 40 * 3.8 / 600};
+    double firstPageWidth = 0.0;
+    for (const int lastResolution : {600, 300, 1200, 600}) {
+        SCOPED_TRACE(lastResolution);
+        view()->GetPrintData().SetQuality(lastResolution);
+
+        const std::string pdf = file("poster-" + std::to_string(lastResolution) + ".pdf");
+        ASSERT_TRUE(view()->PrintToFile(pdf));
+        const auto [printed, pageWidth] = blueSquareOnPaper(pdf, 100);
+        expectNear(printed, expected, 0.02);
+        if (firstPageWidth == 0.0)
+            firstPageWidth = pageWidth;
+        EXPECT_NEAR(pageWidth, firstPageWidth, 0.02) << "the same paper";
+
+        ASSERT_TRUE(view()->OnFilePrintPreview());
+        CPreviewFrame* frame = qm::GetOpenPreviewFrame();
+        ASSERT_NE(frame, nullptr);
+        // The frame laid out as shown.
+        for (int i = 0; i < 10; ++i) {
+            wxYield();
+            wxMilliSleep(10);
+        }
+        CMyPreviewView* pageView = frame->GetPageView();
+        const qm::PreviewPage page = pageView->GetPage();
+        ASSERT_FALSE(page.shown.isEmpty());
+        EXPECT_NEAR(static_cast<double>(page.horzRes) / 600, pageWidth, 0.02) << "the page in print units";
+        wxBitmap shown(pageView->GetClientSize().x, pageView->GetClientSize().y, 24);
+        {
+            wxMemoryDC dc(shown);
+            pageView->DrawPage(dc);
+        }
+        const wxImage image = shown.ConvertToImage();
+        const double inchesPerPixel = static_cast<double>(page.horzRes) / 600 / page.shown.width();
+        Inches previewed = blueSquare(image.GetData(), 3, image.GetWidth(), image.GetHeight(), inchesPerPixel);
+        previewed.left -= page.shown.left * inchesPerPixel;
+        previewed.top -= page.shown.top * inchesPerPixel;
+        expectNear(previewed, expected, 2 * inchesPerPixel);
+        frame->Close(true);
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The print-to-file dialogs start in the project's folder, with its name:
+// a new picture in the folder last used for a project.
+TEST_F(PrintTest, PrintToFileProposesTheProjectsFolderAndName)
+{
+    std::filesystem::create_directories(file("projects"));
+    m_docs->SetLastDirectory(wxString::FromUTF8(file("projects")));
+    EXPECT_EQ(view()->PrintFilePath(), file("projects") + "/Untitled.pdf");
+    ASSERT_TRUE(m_doc->SaveAsPath(wxString::FromUTF8(file("sea.qmw"))));
+    EXPECT_EQ(view()->PrintFilePath(), file("sea.pdf"));
 }
 
 } // namespace

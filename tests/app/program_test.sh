@@ -18,6 +18,8 @@ if [ -z "${DISPLAY:-}" ]; then
     echo "program_test: no display" >&2
     exit 77
 fi
+source "$(dirname "${BASH_SOURCE[0]}")/program_folder.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/real_input.sh"
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -30,20 +32,8 @@ fail() {
     exit 1
 }
 
-source "$(dirname "${BASH_SOURCE[0]}")/program_folder.sh"
 make_program_folder "$exe" "$work"
 
-# The first visible window of a process whose name matches; waits up to 30 s.
-wait_window() {
-    local pid=$1 name=$2 w
-    for _ in $(seq 150); do
-        w=$(xdotool search --all --onlyvisible --pid "$pid" --name "$name" 2>/dev/null | head -1 || true)
-        [ -n "$w" ] && { echo "$w"; return 0; }
-        kill -0 "$pid" 2>/dev/null || return 1
-        sleep 0.2
-    done
-    return 1
-}
 start() {
     started_at=$(date +%s%N)
     "$app/quillmarrow" "$@" 2>>"$work/stderr" &
@@ -69,10 +59,10 @@ cp "$app/Data/Scene Form.dat" "$work/scene-form.dat"
 # One instance runs; a second start is refused.
 start
 first=$started
-main=$(wait_window "$first" '^Quillmarrow( - .*)?$') || fail "the main window never showed"
+main=$(wait_for_window '^Quillmarrow( - .*)?$' 30 "$first") || fail "the main window never showed"
 # The splash is up as start-up ends; the first click closes it (long before
 # its five seconds).
-splash=$(wait_window "$first" '^Starting$') || fail "no splash"
+splash=$(wait_for_window '^Starting$' 30 "$first") || fail "no splash"
 clicked=$(date +%s%N)
 xdotool mousemove --sync 20 300 click 1
 for _ in $(seq 80); do
@@ -92,7 +82,7 @@ since_click=$(( (gone - clicked) / 1000000 ))
 "$app/quillmarrow" 2>"$work/second.err" &
 second=$!
 pids+=("$second")
-box=$(wait_window "$second" '.') || fail "the second start showed no message"
+box=$(wait_for_window '.' 30 "$second") || fail "the second start showed no message"
 # The user presses Return on the message (again until the box has taken it).
 for _ in $(seq 60); do
     kill -0 "$second" 2>/dev/null || break
@@ -121,7 +111,7 @@ rect=$(od -An -t d4 -v "$app/Data/QX Rect.dat" | xargs)
 [ "$rect" = "16 123 77 823 577" ] || fail "QX Rect holds $rect"
 
 start
-main=$(wait_window "$started" '^Quillmarrow( - .*)?$') || fail "the restarted window never showed"
+main=$(wait_for_window '^Quillmarrow( - .*)?$' 30 "$started") || fail "the restarted window never showed"
 geometry=$(xdotool getwindowgeometry "$main")
 grep -q "Position: 123,77" <<<"$geometry" || fail "restarted at $geometry"
 grep -q "Geometry: 700x500" <<<"$geometry" || fail "restarted at $geometry"
@@ -131,7 +121,7 @@ kill -9 "$started"
 wait "$started" 2>/dev/null || true
 [ -f "$work/run/{7770642-795249-2882-9999-0962913206}.lock" ] || fail "no lock file in the runtime folder"
 start
-wait_window "$started" '^Quillmarrow( - .*)?$' >/dev/null || fail "a stale lock blocked the start"
+wait_for_window '^Quillmarrow( - .*)?$' 30 "$started" >/dev/null || fail "a stale lock blocked the start"
 stop "$started" "the program did not exit cleanly after a crash"
 
 # The file type registration ran (it is not waited for: give it a moment).

@@ -1,20 +1,48 @@
 # Sourced by the scripts that drive the program with real input (xdotool,
-# XTest) under a window manager, after program_folder.sh. Needs xdotool,
-# xwininfo and xprop (x11-utils), and openbox.
+# XTest), most under a window manager, after program_folder.sh. Needs
+# xdotool, xwininfo and xprop (x11-utils), ImageMagick, openbox for the
+# window manager and ss (iproute2) to tell when the program has read its
+# input. Each helper is said here once; the scripts share them.
 #   start_window_manager / stop_window_manager: openbox on $DISPLAY, for
 #     focus, activation and window placement as on a desktop (none started
 #     when a manager runs there already); sets $wm_pid to the one started;
 #   start_program <log file> [arguments]: "$app/quillmarrow", waits for its
-#     main window, closes the splash with a click; sets $pid and $main;
-#   find_window <name regex>: the first visible window of $pid whose whole
-#     name matches (xdotool's own match also takes other names);
-#   wait_for_window <name regex> <seconds>: the first visible window of any
-#     program named so, waiting for it to show;
+#     main window, closes the splash with a click; sets $pid, $main and
+#     mainX mainY (its client area's corner on the screen);
+#   find_window <name regex> [pid]: the first visible window (of the
+#     process, $pid by default) whose whole name matches (xdotool's own
+#     match also takes other names);
+#   wait_for_window <name regex> <seconds> [pid]: the same, waiting for it
+#     to show (of that process only when a pid is given; fails when the
+#     process ends); windowShows <name regex> [seconds]: whether it shows;
+#     window_gone <name regex>: whether no window of that name shows (for
+#     waitFor);
+#   waitFor <seconds> <command>...: until the command succeeds;
 #   window_origin <window>: "x y", the screen position of its client area,
 #     window_rect <window>: "x y width height" (xdotool's geometry counts the
 #     frame twice under a reparenting manager);
 #   pointer_to <x> <y>, click_at <x> <y>: the pointer to a screen point
 #     (and a click with the left button there);
+#   at <x> <y>: a point of the main window's client area on the screen;
+#     click <x> <y> [window]: a click there (or in the window's client area);
+#     stroke <from x> <from y> <to x> <to y>: a drag with the left button
+#     between two points of the main window; button <column> <row>: the
+#     screen point of a button of the docked "Tool" palette, tool <column>
+#     <row>: a click on it; menu <menu x> <item y>: an item of a menu of the
+#     menu bar (the menu's title at x, the item at y);
+#   shot <name> [region wxh+x+y]: a screenshot in $work/<name>.png, copied
+#     to $shots when that is set; region_sum <wxh+x+y>: a checksum of that
+#     part of the screen; settledShot <name> [window | wxh+x+y]: the whole
+#     screen shot once the window (the main one by default) or the region
+#     has settled (see steady), or after 10 seconds;
+#   state: "rows red checksum" of the main window's middle (the docked
+#     Object List's rows and selected rows, the canvas's pixels); rows;
+#   steady <seconds> <command>...: what the command prints (a screenshot's
+#     numbers) once the screen has settled: the same twice running while
+#     the program ($pid) has read all its input and is idle; fails,
+#     printing the last, when it is still changing after <seconds>;
+#   wait_idle <seconds>: until the program ($pid) has read all its input and
+#     is idle twice running, for screens that never settle (marching ants);
 #   begin_test <script name>: a folder of its own, $work (kept when
 #     KEEP_WORK is set); fail / pass tell what was checked, fail counting in
 #     $failures; at the exit the program ($pid) and the manager go.
@@ -69,23 +97,35 @@ stop_window_manager() {
 
 find_window() {
     local w
-    for w in $(xdotool search --onlyvisible --pid "$pid" --name "$1" 2>/dev/null); do
+    for w in $(xdotool search --all --onlyvisible --pid "${2:-$pid}" --name "$1" 2>/dev/null); do
         [[ "$(xdotool getwindowname "$w" 2>/dev/null)" =~ $1 ]] && { echo "$w"; return 0; }
     done
     return 1
 }
 
 wait_for_window() {
-    local end=$((SECONDS + $2)) id
-    while [ "$SECONDS" -le "$end" ]; do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
+    local end=$((SECONDS + $2)) w
+    while :; do
+        for w in $(xdotool search --all --onlyvisible ${3:+--pid "$3"} --name "$1" 2>/dev/null); do
+            [[ "$(xdotool getwindowname "$w" 2>/dev/null)" =~ $1 ]] && { echo "$w"; return 0; }
+        done
+        [ -z "${3:-}" ] || kill -0 "$3" 2>/dev/null || return 1
+        [ "$SECONDS" -lt "$end" ] || return 1
         sleep 0.1
     done
-    return 1
+}
+
+windowShows() { wait_for_window "$1" "${2:-5}" >/dev/null; }
+
+window_gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+
+waitFor() { # <seconds> <command>...
+    local until=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ $SECONDS -lt $until ] || return 1
+        sleep 0.1
+    done
 }
 
 window_rect() {
@@ -117,12 +157,129 @@ start_program() {
     shift
     "$app/quillmarrow" "$@" 2>>"$log" &
     pid=$!
-    timeout 60 bash -c "until xdotool search --onlyvisible --pid $pid --name '^Quillmarrow( - .*)?$' >/dev/null 2>&1; do sleep 0.2; done" ||
-        return 1
+    wait_for_window '^Quillmarrow( - .*)?$' 60 "$pid" >/dev/null || return 1
     # The splash goes at the first click (or after its time).
     local splash
     splash=$(find_window '^Starting$' || true)
     [ -z "$splash" ] || xdotool mousemove --window "$splash" 10 10 click 1 2>/dev/null || true
-    timeout 15 bash -c "while xdotool search --onlyvisible --name '^Starting$' >/dev/null 2>&1; do sleep 0.2; done" || true
+    waitFor 15 window_gone '^Starting$' || true
     main=$(find_window '^Quillmarrow( - .*)?$')
+    read -r mainX mainY <<<"$(window_origin "$main")"
+}
+
+# --- the main window ----------------------------------------------------------
+at() { echo $((mainX + $1)) $((mainY + $2)); }
+click() {
+    local ox=$mainX oy=$mainY
+    [ -z "${3:-}" ] || read -r ox oy <<<"$(window_origin "$3")"
+    pointer_to $((ox + $1)) $((oy + $2))
+    xdotool click 1
+    sleep 0.2
+}
+stroke() {
+    pointer_to $(at "$1" "$2")
+    xdotool mousedown 1
+    sleep 0.1
+    xdotool mousemove --sync $(at $((($1 + $3) / 2)) $((($2 + $4) / 2)))
+    sleep 0.1
+    xdotool mousemove --sync $(at "$3" "$4")
+    sleep 0.1
+    xdotool mouseup 1
+    sleep 0.4
+}
+# The palette's buttons: 28 pixels a step under the menu bar.
+button() { at $(($1 * 28 + 14)) $((56 + $2 * 28)); }
+tool() {
+    click_at $(button "$1" "$2")
+    sleep 0.5
+}
+menu() {
+    click "$1" 11
+    click $(($1 + 30)) "$2"
+}
+shot() {
+    import -window root ${2:+-crop "$2" +repage} "$work/$1.png"
+    [ -z "${shots:-}" ] || cp "$work/$1.png" "$shots/$1.png"
+}
+region_sum() { import -window root -crop "$1" +repage miff:- | convert - -format '%#' info:; }
+settledShot() {
+    local region=${2:-$main} x y w h
+    if [[ $region != *x*+* ]]; then
+        read -r x y w h <<<"$(window_rect "$region")"
+        region=${w}x$h+$x+$y
+    fi
+    steady 10 region_sum "$region" >/dev/null || true
+    shot "$1"
+}
+# One capture of the main window's middle gives what changed:
+#   the Object List's rows, docked at the right: one eye icon (52 dark
+#   pixels) a row;
+#   its selected rows: the red of their names;
+#   the picture in the canvas window (shown at 100 %): a checksum.
+state() {
+    import -window root -crop "700x500+$((mainX + 300))+$((mainY + 50))" "$work/state.png"
+    convert "$work/state.png" +repage -write mpr:s +delete \
+        \( mpr:s -crop 16x300+469+8 +repage -colorspace gray -threshold 40% -negate \
+        -format '%[fx:round(mean*w*h/52)] ' -write info: +delete \) \
+        \( mpr:s -crop 60x300+484+8 +repage -fill black -opaque white -fuzz 25% -fill white -opaque red -fuzz 0 \
+        -fill black +opaque white -format '%[fx:round(mean*w*h)] ' -write info: +delete \) \
+        \( mpr:s -crop 300x300+40+180 +repage -format '%#' -write info: \) null:
+}
+rows() { state | cut -d' ' -f1; }
+
+# Whether the program is idle: nothing of the display's left unread on its
+# sockets (ss, of iproute2) and less than a fifth of the processor's time
+# used since the last call (an idle program's timers take a few hundredths,
+# repainting the canvas takes more).
+program_idle() {
+    local ticks queued=0 now busy elapsed
+    ticks=$(awk '{ print $14 + $15 }' "/proc/$pid/stat" 2>/dev/null || echo 0)
+    now=${EPOCHREALTIME/./}
+    if command -v ss >/dev/null; then
+        queued=$(ss -xpH 2>/dev/null | awk -v p="pid=$pid," 'index($0, p) { q += $3 } END { print q + 0 }')
+    fi
+    # Ticks are hundredths of a second, the clock counts microseconds.
+    busy=$(((ticks - ${idle_ticks:-0}) * 10000))
+    elapsed=$((now - ${idle_clock:-0}))
+    idle_ticks=$ticks idle_clock=$now
+    idle_state="$queued bytes unread, $((busy / 10000)) ticks in $((elapsed / 1000)) ms"
+    [ "$queued" -eq 0 ] && [ $((busy * 5)) -le "$elapsed" ]
+}
+
+steady() {
+    local until=$((SECONDS + $1)) last= now runs=0
+    shift
+    program_idle || true
+    while :; do
+        now=$("$@")
+        if program_idle && [ "$now" = "$last" ]; then
+            runs=$((runs + 1))
+        else
+            runs=0
+        fi
+        last=$now
+        if [ "$runs" -ge 1 ]; then
+            echo "$now"
+            return 0
+        fi
+        if [ "$SECONDS" -ge "$until" ]; then
+            echo "steady: $* still changing ($idle_state, last: $now)" >&2
+            echo "$now"
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+wait_idle() {
+    local until=$((SECONDS + $1)) runs=0
+    program_idle || true
+    while [ "$runs" -lt 2 ]; do
+        sleep 0.1
+        if program_idle; then runs=$((runs + 1)); else runs=0; fi
+        if [ "$runs" -lt 2 ] && [ "$SECONDS" -ge "$until" ]; then
+            echo "wait_idle: the program is still busy ($idle_state)" >&2
+            return 1
+        fi
+    done
 }

@@ -12,32 +12,29 @@
 #    the panel's "Color", not the colour chosen afterwards in "Color And
 #    Texture" while another tool was current.
 # Usage: window_state_test.sh path/to/quillmarrow [folder for screenshots]
-# Exit 77 (skipped) without a display or without openbox.
+# Exit 77 (skipped) without a display; a missing window manager fails.
 set -euo pipefail
 exe=$(readlink -f "$1")
 shots=${2:-}
-if [ -z "${DISPLAY:-}" ] || ! command -v openbox >/dev/null 2>&1; then
-    echo "window_state_test: no display or no openbox" >&2
+if [ -z "${DISPLAY:-}" ]; then
+    echo "window_state_test: no display" >&2
     exit 77
 fi
 here=$(dirname "${BASH_SOURCE[0]}")
 source "$here/program_folder.sh"
 source "$here/real_input.sh"
 begin_test window_state_test
-start_window_manager || { echo "window_state_test: openbox never came up" >&2; exit 1; }
+start_window_manager || { echo "window_state_test: no window manager (openbox, scripts/install-deps)" >&2; exit 1; }
 
 make_program_folder "$exe" "$work"
 
-# A window of the program by its exact title.
-win() { xdotool search --all --onlyvisible --pid "$pid" --name "^$1\$" 2>/dev/null | head -1 || true; }
+# A window of the program by its exact title ("" when none shows).
+win() { find_window "^$1\$" || true; }
 moveWin() { # <title> <x> <y>: the window's frame to the screen point
     local id
     id=$(win "$1")
     [ -z "$id" ] || xdotool windowmove "$id" "$2" "$3"
 }
-waitWin() { timeout 15 bash -c "until xdotool search --all --onlyvisible --pid $pid --name '^$1\$' >/dev/null 2>&1; do sleep 0.2; done"; }
-# The top-left corner of a window's client area on the screen.
-origin() { xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }'; }
 # Where the window manager shows a window (as xdotool reports it; compared
 # only with itself).
 placeOf() {
@@ -48,51 +45,31 @@ sizeOf() {
     eval "$(xdotool getwindowgeometry --shell "$1")"
     echo "${WIDTH}x$HEIGHT"
 }
-shot() { import -window root "$work/$1"; [ -z "$shots" ] || cp "$work/$1" "$shots/$1"; }
 # "r g b" of a screen pixel in a screenshot.
 pixel() { convert "$work/$1" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:; }
 
 start() {
-    "$app/quillmarrow" 2>>"$work/stderr" &
-    pid=$!
-    waitWin 'Quillmarrow - .*' || { echo "window_state_test: the window never showed" >&2; exit 1; }
-    timeout 15 bash -c "while xdotool search --onlyvisible --name '^Starting$' >/dev/null 2>&1; do sleep 0.2; done" || true
-    sleep 1
-    main=$(win 'Quillmarrow - .*')
-    read -r mainX mainY <<<"$(origin "$main")"
+    start_program "$work/stderr" || { echo "window_state_test: the window never showed" >&2; exit 1; }
 }
-# The palette's buttons, 28 pixels a step under the menu bar.
-button() { echo $((mainX + $1 * 28 + 14)) $((mainY + 42 + $2 * 28 + 14)); }
-at() { echo $((mainX + $1)) $((mainY + $2)); }
 # The brush panel's "Color" swatch.
 brushSwatch() { at 112 242; }
 # A favourite colour of "Color And Texture", double-clicked (it goes to the
 # window's target): column 2 of the third row is green, column 0 red.
 pickFavouriteColour() {
     local x y
-    read -r x y <<<"$(origin "$(win 'Color And Texture')")"
+    read -r x y <<<"$(window_origin "$(win 'Color And Texture')")"
     xdotool mousemove --sync $((x + 20 + $1 * 29)) $((y + 276)) click --repeat 2 --delay 80 1
-    sleep 0.5
-}
-drag() { # <from x y> <to x y>, client coordinates of the main window
-    xdotool mousemove --sync $(at "$1" "$2") mousedown 1
-    sleep 0.2
-    xdotool mousemove --sync $(at $((($1 + $3) / 2)) $((($2 + $4) / 2)))
-    sleep 0.2
-    xdotool mousemove --sync $(at "$3" "$4")
-    sleep 0.2
-    xdotool mouseup 1
     sleep 0.5
 }
 quit() {
     kill -TERM "$pid"
     # The picture changed: "No" to saving it, the first of the question's
     # three buttons.
-    if waitWin Quillmarrow; then
+    if wait_for_window '^Quillmarrow$' 15 "$pid" >/dev/null; then
         local question
         question=$(win Quillmarrow)
         eval "$(xdotool getwindowgeometry --shell "$question")"
-        read -r qx qy <<<"$(origin "$question")"
+        read -r qx qy <<<"$(window_origin "$question")"
         xdotool mousemove --sync $((qx + WIDTH / 6)) $((qy + HEIGHT - 20)) click 1
     fi
     timeout 20 bash -c "while kill -0 $pid 2>/dev/null; do sleep 0.2; done" ||
@@ -112,36 +89,36 @@ for step in "830 90" "750 230" "650 430" "600 530"; do
     sleep 0.2
 done
 xdotool mouseup 1
-waitWin 'Object List' || fail "the Object List's caption dragged out made no floating window"
+wait_for_window '^Object List$' 15 >/dev/null || fail "the Object List's caption dragged out made no floating window"
 moveWin 'Object List' 700 700
 # The brush's own colour: green, through its panel's swatch, which opens
 # "Color And Texture" on it.
-xdotool mousemove --sync $(button 5 0) click 1
+tool 5 0
 sleep 0.7
 xdotool mousemove --sync $(brushSwatch) click 1
-waitWin 'Color And Texture' || { echo "window_state_test: the swatch opened no colour window" >&2; exit 1; }
+wait_for_window '^Color And Texture$' 15 >/dev/null || { echo "window_state_test: the swatch opened no colour window" >&2; exit 1; }
 # Each window goes somewhere of its own, off the canvas.
 moveWin 'Color And Texture' 400 590
 sleep 0.5
 pickFavouriteColour 2
 # Then, with the arrow tool, red in the window.
-xdotool mousemove --sync $(button 0 0) click 1
+tool 0 0
 sleep 0.5
 pickFavouriteColour 0
 # A rectangle, decorated (one face), and its style added to the favourites
 # under the Decoration window (F4): the grid's edit button, then "Add".
-xdotool mousemove --sync $(button 2 0) click 1
+tool 2 0
 sleep 0.5
-drag 400 300 500 380
+stroke 400 300 500 380
 xdotool key F3
-waitWin 'Brush Style' || { echo "window_state_test: F3 showed no Brush Style window" >&2; exit 1; }
+wait_for_window '^Brush Style$' 15 >/dev/null || { echo "window_state_test: F3 showed no Brush Style window" >&2; exit 1; }
 sleep 0.5
 xdotool key F4
-waitWin Decoration || { echo "window_state_test: F4 showed no Decoration window" >&2; exit 1; }
+wait_for_window '^Decoration$' 15 >/dev/null || { echo "window_state_test: F4 showed no Decoration window" >&2; exit 1; }
 moveWin Decoration 700 20
 moveWin 'Brush Style' 40 600
 sleep 1
-read -r dx dy <<<"$(origin "$(win Decoration)")"
+read -r dx dy <<<"$(window_origin "$(win Decoration)")"
 # The grid's edit button stands 14 pixels in from the window's right edge
 # (the window is as wide as its widest decoration page needs).
 dw=$(sizeOf "$(win Decoration)")
@@ -155,7 +132,7 @@ for w in Decoration 'Color And Texture' 'Brush Style' 'Object List'; do
     placed[$w]=$(placeOf "$(win "$w")")
 done
 mainSize=$(sizeOf "$main")
-shot 1-before-quit.png
+shot 1-before-quit
 quit
 
 # --- the second run --------------------------------------------------------
@@ -168,9 +145,9 @@ else
     fail "the main window opens at $(sizeOf "$main"), not at $mainSize as it was"
 fi
 xdotool key F3
-waitWin 'Brush Style' || fail "F3 showed no Brush Style window after the restart"
-sleep 1.5
-shot 2-after-restart.png
+wait_for_window '^Brush Style$' 15 >/dev/null || fail "F3 showed no Brush Style window after the restart"
+wait_for_window '^Decoration$' 15 >/dev/null || true
+settledShot 2-after-restart "$(win Decoration)"
 for w in Decoration 'Color And Texture' 'Brush Style' 'Object List'; do
     id=$(win "$w")
     if [ -z "$id" ]; then
@@ -193,7 +170,7 @@ deco=$(win Decoration)
 if [ -z "$deco" ]; then
     fail "no Decoration window after the restart: its favourites cannot be seen"
 else
-    read -r dx dy <<<"$(origin "$deco")"
+    read -r dx dy <<<"$(window_origin "$deco")"
     letter=$(convert "$work/2-after-restart.png" -crop "70x70+$((dx + 8))+$((dy + 388))" +repage \
         -fx '(max(r, max(g, b)) - min(r, min(g, b)) > 0.4) ? 1 : 0' -format '%[fx:round(mean * w * h)]' info:)
     if [ "$letter" -ge 200 ]; then
@@ -207,11 +184,10 @@ fi
 # middle comes out green (the Decoration window kept off the palette, where
 # it may have opened).
 moveWin Decoration 700 20
-xdotool mousemove --sync $(button 5 0) click 1
-sleep 0.7
-shot 3-brush.png
-drag 440 270 560 270
-shot 4-stroke.png
+tool 5 0
+settledShot 3-brush
+stroke 440 270 560 270
+settledShot 4-stroke
 read -r sx sy <<<"$(brushSwatch)"
 read -r pr pg pb <<<"$(pixel 3-brush.png "$sx" "$sy")"
 read -r ar ag ab <<<"$(pixel 4-stroke.png "$sx" "$sy")"

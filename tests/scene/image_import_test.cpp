@@ -8,7 +8,9 @@
 #include "scene/objects/object_ids.h"
 #include "scene/objects/painter_object.h"
 #include "scene/scene.h"
+#include "scene/undo/undo_command.h"
 
+#include "tests/support/resident_memory.h"
 #include "tests/support/scene_fixture.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +26,8 @@ uint32_t patternAt(int x, int y)
            static_cast<uint32_t>((x ^ y) & 0xFF);
 }
 
-// A w x h PNG of the pattern, written by the program's own writer.
+// A w x h picture of the pattern, written by the program's own writers (a
+// PNG, or a JPEG by the path's extension).
 std::string writePatternPng(const std::string& path, int w, int h)
 {
     std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
@@ -159,6 +162,57 @@ TEST_F(ImageImport, AddedToThePictureItIsOneUndoStep)
     ASSERT_EQ(t.undo().Redo(), 1);
     ASSERT_EQ(s.GetObjectCount(), 2);
     EXPECT_EQ(painterAt(s, 1)->GetPixels().Width(), 64);
+}
+
+// The picture's pixels are the paint object's, decoded where the object
+// keeps them and never copied by the undo history: the object leaves the
+// picture into the undone step and comes back from it, the same block.
+TEST_F(ImageImport, APictureIsHeldOnceImportedUndoneAndRedone)
+{
+    constexpr int kWidth = 3200, kHeight = 3000;
+    const double pictureBytes = 4.0 * kWidth * kHeight;
+    const bool measured = qm::test::residentMemoryMeasuredHere();
+    for (const char* name : {"large.png", "large.jpg"}) {
+        SCOPED_TRACE(name);
+        TestScene t;
+        CScene& s = t.scene();
+        t.addFixed(10, 10);
+        const std::string path = writePatternPng(t.folder() + "/" + name, kWidth, kHeight);
+        const double fileBytes = static_cast<double>(qm::test::readFileBytes(path).size());
+
+        qm::test::ResidentPeak import;
+        ASSERT_EQ(s.ImportImageFile(path, 1, {}), 1);
+        if (measured) {
+            EXPECT_LE(import.growth(), 1.2 * pictureBytes + fileBytes) << "the decode holds the picture more than once";
+        }
+        CPainterObject* painter = painterAt(s, 1);
+        ASSERT_NE(painter, nullptr);
+        const uint32_t* pixels = painter->GetPixels().Data();
+        const size_t probe = static_cast<size_t>(1234) * kWidth + 2345;
+        const uint32_t imported = pixels[probe];
+        // The step's record is the object's kind and place, not its pixels.
+        EXPECT_LT(t.undo().GetUndoRing().GetByteCount(), 1024u);
+
+        qm::test::ResidentPeak undoRedo;
+        ASSERT_EQ(t.undo().Undo(), 1);
+        EXPECT_EQ(s.GetObjectCount(), 1);
+        EXPECT_LT(t.undo().GetRedoRing().GetByteCount(), 1024u);
+        ASSERT_EQ(t.undo().Redo(), 1);
+        if (measured) {
+            EXPECT_LE(undoRedo.growth(), 0.1 * pictureBytes) << "undo or redo copied the picture";
+        }
+        ASSERT_EQ(s.GetObjectAt(1), painter);
+        EXPECT_EQ(painter->GetPixels().Data(), pixels);
+        EXPECT_EQ(pixels[probe], imported);
+
+        // Undone and forgotten by a new step, the picture is gone.
+        ASSERT_EQ(t.undo().Undo(), 1);
+        CInsertObjectCommand step(s, t.addFixed(50, 50));
+        EXPECT_EQ(t.undo().CanRedo(), 0);
+        if (measured) {
+            EXPECT_LE(import.residentGrowth(), 0.1 * pictureBytes) << "the undone import is still held";
+        }
+    }
 }
 
 TEST_F(ImageImport, FilesThatCannotBeImportedLeaveThePictureAsItWas)

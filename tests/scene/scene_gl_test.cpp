@@ -9,7 +9,10 @@
 #include "render/gl/gl_renderer.h"
 #include "scene/objects/compound_object.h"
 #include "scene/objects/object_textures_gl.h"
+#include "scene/objects/painter_object.h"
 #include "scene/objects/star_object.h"
+
+#include "scene/undo/command_manager.h"
 
 #include "tests/support/scene_fixture_gl.h"
 
@@ -161,6 +164,63 @@ TEST(SceneGl, AGroupComposesHalfTransparentMembersAsOneLayer)
         auto& textures = dynamic_cast<qm::GlObjectTextures&>(s.GetGlSide()->Textures());
         EXPECT_EQ(textures.size(), 0u);
         EXPECT_EQ(s.m_compoundRendering, 0);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    EXPECT_TRUE(reports.m_reports.empty()) << reports.m_reports.front();
+}
+
+// An undone addition keeps its object for redo but nothing on the view side
+// (a paint object's texture can be the size of a picture): not its pixels,
+// not its texture, not its members'. Redone, it is drawn again.
+TEST(SceneGl, AnUndoneAdditionKeepsNoTextureAndIsDrawnAgainWhenRedone)
+{
+    qm::test::ReportCapture reports;
+    for (bool group : {false, true}) {
+        SCOPED_TRACE(group ? "a group" : "a paint object");
+        qm::test::GlTestScene t(kWidth, kHeight);
+        ASSERT_TRUE(t.hasRenderer()) << "no headless GL context";
+        CScene& s = t.scene();
+        qm::ObjectViews& views = s.GetObjectViews();
+        auto& textures = dynamic_cast<qm::GlObjectTextures&>(s.GetGlSide()->Textures());
+        std::unique_ptr<CGraphObject> added;
+        if (group) {
+            t.addFixed(30, 30, 20, 20, 0xFF2080C0u);
+            t.addFixed(40, 30, 20, 20, 0xFF2080C0u);
+            s.SelectAll();
+            s.Group(0);
+            added = s.TakeObjectAt(0);
+        } else {
+            auto painter = std::make_unique<CPainterObject>();
+            CPixelBuffer pixels(qm::Rect{0, 0, 30, 20});
+            pixels.Fill(0xFF2080C0u);
+            painter->CreateFromPixels(std::move(pixels));
+            painter->m_transform.m_position = CPointF(35, 30);
+            added = std::move(painter);
+        }
+        CGraphObject* object = s.AddObjectAsStep(std::move(added));
+        // The window's colour at canvas point (35, 30) after a frame.
+        const auto shown = [&] {
+            EXPECT_EQ(s.Render(nullptr, 1, 0), 1);
+            glFinish();
+            int w = 0, h = 0;
+            t.canvas().GetViewSize(w, h);
+            const qm::Rect at = GetSceneForm()->CanvasRectToScreen(qm::Rect{35, 30, 36, 31});
+            uint32_t p = 0;
+            glReadPixels(at.left, h - 1 - at.top, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &p);
+            return p & 0xFFFFFFu;
+        };
+        ASSERT_EQ(shown(), 0x2080C0u);
+        ASSERT_EQ(textures.size(), 1u);
+
+        ASSERT_EQ(t.undo().Undo(), 1);
+        EXPECT_EQ(textures.size(), 0u);
+        EXPECT_EQ(views.size(), 0u);
+        EXPECT_EQ(shown(), s.GetProjectSet().m_backgroundColor & 0xFFFFFFu);
+
+        ASSERT_EQ(t.undo().Redo(), 1);
+        ASSERT_EQ(s.GetObjectAt(0), object);
+        EXPECT_EQ(shown(), 0x2080C0u);
+        EXPECT_EQ(textures.size(), 1u);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
     EXPECT_TRUE(reports.m_reports.empty()) << reports.m_reports.front();

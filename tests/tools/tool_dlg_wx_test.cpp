@@ -5,8 +5,8 @@
 #include "scene/scene_ids.h"
 #include "scene/scene_view.h"
 #include "tests/support/tool_harness.h"
-#include "tools/palette_table.h"
 #include "tools/attribute_dlg_wx.h"
+#include "tools/palette_table.h"
 #include "tools/tool_dlg_wx.h"
 #include "tools/tool_group.h"
 #include "tools/tool_ids.h"
@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
+#include <string>
 
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -123,6 +125,29 @@ TEST(ToolPaletteWx, ButtonsStandInTheGridAndTheArrowStartsPressed)
     // of buttons.
     EXPECT_EQ(w.palette->GetAttributeDlg()->GetPosition().y, 3 * side + 1);
     EXPECT_EQ(w.palette->GetOptionPage()->GetParent(), w.palette->GetAttributeDlg());
+}
+
+// A group's button shows the picture of one of its tools and, until another
+// one is chosen, that tool's hint as its tooltip (the zoom group's has always
+// spelt "shrink" in lower case).
+TEST(ToolPaletteWx, AGroupsButtonStartsWithTheHintOfTheToolItShows)
+{
+    PaletteWindow w({}, true);
+    const auto lower = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+        return text;
+    };
+    for (const qm::PaletteRow& row : qm::PaletteRows()) {
+        if (!row.isGroup())
+            continue;
+        SCOPED_TRACE(row.className);
+        const auto shown = std::find_if(row.subTools.begin(), row.subTools.end(), [&](const qm::SubToolRow& sub) {
+            return std::string(sub.internalName) == row.icon;
+        });
+        ASSERT_NE(shown, row.subTools.end()) << "the button's picture is one of its tools'";
+        ASSERT_NE(w.button(row.id)->GetToolTip(), nullptr);
+        EXPECT_EQ(lower(w.button(row.id)->GetToolTip()->GetTip().utf8_string()), lower(shown->hint));
+    }
 }
 
 TEST(ToolPaletteWx, ClickingAButtonMakesItsToolCurrent)

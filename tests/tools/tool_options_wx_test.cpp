@@ -1,13 +1,15 @@
 // Every tool's option panel on a display, each tool picked on the palette as
 // a user picks it, a paint object selected: a value typed into any of its
-// number fields, any slider let go, any box ticked sets the tool and records
-// no undo step; the picture stays as it was. Two panels hold values of the
-// selected object itself rather than of the tool: the paint object tool's
-// (its area) and the mask tool's (its mask's softness).
+// number fields, any slider let go, any box ticked sets the tool (the panel
+// made again shows it) and records no undo step; the picture stays as it
+// was. Two panels hold values of the selected object itself rather than of
+// the tool: the paint object tool's (its area) and the mask tool's (its
+// mask's softness).
 #include "scene/objects/painter_object.h"
 #include "scene/undo/command_manager.h"
 #include "tests/support/image_reader_scope.h"
 #include "tests/support/tool_palette_wx.h"
+#include "tools/option_panel_ids.h"
 #include "tools/palette_table.h"
 #include "ui/controls/control_events_wx.h"
 #include "ui/controls/control_ids.h"
@@ -91,33 +93,78 @@ int editEveryControl(wxWindow* window)
     return edited;
 }
 
+// Fields that show the selected object rather than the tool: the ellipse
+// tool's "Width" and "Height" are the selected ellipse's size.
+bool showsTheSelectedObject(const wxWindow* control)
+{
+    return control->GetId() == qm::kIdElipseWidth || control->GetId() == qm::kIdElipseHeight;
+}
+
+// What every number field, slider and shown check box of the panel holds
+// for the tool, in the panel's order.
+std::vector<double> controlValues(wxWindow* window)
+{
+    std::vector<double> values;
+    for (wxWindow* child : window->GetChildren()) {
+        if (showsTheSelectedObject(child))
+            continue;
+        if (auto* slider = dynamic_cast<CSliderCtrlEdit*>(child)) {
+            values.push_back(slider->GetValue());
+        } else if (auto* edit = dynamic_cast<CEditCtrl*>(child)) {
+            values.push_back(edit->GetValue());
+        } else if (auto* box = dynamic_cast<wxCheckBox*>(child); box && box->IsShown()) {
+            values.push_back(box->GetValue() ? 1.0 : 0.0);
+        } else {
+            const std::vector<double> inner = controlValues(child);
+            values.insert(values.end(), inner.begin(), inner.end());
+        }
+    }
+    return values;
+}
+
+// A paint object selected on the palette's picture, as a user has one
+// while choosing a paint tool's options.
+void selectPaintObject(ToolPalette& pal)
+{
+    CPixelBuffer px(qm::Rect{0, 0, 32, 32});
+    std::fill(px.Data(), px.Data() + px.PixelCount(), 0xFF406080u);
+    auto painter = std::make_unique<CPainterObject>();
+    painter->CreateFromPixels(std::move(px));
+    pal.h.testScene().add(std::move(painter))->SetSelected(1);
+}
+
 } // namespace
 
-TEST(ToolOptionsWx, NoOptionOfAnyToolRecordsAStep)
+// Each value reaches the tool, and none records a step: the panel made again
+// when the tool is picked again (from the tool's own values) shows every
+// value set before.
+TEST(ToolOptionsWx, EveryOptionReachesItsToolAndRecordsNoStep)
 {
+    const ToolPlace arrow{qm::kToolArrow, 0, 0};
     int panels = 0;
     for (const ToolPlace& place : everyTool()) {
         SCOPED_TRACE(place.toolId);
         // Some tools' default fills name image files.
         qm::test::ImageReaderScope images;
         ToolPalette pal;
-        CPixelBuffer px(qm::Rect{0, 0, 32, 32});
-        std::fill(px.Data(), px.Data() + px.PixelCount(), 0xFF406080u);
-        auto painter = std::make_unique<CPainterObject>();
-        painter->CreateFromPixels(std::move(px));
-        pal.h.testScene().add(std::move(painter))->SetSelected(1);
+        selectPaintObject(pal);
         wxWindow* panel = pal.pick(place);
         if (!panel)
             continue;
         ++panels;
         const std::vector<uint8_t> before = pal.h.testScene().bytes();
         const int edited = editEveryControl(panel);
+        const std::vector<double> set = controlValues(panel);
         if (place.toolId == qm::kToolPaintObject || place.toolId == qm::kToolObjectMask) {
             EXPECT_GT(edited, 0);
-            continue;
+        } else {
+            EXPECT_FALSE(pal.h.testScene().undo().CanUndo()) << edited << " controls edited";
+            EXPECT_EQ(pal.h.testScene().bytes(), before);
         }
-        EXPECT_FALSE(pal.h.testScene().undo().CanUndo()) << edited << " controls edited";
-        EXPECT_EQ(pal.h.testScene().bytes(), before);
+        pal.pick(arrow);
+        wxWindow* again = pal.pick(place);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(controlValues(again), set);
     }
     EXPECT_GT(panels, 15);
 }

@@ -70,7 +70,9 @@ public:
     {
         m_wnd.m_rowsShown.insert(&owner);
         CScene* scene = m_wnd.GetScene();
-        return scene ? scene->GetObjectViews().pixels(owner) : nullptr;
+        // What the object shows: a render kept by the views, or a paint
+        // object's own pixels (made small once per change, see thumbnailFor).
+        return scene ? owner.GetRenderedPixels(scene->GetObjectViews()) : nullptr;
     }
     void drawThumbnail(const CGraphObject& owner, const CPixelBuffer& pixels, const qm::Rect& cell) override
     {

@@ -5,6 +5,7 @@
 #include "app/commands/crop_frame.h"
 #include "render/images/image_file.h"
 #include "tests/support/captured_reports.h"
+#include "tests/support/resident_memory.h"
 #include "tests/support/scripted_drag_window.h"
 #include "tests/support/temp_dir.h"
 
@@ -159,6 +160,37 @@ TEST(CropFrame, LoadImageBuildsTheScaledPreviewAndReportsBadFiles)
     EXPECT_FALSE(frame.LoadImage(dir.file("bad.png"), 200, 200));
     ASSERT_EQ(reports.messages.size(), 1u);
     EXPECT_EQ(reports.messages[0], dir.file("bad.png") + "cound not read!");
+}
+
+// "Load Part of Image" on a picture far larger than its preview: the preview
+// is decoded down to its size (PNG rows streamed, a JPEG at a reduced size),
+// never the whole picture (48 MB here), and still says the picture's size.
+TEST(CropFrame, APreviewOfALargePictureNeverHoldsItWhole)
+{
+    constexpr int w = 4000, h = 3000;
+    qm::test::TempDir dir;
+    for (const char* name : {"large.png", "large.jpg"}) {
+        SCOPED_TRACE(name);
+        {
+            std::vector<uint32_t> pixels(size_t(w) * h, 0xFF204060u);
+            CImageFile file;
+            ASSERT_EQ(file.Save(dir.file(name), 0, 0, w, h, pixels.data()), 1);
+        }
+        CCropFrame frame;
+        const qm::test::ResidentPeak peak;
+        ASSERT_TRUE(frame.LoadImage(dir.file(name), 200, 200));
+        if (qm::test::residentMemoryMeasuredHere()) {
+            EXPECT_LE(peak.growth(), 8.0 * 1024 * 1024) << "the preview held the picture";
+        }
+        EXPECT_EQ(frame.ImageWidth(), w);
+        EXPECT_EQ(frame.ImageHeight(), h);
+        EXPECT_EQ(frame.Preview().Width(), 200);
+        EXPECT_EQ(frame.Preview().Height(), 150);
+        EXPECT_EQ(frame.GetSelection(), (Rect{0, 0, w, h}));
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(int(frame.Preview().Data()[75 * 200 + 100] >> shift & 0xFF), int(0xFF204060u >> shift & 0xFF),
+                        3);
+    }
 }
 
 } // namespace

@@ -74,6 +74,30 @@ TEST(PrintPlacement, DragRunsUntilTheButtonGoesUpAndRedrawsEachMove)
     EXPECT_EQ(kept.originX, 0);
 }
 
+TEST(PrintPlacement, PrintUnitsAreTheSameLengthOnPaperAtEveryResolution)
+{
+    // An A4 page (8.27 inches wide) in the device pixels of each resolution
+    // is the same page in print units; a unit is two pixels at 1200 and half
+    // a pixel at 300.
+    struct Case
+    {
+        int ppi;
+        int pagePixels;
+        double pixelsPerUnit;
+    };
+    const Case cases[] = {
+        {600, 4960, 1.0}, {300, 2480, 0.5}, {1200, 9921, 2.0},
+        {72, 595, 0.12},  {0, 4960, 1.0}, // a device that tells no resolution is taken at 600
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ppi);
+        EXPECT_NEAR(qm::printUnitsOfDevicePixels(c.pagePixels, c.ppi), 4960, 5);
+        EXPECT_DOUBLE_EQ(qm::devicePixelsPerPrintUnit(c.ppi), c.pixelsPerUnit);
+    }
+    // Large pages at high resolutions stay exact.
+    EXPECT_EQ(qm::printUnitsOfDevicePixels(2000000000, 1200), 1000000000);
+}
+
 TEST(PrintPlacement, PercentageHeldToTheSizeFieldsRange)
 {
     EXPECT_EQ(qm::clampPrintPercentage(0.0f), qm::kMinPrintPercentage);

@@ -1,3 +1,4 @@
+#include "platform/image/image_source.h"
 #include "platform/image/png_reader.h"
 #include "platform/image/ximage.h"
 
@@ -75,10 +76,25 @@ struct PngSpec
     bool trans = false;
 };
 
-// Rows top-down, RGB(A) bytes, with a pattern every filter has work on.
+int channelsOf(int colorType)
+{
+    switch (colorType) {
+    case PNG_COLOR_TYPE_GRAY:
+        return 1;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+        return 2;
+    case PNG_COLOR_TYPE_RGBA:
+        return 4;
+    default:
+        return 3;
+    }
+}
+
+// Rows top-down, the colour type's bytes, with a pattern every filter has
+// work on.
 std::vector<std::vector<uint8_t>> patternRows(const PngSpec& s)
 {
-    const int channels = s.colorType == PNG_COLOR_TYPE_RGBA ? 4 : 3;
+    const int channels = channelsOf(s.colorType);
     std::vector<std::vector<uint8_t>> rows(size_t(s.height), std::vector<uint8_t>(size_t(s.width) * channels));
     uint32_t state = 99;
     for (int y = 0; y < s.height; ++y)
@@ -201,6 +217,86 @@ TEST(PngReader, AnImageDecodedAgainHoldsOnlyTheNewPicture)
             ASSERT_EQ(image.GetPixelColor(x, y).rgbGreen, 0) << "Create gives a black picture";
 }
 
+// The kit's picture as the program's pixels: 0xAARRGGBB top-down, alpha 255
+// without an alpha plane.
+std::vector<uint32_t> kitPixels(const CxImage& image)
+{
+    const int w = image.GetWidth(), h = image.GetHeight();
+    std::vector<uint32_t> out(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const qm::RgbQuad c = image.GetPixelColor(x, h - 1 - y);
+            out[size_t(y) * w + x] =
+                uint32_t(c.rgbReserved) << 24 | uint32_t(c.rgbRed) << 16 | uint32_t(c.rgbGreen) << 8 | c.rgbBlue;
+        }
+    return out;
+}
+
+// Every kind of PNG decoded straight into pixels, whether our reader takes
+// it (8-bit RGB and RGBA: inflated into the far end of a block of exactly
+// the pixels and the spare bytes) or libpng does, and streamed row by row
+// where its rows come in order: the kit's picture, pixel for pixel.
+TEST(PngReader, PixelsStraightFromTheFileAreTheKitsPicture)
+{
+    struct Kind
+    {
+        int colorType;
+        bool interlaced;
+        bool trans;
+    };
+    const Kind kinds[] = {
+        {PNG_COLOR_TYPE_RGB, false, false},       {PNG_COLOR_TYPE_RGBA, false, false},
+        {PNG_COLOR_TYPE_GRAY, false, false},      {PNG_COLOR_TYPE_GRAY_ALPHA, false, false},
+        {PNG_COLOR_TYPE_RGB, true, false},        {PNG_COLOR_TYPE_RGBA, true, false},
+        {PNG_COLOR_TYPE_RGB, false, true},        {PNG_COLOR_TYPE_GRAY, false, true},
+        {PNG_COLOR_TYPE_GRAY_ALPHA, true, false},
+    };
+    for (const Kind& k : kinds)
+        for (const auto& [w, h] : {std::pair{61, 40}, std::pair{1, 1}, std::pair{3, 200}}) {
+            PngSpec s;
+            s.width = w;
+            s.height = h;
+            s.colorType = k.colorType;
+            s.interlaced = k.interlaced;
+            s.trans = k.trans;
+            SCOPED_TRACE(testing::Message() << "colour " << k.colorType << (k.interlaced ? " interlaced" : "")
+                                            << (k.trans ? " tRNS" : "") << " size " << w << " x " << h);
+            const auto file = writeWithLibpng(s, patternRows(s));
+            CxImage kit;
+            ASSERT_TRUE(kit.Decode(file.data(), file.size(), qm::kImageFormatPng)) << kit.GetLastError();
+            const std::vector<uint32_t> want = kitPixels(kit);
+
+            const size_t spare = CxImage::PixelsSpareBytes(qm::kImageFormatPng, w, h);
+            const size_t bytes = want.size() * 4 + spare;
+            std::vector<uint32_t> block((bytes + 3) / 4, 0xDEADBEEFu);
+            ASSERT_TRUE(
+                CxImage::DecodePixels(file.data(), file.size(), qm::kImageFormatPng, block.data(), bytes, w, h));
+            EXPECT_EQ(std::vector<uint32_t>(block.begin(), block.begin() + long(want.size())), want);
+            EXPECT_FALSE(
+                CxImage::DecodePixels(file.data(), file.size(), qm::kImageFormatPng, block.data(), bytes, w, h + 1))
+                << "a file of another size";
+
+            qm::MemoryImageSource source(file.data(), file.size());
+            std::vector<uint32_t> streamed;
+            int rows = 0, width = 0, height = 0;
+            const bool inOrder = CxImage::StreamPixelRows(
+                source, qm::kImageFormatPng,
+                [&](int y, const uint32_t* row) {
+                    EXPECT_EQ(y, rows++);
+                    streamed.insert(streamed.end(), row, row + width);
+                },
+                width, height);
+            EXPECT_EQ(inOrder, !k.interlaced);
+            if (inOrder) {
+                EXPECT_EQ(width, w);
+                EXPECT_EQ(height, h);
+                EXPECT_EQ(streamed, want);
+            } else {
+                EXPECT_EQ(rows, 0) << "no row of an interlaced file";
+            }
+        }
+}
+
 // Files our reader leaves to libpng: other kinds, and damage libpng must
 // judge. The kit still reads the kinds and still refuses the damage.
 TEST(PngReader, LeavesOtherKindsAndDamageToLibpng)
@@ -238,6 +334,10 @@ TEST(PngReader, LeavesOtherKindsAndDamageToLibpng)
         EXPECT_FALSE(qm::kit::decodePngDirect(direct, c.file.data(), c.file.size()));
         CxImage kit;
         EXPECT_EQ(kit.Decode(c.file.data(), c.file.size(), qm::kImageFormatPng), c.kitReads) << kit.GetLastError();
+        std::vector<uint32_t> pixels(size_t(plain.width) * size_t(plain.height) + 64);
+        EXPECT_EQ(CxImage::DecodePixels(c.file.data(), c.file.size(), qm::kImageFormatPng, pixels.data(),
+                                        pixels.size() * 4, plain.width, plain.height),
+                  c.kitReads);
     }
 }
 

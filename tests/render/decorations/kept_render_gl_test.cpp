@@ -1,7 +1,7 @@
 // Renders that start from the walk kept from the render before must give the
 // bytes of a whole render, whatever the Decoration window or the transform
-// page changed; and they must actually start late where nothing in front
-// changed. A star with the full stack: a cast shadow, an outer edge, a face,
+// page changed on the object; and they must actually start late where nothing
+// in front changed. A star with the full stack: a cast shadow, an outer edge, a face,
 // a "3D Style" face and an inner edge with a "Concave Convex" bevel.
 #include "render/decorations/styled_shape.h"
 
@@ -12,8 +12,8 @@
 #include "render/effects/texture_effects.h"
 #include "render/shading/effect_params.h"
 
+#include "scene/objects/graph_object.h"
 #include "tests/support/headless_renderer.h"
-#include "tests/support/viewed_shape.h"
 
 #include <gtest/gtest.h>
 
@@ -45,13 +45,32 @@ protected:
     qm::GlRenderDevice m_device{m_renderer};
 };
 
+// The star as the canvas holds it: an object, with the transparency the
+// transform page edits, rendered as the views render it.
+class ViewedStar : public CGraphObject
+{
+public:
+    int Render()
+    {
+        qm::RenderContext ctx;
+        ctx.device = m_device;
+        ctx.memo = m_memo;
+        return CStyledShape::Render(ctx, m_rendered);
+    }
+
+    qm::RenderDevice* m_device = nullptr;
+    qm::RenderMemo* m_memo = nullptr;
+    std::unique_ptr<CPixelBuffer> m_rendered;
+};
+
 } // namespace
 
 TEST_F(KeptRenderGl, EveryEditGivesTheBytesOfAWholeRender)
 {
-    qm::test::ViewedShape shape;
+    ViewedStar shape;
     shape.m_device = &m_device;
     shape.m_outline = keptRenderStar();
+    shape.m_decorations = std::make_unique<CDecorationSet>();
     CDecorationSet& set = *shape.m_decorations;
     auto cast = std::make_unique<CShadowDecoration>();
     cast->m_shadowType = kShadowCast;
@@ -120,7 +139,14 @@ TEST_F(KeptRenderGl, EveryEditGivesTheBytesOfAWholeRender)
         {"the back face deleted", [&] { set.RemoveAt(0); }, kAll, 0},
         {"the edge flag", [&] { set.SetEdgeFlag(0); }, 0, 0},
         {"a skew", [&] { shape.m_skew.x = 15.0f; }, 0, 0},
-        {"the object's transparency (drawn with the texture: the shape is the same)", [] {}, kAll, 0},
+        // As the transform page sets it: drawn with the texture, the shape
+        // stays as it was.
+        {"the object's transparency",
+         [&] {
+             shape.m_opacity = 0.5f;
+             shape.SetFrame(0, 1);
+         },
+         kAll, 0},
     };
     qm::RenderMemo memo;
     shape.m_memo = &memo;

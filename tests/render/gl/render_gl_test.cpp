@@ -9,6 +9,8 @@
 #include "render/gl/gl_texture.h"
 #include "render/gl/tile_renderer.h"
 
+#include "tests/support/resident_memory.h"
+
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -324,6 +326,28 @@ TEST_F(RenderGl, TiledUploadDrawsBackExactlyThroughTheTileRenderer)
         EXPECT_EQ(m_passes, 9) << "3 x 3 tiles";
         EXPECT_EQ(countMismatches(out, source, clear), 0) << "npot " << npot;
     }
+}
+
+// Tiles that fill their textures go to the driver from where the buffer
+// holds them: a picture as large as the program takes costs its texture and
+// no packed copy of a tile on the way.
+TEST_F(RenderGl, TilesOfALargePictureAreSentFromItsOwnPixels)
+{
+    if (!qm::test::residentMemoryMeasuredHere())
+        GTEST_SKIP() << "resident sizes mean nothing under a sanitizer";
+    const CPixelBuffer source = randomBuffer(4096, 2048, 3);
+    const double tileBytes = 2048.0 * 2048.0 * 4.0;
+    qm::setMaxTextureSize(2048);
+    qm::setNpotSupport(1);
+    CGLTexture texture;
+    texture.SetMipmap(0);
+    const qm::test::ResidentPeak peak;
+    texture.UploadPixelBuffer(source);
+    glFinish();
+    ASSERT_EQ(texture.GetTileNames().size(), 2u);
+    // The driver's two tiles, and less than half a tile on top of them.
+    EXPECT_LT(peak.growth(), 2.5 * tileBytes) << "a tile went through a packed copy";
+    EXPECT_EQ(countMismatches(renderTiled(texture, 4096, 2048, 0), source, 0), 0);
 }
 
 TEST_F(RenderGl, TileWithinTheMaximumKeepsItsMipmapsAndLinearFiltering)

@@ -4,7 +4,9 @@
 // in a small file are refused from the header.
 #include "render/images/image_file.h"
 
+#include "geometry/raster/pixel_buffer.h"
 #include "render/images/picture_cache.h"
+#include "render/material/material_fill.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +42,9 @@ struct Decoded
     Pixels pixels;
 };
 
-Decoded readThroughTheDoor(const std::string& path)
+// The picture as the door reads it into the caller's pixels, or whole for a
+// paint object of its own (ReadPicture).
+Decoded readThroughTheDoor(const std::string& path, bool forAPaintObject = false)
 {
     Decoded d;
     CImageFile file;
@@ -48,6 +52,13 @@ Decoded readThroughTheDoor(const std::string& path)
     int32_t x = 0, y = 0;
     if (!d.open || !file.GetInfo(x, y, d.width, d.height))
         return d;
+    if (forAPaintObject) {
+        CPixelBuffer pixels;
+        d.read = file.ReadPicture(pixels);
+        if (d.read)
+            d.pixels.assign(pixels.Data(), pixels.Data() + pixels.PixelCount());
+        return d;
+    }
     d.pixels.assign(size_t(d.width) * size_t(d.height), 0xDEADBEEFu);
     d.read = file.ReadPixels(d.pixels.data(), d.width, d.height);
     return d;
@@ -115,6 +126,37 @@ TEST_F(ImageCorpus, EveryFileOpensAsItsWriterDecodesIt)
             }
         }
         EXPECT_LE(worst, c.tolerance) << "at pixel " << worstAt % size_t(d.width) << ", " << worstAt / size_t(d.width);
+    }
+}
+
+// A paint object's picture is the door's, pixel for pixel, and a preview is
+// the door's picture scaled down; a JPEG's preview, decoded at a reduced
+// size first (libjpeg keeps only the coarser frequencies of each block),
+// stays close to it and turned the same way.
+TEST_F(ImageCorpus, PaintObjectsAndPreviewsShowWhatTheDoorReads)
+{
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = corpusFile(c.file);
+        const Decoded door = readThroughTheDoor(path);
+        ASSERT_EQ(door.read, 1);
+        const Decoded whole = readThroughTheDoor(path, true);
+        ASSERT_EQ(whole.read, 1);
+        EXPECT_EQ(whole.pixels, door.pixels);
+
+        const int32_t w = std::max(door.width / 3, 1), h = std::max(door.height / 3, 1);
+        Pixels want(size_t(w) * size_t(h));
+        qm::scaleImageArea(door.pixels.data(), door.width, door.height, want.data(), w, h);
+        CImageFile file;
+        ASSERT_EQ(file.Open(path), 1);
+        Pixels preview(want.size(), 0xDEADBEEFu);
+        ASSERT_EQ(file.ReadScaled(preview.data(), w, h), 1);
+        const bool reduced = file.kind() == qm::kImageKindJpeg;
+        int worst = 0;
+        for (size_t i = 0; i < want.size(); ++i)
+            for (int shift : {0, 8, 16, 24})
+                worst = std::max(worst, std::abs(int((preview[i] >> shift) & 0xFF) - int((want[i] >> shift) & 0xFF)));
+        EXPECT_LE(worst, reduced ? 20 : 0);
     }
 }
 
@@ -230,13 +272,15 @@ TEST_F(ImageCorpus, CutFilesOfEveryFormatAreRefused)
             GetPictureCache().clear();
             Bytes cut(whole.begin(), whole.begin() + long(double(whole.size()) * keep));
             qm::test::writeFileBytes(cutPath, cut);
-            const Decoded d = readThroughTheDoor(cutPath);
-            // Cut through its picture, a file is refused; cut only through
-            // what comes after (tags, comments) it may open, as it is.
-            if (keep == 0.5) {
-                EXPECT_FALSE(d.open == 1 && d.read == 1) << "a cut file must not open as a picture";
-            } else if (d.open == 1 && d.read == 1) {
-                EXPECT_EQ(d.pixels, intact.pixels) << "a cut file opened with other pixels";
+            for (const Decoded& d : {readThroughTheDoor(cutPath), readThroughTheDoor(cutPath, true)}) {
+                // Cut through its picture, a file is refused; cut only
+                // through what comes after (tags, comments) it may open, as
+                // it is.
+                if (keep == 0.5) {
+                    EXPECT_FALSE(d.open == 1 && d.read == 1) << "a cut file must not open as a picture";
+                } else if (d.open == 1 && d.read == 1) {
+                    EXPECT_EQ(d.pixels, intact.pixels) << "a cut file opened with other pixels";
+                }
             }
         }
     }

@@ -1,13 +1,17 @@
 #include "render/images/image_file.h"
 
+#include "geometry/raster/pixel_buffer.h"
 #include "platform/image/ximage.h"
 #include "render/images/bmp_codec.h"
 #include "render/images/picture_cache.h"
 #include "render/images/tga_codec.h"
+#include "render/material/material_fill.h"
+#include "tests/support/resident_memory.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -159,9 +163,18 @@ TEST_F(ImageFile, EachReaderDeliversTopDownBgra)
         ASSERT_EQ(height, h);
         Pixels got(size_t(w * h), kSentinel);
         ASSERT_EQ(file.ReadPixels(got.data(), w, h), 1);
-        EXPECT_EQ(file.Close(), 1);
         for (size_t i = 0; i < got.size(); ++i)
             EXPECT_EQ(got[i], c.expected(picture[i])) << "pixel " << i;
+        // Whole for a paint object, and scaled to its own size for a
+        // preview: the same pixels.
+        CPixelBuffer whole;
+        ASSERT_EQ(file.ReadPicture(whole), 1);
+        EXPECT_EQ(whole.m_rect, (qm::Rect{0, 0, w, h}));
+        EXPECT_EQ(Pixels(whole.Data(), whole.Data() + w * h), got);
+        Pixels scaled(size_t(w * h), kSentinel);
+        ASSERT_EQ(file.ReadScaled(scaled.data(), w, h), 1);
+        EXPECT_EQ(scaled, got);
+        EXPECT_EQ(file.Close(), 1);
     }
 }
 
@@ -182,6 +195,10 @@ TEST_F(ImageFile, PictureThatChangedSizeSinceTheQueryIsNotDecoded)
         Pixels got(size_t(width * height), kSentinel);
         EXPECT_EQ(file.ReadPixels(got.data(), width, height), 0);
         EXPECT_EQ(got, Pixels(got.size(), kSentinel));
+        CPixelBuffer whole;
+        EXPECT_EQ(file.ReadPicture(whole), 0);
+        EXPECT_EQ(whole.Data(), nullptr);
+        EXPECT_EQ(file.ReadScaled(got.data(), width, height), 0);
     }
 }
 
@@ -318,5 +335,39 @@ TEST_F(ImageFile, JpegQualityIsUsedAndColoursComeBackClose)
         ASSERT_EQ(got[i] >> 24, 0xFFu);
         for (int shift : {0, 8, 16})
             ASSERT_NEAR(int((got[i] >> shift) & 0xFF), int((picture[i] >> shift) & 0xFF), 12) << "pixel " << i;
+    }
+}
+
+// The open dialog's preview of a large picture holds the preview and a few
+// rows of the picture, never the picture (64 MB here): PNG rows stream into
+// the scale, a JPEG is decoded at an eighth of its size.
+TEST_F(ImageFile, APreviewOfALargePictureNeverHoldsItWhole)
+{
+    if (!qm::test::residentMemoryMeasuredHere())
+        GTEST_SKIP() << "resident sizes mean nothing under a sanitizer";
+    constexpr int w = 4000, h = 4000, side = 110;
+    Pixels picture(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            picture[size_t(y) * w + x] = 0xFF000000u | uint32_t(x * 255 / w) << 16 | uint32_t(y * 255 / h) << 8 | 0x40;
+    for (const char* name : {"large.png", "large.jpg"}) {
+        SCOPED_TRACE(name);
+        const std::string path = m_dir.file(name);
+        CImageFile writer;
+        ASSERT_EQ(writer.Save(path, 0, 0, w, h, picture.data()), 1);
+        Pixels want(size_t(side) * side);
+        qm::scaleImageArea(picture.data(), w, h, want.data(), side, side);
+
+        CImageFile file;
+        ASSERT_EQ(file.Open(path), 1);
+        Pixels preview(size_t(side) * side);
+        const qm::test::ResidentPeak peak;
+        ASSERT_EQ(file.ReadScaled(preview.data(), side, side), 1);
+        EXPECT_LE(peak.growth(), 8.0 * 1024 * 1024) << "the preview held the picture";
+        int worst = 0;
+        for (size_t i = 0; i < want.size(); ++i)
+            for (int shift : {0, 8, 16, 24})
+                worst = std::max(worst, std::abs(int((preview[i] >> shift) & 0xFF) - int((want[i] >> shift) & 0xFF)));
+        EXPECT_LE(worst, 3) << "the preview shows the picture";
     }
 }

@@ -1,5 +1,6 @@
 #include "render/images/picture_cache.h"
 
+#include "geometry/raster/pixel_buffer.h"
 #include "platform/file_watcher.h"
 #include "render/images/image_file.h"
 #include "render/images/tga_codec.h"
@@ -146,4 +147,34 @@ TEST_F(PictureCache, NothingIsKeptWithoutAFileStatus)
     EXPECT_EQ(cache.Find(m_dir.file("never-written.tga")), -1);
     cache.Store("", picture.data(), 2, 1);
     EXPECT_EQ(cache.entryPath(1), "");
+}
+
+// A picture read whole for a paint object of its own, or scaled for a
+// preview, is nobody else's: it is not kept. A picture already kept serves
+// both.
+TEST_F(PictureCache, PicturesForPaintObjectsAndPreviewsAreNotKept)
+{
+    CPictureCache& cache = GetPictureCache();
+    const std::string path = writePicture("a.tga", 3, 0xFF112233u);
+    for (bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "preview" : "paint object");
+        CImageFile file;
+        ASSERT_EQ(file.Open(path), 1);
+        CPixelBuffer pixels;
+        Pixels scaled(3, 0);
+        ASSERT_EQ(preview ? file.ReadScaled(scaled.data(), 3, 1) : file.ReadPicture(pixels), 1);
+        EXPECT_EQ(cache.Find(path), -1);
+    }
+    ASSERT_EQ(read(path), Pixels(3, 0xFF112233u));
+    ASSERT_EQ(cache.Find(path), 0);
+    // Changed under the old time, the file is still served from the cache.
+    writePicture("a.tga", 3, 0xFF445566u);
+    CImageFile file;
+    ASSERT_EQ(file.Open(path), 1);
+    CPixelBuffer pixels;
+    ASSERT_EQ(file.ReadPicture(pixels), 1);
+    EXPECT_EQ(Pixels(pixels.Data(), pixels.Data() + 3), Pixels(3, 0xFF112233u));
+    Pixels scaled(1, 0);
+    ASSERT_EQ(file.ReadScaled(scaled.data(), 1, 1), 1);
+    EXPECT_EQ(scaled, Pixels(1, 0xFF112233u));
 }

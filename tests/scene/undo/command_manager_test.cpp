@@ -253,11 +253,13 @@ TEST(CommandManager, TypesWithoutARecordMoveOverAndApplyNothing)
 TEST(CommandManager, ARecordOfAnUnknownKindIsDropped)
 {
     TestScene t;
-    addAndRecord(t, 0);
-    // The "Fixed" kind is no longer known: the record cannot be read back.
+    t.addFixed(0, 0)->SetSelected(1);
+    t.scene().DeleteSelectedObjects();
+    // The "Fixed" kind is no longer known: the deleted object's record
+    // cannot be read back.
     t.scene().SetObjectFactory(&CreateObjectByKind);
     EXPECT_EQ(t.undo().Undo(), 0);
-    EXPECT_EQ(t.scene().GetObjectCount(), 1);
+    EXPECT_EQ(t.scene().GetObjectCount(), 0);
     EXPECT_EQ(t.undo().CanRedo(), 0);
 }
 

@@ -6,6 +6,8 @@
 
 #include "platform/command_ids_wx.h"
 #include "scene/objects/object_ids.h"
+#include "scene/objects/object_views.h"
+#include "scene/objects/painter_object.h"
 #include "scene/objects/tree_item.h"
 #include "tests/support/scene_fixture.h"
 #include "ui/object_list/object_list_ids.h"
@@ -16,9 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/scrolbar.h>
 
@@ -126,6 +132,69 @@ TEST(ObjectListWindow, ThumbnailsFollowTheRenderThatComesAfterAnEdit)
     ASSERT_NE(views.pixelsVersion(*second), shownForTheEdit);
     settle();
     EXPECT_EQ(w.tree().CachedThumbnail(*second)->version, views.pixelsVersion(*second));
+}
+
+// Textures that take every upload and keep nothing: the canvas's uploads,
+// which tell the views that a paint object's pixels changed.
+class NoTextures : public qm::ObjectTextures
+{
+public:
+    int upload(const CStyledShape&, const CPixelBuffer&, const qm::Rect*, int) override { return 1; }
+    void draw(const CStyledShape&, const float*, int, bool) override {}
+    void forget(const CStyledShape&) override {}
+    bool has(const CStyledShape&) const override { return false; }
+    bool imageRect(const CStyledShape&, qm::Rect&) const override { return false; }
+    int composeOffscreen(const qm::OffscreenPasses&, CPixelBuffer&) override { return 0; }
+};
+
+// The colour at a point of a thumbnail, 0xRRGGBB.
+uint32_t thumbnailColour(const qm::TreeThumbnail& thumbnail, int x, int y)
+{
+    const wxImage image = thumbnail.bitmap.ConvertToImage();
+    return static_cast<uint32_t>(image.GetRed(x, y)) << 16 | static_cast<uint32_t>(image.GetGreen(x, y)) << 8 |
+           image.GetBlue(x, y);
+}
+
+// A paint object's row shows its pixels, made small once (however large the
+// object) and again only after the canvas uploaded changed pixels.
+TEST(ObjectListWindow, APaintObjectShowsItsPixelsAsAThumbnail)
+{
+    ListWindow w(0);
+    NoTextures textures;
+    qm::ObjectViews& views = w.t.scene().GetObjectViews();
+    views.setTextures(&textures);
+    // 4000 x 1000: red on the left half, blue on the right.
+    CPixelBuffer px(qm::Rect{0, 0, 4000, 1000});
+    for (int y = 0; y < 1000; ++y)
+        for (int x = 0; x < 4000; ++x)
+            px.Data()[y * 4000 + x] = x < 2000 ? 0xFFFF0000u : 0xFF0000FFu;
+    auto made = std::make_unique<CPainterObject>();
+    made->CreateFromPixels(std::move(px));
+    auto* painter = static_cast<CPainterObject*>(w.t.add(std::move(made)));
+    painter->UpdateTexture(views);
+    w.paint();
+    const qm::TreeThumbnail* thumb = w.tree().CachedThumbnail(*painter);
+    ASSERT_NE(thumb, nullptr) << "no thumbnail for the paint object";
+    EXPECT_EQ(thumb->width, qm::kTreeThumbnailMaxWidth);
+    EXPECT_EQ(thumb->bitmap.GetHeight(), qm::kTreeThumbnailHeight);
+    EXPECT_EQ(thumbnailColour(*thumb, 2, 8), 0xFF0000u);
+    EXPECT_EQ(thumbnailColour(*thumb, qm::kTreeThumbnailMaxWidth - 3, 8), 0x0000FFu);
+    const uint64_t built = w.tree().ThumbnailsBuilt();
+    w.paint();
+    EXPECT_EQ(w.tree().ThumbnailsBuilt(), built) << "the same pixels: the kept thumbnail";
+
+    // Painted green in place; the canvas uploads the pixels and the rows
+    // show them.
+    std::fill(painter->GetPixels().Data(), painter->GetPixels().Data() + painter->GetPixels().PixelCount(),
+              0xFF00FF00u);
+    painter->SetTextureDirty(1);
+    painter->UpdateTexture(views);
+    w.paint();
+    EXPECT_EQ(w.tree().ThumbnailsBuilt(), built + 1);
+    thumb = w.tree().CachedThumbnail(*painter);
+    ASSERT_NE(thumb, nullptr);
+    EXPECT_EQ(thumbnailColour(*thumb, 2, 8), 0x00FF00u);
+    views.setTextures(nullptr);
 }
 
 TEST(ObjectListWindow, AnEmptyPictureShowsTheRootRow)

@@ -25,14 +25,20 @@ constexpr bool imageSizeAllowed(int64_t width, int64_t height)
 }
 
 // True when a pixel buffer of the rectangle is within the bounds above; an
-// empty rectangle allocates nothing and always is. Renders check their
-// rectangle with it before they allocate, so that an edit which makes an
-// object huge (a warp typed at its extreme) is refused instead of taking
-// every byte of the machine.
+// empty rectangle allocates nothing and always is.
 inline bool renderSizeAllowed(const Rect& r)
 {
     return r.isEmpty() || imageSizeAllowed(int64_t{r.right} - r.left, int64_t{r.bottom} - r.top);
 }
+
+// The memory one render of an object may hold at once: every buffer and
+// mask it works in, the result the view shows and what the renders keep for
+// the next one. A render estimates its bytes from its bounds before it
+// allocates and draws nothing past this, and the edits that could take an
+// object there (a warp typed at its extreme) refuse the value, so that no
+// value makes the program take every byte of the machine. Chosen so that the
+// program stays under 1 GB resident while it draws a decorated poster.
+constexpr uint64_t kRenderMemoryBudget = uint64_t(512) << 20;
 
 // True when `available` bytes can hold picture data of `rawBytes` bytes once
 // it is decoded, for a coding that packs at most `maxRatio` decoded bytes into

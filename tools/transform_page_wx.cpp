@@ -50,8 +50,9 @@ const FieldRow kWarpFields[] = {
 };
 
 // Row labels by row (rows 4 and 5 hold the slider).
-const char* const kRowLabels[] = {qm::kPositionLabel, qm::kScaleLabel, qm::kOffsetLabel, qm::kRotateLabel,
-                                  nullptr,           nullptr,          qm::kSkewLabel,   qm::kTrapeziumLabel};
+const char* const kRowLabels[] = {
+    qm::kPositionLabel, qm::kScaleLabel,    qm::kOffsetLabel, qm::kRotateLabel, nullptr, nullptr,
+    qm::kSkewLabel,     qm::kTrapeziumLabel};
 
 // Layout in pixels: the page is as wide as the palette (six 28-pixel buttons).
 constexpr int kMargin = 3;
@@ -73,7 +74,8 @@ bool isTransformField(int id)
 
 bool isWarpField(int id)
 {
-    return std::any_of(std::begin(kWarpFields), std::end(kWarpFields), [id](const FieldRow& f) { return f.field.id == id; });
+    return std::any_of(std::begin(kWarpFields), std::end(kWarpFields),
+                       [id](const FieldRow& f) { return f.field.id == id; });
 }
 
 uint8_t transparencyOf(float opacity)
@@ -105,7 +107,8 @@ bool CTransformPage::Create(wxWindow* parent, CScene& scene)
                       kFieldWidth, kFieldHeight);
     };
     for (const auto* fields : {std::begin(kTransformFields), std::begin(kWarpFields)}) {
-        const FieldRow* end = fields == std::begin(kTransformFields) ? std::end(kTransformFields) : std::end(kWarpFields);
+        const FieldRow* end =
+            fields == std::begin(kTransformFields) ? std::end(kTransformFields) : std::end(kWarpFields);
         for (const FieldRow* f = fields; f != end; ++f) {
             if (!qm::CreateNumericField(this, f->field, fieldRect(*f)))
                 return false;
@@ -214,8 +217,10 @@ void CTransformPage::OnEditEnd(wxCommandEvent& event)
         const CPointF skew = object->m_skew;
         const CPointF trapezium = object->m_trapezoidWarp;
         UpdateData(true);
-        if (!object->RenderSizeAllowed()) {
-            // Too large to draw: the object keeps its warp, the fields show it.
+        // Told from the object's bounds before anything is drawn.
+        if (!object->RenderFitsBudget()) {
+            // Past the render budget: the object keeps its warp, the fields
+            // show it.
             object->m_skew = skew;
             object->m_trapezoidWarp = trapezium;
             step.Cancel();

@@ -82,7 +82,7 @@ void BM_TransformPageTransparency(benchmark::State& state)
 }
 BENCHMARK(BM_TransformPageTransparency)->Unit(benchmark::kMillisecond);
 
-// A skew typed: a value not met in the renders just before (the kept walks
+// A skew typed: a value not met in the renders just before (the kept stacks
 // of the last three would serve one typed back), so the whole stack of the
 // new outline is drawn.
 void BM_TransformPageSkew(benchmark::State& state)

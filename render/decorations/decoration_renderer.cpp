@@ -16,6 +16,7 @@
 #include "platform/parallel_rows.h"
 #include "render/decorations/decoration_raster.h"
 #include "render/decorations/kept_stack.h"
+#include "render/decorations/render_budget.h"
 #include "render/decorations/render_memo.h"
 #include "render/material/decoration_texture.h"
 #include "render/material/material_fill.h"
@@ -130,9 +131,6 @@ SetTextures readSetTextures(const CDecorationSet& set)
     return t;
 }
 
-// A stack stops keeping the stacked pixels of further steps past this.
-constexpr size_t kKeptStackBudget = size_t(96) << 20;
-
 // Whether the decoration's fill writes every pixel of the buffer the
 // decorations share (a brush clears it first); a fill that follows the
 // shape writes under the mask only, an image that cannot be read nothing.
@@ -236,13 +234,14 @@ class FillModeRender
 {
 public:
     // clearPixels: the first decoration's fill may leave pixels unwritten,
-    // which must then read as 0 rather than whatever the memory held.
+    // which must then read as 0 rather than whatever the memory held. The
+    // frames' clip is made only for a set with a frame.
     FillModeRender(const CStyledShape& shape, const qm::RenderContext& ctx, const qm::Rect& bounds,
-                   CCompoundShape& warped, SetTextures textures, bool clearPixels)
+                   CCompoundShape& warped, SetTextures textures, bool clearPixels, bool hasFrame)
         : m_shape(shape), m_ctx(ctx), m_bounds(bounds), m_warped(warped), m_textures(std::move(textures)),
           m_w(bounds.width()), m_h(bounds.height()), m_edgeFlag(shape.m_decorations->GetEdgeFlag()),
-          m_accumulated(bounds), m_baseMask(maskOf(bounds)), m_frameClip(maskOf(bounds)), m_pool(bounds),
-          m_pixels(bounds)
+          m_accumulated(bounds), m_baseMask(maskOf(bounds)), m_frameClip(hasFrame ? maskOf(bounds) : CMaskBuffer()),
+          m_pool(bounds), m_pixels(bounds)
     {
         m_accumulated.Fill(0);
         if (clearPixels)
@@ -295,45 +294,70 @@ public:
         m_clipByFrame = after.clipByFrame;
     }
 
+    // What a snapshot of the walk after the decoration just drawn would copy
+    // (buffers not shared with the step it reused or the step before), told
+    // before anything is copied.
+    qm::StepCopies copiesOf(const CDecoration& d, const qm::KeptStep* kept, const qm::KeptStep* previous) const
+    {
+        qm::StepCopies c;
+        if (!kept) {
+            c.mask = qm::coverageBox(*m_frontOwned);
+            if (d.m_kind == kDecorationEdge)
+                c.outer = qm::coverageBox(outerMask());
+            if (d.m_kind == kDecorationFrame)
+                c.frameClip = qm::coverageBox(m_frameClip);
+        }
+        c.pixels = !d.m_enabled && previous && previous->accumulated
+                       ? std::nullopt
+                       : std::optional(qm::intersectRect(m_stackedBox, qm::Rect{0, 0, m_w, m_h}));
+        return c;
+    }
+
     // The walk after the decoration just drawn, for the next render: keys
-    // as given, buffers made here or shared with the step it reused (kept)
-    // and the step before (previous); the stacked pixels only when
-    // keepPixels.
+    // as given, the buffers of copies made here, the others shared with the
+    // step it reused (kept) and the step before (previous); the stacked
+    // pixels only when keepPixels.
     qm::KeptStep snapshot(const CDecoration& d, qm::StepKeys keys, const qm::KeptStep* kept,
-                          const qm::KeptStep* previous, bool keepPixels) const
+                          const qm::KeptStep* previous, const qm::StepCopies& copies, bool keepPixels) const
     {
         qm::KeptStep step;
         step.record = std::move(keys.record);
         step.shapeKey = std::move(keys.shapeKey);
         step.startsAfresh = keys.startsAfresh;
-        step.mask = kept ? kept->mask : qm::KeptMask::Of(*m_frontOwned);
+        step.mask = kept ? kept->mask : qm::KeptMask::Of(*m_frontOwned, *copies.mask);
         if (d.m_kind == kDecorationEdge)
-            step.outer = kept ? kept->outer : qm::KeptMask::Of(outerMask());
+            step.outer = kept ? kept->outer : qm::KeptMask::Of(outerMask(), *copies.outer);
         else if (previous)
             step.outer = previous->outer;
         if (d.m_kind == kDecorationFrame)
-            step.frameClip = kept ? kept->frameClip : qm::KeptMask::Of(m_frameClip);
+            step.frameClip = kept ? kept->frameClip : qm::KeptMask::Of(m_frameClip, *copies.frameClip);
         else if (previous)
             step.frameClip = previous->frameClip;
         step.offset = m_offset;
         step.inset = m_inset;
         step.clipByFrame = m_clipByFrame;
         if (keepPixels)
-            step.accumulated = !d.m_enabled && previous && previous->accumulated
-                                   ? previous->accumulated
-                                   : qm::KeptPixels::Of(m_accumulated, m_stackedBox);
+            step.accumulated =
+                copies.pixels ? qm::KeptPixels::Of(m_accumulated, *copies.pixels) : previous->accumulated;
         return step;
     }
 
-    // The stack over the background, clipped by a frame and cut by the mask
-    // texture.
-    void finish(CPixelBuffer& rendered)
+    // The stack over the set's own fill, clipped by a frame and cut by the
+    // mask texture. The decorations' pixel buffer becomes the result: the
+    // walk is done with it, and no buffer more is needed.
+    std::unique_ptr<CPixelBuffer> finish(CMaterial& background)
     {
-        rendered.CompositeFrom(m_accumulated);
+        auto rendered = std::make_unique<CPixelBuffer>(std::move(m_pixels));
+        // An image that cannot be read fills nothing.
+        if (background.m_kind == kMaterialImage)
+            rendered->Fill(0);
+        FillWithMaterial(background, *rendered, 0, nullptr, nullptr);
+        rendered->CompositeFrom(m_accumulated);
         if (m_clipByFrame)
-            rendered.ApplyMask(m_frameClip, 0, 0);
+            rendered->ApplyMask(m_frameClip, 0, 0);
         if (m_textures.mask)
-            ApplyMaskTexture(rendered, *m_textures.mask, nullptr, 0);
+            ApplyMaskTexture(*rendered, *m_textures.mask, nullptr, 0);
+        return rendered;
     }
 
 private:
@@ -792,20 +816,30 @@ std::unique_ptr<CPixelBuffer> CStyledShape::RenderDecorations(const qm::RenderCo
     // The bounds from the same warped outline (GetBounds would warp it
     // again); its polygon then serves the first mask as well.
     qm::Rect bounds;
+    std::vector<qm::DecorationReach> walk;
     if (m_renderMode == kRenderBrush) {
         GetBounds(bounds);
     } else {
         warped->BuildOutlinePolygon();
-        bounds = WalkBounds(warped->GetBounds(), nullptr, nullptr);
+        bounds = WalkBounds(warped->GetBounds(), nullptr, nullptr, &walk);
     }
-    if (!qm::renderSizeAllowed(bounds))
+    // Past the budget nothing of the bounds' size is allocated.
+    uint64_t bytes = qm::FillRenderBytes(bounds, walk, !m_mask.IsEmpty());
+    if (!qm::renderSizeAllowed(bounds) || bytes > ctx.budget)
         return nullptr;
     if (boundsOut)
         *boundsOut = bounds;
-    auto rendered = std::make_unique<CPixelBuffer>(bounds);
     if (bounds.isEmpty())
-        return rendered;
-    FillWithMaterial(m_decorations->GetMaterial(), *rendered, 0, nullptr, nullptr);
+        return std::make_unique<CPixelBuffer>(bounds);
+    SetTextures textures = readSetTextures(*m_decorations);
+    // The textures are read whole (the frame's key holds a copy of one).
+    for (const CMaskBuffer* t : {textures.material.get(), textures.mask.get()})
+        bytes += t ? 2 * t->ByteCount() : 0;
+    if (bytes > ctx.budget)
+        return nullptr;
+    // What the renders keep for the next ones gets what this one leaves.
+    if (ctx.memo)
+        ctx.memo->FitWithin(static_cast<size_t>(ctx.budget - bytes));
     // Large masks are filled in bands on the cores (the same bytes).
     warped->SetMaskThreads(qm::rowThreadCount(static_cast<long>(bounds.width()) * bounds.height()));
 
@@ -815,7 +849,6 @@ std::unique_ptr<CPixelBuffer> CStyledShape::RenderDecorations(const qm::RenderCo
     keys.reserve(order.size());
     for (const CDecoration* d : order)
         keys.push_back(stepKeys(*d));
-    SetTextures textures = readSetTextures(*m_decorations);
     // The walk of the last render of this shape in this frame.
     qm::KeptStacks* stacks = ctx.memo ? &ctx.memo->stacks : nullptr;
     std::shared_ptr<qm::KeptStack> next;
@@ -826,7 +859,10 @@ std::unique_ptr<CPixelBuffer> CStyledShape::RenderDecorations(const qm::RenderCo
         last = stacks->Find(RenderKey(), next->frame);
     }
 
-    FillModeRender render(*this, ctx, bounds, *warped, std::move(textures), !keys.empty() && !keys[0].startsAfresh);
+    const bool hasFrame =
+        std::any_of(order.begin(), order.end(), [](const CDecoration* d) { return d->m_kind == kDecorationFrame; });
+    FillModeRender render(*this, ctx, bounds, *warped, std::move(textures), !keys.empty() && !keys[0].startsAfresh,
+                          hasFrame);
     const size_t start = qm::ResumePosition(last.get(), keys);
     if (start > 0) {
         render.restore(last->steps[start - 1]);
@@ -837,7 +873,10 @@ std::unique_ptr<CPixelBuffer> CStyledShape::RenderDecorations(const qm::RenderCo
     // Masks come from the last render while every decoration from the start
     // on has the shape it had there.
     bool masksKept = last != nullptr;
-    size_t keptBytes = next ? next->Bytes() : 0;
+    // The bytes this walk's snapshots copied so far; the snapshots stop when
+    // the next would not fit the stacks' share (older stacks go first).
+    size_t copied = 0;
+    bool snapshots = next != nullptr;
     qm::KeptStacks::Use use{start, 0};
     for (size_t p = start; p < order.size(); ++p) {
         CDecoration& d = *order[p];
@@ -845,16 +884,22 @@ std::unique_ptr<CPixelBuffer> CStyledShape::RenderDecorations(const qm::RenderCo
         const qm::KeptStep* kept = masksKept ? &last->steps[p] : nullptr;
         use.masksKept += kept ? 1 : 0;
         render.draw(d, static_cast<int>(p), kept);
-        if (next) {
+        if (snapshots) {
             const qm::KeptStep* previous = next->steps.empty() ? nullptr : &next->steps.back();
-            next->steps.push_back(render.snapshot(d, std::move(keys[p]), kept, previous, keptBytes < kKeptStackBudget));
-            keptBytes = next->Bytes();
+            const qm::StepCopies copies = render.copiesOf(d, kept, previous);
+            const bool keepPixels = stacks->MakeRoomForPixels(copied + copies.Bytes(), last.get());
+            if (keepPixels || stacks->MakeRoom(copied + copies.MaskBytes(), last.get())) {
+                next->steps.push_back(render.snapshot(d, std::move(keys[p]), kept, previous, copies, keepPixels));
+                copied += keepPixels ? copies.Bytes() : copies.MaskBytes();
+            } else {
+                snapshots = false;
+            }
         }
         // A brush stroke's dabs may fall differently in every render: the
         // masks behind it are made again.
         masksKept = masksKept && d.m_kind != kDecorationBrush;
     }
-    render.finish(*rendered);
+    std::unique_ptr<CPixelBuffer> rendered = render.finish(m_decorations->GetMaterial());
     if (stacks) {
         stacks->Keep(RenderKey(), std::move(next));
         stacks->NoteUse(use);

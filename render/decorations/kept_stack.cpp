@@ -2,7 +2,7 @@
 
 #include "geometry/raster/mask_buffer.h"
 #include "geometry/raster/pixel_buffer.h"
-#include "render/shading/mask_memo.h"
+#include "platform/least_used.h"
 
 #include <algorithm>
 #include <cstring>
@@ -32,10 +32,36 @@ template <class T> void pasteBox(const T* packed, const qm::Rect& box, T* block,
 
 namespace qm {
 
+Rect coverageBox(const CMaskBuffer& mask)
+{
+    return coverageBox(mask.Data(), mask.m_width, mask.m_height, static_cast<size_t>(mask.m_width));
+}
+
+size_t StepCopies::MaskBytes() const
+{
+    size_t bytes = 0;
+    for (const std::optional<Rect>& box : {mask, outer, frameClip})
+        if (box && !box->isEmpty())
+            bytes += static_cast<size_t>(box->width()) * static_cast<size_t>(box->height());
+    return bytes;
+}
+
+size_t StepCopies::Bytes() const
+{
+    const size_t stacked =
+        pixels && !pixels->isEmpty() ? static_cast<size_t>(pixels->width()) * pixels->height() * sizeof(uint32_t) : 0;
+    return MaskBytes() + stacked;
+}
+
 std::shared_ptr<const KeptMask> KeptMask::Of(const CMaskBuffer& mask)
 {
+    return Of(mask, coverageBox(mask));
+}
+
+std::shared_ptr<const KeptMask> KeptMask::Of(const CMaskBuffer& mask, const Rect& box)
+{
     auto kept = std::make_shared<KeptMask>();
-    kept->box = coverageBox(mask.Data(), mask.m_width, mask.m_height, static_cast<size_t>(mask.m_width));
+    kept->box = box;
     if (!kept->box.isEmpty()) {
         kept->bytes.resize(static_cast<size_t>(kept->box.width()) * kept->box.height());
         copyBox(mask.Data(), mask.m_width, kept->box, kept->bytes.data());
@@ -109,6 +135,24 @@ bool MaskIsKept(const KeptStack& last, const std::vector<StepKeys>& keys, size_t
 KeptStacks::KeptStacks(size_t capacity, size_t byteLimit)
     : m_capacity(std::max<size_t>(1, capacity)), m_byteLimit(byteLimit)
 {}
+
+void KeptStacks::SetByteLimit(size_t byteLimit)
+{
+    m_byteLimit = byteLimit;
+    dropLeastUsed(m_entries, m_bytes, m_entries.size() + 1, m_byteLimit, 0);
+}
+
+bool KeptStacks::MakeRoom(size_t bytes, const KeptStack* inUse)
+{
+    dropLeastUsed(m_entries, m_bytes, m_entries.size() + 1, m_byteLimit, bytes,
+                  [inUse](const Entry& e) { return e.stack.get() == inUse; });
+    return m_bytes + bytes <= m_byteLimit;
+}
+
+bool KeptStacks::MakeRoomForPixels(size_t bytes, const KeptStack* inUse)
+{
+    return bytes <= m_byteLimit / 2 && MakeRoom(bytes, inUse);
+}
 
 std::shared_ptr<const KeptStack> KeptStacks::Find(uint64_t shape, const std::vector<uint8_t>& frame)
 {

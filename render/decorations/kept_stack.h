@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CMaskBuffer;
@@ -36,6 +37,8 @@ struct KeptMask
 
     // The covered part of mask.
     static std::shared_ptr<const KeptMask> Of(const CMaskBuffer& mask);
+    // The part of mask inside box, its covered part (coverageBox).
+    static std::shared_ptr<const KeptMask> Of(const CMaskBuffer& mask, const Rect& box);
     // mask (the same size as the one kept) becomes the kept mask again.
     void RestoreInto(CMaskBuffer& mask) const;
 };
@@ -73,6 +76,24 @@ struct KeptStep
     std::shared_ptr<const KeptPixels> accumulated;
 };
 
+// The box of the mask's bytes that are not 0 (buffer columns and rows).
+Rect coverageBox(const CMaskBuffer& mask);
+
+// What the snapshot of one step would copy, told before it copies: the
+// covered box of each mask it does not share with another step, and the box
+// of the stacked pixels unless it shares those with the step before.
+struct StepCopies
+{
+    std::optional<Rect> mask;
+    std::optional<Rect> outer;
+    std::optional<Rect> frameClip;
+    std::optional<Rect> pixels;
+
+    size_t MaskBytes() const;
+    // The masks' and the pixels'.
+    size_t Bytes() const;
+};
+
 // What a render knows of each of its decorations before it draws them, for
 // the comparison with the last render's steps.
 struct StepKeys
@@ -103,13 +124,26 @@ size_t ResumePosition(const KeptStack* last, const std::vector<StepKeys>& keys);
 bool MaskIsKept(const KeptStack& last, const std::vector<StepKeys>& keys, size_t p);
 
 // The stacks of the renders run last, most recent first out of reach of the
-// limits: at most capacity stacks and byteLimit bytes. A shape may hold more
-// than one, one per frame: an undo, a dialog's Cancel or a value typed and
-// typed back returns to a frame it had a moment ago.
+// limits: at most capacity stacks and byteLimit bytes (their share of the
+// render budget, which each render sets). A shape may hold more than one,
+// one per frame: an undo, a dialog's Cancel or a value typed and typed back
+// returns to a frame it had a moment ago.
 class KeptStacks
 {
 public:
     KeptStacks(size_t capacity, size_t byteLimit);
+
+    // The bytes the stacks may hold from now on; those used longest ago go
+    // until the rest fit.
+    void SetByteLimit(size_t byteLimit);
+    // Room for a stack being built that has copied bytes so far: the stacks
+    // used longest ago go first (not inUse, the one the render draws from)
+    // until it fits beside them; false when it does not fit even then.
+    bool MakeRoom(size_t bytes, const KeptStack* inUse);
+    // The same for bytes that include a copy of the stacked pixels, which a
+    // stack keeps only while it holds at most half the limit, so that the
+    // stack of another frame (a value typed back) still fits beside it.
+    bool MakeRoomForPixels(size_t bytes, const KeptStack* inUse);
 
     // The shape's stack of that frame, or null.
     std::shared_ptr<const KeptStack> Find(uint64_t shape, const std::vector<uint8_t>& frame);

@@ -6,8 +6,10 @@
 // render that needs a device and has none is an error, not a quiet skip.
 
 #include "geometry/point_f.h"
+#include "platform/image_limits.h"
 #include "platform/int_geometry.h"
 
+#include <cstdint>
 #include <stdexcept>
 
 class CCompoundShape;
@@ -49,6 +51,10 @@ struct RenderContext
     // Results kept between renders (the view's); null makes every result
     // afresh.
     RenderMemo* memo = nullptr;
+    // The bytes the render may hold at once, the memo's included
+    // (render/decorations/render_budget.h): past it the render draws
+    // nothing.
+    uint64_t budget = kRenderMemoryBudget;
 
     // The device, or MissingRenderDevice naming the pass that needed it.
     RenderDevice& requireDevice(const char* pass) const;

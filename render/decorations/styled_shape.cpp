@@ -6,6 +6,7 @@
 #include "geometry/shapes/compound_shape.h"
 #include "geometry/shapes/feathered_path.h"
 #include "platform/archive.h"
+#include "platform/heap_policy.h"
 #include "platform/image_limits.h"
 
 #include <algorithm>
@@ -13,6 +14,11 @@
 #include <cmath>
 
 namespace {
+
+// Renders of this many pixels and more hand their free pages back (about
+// 50 MB of the walk's buffers, far more than faulting them in again costs
+// beside such a render).
+constexpr size_t kReleaseHeapFromPixels = size_t(4) << 20;
 
 uint64_t nextRenderKey()
 {
@@ -183,7 +189,8 @@ std::unique_ptr<CCompoundShape> CStyledShape::warp(const CCompoundShape& outline
     return warped;
 }
 
-qm::Rect CStyledShape::WalkBounds(const qm::Rect& outline, const CDecoration* until, bool* met) const
+qm::Rect CStyledShape::WalkBounds(const qm::Rect& outline, const CDecoration* until, bool* met,
+                                  std::vector<qm::DecorationReach>* reach) const
 {
     qm::Rect r = outline;
     int edgeExtent = 0;
@@ -197,6 +204,7 @@ qm::Rect CStyledShape::WalkBounds(const qm::Rect& outline, const CDecoration* un
             return r;
         }
         const int g = qm::softnessGrowth(d->m_softness);
+        const qm::Rect before = r;
         qm::visitDecoration(*d, [&](const auto& k) {
             using Kind = std::decay_t<decltype(k)>;
             if constexpr (std::is_same_v<Kind, CEdgeDecoration>) {
@@ -231,6 +239,8 @@ qm::Rect CStyledShape::WalkBounds(const qm::Rect& outline, const CDecoration* un
                 r = qm::inflateRect(r, g, g);
             }
         });
+        if (reach)
+            reach->push_back(qm::DecorationReach{d, before, r});
     }
     return r;
 }
@@ -249,11 +259,25 @@ void CStyledShape::GetBounds(qm::Rect& r) const
     r = WalkBounds(warped->GetBounds(), nullptr, nullptr);
 }
 
-bool CStyledShape::RenderSizeAllowed() const
+uint64_t CStyledShape::RenderBytes() const
 {
-    qm::Rect r;
-    GetBounds(r);
-    return qm::renderSizeAllowed(r);
+    if (!m_outline)
+        return 0;
+    if (m_renderMode == kRenderBrush) {
+        const qm::Rect bounds = brushBounds(*m_outline);
+        return qm::renderSizeAllowed(bounds) ? qm::BrushRenderBytes(bounds) : UINT64_MAX;
+    }
+    std::unique_ptr<CCompoundShape> warped = warp(*m_outline);
+    warped->BuildOutlinePolygon();
+    std::vector<qm::DecorationReach> reach;
+    const qm::Rect bounds = WalkBounds(warped->GetBounds(), nullptr, nullptr, &reach);
+    return qm::renderSizeAllowed(bounds) ? qm::FillRenderBytes(bounds, reach, !m_mask.IsEmpty()) : UINT64_MAX;
+}
+
+bool CStyledShape::RenderFitsBudget(uint64_t budget) const
+{
+    const uint64_t bytes = RenderBytes();
+    return bytes != UINT64_MAX && bytes <= budget;
 }
 
 qm::Rect CStyledShape::brushBounds(const CCompoundShape& outline) const
@@ -281,13 +305,20 @@ int CStyledShape::Render(const qm::RenderContext& ctx, std::unique_ptr<CPixelBuf
 {
     if (!m_outline)
         return 0;
+    // The modes that draw replace the last render's pixels either way: they
+    // go before the new render allocates, so that the two are never held
+    // together.
+    if (m_renderMode == kRenderFill || m_renderMode == kRenderBrush)
+        rendered.reset();
     if (m_renderMode == kRenderFill) {
         qm::Rect bounds;
         std::unique_ptr<CPixelBuffer> pixels = RenderDecorations(ctx, &bounds);
-        if (!pixels) {
-            rendered.reset();
+        if (!pixels)
             return 0;
-        }
+        // A large render's buffers are free now: their pages go back rather
+        // than stay with the heap (a small one keeps them for the next).
+        if (pixels->PixelCount() >= kReleaseHeapFromPixels)
+            qm::releaseFreeHeap();
         std::unique_ptr<CMaskBuffer> mask = RasterizeFeatheredPath(m_mask.m_path, bounds, m_mask.m_softness);
         if (mask && mask->Data())
             pixels->ApplyMask(*mask, 0, 0);
@@ -304,7 +335,7 @@ int CStyledShape::Render(const qm::RenderContext& ctx, std::unique_ptr<CPixelBuf
 std::unique_ptr<CPixelBuffer> CStyledShape::renderBrushStroke(const qm::RenderContext& ctx)
 {
     const qm::Rect b = brushBounds(*m_outline);
-    if (!qm::renderSizeAllowed(b))
+    if (!qm::renderSizeAllowed(b) || qm::BrushRenderBytes(b) > ctx.budget)
         return nullptr;
     qm::RenderDevice& device = ctx.requireDevice("brush mode");
     // The stroke is drawn from a copy of the outline moved to the origin,

@@ -8,9 +8,11 @@
 
 #include "geometry/interaction/path_frame.h"
 #include "geometry/point_f.h"
+#include "platform/image_limits.h"
 #include "platform/int_geometry.h"
 #include "render/brushes/paint_brush.h"
 #include "render/decorations/decoration_set.h"
+#include "render/decorations/render_budget.h"
 #include "render/decorations/render_context.h"
 #include "render/material/material.h"
 
@@ -76,18 +78,25 @@ public:
 
     virtual void SetMask(const CShapeMask& mask);
     virtual void SetMaskPath(const CPathFrame& path);
-    // Renders by the render mode into rendered, which it replaces; nonzero
-    // when something was rendered. Without an outline rendered is left alone;
-    // a shape past the pixel limit (RenderSizeAllowed) empties it. Drop
-    // and cast shadows and brush mode draw through the context's device.
+    // Renders by the render mode into rendered, which it replaces (its
+    // pixels go first, before the render allocates); nonzero when something
+    // was rendered. Without an outline rendered is left alone; a shape past
+    // the pixel limit or the context's budget (RenderFitsBudget) empties
+    // it. Drop and cast shadows and brush mode draw through the context's
+    // device.
     virtual int Render(const qm::RenderContext& ctx, std::unique_ptr<CPixelBuffer>& rendered);
 
     // The integer rectangle of everything the shape draws.
     void GetBounds(qm::Rect& r) const;
-    // Whether a render of the shape stays within the program's one pixel
-    // limit (platform/image_limits.h). A shape past it renders nothing, and
-    // the edits that could take it there (the warp fields) refuse the value.
-    bool RenderSizeAllowed() const;
+    // The most bytes a render of the shape holds at once, told from its
+    // bounds (render/decorations/render_budget.h); the set's texture files
+    // come on top. UINT64_MAX past the pixel limit.
+    uint64_t RenderBytes() const;
+    // Whether a render of the shape stays within the program's pixel limit
+    // and the render budget (platform/image_limits.h). A shape past them
+    // renders nothing, and the edits that could take it there (the warp
+    // fields) refuse the value.
+    bool RenderFitsBudget(uint64_t budget = qm::kRenderMemoryBudget) const;
     // The fill-mode bounds reached just before the decoration is added; the
     // empty rectangle when it is not in the set.
     void GetBoundsBefore(qm::Rect& r, const CDecoration* decoration) const;
@@ -133,7 +142,9 @@ private:
     qm::Rect brushBounds(const CCompoundShape& outline) const;
     // The fill-mode walk over the decorations from the outline's bounds;
     // stops before `until` when given (and reports whether it was met).
-    qm::Rect WalkBounds(const qm::Rect& outlineBounds, const CDecoration* until, bool* met) const;
+    // With reach, each decoration walked and the bounds before and after it.
+    qm::Rect WalkBounds(const qm::Rect& outlineBounds, const CDecoration* until, bool* met,
+                        std::vector<qm::DecorationReach>* reach = nullptr) const;
 
     uint64_t m_renderKey;
 };

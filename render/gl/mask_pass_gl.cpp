@@ -51,6 +51,18 @@ void greenBytes(const uint32_t* src, uint8_t* dst, int count)
         dst[i] = static_cast<uint8_t>(src[i] >> 8);
 }
 
+// The pass's tiles read back straight into the target's green bytes (rows
+// come bottom-up): no pixel buffer of the mask's size is needed.
+CTileRenderer::TileSink greenInto(CMaskBuffer& target)
+{
+    return [&target](int column, int rowFromBottom, int width, int height, const uint32_t* pixels) {
+        const int h = target.m_height;
+        for (int y = 0; y < height; ++y)
+            greenBytes(pixels + static_cast<size_t>(y) * width,
+                       target.Data() + static_cast<size_t>(h - 1 - rowFromBottom - y) * target.m_width + column, width);
+    };
+}
+
 // Rows of this many pixels share their scissor rectangles.
 constexpr int kBandRows = 16;
 // Pixels round a covered texel that a stamp can reach: the nearest texel
@@ -232,6 +244,8 @@ void CGLRenderer::SmearMask(const CMaskBuffer& source, CMaskBuffer& target, floa
     CGLTexture texture;
     texture.SetBuildLevels(false);
     texture.UploadPixelBuffer(texels);
+    // The texture holds them now.
+    texels.Free();
 
     const PassView view(*this, w, h);
     setClampWrap(texture);
@@ -246,8 +260,7 @@ void CGLRenderer::SmearMask(const CMaskBuffer& source, CMaskBuffer& target, floa
 
     const std::vector<qm::Rect> bands = stampRects(source.Data(), w, h, dx, dy);
     const ScissorState scissorState;
-    CPixelBuffer rendered(qm::Rect{0, 0, w, h});
-    CTileRenderer tiles(&rendered, 0, 1);
+    CTileRenderer tiles(w, h, 0, greenInto(target));
     do {
         tiles.BeginTile();
         // The tile shows image column c at window column c - originX and
@@ -278,7 +291,6 @@ void CGLRenderer::SmearMask(const CMaskBuffer& source, CMaskBuffer& target, floa
         glDisable(GL_SCISSOR_TEST);
     } while (tiles.EndTile());
 
-    greenBytes(rendered.Data(), target.Data(), w * h);
     texture.DeleteTextures();
     glDisable(GL_TEXTURE_2D);
 }
@@ -309,6 +321,8 @@ void CGLRenderer::ProjectMask(const CMaskBuffer& source, CMaskBuffer& target, co
     CGLTexture texture;
     texture.SetBuildLevels(false);
     texture.UploadPixelBuffer(texels);
+    // The texture holds them now.
+    texels.Free();
 
     // Only the cells that carry coverage, and per tile only those landing
     // on it: the others could only blend fully transparent texels or draw
@@ -319,8 +333,7 @@ void CGLRenderer::ProjectMask(const CMaskBuffer& source, CMaskBuffer& target, co
                                    static_cast<size_t>(w));
 
     const PassView view(*this, w, h);
-    CPixelBuffer rendered(qm::Rect{0, 0, w, h});
-    CTileRenderer tiles(&rendered, 0, 0);
+    CTileRenderer tiles(w, h, 0, greenInto(target));
     for (bool more = true; more;) {
         tiles.BeginTile();
         const qm::TileContext* ctx = tiles.GetContext();
@@ -333,8 +346,5 @@ void CGLRenderer::ProjectMask(const CMaskBuffer& source, CMaskBuffer& target, co
         }
     }
 
-    // Unflipped, the rows come back bottom-up.
-    for (int y = 0; y < h; ++y)
-        greenBytes(rendered.Data() + static_cast<size_t>(y) * w, target.Data() + static_cast<size_t>(h - 1 - y) * w, w);
     texture.DeleteTextures();
 }

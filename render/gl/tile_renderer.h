@@ -16,7 +16,9 @@
 #include "platform/int_geometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class CPixelBuffer;
 
@@ -76,9 +78,20 @@ Rect currentTileImageRect(const TileContext& ctx);
 class CTileRenderer
 {
 public:
+    // Takes each tile's inner part as it is read back: rows bottom-up as GL
+    // reads them (row 0 is the image's bottom row of the part), width pixels
+    // a row, the part's first column and its first row counted from the
+    // image's bottom.
+    using TileSink = std::function<void(int column, int rowFromBottom, int width, int height, const uint32_t* pixels)>;
+
     // A null buffer leaves the renderer without a context: every call does
     // nothing and EndTile returns 0.
     CTileRenderer(CPixelBuffer* buffer, uint32_t clearArgb, int flip);
+    // Tiles of a width x height image go to sink one by one instead of
+    // into a buffer of the image's size (a pass that turns them into
+    // something smaller needs no such buffer). An empty size leaves the
+    // renderer without a context.
+    CTileRenderer(int width, int height, uint32_t clearArgb, TileSink sink);
     ~CTileRenderer();
     CTileRenderer(const CTileRenderer&) = delete;
     CTileRenderer& operator=(const CTileRenderer&) = delete;
@@ -98,5 +111,10 @@ private:
     // when blank); nonzero while tiles remain.
     int finishTile(bool blank);
 
+    void setUp(int width, int height, uint32_t* buffer);
+
     std::unique_ptr<qm::TileContext> m_context;
+    TileSink m_sink;
+    // One tile's inner part, for the sink.
+    std::vector<uint32_t> m_tile;
 };

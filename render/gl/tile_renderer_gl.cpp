@@ -24,11 +24,25 @@ CTileRenderer::CTileRenderer(CPixelBuffer* buffer, uint32_t clearArgb, int flip)
     g_tileFlip = flip;
     if (!buffer || !buffer->Data() || buffer->PixelCount() == 0)
         return;
+    setUp(buffer->Width(), buffer->Height(), buffer->Data());
+}
+
+CTileRenderer::CTileRenderer(int width, int height, uint32_t clearArgb, TileSink sink) : m_sink(std::move(sink))
+{
+    g_tileClearColor = clearArgb;
+    g_tileFlip = 0;
+    if (width <= 0 || height <= 0 || !m_sink)
+        return;
+    setUp(width, height, nullptr);
+}
+
+void CTileRenderer::setUp(int width, int height, uint32_t* buffer)
+{
     m_context = std::make_unique<qm::TileContext>();
     qm::TileContext& ctx = *m_context;
-    ctx.imageWidth = buffer->Width();
-    ctx.imageHeight = buffer->Height();
-    ctx.imageBuffer = buffer->Data();
+    ctx.imageWidth = width;
+    ctx.imageHeight = height;
+    ctx.imageBuffer = buffer;
     ctx.tileWidth = qm::kHiddenSurfaceWidth;
     ctx.tileHeight = qm::kHiddenSurfaceHeight;
     ctx.border = qm::kTileBorder;
@@ -95,7 +109,9 @@ int CTileRenderer::finishTile(bool blank)
     const int innerHeight = ctx.currentTileHeight - 2 * ctx.border;
     const int column = ctx.currentColumn * ctx.innerWidth;
     const int row = ctx.currentRow * ctx.innerHeight;
-    if (blank) {
+    if (blank && m_sink) {
+        m_tile.assign(static_cast<size_t>(innerWidth) * innerHeight, g_tileClearColor);
+    } else if (blank) {
         // The rows as glReadPixels would lay them: bottom-up, flipped below.
         for (int y = row; y < row + innerHeight; ++y) {
             uint32_t* out = ctx.imageBuffer + static_cast<size_t>(y) * ctx.imageWidth + column;
@@ -109,21 +125,30 @@ int CTileRenderer::finishTile(bool blank)
         glGetIntegerv(GL_PACK_ROW_LENGTH, &rowLength);
         glGetIntegerv(GL_PACK_SKIP_ROWS, &skipRows);
         glGetIntegerv(GL_PACK_SKIP_PIXELS, &skipPixels);
-        glPixelStorei(GL_PACK_ROW_LENGTH, ctx.imageWidth);
-        glPixelStorei(GL_PACK_SKIP_ROWS, row);
-        glPixelStorei(GL_PACK_SKIP_PIXELS, column);
-        glReadPixels(ctx.border, ctx.border, innerWidth, innerHeight, GL_BGRA, GL_UNSIGNED_BYTE, ctx.imageBuffer);
+        // Into the image's buffer at the tile's place, or packed into the
+        // sink's tile.
+        uint32_t* out = ctx.imageBuffer;
+        if (m_sink) {
+            m_tile.resize(static_cast<size_t>(innerWidth) * innerHeight);
+            out = m_tile.data();
+        }
+        glPixelStorei(GL_PACK_ROW_LENGTH, m_sink ? innerWidth : ctx.imageWidth);
+        glPixelStorei(GL_PACK_SKIP_ROWS, m_sink ? 0 : row);
+        glPixelStorei(GL_PACK_SKIP_PIXELS, m_sink ? 0 : column);
+        glReadPixels(ctx.border, ctx.border, innerWidth, innerHeight, GL_BGRA, GL_UNSIGNED_BYTE, out);
         glPixelStorei(GL_PACK_ROW_LENGTH, rowLength);
         glPixelStorei(GL_PACK_SKIP_ROWS, skipRows);
         glPixelStorei(GL_PACK_SKIP_PIXELS, skipPixels);
     }
+    if (m_sink)
+        m_sink(column, row, innerWidth, innerHeight, m_tile.data());
 
     ++ctx.currentTile;
     if (ctx.currentTile < ctx.rows * ctx.columns)
         return 1;
     glViewport(ctx.savedViewport[0], ctx.savedViewport[1], ctx.savedViewport[2], ctx.savedViewport[3]);
     ctx.currentTile = -1;
-    if (g_tileFlip)
+    if (g_tileFlip && ctx.imageBuffer)
         qm::flipRows(ctx.imageBuffer, ctx.imageWidth, ctx.imageHeight);
     return 0;
 }

@@ -5,8 +5,11 @@
 // the mask's exact bytes and size and every setting the result depends on,
 // so it can never hand back a result of other inputs: it is a view-side
 // memory, never part of a stored record. The least recently used entries go
-// when the memo holds its count of entries or its bytes (the masks' and the
-// results' together); a result larger than the bytes allowed is not kept.
+// (platform/least_used.h) when the memo holds its count of entries or its
+// bytes (the masks' and the results' together); a result larger than the
+// bytes allowed is not kept.
+
+#include "platform/least_used.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -17,22 +20,7 @@
 
 namespace qm {
 
-// Drops the least recently used of entries (each with its bytes and its
-// last use) until one more of incoming bytes fits within capacity entries
-// and byteLimit bytes, held counting the bytes of those kept.
-template <class Entry>
-void dropLeastUsed(std::vector<Entry>& entries, size_t& held, size_t capacity, size_t byteLimit, size_t incoming)
-{
-    while (!entries.empty() && (entries.size() >= capacity || held + incoming > byteLimit)) {
-        const auto oldest = std::min_element(entries.begin(), entries.end(),
-                                             [](const Entry& a, const Entry& b) { return a.used < b.used; });
-        held -= oldest->bytes;
-        entries.erase(oldest);
-    }
-}
-
-template <class Value>
-class MaskMemo
+template <class Value> class MaskMemo
 {
 public:
     // Settings of a result, compared as they are.
@@ -59,8 +47,8 @@ public:
 
     // Keeps value (valueBytes large) as the result of the mask and settings
     // (a copy of the mask bytes goes with it).
-    void keep(const uint8_t* mask, int width, int height, const Settings& settings,
-              std::shared_ptr<const Value> value, size_t valueBytes)
+    void keep(const uint8_t* mask, int width, int height, const Settings& settings, std::shared_ptr<const Value> value,
+              size_t valueBytes)
     {
         if (!mask || width <= 0 || height <= 0 || !value)
             return;
@@ -78,6 +66,15 @@ public:
         slot->value = std::move(value);
         slot->used = ++m_clock;
     }
+
+    // The bytes the memo may hold from now on; the entries used longest ago
+    // go until the rest fit.
+    void setByteLimit(size_t byteLimit)
+    {
+        m_byteLimit = byteLimit;
+        dropLeastUsed(m_entries, m_bytes, m_entries.size() + 1, m_byteLimit, 0);
+    }
+    size_t byteLimit() const { return m_byteLimit; }
 
     size_t size() const { return m_entries.size(); }
     // Finds answered from an entry so far.

@@ -6,6 +6,7 @@
 #include "render/decorations/render_context.h"
 #include "render/decorations/styled_shape.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace qm::test {
@@ -20,12 +21,15 @@ public:
         RenderContext ctx;
         ctx.device = m_device;
         ctx.memo = m_memo;
+        ctx.budget = m_budget;
         return CStyledShape::Render(ctx, m_rendered);
     }
 
     RenderDevice* m_device = nullptr;
     // Results kept between renders, when given.
     RenderMemo* m_memo = nullptr;
+    // The bytes a render may hold at once.
+    uint64_t m_budget = kRenderMemoryBudget;
     std::unique_ptr<CPixelBuffer> m_rendered;
 };
 

@@ -149,8 +149,11 @@ TEST(AttributeDlgWx, CodesFourFiveAndSevenRefreshThePages)
         int code;
         bool refreshes;
     };
-    const Case cases[] = {{qm::kNotifyObjects, true},  {qm::kNotifyUnused, true}, {qm::kNotifyEditing, true},
-                          {qm::kNotifyPixels, false},  {qm::kNotifyTool, false}};
+    const Case cases[] = {{qm::kNotifyObjects, true},
+                          {qm::kNotifyUnused, true},
+                          {qm::kNotifyEditing, true},
+                          {qm::kNotifyPixels, false},
+                          {qm::kNotifyTool, false}};
     float x = 200.0f;
     for (const Case& c : cases) {
         const float before = w.page().m_transform.m_position.x;
@@ -285,26 +288,34 @@ TEST(AttributeDlgWx, EachEditOfTheSelectedObjectIsOneUndoStep)
     }
 }
 
-// A warp value that would make the object too large to draw is refused
-// with a message: the object keeps its warp, the field shows it again and
-// no step is recorded. (Typed at its extremes on a poster-sized star the
-// render once asked for gigabytes until the system killed the program.)
-TEST(AttributeDlgWx, AWarpTooLargeToDrawIsRefusedWithAMessage)
+// A warp value whose render would pass the render budget is refused with a
+// message, told from the object's bounds before anything is drawn: the
+// object keeps its warp, every field shows it again, no step is recorded and
+// nothing is rendered. (Typed at their extremes on a poster-sized star the
+// renders once asked for gigabytes until the system killed the program.)
+TEST(AttributeDlgWx, AWarpPastTheRenderBudgetIsRefusedWithAMessage)
 {
     AttributeWindow w;
     auto& star = dynamic_cast<CStarObject&>(w.object());
-    star.SetSize(4000.0f);
+    star.SetSize(1500.0f);
     star.SetParameters(1.0f, 5, 0.0f, 0.0f, 1);
     std::vector<std::string> messages;
     qm::SetErrorSink([&](const std::string& m) { messages.push_back(m); });
     w.type(qm::kIdTrapeziumT, 100.0);
     w.type(qm::kIdTrapeziumB, 100.0);
+    ASSERT_TRUE(messages.empty());
+    ASSERT_TRUE(w.object().RenderFitsBudget());
+    const std::vector<uint8_t> before = w.h.testScene().bytes();
+    const uint64_t renders = w.h.scene().GetObjectViews().renderCount();
     w.type(qm::kIdSkewX, 200.0);
     qm::SetErrorSink(nullptr);
-    EXPECT_EQ(w.object().m_trapezoidWarp, CPointF(100.0f, 100.0f));
-    EXPECT_EQ(w.object().m_skew, CPointF(0.0f, 0.0f));
-    EXPECT_EQ(w.edit(qm::kIdSkewX)->GetValue(), 0.0);
     EXPECT_EQ(messages, std::vector<std::string>{qm::kWarpTooLargeText});
+    EXPECT_EQ(w.h.testScene().bytes(), before);
+    EXPECT_EQ(w.h.scene().GetObjectViews().renderCount(), renders);
+    for (const auto& [id, value] :
+         {std::pair{qm::kIdSkewX, 0.0}, {qm::kIdSkewY, 0.0}, {qm::kIdTrapeziumT, 100.0}, {qm::kIdTrapeziumB, 100.0}})
+        EXPECT_EQ(w.edit(id)->GetValue(), value) << id;
+    // The two steps of the values drawn, and nothing more.
     EXPECT_EQ(w.undo(), 1);
     EXPECT_EQ(w.undo(), 1);
     EXPECT_EQ(w.object().m_trapezoidWarp, CPointF(0.0f, 0.0f));

@@ -74,7 +74,7 @@ void bevelAndCast(CDecorationSet& set)
 
 // Runs edit(scene, n) and the redraw for the n-th iteration, after
 // prepare(scene, n) when given (outside the time: what the user did before
-// the edit measured). The counter kept_stack_MB is what a render's kept walk
+// the edit measured). The counter kept_stack_MB is what a render's kept stack
 // holds on average.
 void runEdits(benchmark::State& state, EditScene& b, const std::function<void(EditScene&, int)>& edit,
               const std::function<void(EditScene&, int)>& prepare = nullptr)
@@ -114,7 +114,7 @@ CShadowDecoration* castShadowOf(EditScene& s)
     return nullptr;
 }
 
-// A cast point not met in the renders just before (the kept walks are of
+// A cast point not met in the renders just before (the kept stacks are of
 // the last three).
 CVector3 freshCastPoint(int n)
 {
@@ -122,7 +122,7 @@ CVector3 freshCastPoint(int n)
 }
 
 // The face's softness typed, a value it has not had in the renders just
-// before (typed back, the kept walk of the value before would serve): new
+// before (typed back, the kept stack of the value before would serve): new
 // bounds every time, the whole stack drawn.
 void BM_DecorationPageEdit1000(benchmark::State& state)
 {

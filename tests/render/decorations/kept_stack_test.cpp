@@ -1,4 +1,4 @@
-// The kept walk of a decorated render: where the next render may start,
+// The kept stack of a decorated render: where the next render may start,
 // which masks it may take, the bounds on what the shapes' stacks hold.
 #include "render/decorations/kept_stack.h"
 
@@ -159,4 +159,68 @@ TEST(KeptStack, StacksStayWithinTheirCountAndBytes)
     for (qm::KeptStep& s : stack.steps)
         s.mask = s.outer = shared;
     EXPECT_EQ(stack.Bytes(), 100u);
+}
+
+// A render makes room for the stack it builds as it copies: the stacks used
+// longest ago go first (the last walk of another frame among them), never
+// the one it draws from; past the share it stops (false), and it keeps the
+// stacked pixels only within half the share. A smaller share drops stacks
+// at once.
+TEST(KeptStack, RoomForANewStackDropsTheOldestButNeverTheOneInUse)
+{
+    auto sized = [](size_t bytes, char frame) {
+        auto stack = std::make_shared<qm::KeptStack>();
+        stack->frame.assign(bytes, static_cast<uint8_t>(frame));
+        return stack;
+    };
+    qm::KeptStacks stacks(3, 1000);
+    const auto inUse = sized(300, 'b');
+    stacks.Keep(1, sized(300, 'a'));
+    stacks.Keep(1, inUse);
+    stacks.Keep(2, sized(200, 'a'));
+    EXPECT_TRUE(stacks.MakeRoom(200, inUse.get()));
+    EXPECT_EQ(stacks.Size(), 3u);
+    // 400 more: shape 1's stack of frame 'a' (used longest ago) goes.
+    EXPECT_TRUE(stacks.MakeRoom(400, inUse.get()));
+    EXPECT_EQ(stacks.Size(), 2u);
+    EXPECT_EQ(stacks.Find(1, std::vector<uint8_t>(300, 'a')), nullptr);
+    // 600 more: shape 2's goes too; the one in use stays, so 800 do not fit.
+    EXPECT_TRUE(stacks.MakeRoom(600, inUse.get()));
+    EXPECT_FALSE(stacks.MakeRoom(800, inUse.get()));
+    EXPECT_EQ(stacks.Size(), 1u);
+    EXPECT_EQ(stacks.Bytes(), 300u);
+    // Pixels only within half the share, whatever room is left.
+    EXPECT_TRUE(stacks.MakeRoomForPixels(500, inUse.get()));
+    EXPECT_FALSE(stacks.MakeRoomForPixels(501, nullptr));
+    EXPECT_EQ(stacks.Size(), 1u);
+    // A smaller share: what does not fit goes now.
+    stacks.Keep(2, sized(200, 'a'));
+    stacks.SetByteLimit(250);
+    EXPECT_EQ(stacks.ByteLimit(), 250u);
+    EXPECT_LE(stacks.Bytes(), 250u);
+    EXPECT_FALSE(stacks.Holds(1));
+    EXPECT_TRUE(stacks.Holds(2));
+}
+
+// What a step's snapshot copies is counted before it copies: the masks'
+// covered boxes, the stacked pixels at four bytes each; a shared buffer
+// counts nothing.
+TEST(KeptStack, AStepsCopiesAreCountedBeforeTheyAreMade)
+{
+    CMaskBuffer mask(0, 0, 10, 6);
+    mask.Data()[2 * 10 + 3] = 9;
+    mask.Data()[4 * 10 + 6] = 9;
+    EXPECT_EQ(qm::coverageBox(mask), (qm::Rect{3, 2, 7, 5}));
+    qm::StepCopies copies;
+    copies.mask = qm::coverageBox(mask);
+    copies.frameClip = qm::Rect{};
+    EXPECT_EQ(copies.MaskBytes(), 12u);
+    copies.pixels = qm::Rect{0, 0, 2, 5};
+    EXPECT_EQ(copies.Bytes(), 12u + 40u);
+    const auto kept = qm::KeptMask::Of(mask, *copies.mask);
+    EXPECT_EQ(kept->bytes.size(), copies.MaskBytes());
+    CMaskBuffer again(0, 0, 10, 6);
+    again.Fill(7);
+    kept->RestoreInto(again);
+    EXPECT_EQ(0, std::memcmp(again.Data(), mask.Data(), mask.ByteCount()));
 }

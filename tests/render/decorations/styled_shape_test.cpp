@@ -276,7 +276,7 @@ TEST(StyledShape, WarpsReachOnlyAsFarAsTheOutlineAllows)
         const float sw = w + std::abs(c.skew.x) / 100 * h, sh = h + std::abs(c.skew.y) / 100 * sw;
         EXPECT_LE(r.width(), sw + 2);
         EXPECT_LE(r.height(), sh + 2);
-        EXPECT_TRUE(kept.RenderSizeAllowed());
+        EXPECT_TRUE(kept.RenderFitsBudget());
         ASSERT_EQ(kept.Render(), 1);
         ASSERT_EQ(stale.Render(), 1);
         EXPECT_TRUE(kept.m_rendered->IsSamePixels(*stale.m_rendered));
@@ -285,22 +285,24 @@ TEST(StyledShape, WarpsReachOnlyAsFarAsTheOutlineAllows)
 
 // A warp that would make the render larger than the program draws renders
 // nothing (the last render goes too: it shows another shape) instead of
-// asking for more memory than the machine has.
+// asking for more memory than the machine has: past the pixel limit, even
+// with no limit on the render's bytes.
 TEST(StyledShape, AWarpPastThePixelLimitRendersNothing)
 {
     qm::test::ViewedShape shape;
+    shape.m_budget = UINT64_MAX;
     shape.m_outline = makeSquare(0, 0, 4000);
     add<CFaceDecoration>(shape, [](auto& d) { d.m_material.m_color = 0xff336699; });
-    shape.m_trapezoidWarp = CPointF(-50, 50);
-    ASSERT_TRUE(shape.RenderSizeAllowed());
+    shape.m_trapezoidWarp = CPointF(-5, 5);
+    ASSERT_TRUE(shape.RenderFitsBudget(UINT64_MAX));
     ASSERT_EQ(shape.Render(), 1);
     shape.m_trapezoidWarp = CPointF(100, 100);
     shape.m_skew = CPointF(200, 200);
-    EXPECT_FALSE(shape.RenderSizeAllowed());
+    EXPECT_FALSE(shape.RenderFitsBudget(UINT64_MAX));
     EXPECT_EQ(shape.Render(), 0);
     EXPECT_FALSE(shape.m_rendered);
     shape.m_renderMode = kRenderBrush;
-    EXPECT_FALSE(shape.RenderSizeAllowed());
+    EXPECT_FALSE(shape.RenderFitsBudget(UINT64_MAX));
     EXPECT_EQ(shape.Render(), 0);
     EXPECT_FALSE(shape.m_rendered);
 }

@@ -554,3 +554,51 @@ TEST_F(RenderGl, BlankTilesHoldWhatAnEmptyReadBackGives)
     }
     m_renderer.MakeCurrent(0);
 }
+
+// A pass that takes its tiles one by one (a mask pass turning them into
+// bytes) gets what a buffer of the image's size would hold: each tile's
+// rows bottom-up at its column and row, blank tiles as the clear colour.
+TEST_F(RenderGl, ATileSinkGetsWhatTheImageBufferHolds)
+{
+    m_renderer.MakeCurrent(1);
+    const int w = 2100, h = 900;
+    // A triangle shaded across the whole image: no two tiles alike.
+    const auto draw = [&] {
+        glDisable(GL_TEXTURE_2D);
+        glBegin(GL_TRIANGLES);
+        glColor4ub(255, 0, 0, 255);
+        glVertex2f(0.0f, 0.0f);
+        glColor4ub(0, 255, 0, 200);
+        glVertex2f(static_cast<float>(w), 0.0f);
+        glColor4ub(0, 0, 255, 100);
+        glVertex2f(0.0f, static_cast<float>(h));
+        glEnd();
+        glColor4ub(255, 255, 255, 255);
+    };
+    CPixelBuffer buffer(qm::Rect{0, 0, w, h});
+    CTileRenderer reading(&buffer, 0xFF102030u, 0);
+    int tiles = 0;
+    for (bool more = true; more; ++tiles) {
+        reading.BeginTile();
+        if (tiles % 3 != 2)
+            draw();
+        more = tiles % 3 == 2 ? reading.EndBlankTile() : reading.EndTile();
+    }
+    std::vector<uint32_t> sunk(static_cast<size_t>(w) * h, 0x12345678u);
+    CTileRenderer sinking(w, h, 0xFF102030u, [&](int column, int row, int width, int height, const uint32_t* pixels) {
+        for (int y = 0; y < height; ++y)
+            std::copy(pixels + static_cast<size_t>(y) * width, pixels + static_cast<size_t>(y + 1) * width,
+                      sunk.begin() + static_cast<ptrdiff_t>(row + y) * w + column);
+    });
+    tiles = 0;
+    for (bool more = true; more; ++tiles) {
+        sinking.BeginTile();
+        if (tiles % 3 != 2)
+            draw();
+        more = tiles % 3 == 2 ? sinking.EndBlankTile() : sinking.EndTile();
+    }
+    EXPECT_EQ(tiles, 6);
+    EXPECT_TRUE(std::equal(sunk.begin(), sunk.end(), buffer.Data()));
+    EXPECT_NE(sunk[0], sunk[sunk.size() / 2 + 700]);
+    m_renderer.MakeCurrent(0);
+}

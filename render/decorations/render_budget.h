@@ -1,0 +1,43 @@
+#pragma once
+// What one render of a styled shape holds at once, told from its bounds
+// before anything is allocated, so that a render past the program's render
+// budget (qm::kRenderMemoryBudget, platform/image_limits.h) is refused
+// instead of taking the machine's memory.
+//
+// A fill-mode render holds buffers of its bounds' size throughout: the
+// stacked pixels, the pixels each decoration fills (which become the
+// result), the base mask, the frames' clip and the masks the walk carries
+// from one decoration to the next. Each decoration's stages hold more for a
+// while, by its kind and effect: an edge its band's outlines, a shadow the
+// device's pass (an upload, a texture, a read-back), a lit face its height
+// field over the part it covers. Afterwards the view holds the result with
+// its texture and the upload's copy. The estimate is the largest of these
+// moments. What the renders keep for the next one (qm::RenderMemo) gets
+// what the render leaves of the budget.
+
+#include "platform/int_geometry.h"
+
+#include <cstdint>
+#include <vector>
+
+class CDecoration;
+
+namespace qm {
+
+// One decoration of a fill-mode walk and the part of the bounds it draws
+// into: the walk's bounds just before it and just after it.
+struct DecorationReach
+{
+    const CDecoration* decoration = nullptr;
+    Rect before;
+    Rect after;
+};
+
+// The most bytes a fill-mode render over bounds holds at once; walk is every
+// decoration in render order. With a cut-out mask the shape's mask is made
+// over the bounds as well.
+uint64_t FillRenderBytes(const Rect& bounds, const std::vector<DecorationReach>& walk, bool cutOutMask);
+// The same for a brush-mode render (one stroke along the outline).
+uint64_t BrushRenderBytes(const Rect& bounds);
+
+} // namespace qm

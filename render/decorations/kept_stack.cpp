@@ -2,6 +2,7 @@
 
 #include "geometry/raster/mask_buffer.h"
 #include "geometry/raster/pixel_buffer.h"
+#include "platform/heap_policy.h"
 #include "render/shading/mask_memo.h"
 
 #include <algorithm>
@@ -37,7 +38,9 @@ std::shared_ptr<const KeptMask> KeptMask::Of(const CMaskBuffer& mask)
     auto kept = std::make_shared<KeptMask>();
     kept->box = coverageBox(mask.Data(), mask.m_width, mask.m_height, static_cast<size_t>(mask.m_width));
     if (!kept->box.isEmpty()) {
-        kept->bytes.resize(static_cast<size_t>(kept->box.width()) * kept->box.height());
+        // Large pages for a large box: a poster-sized walk's snapshot faulted
+        // in small pages cost more than drawing the step it keeps.
+        resizeForWriting(kept->bytes, static_cast<size_t>(kept->box.width()) * kept->box.height());
         copyBox(mask.Data(), mask.m_width, kept->box, kept->bytes.data());
     }
     return kept;
@@ -55,7 +58,7 @@ std::shared_ptr<const KeptPixels> KeptPixels::Of(const CPixelBuffer& pixels, con
     auto kept = std::make_shared<KeptPixels>();
     kept->box = intersectRect(box, Rect{0, 0, pixels.Width(), pixels.Height()});
     if (!kept->box.isEmpty()) {
-        kept->pixels.resize(static_cast<size_t>(kept->box.width()) * kept->box.height());
+        resizeForWriting(kept->pixels, static_cast<size_t>(kept->box.width()) * kept->box.height());
         copyBox(pixels.Data(), pixels.Width(), kept->box, kept->pixels.data());
     }
     return kept;

@@ -36,8 +36,11 @@
 #include <wx/docview.h>
 #include <wx/evtloop.h>
 
+#include <sched.h>
+
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -105,6 +108,12 @@ public:
     // the display and the GL back-end came up.
     ProgramWindows(int width, int height)
     {
+        // The GL driver (llvmpipe) starts a thread per processor of the
+        // machine, not of the process: under taskset it would run more
+        // threads than the cores it has, unlike on a machine of that size.
+        cpu_set_t cpus;
+        if (!getenv("LP_NUM_THREADS") && sched_getaffinity(0, sizeof cpus, &cpus) == 0)
+            setenv("LP_NUM_THREADS", std::to_string(CPU_COUNT(&cpus)).c_str(), 1);
         if (!initBenchWx("qm_program_windows"))
             return;
         copyProgramPictures();

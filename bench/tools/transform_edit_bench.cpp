@@ -122,7 +122,7 @@ BENCHMARK(BM_TransformPageValues)
     ->UseManualTime()
     ->Iterations(3);
 
-QM_BENCH_TIME_FIGURE("transform.program_value_worst.1000_ms",
-                     [] { return qm::bench::WorstMedian(valueNames()) / 1000.0; });
+// The slowest value's median in milliseconds, as the time lines print theirs.
+QM_BENCH_TIME_FIGURE("transform.program_value_worst.1000_ms", [] { return qm::bench::WorstMedian(valueNames()); });
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "geometry/raster/pixel_buffer.h"
 #include "render/decorations/decoration.h"
 #include "render/shading/effect_params.h"
+#include "scene/undo/command_manager.h"
 #include "ui/decoration/decor_pages_wx.h"
 #include "ui/decoration/decoration_ids.h"
 
@@ -184,6 +185,20 @@ void BM_DecorationSoftnessPopup(benchmark::State& state)
 }
 BENCHMARK(BM_DecorationSoftnessPopup)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
+// Edit > Undo (Ctrl+Z) of the inner edge moved behind the face: the object
+// comes back as a copy of itself, which the canvas draws anew.
+void BM_DecorationUndo(benchmark::State& state)
+{
+    TimeEdits(
+        state, "undo", [](UserStar&, int) { GetCommandManager()->Undo(); },
+        [](UserStar& s, int) {
+            s.Restore();
+            s.Select(kEdgeLine);
+            s.Dlg().MoveFront();
+        });
+}
+BENCHMARK(BM_DecorationUndo)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
 // The shadow's Type between "Cast" and "Drop", both drawn before.
 void BM_DecorationCastDrop(benchmark::State& state)
 {
@@ -203,8 +218,9 @@ void BM_DecorationCastDrop(benchmark::State& state)
 BENCHMARK(BM_DecorationCastDrop)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
 QM_BENCH_TIME("decoration.cast_switch.1000_ms", "BM_DecorationCastDrop");
 
-// The slowest edit's median in seconds, and as a share of a whole render.
-QM_BENCH_TIME_FIGURE("decoration.program_edit_worst.1000_ms", [] { return qm::bench::WorstMedian(kEdits) / 1000.0; });
+// The slowest edit's median in milliseconds, as the time lines print theirs,
+// and as a share of a whole render.
+QM_BENCH_TIME_FIGURE("decoration.program_edit_worst.1000_ms", [] { return qm::bench::WorstMedian(kEdits); });
 QM_BENCH_TIME_FIGURE("decoration.program_edit_worst_vs_whole", [] {
     const double worst = qm::bench::WorstMedian(kEdits);
     const double whole = qm::bench::WorstMedian({"whole"});

@@ -21,6 +21,7 @@
 
 #include "tests/support/headless_renderer.h"
 #include "tests/support/image_reader_scope.h"
+#include "tests/support/shape_gradient.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/viewed_shape.h"
 
@@ -48,23 +49,6 @@ std::unique_ptr<CCompoundShape> keptRenderStar()
     shape->AddPath(path, 1);
     shape->GetBounds();
     return shape;
-}
-
-// A gradient that follows the outline (filled once the mask is known).
-CMaterial shapeGradient(uint32_t from, uint32_t to)
-{
-    CMaterial m;
-    m.m_kind = kMaterialGradient;
-    CVaryColor g;
-    g.m_type = kGradientRadialLiner;
-    g.m_count = 2;
-    g.m_colors[0] = from;
-    g.m_colors[1] = to;
-    g.m_positions[0] = 0.0f;
-    g.m_positions[1] = 1.0f;
-    g.m_midpoints[0] = 0.5f;
-    m.SetVaryColor(g);
-    return m;
 }
 
 class KeptRenderGl : public qm::test::BrushGlTest
@@ -218,8 +202,8 @@ TEST_F(KeptRenderGl, EveryEditGivesTheBytesOfAWholeRender)
         // rest of the shared pixels as they were: the walk starts at the
         // decoration before it.
         {"the face's fill a gradient that follows its shape",
-         [&] { at(3)->m_material = shapeGradient(0xffffe080, 0xff802000); }, 3, 5},
-        {"the gradient's colours", [&] { at(3)->m_material = shapeGradient(0xff80ffe0, 0xff002080); }, 3, 5},
+         [&] { at(3)->m_material = qm::test::ShapeGradient(0xffffe080, 0xff802000); }, 3, 5},
+        {"the gradient's colours", [&] { at(3)->m_material = qm::test::ShapeGradient(0xff80ffe0, 0xff002080); }, 3, 5},
         // The set's material texture shades every decoration but shadows.
         {"the set's material texture", [&] { set.GetMaterialTexture().m_path = ramp; }, 0, 0},
         {"a light of the lit face under the material texture", [&] { lightOf(4)->m_lights[1].m_vector.x = 0.7f; }, 3,

@@ -99,7 +99,10 @@ void BM_TransformPageValues(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
+        // What the last iteration's values left kept goes: each iteration
+        // meets every value as a user's first of it, not as drawn before.
         s->Restore();
+        s->KeepOnlyNow();
         const double before = field.id == qm::kIdScaleX ? 1.0 : 0.0;
         double total = 0.0;
         for (double value : field.values) {

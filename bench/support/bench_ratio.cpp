@@ -31,6 +31,7 @@ struct Figure
 {
     std::string caseName;
     std::function<double()> figure;
+    bool withLoad = false;
 };
 
 std::vector<Figure>& figures()
@@ -121,9 +122,9 @@ void registerTime(const std::string& caseName, const std::string& oursBenchmark)
     pairs().push_back({caseName, oursBenchmark, std::string()});
 }
 
-void registerFigure(const std::string& caseName, std::function<double()> figure)
+void registerFigure(const std::string& caseName, std::function<double()> figure, bool withLoad)
 {
-    figures().push_back({caseName, std::move(figure)});
+    figures().push_back({caseName, std::move(figure), withLoad});
 }
 
 } // namespace qm::bench
@@ -150,7 +151,10 @@ int main(int argc, char** argv)
     }
     for (const auto& figure : qm::bench::figures()) {
         const double value = figure.figure();
-        if (value >= 0)
+        const double load = figure.withLoad ? qm::bench::loadAverage() : -1.0;
+        if (value >= 0 && load >= 0)
+            std::printf("ratio %s: %.2f (load %.2f)\n", figure.caseName.c_str(), value, load);
+        else if (value >= 0)
             std::printf("ratio %s: %.2f\n", figure.caseName.c_str(), value);
     }
     benchmark::Shutdown();

@@ -1,99 +1,132 @@
-// An edit on the attribute window's transform page of a selected star with
-// five decorations, 1000 x 1000 pixels: what the window does with the
-// committed value (the undo step, the object invalidated and brought up to
-// date) and the canvas redraw that follows (the star rendered again and
-// the frame drawn on a 1280 x 1024 headless canvas). Three edits: the
-// position (505), the transparency (506) and the skew (100). No peer
-// library has such a page: plain figures, goal 50 ms an edit so that
-// typing keeps up (the skew, which draws the whole stack again, 100 ms; its
-// median of three repetitions prints as a time line).
-#include "bench/scene/decorated_star.h"
-#include "bench/support/bench_data_folder.h"
+// The attribute window's transform page on the star a new user makes
+// (bench/support/user_star_wx.h), timed the way the user meets each value:
+// from the value committed in its field (Return) through the page's own
+// handler to the canvas settled (its last frame shown), the undo step, the
+// render, upload and every window that follows the edit included.
+//   - the position and the transparency (the placement only: the pixels
+//     stay as rendered);
+//   - the skew, a value not drawn before (the new outline drawn whole);
+//   - every field's values across its range as a user types them one after
+//     another (trapezium and skew -100 to 100 and -200 to 200, rotate,
+//     scale); a value whose render would be too large is refused with the
+//     warp message, and its time is the refusal's. Goal 300 ms each.
+// No peer library has such a page: the medians print as time lines, the
+// slowest value as a figure. Needs a display (xvfb-run).
 #include "bench/support/bench_ratio.h"
-#include "bench/support/headless_scene.h"
-#include "bench/support/large_block_heap.h"
-#include "scene/scene.h"
-#include "scene/undo/command_manager.h"
-#include "tools/object_attribute_edits.h"
+#include "bench/support/user_star_wx.h"
+#include "tools/attribute_ids.h"
+#include "tools/transform_page_wx.h"
+#include "ui/controls/control_events_wx.h"
+#include "ui/controls/control_ids.h"
+#include "ui/controls/slider_ctrl_edit_wx.h"
 
 #include <benchmark/benchmark.h>
 
-#include <functional>
-#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
-constexpr int kCanvasWidth = 1280;
-constexpr int kCanvasHeight = 1024;
-
-struct EditScene
-{
-    EditScene()
-    {
-        scene.AttachCanvasWnd(&canvas);
-        // 1000 pixels across, selected.
-        scene.AddObject(qm::bench::decoratedStar(500.0f, 600.0f, 520.0f));
-        scene.GetObjectAt(0)->m_selected = 1;
-        qm::CommandManagerOf(scene);
-        redraw();
-    }
-    CGraphObject& star() { return *scene.GetSelectedObject(); }
-    void redraw() { scene.RenderToWindow(&canvas); }
-
-    qm::bench::BenchDataFolder folder;
-    qm::bench::HeadlessCanvas canvas{kCanvasWidth, kCanvasHeight};
-    CScene scene;
-};
-
-void runEdits(benchmark::State& state, const std::function<void(EditScene&, int)>& edit)
-{
-    EditScene b;
-    if (!b.scene.GetGlSide()) {
-        state.SkipWithError("no GL");
-        return;
-    }
-    const uint64_t rendersBefore = b.scene.GetObjectViews().renderCount();
-    int64_t edits = 0;
-    for (auto _ : state) {
-        edit(b, static_cast<int>(edits & 1));
-        b.redraw();
-        ++edits;
-    }
-    state.counters["renders_per_edit"] =
-        static_cast<double>(b.scene.GetObjectViews().renderCount() - rendersBefore) / static_cast<double>(edits);
-}
+using qm::bench::TimeEdits;
+using qm::bench::TypeValue;
+using qm::bench::UserStar;
 
 void BM_TransformPagePosition(benchmark::State& state)
 {
-    runEdits(state, [](EditScene& b, int odd) {
-        CObjectTransform t = *b.star().GetTransform();
-        t.m_position.x = odd ? 620.0f : 600.0f;
-        qm::EditObjectTransform(b.scene, b.star(), t);
-    });
+    TimeEdits(state, "position",
+              [](UserStar& s, int n) { TypeValue(s.TransformPage(), qm::kIdPositionX, n % 2 ? 820.0 : 800.0); });
 }
-BENCHMARK(BM_TransformPagePosition)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransformPagePosition)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
 
+// A value typed into the transparency slider's field.
 void BM_TransformPageTransparency(benchmark::State& state)
 {
-    runEdits(state, [](EditScene& b, int odd) {
-        // One typed value: its own step around the change.
-        qm::EditObjectTransparency(b.scene, b.star(), odd ? 128 : 200);
+    TimeEdits(state, "transparency", [](UserStar& s, int n) {
+        CTransformPage* page = s.TransformPage();
+        auto* slider = dynamic_cast<CSliderCtrlEdit*>(page->FindWindow(qm::kIdTransparency));
+        if (!slider)
+            return;
+        slider->SetValueAndEdit(n % 2 ? 128.0f : 200.0f);
+        for (int code : {CCN_CHANGING, CCN_END}) {
+            wxCommandEvent event(qm::CommandNotifyEventType(code), qm::kIdTransparency);
+            event.SetEventObject(slider);
+            page->ProcessWindowEvent(event);
+        }
     });
 }
-BENCHMARK(BM_TransformPageTransparency)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransformPageTransparency)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
 
 // A skew typed: a value not met in the renders just before (the kept stacks
 // of the last three would serve one typed back), so the whole stack of the
 // new outline is drawn.
 void BM_TransformPageSkew(benchmark::State& state)
 {
-    int typed = 0;
-    runEdits(state, [&typed](EditScene& b, int) {
-        b.star().m_skew.x = static_cast<float>(5 + typed++ % 30);
-        qm::RefreshEditedObject(b.scene, b.star());
-    });
+    TimeEdits(state, "skew", [](UserStar& s, int n) { TypeValue(s.TransformPage(), qm::kIdSkewX, 5 + n % 30); });
 }
-BENCHMARK(BM_TransformPageSkew)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Repetitions(3);
+BENCHMARK(BM_TransformPageSkew)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
 QM_BENCH_TIME("transform.skew.1000_ms", "BM_TransformPageSkew");
+
+struct FieldValues
+{
+    const char* name;
+    int id;
+    std::vector<double> values;
+};
+
+const FieldValues kFields[] = {
+    {"trapezium top", qm::kIdTrapeziumT, {-100, -50, -10, 10, 50, 100}},
+    {"trapezium bottom", qm::kIdTrapeziumB, {-100, -50, -10, 10, 50, 100}},
+    {"skew x", qm::kIdSkewX, {-200, -100, -50, 50, 100, 200}},
+    {"skew y", qm::kIdSkewY, {-200, -100, -50, 50, 100, 200}},
+    {"rotate", qm::kIdRotate, {15, 90, 200}},
+    {"scale x", qm::kIdScaleX, {0.5, 2, 4}},
+};
+
+std::vector<std::string>& valueNames()
+{
+    static std::vector<std::string> names;
+    return names;
+}
+
+// One field's values typed one after another, then the field back at its
+// first value (untimed); each value's time is kept under its own name.
+void BM_TransformPageValues(benchmark::State& state)
+{
+    const FieldValues& field = kFields[state.range(0)];
+    state.SetLabel(field.name);
+    UserStar* s = qm::bench::TheUserStar();
+    if (!s) {
+        state.SkipWithError("no display or no GL");
+        return;
+    }
+    for (auto _ : state) {
+        // What the last iteration's values left kept goes: each iteration
+        // meets every value as a user's first of it, not as drawn before.
+        s->Restore();
+        s->KeepOnlyNow();
+        const double before = field.id == qm::kIdScaleX ? 1.0 : 0.0;
+        double total = 0.0;
+        for (double value : field.values) {
+            const std::string name = std::string(field.name) + " " + std::to_string(value);
+            const auto start = std::chrono::steady_clock::now();
+            TypeValue(s->TransformPage(), field.id, value);
+            const double ms = s->Windows().Settle(start);
+            qm::bench::EditTimes()[name].push_back(ms);
+            valueNames().push_back(name);
+            total += ms;
+        }
+        TypeValue(s->TransformPage(), field.id, before);
+        s->Windows().Settle();
+        state.SetIterationTime(total / 1000.0 / static_cast<double>(field.values.size()));
+    }
+}
+BENCHMARK(BM_TransformPageValues)
+    ->DenseRange(0, static_cast<int>(std::size(kFields)) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+
+// The slowest value's median in milliseconds, as the time lines print theirs.
+QM_BENCH_TIME_FIGURE("transform.program_value_worst.1000_ms", [] { return qm::bench::WorstMedian(valueNames()); });
 
 } // namespace

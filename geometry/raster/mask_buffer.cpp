@@ -14,10 +14,12 @@ size_t blockSize(int64_t width, int64_t height)
     return width > 0 && height > 0 ? static_cast<size_t>(width * height) : 0;
 }
 
-std::unique_ptr<uint8_t[]> allocateBlock(int width, int height, uint8_t fill)
+// The largest masks (of a large decorated object's render) come back from
+// the last render's freed ones when they fit.
+qm::LargeBlock<uint8_t> allocateBlock(int width, int height, uint8_t fill)
 {
     const size_t n = blockSize(width, height);
-    auto block = std::make_unique_for_overwrite<uint8_t[]>(n);
+    auto block = qm::NewLargeBlock<uint8_t>(n);
     std::memset(block.get(), fill, n);
     return block;
 }
@@ -47,7 +49,7 @@ CMaskBuffer::CMaskBuffer(const CMaskBuffer& other)
     : m_x(other.m_x), m_y(other.m_y), m_width(other.m_width), m_height(other.m_height)
 {
     if (other.m_data) {
-        m_data = std::make_unique_for_overwrite<uint8_t[]>(ByteCount());
+        m_data = qm::NewLargeBlock<uint8_t>(ByteCount());
         std::memcpy(m_data.get(), other.m_data.get(), ByteCount());
     }
 }
@@ -181,7 +183,7 @@ void CMaskBuffer::Serialize(qm::Archive& ar)
         throw qm::ArchiveError("mask record: position out of range");
     const uint64_t n = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
     ar.requireAvailable(n);
-    auto block = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(n));
+    auto block = qm::NewLargeBlock<uint8_t>(static_cast<size_t>(n));
     ar.readBytes(block.get(), static_cast<size_t>(n));
     m_x = x;
     m_y = y;

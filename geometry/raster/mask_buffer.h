@@ -5,6 +5,7 @@
 // operations run as a single loop.
 
 #include "platform/int_geometry.h"
+#include "platform/large_blocks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -67,7 +68,7 @@ public:
     int32_t m_height = 0;
 
 private:
-    std::unique_ptr<uint8_t[]> m_data;
+    qm::LargeBlock<uint8_t> m_data;
 };
 
 // Raw 8-bit blocks: width * height bytes, rows packed.

@@ -38,10 +38,11 @@ void clearAlpha(uint32_t* pixels, int count)
 // An uninitialised block of count pixels. Large ones are asked for large
 // pages before anything touches them: filters walk a picture's columns, a
 // row apart each step, and with small pages every step of such a walk is a
-// page-table lookup.
-std::unique_ptr<uint32_t[]> newPixels(size_t count)
+// page-table lookup. The largest (a render of a large decorated object) come
+// back from the last render's freed buffers when they fit.
+qm::LargeBlock<uint32_t> newPixels(size_t count)
 {
-    auto pixels = std::make_unique_for_overwrite<uint32_t[]>(count);
+    auto pixels = qm::NewLargeBlock<uint32_t>(count);
     qm::adviseLargePages(pixels.get(), count * sizeof(uint32_t));
     return pixels;
 }
@@ -208,7 +209,7 @@ void CPixelBuffer::CopyRegion(const CPixelBuffer& src, const qm::Rect& clip)
     m_rect = qm::intersectRect(src.m_rect, clip);
     if (m_rect.isEmpty())
         return;
-    m_data = std::make_unique_for_overwrite<uint32_t[]>(PixelCount());
+    m_data = newPixels(PixelCount());
     if (src.m_data)
         CopyFrom(src);
 }
@@ -239,7 +240,8 @@ void CPixelBuffer::Inflate(int dx, int dy)
     const size_t n = PixelCount();
     if (n == 0)
         return;
-    m_data = std::make_unique<uint32_t[]>(n);
+    m_data = newPixels(n);
+    std::fill_n(m_data.get(), n, 0u);
     if (!oldData)
         return;
     CPixelBuffer previous;
@@ -281,7 +283,7 @@ void CPixelBuffer::Serialize(qm::Archive& ar)
         throw qm::ArchiveError("pixel record: rectangle out of range");
     const uint64_t bytes = static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * 4;
     ar.requireAvailable(bytes);
-    auto block = std::make_unique_for_overwrite<uint32_t[]>(static_cast<size_t>(bytes / 4));
+    auto block = newPixels(static_cast<size_t>(bytes / 4));
     ar.readBytes(block.get(), static_cast<size_t>(bytes));
     m_rect = r;
     m_data = std::move(block);

@@ -5,6 +5,7 @@
 // row first.
 
 #include "platform/int_geometry.h"
+#include "platform/large_blocks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -78,5 +79,5 @@ public:
     qm::Rect m_rect;
 
 private:
-    std::unique_ptr<uint32_t[]> m_data;
+    qm::LargeBlock<uint32_t> m_data;
 };

@@ -2,6 +2,7 @@
 
 #include "geometry/raster/mask_buffer.h"
 #include "geometry/raster/pixel_buffer.h"
+#include "platform/heap_policy.h"
 #include "platform/least_used.h"
 
 #include <algorithm>
@@ -63,7 +64,9 @@ std::shared_ptr<const KeptMask> KeptMask::Of(const CMaskBuffer& mask, const Rect
     auto kept = std::make_shared<KeptMask>();
     kept->box = box;
     if (!kept->box.isEmpty()) {
-        kept->bytes.resize(static_cast<size_t>(kept->box.width()) * kept->box.height());
+        // Large pages for a large box: a poster-sized walk's snapshot faulted
+        // in small pages cost more than drawing the step it keeps.
+        resizeForWriting(kept->bytes, static_cast<size_t>(kept->box.width()) * kept->box.height());
         copyBox(mask.Data(), mask.m_width, kept->box, kept->bytes.data());
     }
     return kept;
@@ -81,7 +84,7 @@ std::shared_ptr<const KeptPixels> KeptPixels::Of(const CPixelBuffer& pixels, con
     auto kept = std::make_shared<KeptPixels>();
     kept->box = intersectRect(box, Rect{0, 0, pixels.Width(), pixels.Height()});
     if (!kept->box.isEmpty()) {
-        kept->pixels.resize(static_cast<size_t>(kept->box.width()) * kept->box.height());
+        resizeForWriting(kept->pixels, static_cast<size_t>(kept->box.width()) * kept->box.height());
         copyBox(pixels.Data(), pixels.Width(), kept->box, kept->pixels.data());
     }
     return kept;

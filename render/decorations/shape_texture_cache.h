@@ -27,11 +27,17 @@ public:
     int upload(const CStyledShape& shape, const CPixelBuffer& pixels, int mipmap = 1);
     // The shape's texture, or null before its first upload.
     CGLTexture* texture(const CStyledShape& shape) const;
+    // The shape's texture goes. The last one to go is kept aside for the
+    // next shape's first upload of the same size (an undone edit puts a
+    // copy of the object in its place): the driver then fills the storage
+    // it has instead of freeing, allocating and clearing it again, tens of
+    // megabytes for a large decorated object.
     void forget(const CStyledShape& shape);
     size_t size() const { return m_textures.size(); }
 
 private:
     std::unordered_map<uint64_t, std::unique_ptr<CGLTexture>> m_textures;
+    std::unique_ptr<CGLTexture> m_spare;
 };
 
 } // namespace qm

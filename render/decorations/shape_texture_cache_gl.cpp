@@ -1,5 +1,6 @@
 #include "render/decorations/shape_texture_cache.h"
 
+#include "geometry/raster/pixel_buffer.h"
 #include "render/decorations/styled_shape.h"
 #include "render/gl/gl_texture.h"
 
@@ -11,6 +12,12 @@ ShapeTextureCache::~ShapeTextureCache() = default;
 int ShapeTextureCache::upload(const CStyledShape& shape, const CPixelBuffer& pixels, int mipmap)
 {
     std::unique_ptr<CGLTexture>& texture = m_textures[shape.RenderKey()];
+    if (!texture && m_spare) {
+        qm::Rect spare;
+        m_spare->GetImageRect(spare);
+        if (spare.width() == pixels.Width() && spare.height() == pixels.Height())
+            texture = std::move(m_spare);
+    }
     if (!texture) {
         texture = std::make_unique<CGLTexture>();
         // Shapes are drawn with a plain linear filter, which samples level 0
@@ -30,7 +37,11 @@ CGLTexture* ShapeTextureCache::texture(const CStyledShape& shape) const
 
 void ShapeTextureCache::forget(const CStyledShape& shape)
 {
-    m_textures.erase(shape.RenderKey());
+    const auto it = m_textures.find(shape.RenderKey());
+    if (it == m_textures.end())
+        return;
+    m_spare = std::move(it->second);
+    m_textures.erase(it);
 }
 
 } // namespace qm

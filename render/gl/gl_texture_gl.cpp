@@ -119,6 +119,26 @@ void specifyTexture(const uint32_t* pixels, qm::Size size, int mipmap, bool leve
     }
 }
 
+// Fills the bound texture, which holds an image of the same size already, as
+// specifyTexture would. Without levels to build, the new pixels go into the
+// storage it has: specifying the image afresh had the driver free and
+// allocate (and clear) that storage again, tens of megabytes for a large
+// object drawn again after an edit.
+void refillTexture(const uint32_t* pixels, qm::Size size, int mipmap, bool levels)
+{
+    if (mipmap && levels) {
+        specifyTexture(pixels, size, mipmap, levels);
+        return;
+    }
+    if (mipmap) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    } else {
+        setFilters(0);
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.width, size.height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+}
+
 } // namespace
 
 uint32_t CreateGLTexture(const uint32_t* pixels, qm::Size size, int mipmap, bool levels)
@@ -267,7 +287,7 @@ int CGLTexture::UploadPixelBuffer(const CPixelBuffer& buffer)
         const size_t index = m_tileNames.size();
         if (index < reusable.size()) {
             glBindTexture(GL_TEXTURE_2D, reusable[index]);
-            specifyTexture(texels, ts, m_mipmap, m_levels);
+            refillTexture(texels, ts, m_mipmap, m_levels);
             m_tileNames.push_back(reusable[index]);
         } else {
             m_tileNames.push_back(CreateGLTexture(texels, ts, m_mipmap, m_levels));

@@ -1,229 +1,230 @@
-// The Decoration window's edits as the canvas shows them: what a page or
-// the list does with a committed value (the undo step of the selected
-// object, the field or the list changed, the object invalidated) and the
-// canvas redraw that follows (the object rendered again and the frame drawn
-// on a 1280 x 1024 headless canvas).
-//   - an edit of a 1000 x 1000 star with five decorations, a "Concave
-//     Convex" bevel and a Cast shadow: the face's softness typed (goal
-//     100 ms), the list's Move Back (goal 50 ms), the shadow switched to
-//     "Cast" and the cast point dialog cancelled after a drag (goal 200 ms
-//     each);
-//   - one light preview of a 500 x 500 "3D Style" star: the Eye & Light
-//     dialog's lights into the record, sent to the decoration in its own
-//     undo step (about 20 ms before the walks were kept).
-// No peer library has such a window: the medians print as time lines.
-#include "bench/scene/decorated_star.h"
-#include "bench/support/bench_data_folder.h"
+// The Decoration window's edits on the star a new user makes (bench/
+// support/user_star_wx.h), timed the way the user meets them: from the
+// input through the window's own handler to the canvas settled (its last
+// frame shown), the renders, uploads and repaints of every window that
+// follows the edit included. Each edit is the user's first of its kind on
+// the star as it stands (a value not drawn before), apart from the shadow's
+// switch between "Drop" and "Cast" made again, which finds both drawn.
+// Goal: each edit within 150 ms and a third of a fresh whole render of the
+// star. No peer library has such a window: the medians print as time
+// lines, the slowest edit and its share of a whole render as figures.
+// Needs a display (xvfb-run).
 #include "bench/support/bench_ratio.h"
-#include "bench/support/headless_scene.h"
-#include "bench/support/large_block_heap.h"
-#include "render/decorations/decoration_set.h"
-#include "render/decorations/render_memo.h"
+#include "bench/support/user_star_wx.h"
+#include "geometry/raster/pixel_buffer.h"
+#include "render/decorations/decoration.h"
 #include "render/shading/effect_params.h"
-#include "scene/objects/object_views.h"
-#include "scene/scene.h"
 #include "scene/undo/command_manager.h"
-#include "ui/decoration/decoration_editor.h"
+#include "ui/decoration/decor_pages_wx.h"
+#include "ui/decoration/decoration_ids.h"
 
 #include <benchmark/benchmark.h>
 
-#include <functional>
-#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
-constexpr int kCanvasWidth = 1280;
-constexpr int kCanvasHeight = 1024;
+using qm::bench::Choose;
+using qm::bench::TimeEdits;
+using qm::bench::TypeValue;
+using qm::bench::UserStar;
 
-struct EditScene
+// The star's decoration list: the shadow behind, the face, the inner edge
+// in front.
+constexpr int kShadowLine = 0;
+constexpr int kFaceLine = 1;
+constexpr int kEdgeLine = 2;
+constexpr int kAddEdge = 32779;
+
+// The edits the goal covers, by their names in the time table.
+const std::vector<std::string> kEdits = {"add",          "delete",     "move back",  "move front",     "type",
+                                         "border style", "anti-alias", "page value", "softness popup", "cast drop"};
+
+void BM_DecorationWholeRender(benchmark::State& state)
 {
-    // A star of that outer radius, selected, with the window's editor on it.
-    explicit EditScene(float radius, const std::function<void(CDecorationSet&)>& decorate)
-    {
-        scene.AttachCanvasWnd(&canvas);
-        auto star = qm::bench::decoratedStar(radius, 620.0f, 520.0f);
-        decorate(star->GetDecorationSet());
-        star->Refresh();
-        scene.AddObject(std::move(star));
-        scene.GetObjectAt(0)->m_selected = 1;
-        qm::CommandManagerOf(scene);
-        editor.FollowSelection();
-        redraw();
-    }
-    CGraphObject& star() { return *scene.GetSelectedObject(); }
-    void redraw() { scene.RenderToWindow(&canvas); }
-
-    qm::bench::BenchDataFolder folder;
-    qm::bench::HeadlessCanvas canvas{kCanvasWidth, kCanvasHeight};
-    CScene scene;
-    qm::DecorationEditor editor{&scene};
-};
-
-// Five decorations, the inner edge bevelled, the shadow cast.
-void bevelAndCast(CDecorationSet& set)
-{
-    for (int i = 0; i < set.GetCount(); ++i) {
-        CDecoration& d = *set.GetAt(i);
-        if (auto* shadow = qm::decorationAs<CShadowDecoration>(d)) {
-            shadow->m_shadowType = kShadowCast;
-            shadow->m_castPoint = CVector3(1.5f, 3.0f, 10.0f);
-        }
-    }
-    set.GetAt(set.GetCount() - 1)->m_effect = qm::DefaultBorderRecord(kEffectConcaveConvex);
-}
-
-// Runs edit(scene, n) and the redraw for the n-th iteration, after
-// prepare(scene, n) when given (outside the time: what the user did before
-// the edit measured). The counter kept_stack_MB is what a render's kept stack
-// holds on average.
-void runEdits(benchmark::State& state, EditScene& b, const std::function<void(EditScene&, int)>& edit,
-              const std::function<void(EditScene&, int)>& prepare = nullptr)
-{
-    if (!b.scene.GetGlSide()) {
-        state.SkipWithError("no GL");
+    UserStar* s = qm::bench::TheUserStar();
+    if (!s) {
+        state.SkipWithError("no display or no GL");
         return;
     }
-    int edits = 0;
+    s->Restore();
     for (auto _ : state) {
-        if (prepare) {
-            state.PauseTiming();
-            b.editor.FollowSelection();
-            prepare(b, edits);
-            b.redraw();
-            state.ResumeTiming();
-        }
-        // The window follows the scene before every edit, as it does.
-        b.editor.FollowSelection();
-        edit(b, edits);
-        b.redraw();
-        ++edits;
+        const double ms = s->WholeRenderMs();
+        state.SetIterationTime(ms / 1000.0);
+        qm::bench::EditTimes()["whole"].push_back(ms);
     }
-    const qm::KeptStacks& kept = b.scene.GetObjectViews().memo().stacks;
-    if (kept.Size() > 0)
-        state.counters["kept_stack_MB"] = static_cast<double>(kept.Bytes()) / 1e6 / static_cast<double>(kept.Size());
+    if (const CPixelBuffer* pixels = s->Windows().Scene().GetObjectViews().pixels(s->Star())) {
+        state.counters["width"] = pixels->Width();
+        state.counters["height"] = pixels->Height();
+    }
 }
+BENCHMARK(BM_DecorationWholeRender)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
-// The cast shadow of the set (bevelAndCast's) as the Decoration window's
-// shadow page holds it.
-CShadowDecoration* castShadowOf(EditScene& s)
+// Add > "Edge" with the face selected: a new outer edge behind it.
+void BM_DecorationAdd(benchmark::State& state)
 {
-    CDecorationSet& set = s.star().GetDecorationSet();
-    for (int i = 0; i < set.GetCount(); ++i)
-        if (auto* shadow = qm::decorationAs<CShadowDecoration>(*set.GetAt(i)))
-            return shadow;
-    return nullptr;
-}
-
-// A cast point not met in the renders just before (the kept stacks are of
-// the last three).
-CVector3 freshCastPoint(int n)
-{
-    return CVector3(1.5f + 0.05f * static_cast<float>(n % 40), 3.0f, 10.0f);
-}
-
-// The face's softness typed, a value it has not had in the renders just
-// before (typed back, the kept stack of the value before would serve): new
-// bounds every time, the whole stack drawn.
-void BM_DecorationPageEdit1000(benchmark::State& state)
-{
-    EditScene b(500.0f, bevelAndCast);
-    runEdits(state, b, [](EditScene& s, int n) {
-        qm::UndoStep step = s.editor.ObjectStep();
-        s.star().GetDecorationSet().GetAt(2)->m_softness = 1 + n % 15;
-        s.star().Invalidate(1);
-    });
-}
-BENCHMARK(BM_DecorationPageEdit1000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Repetitions(3);
-QM_BENCH_TIME("decoration.page_edit.1000_ms", "BM_DecorationPageEdit1000");
-
-void BM_DecorationMoveBack1000(benchmark::State& state)
-{
-    EditScene b(500.0f, bevelAndCast);
-    runEdits(state, b, [](EditScene& s, int n) {
-        const bool odd = n % 2;
-        // The face and the lit face change places and back.
-        s.editor.Select(odd ? 3 : 2);
-        if (odd)
-            s.editor.MoveFront();
-        else
-            s.editor.MoveBack();
-        s.star().Invalidate(1);
-    });
-}
-BENCHMARK(BM_DecorationMoveBack1000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(3);
-QM_BENCH_TIME("decoration.move_back.1000_ms", "BM_DecorationMoveBack1000");
-
-// The shadow page's type switched from "Drop" to "Cast", with a cast point
-// not met before: the cast shadow drawn afresh.
-void BM_DecorationCastSwitch1000(benchmark::State& state)
-{
-    EditScene b(500.0f, bevelAndCast);
-    runEdits(
-        state, b,
-        [](EditScene& s, int) {
-            qm::UndoStep step = s.editor.ObjectStep();
-            castShadowOf(s)->m_shadowType = kShadowCast;
-            s.star().Invalidate(1);
-        },
-        [](EditScene& s, int n) {
-            CShadowDecoration* shadow = castShadowOf(s);
-            shadow->m_shadowType = kShadowDrop;
-            shadow->m_castPoint = freshCastPoint(n);
-            s.star().Invalidate(1);
+    TimeEdits(
+        state, "add", [](UserStar& s, int) { s.Dlg().RunCommand(kAddEdge); },
+        [](UserStar& s, int) {
+            s.Restore();
+            s.KeepOnlyNow();
+            s.Select(kFaceLine);
         });
 }
-BENCHMARK(BM_DecorationCastSwitch1000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Repetitions(3);
-QM_BENCH_TIME("decoration.cast_switch.1000_ms", "BM_DecorationCastSwitch1000");
+BENCHMARK(BM_DecorationAdd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
-// "Shadow cast point modify" cancelled after a drag: four cast points
-// previewed (new ones each time), then the old one back, as the dialog's
-// Cancel does. The old point's walk is no longer kept by then.
-void BM_DecorationCastCancel1000(benchmark::State& state)
+// The edge just added deleted again.
+void BM_DecorationDelete(benchmark::State& state)
 {
-    EditScene b(500.0f, bevelAndCast);
-    const CVector3 old = castShadowOf(b)->m_castPoint;
-    runEdits(
-        state, b,
-        [old](EditScene& s, int) {
-            castShadowOf(s)->m_castPoint = old;
-            s.star().Invalidate(1);
-        },
-        [](EditScene& s, int n) {
-            for (int k = 0; k < 4; ++k) {
-                castShadowOf(s)->m_castPoint = freshCastPoint(4 * n + k);
-                s.star().Invalidate(1);
-                s.redraw();
+    TimeEdits(
+        state, "delete", [](UserStar& s, int) { s.Dlg().RunCommand(qm::kCmdDecorationDelete); },
+        [](UserStar& s, int) {
+            s.Restore();
+            s.Select(kFaceLine);
+            s.Dlg().RunCommand(kAddEdge);
+            s.Windows().Settle();
+            s.KeepOnlyNow();
+        });
+}
+BENCHMARK(BM_DecorationDelete)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The inner edge moved back in front of the face after it went behind it.
+void BM_DecorationMoveBack(benchmark::State& state)
+{
+    TimeEdits(
+        state, "move back", [](UserStar& s, int) { s.Dlg().MoveBack(); },
+        [](UserStar& s, int) {
+            s.Restore();
+            s.Select(kEdgeLine);
+            s.Dlg().MoveFront();
+        });
+}
+BENCHMARK(BM_DecorationMoveBack)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+QM_BENCH_TIME("decoration.move_back.1000_ms", "BM_DecorationMoveBack");
+
+void BM_DecorationMoveFront(benchmark::State& state)
+{
+    TimeEdits(
+        state, "move front", [](UserStar& s, int) { s.Dlg().MoveFront(); },
+        [](UserStar& s, int) {
+            s.Restore();
+            s.KeepOnlyNow();
+            s.Select(kEdgeLine);
+        });
+}
+BENCHMARK(BM_DecorationMoveFront)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The edge page's Type: "Inner" to "Border".
+void BM_DecorationType(benchmark::State& state)
+{
+    TimeEdits(
+        state, "type", [](UserStar& s, int) { Choose(s.Dlg().GetDecorPage(), qm::kIdPageType, kEdgeBorder); },
+        [](UserStar& s, int) {
+            s.Restore();
+            s.KeepOnlyNow();
+            s.Select(kEdgeLine);
+        });
+}
+BENCHMARK(BM_DecorationType)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The face's border style from "None" to "3D Style".
+void BM_DecorationBorderStyle(benchmark::State& state)
+{
+    TimeEdits(
+        state, "border style", [](UserStar& s, int) { Choose(&s.Dlg(), qm::kIdBorderStyle, kEffect3DStyle); },
+        [](UserStar& s, int) {
+            s.Restore();
+            s.Select(kFaceLine);
+            Choose(&s.Dlg(), qm::kIdBorderStyle, 0);
+            s.Windows().Settle();
+            s.KeepOnlyNow();
+        });
+}
+BENCHMARK(BM_DecorationBorderStyle)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The set's "Anti-Alias" from "Normal Anti-Alias" to "Sharp".
+void BM_DecorationAntiAlias(benchmark::State& state)
+{
+    TimeEdits(
+        state, "anti-alias", [](UserStar& s, int) { Choose(&s.Dlg(), qm::kIdAntiAlias, 2); },
+        [](UserStar& s, int) {
+            s.Restore();
+            s.KeepOnlyNow();
+        });
+}
+BENCHMARK(BM_DecorationAntiAlias)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The edge's "Length" typed, a value it has not had.
+void BM_DecorationPageEdit(benchmark::State& state)
+{
+    TimeEdits(
+        state, "page value",
+        [](UserStar& s, int n) { TypeValue(s.Dlg().GetDecorPage(), qm::kIdPageLength, 4.0 + 0.5 * (n % 8)); },
+        [](UserStar& s, int) {
+            s.Restore();
+            s.KeepOnlyNow();
+            s.Select(kEdgeLine);
+        });
+}
+BENCHMARK(BM_DecorationPageEdit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+QM_BENCH_TIME("decoration.page_edit.1000_ms", "BM_DecorationPageEdit");
+
+// The shadow's "Softness" popup slider let go at 21 (it was 6): one value
+// when the button goes up.
+void BM_DecorationSoftnessPopup(benchmark::State& state)
+{
+    TimeEdits(
+        state, "softness popup",
+        [](UserStar& s, int n) { TypeValue(s.Dlg().GetDecorPage(), qm::kIdPageSoftness, 21 + n % 5); },
+        [](UserStar& s, int) {
+            s.Restore();
+            s.KeepOnlyNow();
+            s.Select(kShadowLine);
+        });
+}
+BENCHMARK(BM_DecorationSoftnessPopup)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// Edit > Undo (Ctrl+Z) of the inner edge moved behind the face: the object
+// comes back as a copy of itself, which the canvas draws anew.
+void BM_DecorationUndo(benchmark::State& state)
+{
+    TimeEdits(
+        state, "undo", [](UserStar&, int) { GetCommandManager()->Undo(); },
+        [](UserStar& s, int) {
+            s.Restore();
+            s.Select(kEdgeLine);
+            s.Dlg().MoveFront();
+        });
+}
+BENCHMARK(BM_DecorationUndo)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The shadow's Type between "Cast" and "Drop", both drawn before.
+void BM_DecorationCastDrop(benchmark::State& state)
+{
+    TimeEdits(
+        state, "cast drop",
+        [](UserStar& s, int n) { Choose(s.Dlg().GetDecorPage(), qm::kIdPageType, n % 2 ? kShadowCast : kShadowDrop); },
+        [](UserStar& s, int n) {
+            if (n == 0) {
+                s.Restore();
+                s.Select(kShadowLine);
+                Choose(s.Dlg().GetDecorPage(), qm::kIdPageType, kShadowDrop);
+                s.Windows().Settle();
+                Choose(s.Dlg().GetDecorPage(), qm::kIdPageType, kShadowCast);
             }
         });
 }
-BENCHMARK(BM_DecorationCastCancel1000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Repetitions(3);
-QM_BENCH_TIME("decoration.cast_cancel.1000_ms", "BM_DecorationCastCancel1000");
+BENCHMARK(BM_DecorationCastDrop)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
+QM_BENCH_TIME("decoration.cast_switch.1000_ms", "BM_DecorationCastDrop");
 
-void BM_DecorationLightPreview500(benchmark::State& state)
-{
-    EditScene b(250.0f, [](CDecorationSet& set) {
-        // A plain "3D Style" star: the lit face (index 3) only.
-        set.RemoveAt(4);
-        while (set.GetCount() > 1)
-            set.RemoveAt(0);
-    });
-    runEdits(state, b, [](EditScene& s, int n) {
-        const bool odd = n % 2;
-        const auto* current = dynamic_cast<const CLightSetup*>(s.editor.Selected()->m_effect.get());
-        if (!current)
-            return;
-        CLightSetup record = *current;
-        CLight lights[kLightCount];
-        CVector3 eye;
-        qm::LightsToEditor(record, lights, eye);
-        lights[0].m_vector.x = odd ? -6.0f : 6.0f; // a handle dragged
-        qm::LightsFromEditor(lights, eye, record);
-        qm::UndoStep step = s.editor.ObjectStep();
-        s.editor.ReplaceEffect(record);
-        s.star().Invalidate(1);
-    });
-}
-BENCHMARK(BM_DecorationLightPreview500)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
-QM_BENCH_TIME("decoration.light_preview.500_ms", "BM_DecorationLightPreview500");
+// The slowest edit's median in milliseconds, as the time lines print theirs,
+// and as a share of a whole render.
+QM_BENCH_TIME_FIGURE("decoration.program_edit_worst.1000_ms", [] { return qm::bench::WorstMedian(kEdits); });
+QM_BENCH_TIME_FIGURE("decoration.program_edit_worst_vs_whole", [] {
+    const double worst = qm::bench::WorstMedian(kEdits);
+    const double whole = qm::bench::WorstMedian({"whole"});
+    return worst > 0.0 && whole > 0.0 ? worst / whole : -1.0;
+});
 
 } // namespace

@@ -22,6 +22,7 @@
 
 #include "tests/support/headless_renderer.h"
 #include "tests/support/reference_png.h"
+#include "tests/support/shape_gradient.h"
 #include "tests/support/viewed_shape.h"
 
 #include <gtest/gtest.h>
@@ -53,23 +54,6 @@ std::unique_ptr<CFaceDecoration> face(uint32_t color, int softness = 0)
     d->m_material.m_color = color;
     d->m_softness = softness;
     return d;
-}
-
-// A gradient that follows the outline (drawn from the decoration's mask).
-CMaterial shapeGradient(uint32_t from, uint32_t to)
-{
-    CMaterial m;
-    m.m_kind = kMaterialGradient;
-    CVaryColor g;
-    g.m_type = kGradientRadialLiner;
-    g.m_count = 2;
-    g.m_colors[0] = from;
-    g.m_colors[1] = to;
-    g.m_positions[0] = 0.0f;
-    g.m_positions[1] = 1.0f;
-    g.m_midpoints[0] = 0.5f;
-    m.SetVaryColor(g);
-    return m;
 }
 
 // A face with the border style of the given effect kind.
@@ -159,14 +143,14 @@ const Look kLooks[] = {
     {"edge_border", [](CDecorationSet& s) { faceAndEdge(s, kEdgeBorder, 8.0f, 0, nullptr); }},
     {"edge_fill",
      [](CDecorationSet& s) {
-         const CMaterial gradient = shapeGradient(kGold, kDark);
+         const CMaterial gradient = qm::test::ShapeGradient(kGold, kDark);
          faceAndEdge(s, kEdgeFill, 7.0f, 0, &gradient);
      }},
     {"pipe",
      [](CDecorationSet& s) {
          auto pipe = std::make_unique<CPipeDecoration>();
          pipe->m_width = 12.0f;
-         pipe->m_material = shapeGradient(kGold, kBlue);
+         pipe->m_material = qm::test::ShapeGradient(kGold, kBlue);
          pipe->m_effect = std::make_unique<CLightSetup>(kEffect3DStyle);
          s.Add(std::move(pipe));
      }},

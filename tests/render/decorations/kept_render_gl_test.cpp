@@ -1,8 +1,12 @@
-// Renders that start from the walk kept from the render before must give the
-// bytes of a whole render, whatever the Decoration window or the transform
-// page changed on the object; and they must actually start late where nothing
-// in front changed. A star with the full stack: a cast shadow, an outer edge, a face,
-// a "3D Style" face and an inner edge with a "Concave Convex" bevel.
+// Renders that start from the stack kept from the render before must give
+// the bytes of a whole render, whatever the Decoration window or the
+// transform page changed on the object; and they must actually start late
+// where nothing in front changed. A star with the full stack: a cast shadow, an outer edge, a face,
+// a "3D Style" face and an inner edge with a "Concave Convex" bevel; then
+// the shadow as a drop and an offset shadow with a face behind it (drawn
+// with their shift), a frame clipping what lies behind it, a brush stroke,
+// a pipe lit by its light, a gradient that follows the face's shape and the
+// set's material texture over everything but shadows.
 #include "render/decorations/styled_shape.h"
 
 #include "geometry/raster/pixel_buffer.h"
@@ -11,9 +15,15 @@
 #include "render/decorations/render_memo.h"
 #include "render/effects/texture_effects.h"
 #include "render/shading/effect_params.h"
+#include "render/shading/vary_color.h"
+
+#include "render/images/tga_codec.h"
 
 #include "scene/objects/graph_object.h"
 #include "tests/support/headless_renderer.h"
+#include "tests/support/image_reader_scope.h"
+#include "tests/support/shape_gradient.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +31,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -67,6 +79,15 @@ public:
 
 TEST_F(KeptRenderGl, EveryEditGivesTheBytesOfAWholeRender)
 {
+    qm::test::ImageReaderScope images;
+    qm::test::TempDir dir;
+    // A grey ramp for the set's material texture.
+    const std::string ramp = dir.file("ramp.tga");
+    std::vector<uint32_t> grey(64);
+    for (size_t i = 0; i < grey.size(); ++i)
+        grey[i] = 0xff000000u | static_cast<uint32_t>(i * 4) * 0x010101u;
+    ASSERT_EQ(WriteTga(ramp, 0, 0, 8, 8, grey.data()), 1);
+
     ViewedStar shape;
     shape.m_device = &m_device;
     shape.m_outline = keptRenderStar();
@@ -104,6 +125,15 @@ TEST_F(KeptRenderGl, EveryEditGivesTheBytesOfAWholeRender)
     // The set's indices, back to front; the render order runs the other way.
     auto at = [&](int i) { return set.GetAt(i); };
     auto light = [&] { return dynamic_cast<CLightSetup*>(at(3)->m_effect.get()); };
+    auto shadow = [&] { return dynamic_cast<CShadowDecoration*>(at(1)); };
+    // The set's index of the front-most decoration of a kind.
+    auto front = [&](int kind) {
+        for (int i = set.GetCount() - 1; i >= 0; --i)
+            if (at(i)->GetKind() == kind)
+                return i;
+        return -1;
+    };
+    auto lightOf = [&](int i) { return dynamic_cast<CLightSetup*>(at(i)->m_effect.get()); };
 
     constexpr size_t kAll = 5; // nothing to draw again
     const struct
@@ -147,6 +177,64 @@ TEST_F(KeptRenderGl, EveryEditGivesTheBytesOfAWholeRender)
              shape.SetFrame(0, 1);
          },
          kAll, 0},
+        // Shadows that shift what lies behind them: a face behind, then
+        // edits in front of and at the shadow.
+        {"the cast shadow as a drop shadow",
+         [&] { dynamic_cast<CShadowDecoration*>(at(0))->m_shadowType = kShadowDrop; }, 0, 0},
+        {"a plain face added behind the drop shadow",
+         [&] {
+             auto back = std::make_unique<CFaceDecoration>();
+             back->m_material.m_color = 0xff4080c0;
+             set.InsertAt(0, std::move(back));
+         },
+         5, 0},
+        {"a light of the lit face, the face behind drawn shifted", [&] { lightOf(4)->m_lights[1].m_vector.y = 0.2f; },
+         1, 5},
+        {"the drop shadow as an offset shadow", [&] { shadow()->m_shadowType = kShadowOffset; }, 4, 0},
+        {"the offset shadow's colour", [&] { shadow()->m_material.m_color = 0xc0302060; }, 4, 2},
+        // A frame in front clipping everything behind it.
+        {"a clipping frame added in front",
+         [&] {
+             auto frame = std::make_unique<CFrameDecoration>();
+             frame->m_width = 6;
+             frame->m_cornerRadius = 12;
+             frame->m_clipToFrame = 1;
+             frame->m_softness = 2;
+             frame->m_material.m_color = 0xff206020;
+             set.Add(std::move(frame));
+         },
+         0, 0},
+        {"the face's colour inside the frame's clip", [&] { at(3)->m_material.m_color = 0xff3060a0; }, 3, 4},
+        {"the frame's width", [&] { dynamic_cast<CFrameDecoration*>(at(front(kDecorationFrame)))->m_width = 9; }, 0, 0},
+        // A brush stroke along the outline inside the shape: its dabs are
+        // drawn anew in every render, and so are the masks behind it.
+        {"a brush stroke added behind the lit face",
+         [&] {
+             auto brush = std::make_unique<CBrushDecoration>();
+             brush->m_brushMode = kBrushModeInner;
+             brush->m_brush.m_size = 9.0f;
+             brush->m_brush.m_material.m_color = 0xff802020;
+             set.InsertAt(front(kDecorationFace), std::move(brush));
+         },
+         3, 0},
+        {"the lit face's light in front of the brush stroke", [&] { lightOf(5)->m_lights[0].m_vector.x = 0.3f; }, 2, 1},
+        {"the brush stroke deleted", [&] { set.RemoveAt(front(kDecorationBrush)); }, 3, 0},
+        // A pipe in front, lit by its own light.
+        {"a pipe added in front", [&] { set.Add(std::make_unique<CPipeDecoration>()); }, 0, 0},
+        {"the pipe's border \"3D Style\"",
+         [&] { at(front(kDecorationPipe))->m_effect = std::make_unique<CLightSetup>(kEffect3DStyle); }, 0, 8},
+        {"a light of the pipe", [&] { lightOf(front(kDecorationPipe))->m_lights[0].m_vector.x = 0.8f; }, 0, 8},
+        // A fill that follows the shape waits for the mask and leaves the
+        // rest of the shared pixels as they were: the walk starts at the
+        // decoration before it.
+        {"the face's fill a gradient that follows its shape",
+         [&] { at(3)->m_material = qm::test::ShapeGradient(0xffffe080, 0xff802000); }, 3, 5},
+        {"the gradient's colours", [&] { at(3)->m_material = qm::test::ShapeGradient(0xff80ffe0, 0xff002080); }, 3, 5},
+        // The set's material texture shades every decoration but shadows.
+        {"the set's material texture", [&] { set.GetMaterialTexture().m_path = ramp; }, 0, 0},
+        {"a light of the lit face under the material texture", [&] { lightOf(4)->m_lights[1].m_vector.x = 0.7f; }, 3,
+         5},
+        {"the material texture's strength", [&] { set.GetMaterialTexture().m_contrast = 0.4f; }, 0, 0},
     };
     qm::RenderMemo memo;
     shape.m_memo = &memo;

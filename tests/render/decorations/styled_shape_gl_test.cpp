@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -212,6 +214,47 @@ TEST_F(StyledShapeGl, TextureCacheUploadsPerShape)
     EXPECT_EQ(textures.size(), 0u);
 }
 
+// A copy that takes the place of a shape whose texture went (an undone edit)
+// gets that texture's storage when its pixels are of the same size, and
+// shows its own pixels; a shape of another size gets a texture of its own.
+TEST_F(StyledShapeGl, AShapeInTheTexturesPlaceOfOneThatWentTakesItsStorage)
+{
+    auto shape = makeShape();
+    shape->m_outline = makeSquare(10, 10, 20);
+    auto face = std::make_unique<CFaceDecoration>();
+    face->m_material.m_color = 0xff204080;
+    shape->m_decorations->Add(std::move(face));
+    ASSERT_EQ(shape->Render(), 1);
+    qm::ShapeTextureCache textures;
+    ASSERT_NE(textures.upload(*shape, *shape->m_rendered), 0);
+    const std::vector<uint32_t> names = textures.texture(*shape)->GetTileNames();
+    ASSERT_FALSE(names.empty());
+
+    auto copy = makeShape();
+    static_cast<CStyledShape&>(*copy) = *shape;
+    copy->m_decorations->GetAt(0)->m_material.m_color = 0xff80c040;
+    ASSERT_EQ(copy->Render(), 1);
+    textures.forget(*shape);
+    ASSERT_NE(textures.upload(*copy, *copy->m_rendered), 0);
+    const CGLTexture* taken = textures.texture(*copy);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->GetTileNames(), names);
+    std::vector<uint32_t> texels(static_cast<size_t>(taken->GetTextureSize().width) * taken->GetTextureSize().height);
+    glBindTexture(GL_TEXTURE_2D, names[0]);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
+    const int w = copy->m_rendered->Width();
+    EXPECT_EQ(texels[static_cast<size_t>(w / 2) * taken->GetTextureSize().width + w / 2],
+              copy->m_rendered->Data()[static_cast<size_t>(w / 2) * w + w / 2]);
+
+    auto larger = makeShape();
+    larger->m_outline = makeSquare(10, 10, 30);
+    larger->m_decorations->Add(std::make_unique<CFaceDecoration>());
+    ASSERT_EQ(larger->Render(), 1);
+    textures.forget(*copy);
+    ASSERT_NE(textures.upload(*larger, *larger->m_rendered), 0);
+    EXPECT_NE(textures.texture(*larger)->GetTileNames(), names);
+}
+
 // Renders kept results from (the height field of a lit face, the relief of a
 // bevel, the cast shadow) must give the bytes of a render that makes them
 // afresh, whichever input the results depend on changes.
@@ -289,7 +332,7 @@ TEST_F(StyledShapeGl, MemoRendersEqualFreshRendersAsEveryInputChanges)
         const CPixelBuffer fresh = *shape.m_rendered;
         shape.m_memo = &memo;
         for (int again = 0; again < 2; ++again) {
-            // Without the walk kept from the render before, the render goes
+            // Without the stack kept from the render before, the render goes
             // through every decoration and asks the memos.
             memo.stacks.Clear();
             ASSERT_EQ(shape.Render(), 1);

@@ -25,7 +25,10 @@ namespace {
 double sequencePeak(const std::string& arguments)
 {
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-    const std::string command = "'" + (self.parent_path() / "qm_poster_sequence").string() + "' " + arguments;
+    std::string command = "'";
+    command += (self.parent_path() / "qm_poster_sequence").string();
+    command += "' ";
+    command += arguments;
     FILE* child = popen(command.c_str(), "r");
     if (!child)
         return -1.0;

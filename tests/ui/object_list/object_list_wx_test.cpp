@@ -140,6 +140,7 @@ class NoTextures : public qm::ObjectTextures
 {
 public:
     int upload(const CStyledShape&, const CPixelBuffer&, const qm::Rect*, int) override { return 1; }
+    int uploadPart(const CStyledShape&, const CPixelBuffer&, int) override { return 1; }
     void draw(const CStyledShape&, const float*, int, bool) override {}
     void forget(const CStyledShape&) override {}
     bool has(const CStyledShape&) const override { return false; }

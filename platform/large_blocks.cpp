@@ -2,6 +2,7 @@
 
 #include "platform/heap_policy.h"
 
+#include <atomic>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -96,6 +97,9 @@ private:
     size_t m_bytes = 0;
 };
 
+// Renders running now (LargeBlockReuse alive).
+std::atomic<int> g_reusers{0};
+
 KeptBlocks& keptBlocks()
 {
     // Never destroyed: blocks may be given back while other statics go.
@@ -124,9 +128,20 @@ void GiveLargeBlock(void* block, size_t capacity) noexcept
 {
     if (!block)
         return;
-    if (capacity > kHeapBlockLimit && keptBlocks().keep(block, capacity))
+    if (capacity > kHeapBlockLimit && g_reusers.load(std::memory_order_relaxed) > 0 &&
+        keptBlocks().keep(block, capacity))
         return;
     ::operator delete(block);
+}
+
+LargeBlockReuse::LargeBlockReuse()
+{
+    g_reusers.fetch_add(1, std::memory_order_relaxed);
+}
+
+LargeBlockReuse::~LargeBlockReuse()
+{
+    g_reusers.fetch_sub(1, std::memory_order_relaxed);
 }
 
 size_t KeptLargeBlockBytes()

@@ -6,8 +6,11 @@
 // 3 ms to write them once mapped. Such blocks are kept here once freed, the
 // most recently freed first, up to kKeptLargeBlockBytes together, and the
 // next large block that fits one (a render's buffers have the sizes of the
-// last render's) takes it over. Smaller blocks go to and come from the heap
-// as usual. Thread-safe.
+// last render's) takes it over. Only blocks freed while a render runs (a
+// LargeBlockReuse lives) are kept: a block freed at any other time, such as
+// a picture's pixels when the user's object goes for good, goes back to the
+// system, so that what the user deleted is not held. Smaller blocks go to
+// and come from the heap as usual. Thread-safe.
 
 #include <cstddef>
 #include <memory>
@@ -21,6 +24,16 @@ constexpr size_t kKeptLargeBlockBytes = size_t(192) << 20;
 void* TakeLargeBlock(size_t bytes, size_t& capacity);
 // Keeps the block taken with that capacity for a later one, or frees it.
 void GiveLargeBlock(void* block, size_t capacity) noexcept;
+// While one lives (a render runs), large blocks freed on any thread are
+// kept for the next render.
+class LargeBlockReuse
+{
+public:
+    LargeBlockReuse();
+    ~LargeBlockReuse();
+    LargeBlockReuse(const LargeBlockReuse&) = delete;
+    LargeBlockReuse& operator=(const LargeBlockReuse&) = delete;
+};
 // The bytes kept now.
 size_t KeptLargeBlockBytes();
 // Frees every kept block.

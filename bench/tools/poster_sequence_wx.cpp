@@ -21,6 +21,7 @@
 #include "bench/support/large_block_heap.h"
 #include "bench/support/wx_bench_app.h"
 #include "platform/error_report.h"
+#include "platform/process_memory.h"
 #include "render/decorations/decoration_set.h"
 #include "render/shading/effect_params.h"
 #include "scene/scene.h"
@@ -39,22 +40,19 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-// A field of /proc/self/status in megabytes (VmRSS, VmHWM).
-double statusMegabytes(const char* field)
+// The process's resident size now and its peak, in megabytes.
+double residentMegabytes()
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const size_t n = std::strlen(field);
-    while (std::getline(status, line))
-        if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':')
-            return std::stod(line.substr(n + 1)) / 1024.0;
-    return -1.0;
+    return qm::residentBytes() / 1048576.0;
+}
+double peakMegabytes()
+{
+    return qm::peakResidentBytes() / 1048576.0;
 }
 
 // The decoration benchmark's set: the shadow cast, the inner edge bevelled.
@@ -130,8 +128,8 @@ int run(bool defaultCastPoint, const std::string& savePath)
     qm::SetErrorSink([&](const std::string& m) { messages.push_back(m); });
 
     scene.RenderToWindow(&canvas);
-    std::printf("before the first value: resident %.0f MB, peak %.0f MB\n", statusMegabytes("VmRSS"),
-                statusMegabytes("VmHWM"));
+    std::printf("before the first value: resident %.0f MB, peak %.0f MB\n", residentMegabytes(),
+                peakMegabytes());
     for (const Value& v : sequence()) {
         auto* edit = dynamic_cast<CEditCtrl*>(page.FindWindow(v.id));
         if (!edit)
@@ -145,11 +143,11 @@ int run(bool defaultCastPoint, const std::string& savePath)
         scene.RenderToWindow(&canvas);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         std::printf("%-16s %8.0f: %-7s %6.0f ms, resident %5.0f MB, peak %5.0f MB, render estimate %5.0f MB\n", v.field,
-                    v.value, messages.size() > refusedBefore ? "refused" : "drawn", ms, statusMegabytes("VmRSS"),
-                    statusMegabytes("VmHWM"), scene.GetObjectAt(0)->RenderBytes() / 1048576.0);
+                    v.value, messages.size() > refusedBefore ? "refused" : "drawn", ms, residentMegabytes(),
+                    peakMegabytes(), scene.GetObjectAt(0)->RenderBytes() / 1048576.0);
     }
     qm::SetErrorSink(nullptr);
-    std::printf("peak_resident_MB: %.1f\n", statusMegabytes("VmHWM"));
+    std::printf("peak_resident_MB: %.1f\n", peakMegabytes());
     std::fflush(stdout);
     frame->Destroy();
     return 0;

@@ -28,8 +28,9 @@ public:
     // The shape's texture, or null before its first upload.
     CGLTexture* texture(const CStyledShape& shape) const;
     // The shape's texture goes. The last one to go is kept aside for the
-    // next shape's first upload of the same size (an undone edit puts a
-    // copy of the object in its place): the driver then fills the storage
+    // next upload, when that is a shape's first of the same size (an undone
+    // edit puts a copy of the object in its place), and goes at any other
+    // upload: the driver then fills the storage
     // it has instead of freeing, allocating and clearing it again, tens of
     // megabytes for a large decorated object.
     void forget(const CStyledShape& shape);

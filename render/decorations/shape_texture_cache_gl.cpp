@@ -18,6 +18,9 @@ int ShapeTextureCache::upload(const CStyledShape& shape, const CPixelBuffer& pix
         if (spare.width() == pixels.Width() && spare.height() == pixels.Height())
             texture = std::move(m_spare);
     }
+    // The spare was for the shape that takes the place of the one that went,
+    // uploaded next; kept longer it would hold what the user deleted.
+    m_spare.reset();
     if (!texture) {
         texture = std::make_unique<CGLTexture>();
         // Shapes are drawn with a plain linear filter, which samples level 0

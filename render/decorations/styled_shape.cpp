@@ -8,6 +8,7 @@
 #include "platform/archive.h"
 #include "platform/heap_policy.h"
 #include "platform/image_limits.h"
+#include "platform/large_blocks.h"
 
 #include <algorithm>
 #include <atomic>
@@ -305,6 +306,8 @@ int CStyledShape::Render(const qm::RenderContext& ctx, std::unique_ptr<CPixelBuf
 {
     if (!m_outline)
         return 0;
+    // The buffers this render frees serve the next one's.
+    const qm::LargeBlockReuse reuse;
     // The modes that draw replace the last render's pixels either way: they
     // go before the new render allocates, so that the two are never held
     // together.

@@ -101,7 +101,7 @@ kill -0 "$first" || fail "the first instance ended"
 # The folder has no help book: F1 says so, in a box titled with the
 # program's name (GTK leaves wx's default caption's title bar empty).
 xdotool windowfocus --sync "$main" key F1
-box=$(wait_window "$first" '^Quillmarrow$') || fail "F1 without the help book showed no message titled \"Quillmarrow\""
+box=$(wait_for_window '^Quillmarrow$' 30 "$first") || fail "F1 without the help book showed no message titled \"Quillmarrow\""
 for _ in $(seq 20); do
     xdotool search --all --onlyvisible --pid "$first" --name '^Quillmarrow$' >/dev/null 2>&1 || break
     xdotool windowfocus "$box" key Return 2>/dev/null || true

@@ -2,7 +2,8 @@
 // come back to the next render of the same size instead of being mapped and
 // faulted in again, a somewhat smaller one still finds its block, a much
 // smaller or a larger one does not, blocks the heap keeps anyway are left
-// to it, and what is kept stays within its bound, the oldest going first.
+// to it, and what is kept stays within its bound, the oldest going first;
+// a block freed while no render runs goes back to the system.
 #include "platform/large_blocks.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ constexpr size_t kMB = size_t(1) << 20;
 
 TEST(LargeBlocks, AFreedLargeBlockServesTheNextOneThatFitsIt)
 {
+    const qm::LargeBlockReuse render;
     qm::DropKeptLargeBlocks();
     const struct
     {
@@ -54,6 +56,7 @@ TEST(LargeBlocks, AFreedLargeBlockServesTheNextOneThatFitsIt)
 
 TEST(LargeBlocks, WhatIsKeptStaysWithinItsBoundTheOldestGoingFirst)
 {
+    const qm::LargeBlockReuse render;
     qm::DropKeptLargeBlocks();
     const size_t size = 60 * kMB;
     std::vector<uint8_t*> addresses;
@@ -80,4 +83,21 @@ TEST(LargeBlocks, WhatIsKeptStaysWithinItsBoundTheOldestGoingFirst)
     qm::DropKeptLargeBlocks();
     qm::NewLargeBlock<uint8_t>(qm::kKeptLargeBlockBytes + kMB).reset();
     EXPECT_EQ(qm::KeptLargeBlockBytes(), 0u);
+}
+
+// A picture's pixels freed when its object goes for good, no render
+// running: nothing of them is held.
+TEST(LargeBlocks, ABlockFreedWhileNoRenderRunsIsNotKept)
+{
+    qm::DropKeptLargeBlocks();
+    auto picture = qm::NewLargeBlock<uint8_t>(64 * kMB);
+    picture[0] = 1;
+    picture.reset();
+    EXPECT_EQ(qm::KeptLargeBlockBytes(), 0u);
+    {
+        const qm::LargeBlockReuse render;
+        qm::NewLargeBlock<uint8_t>(64 * kMB).reset();
+    }
+    EXPECT_EQ(qm::KeptLargeBlockBytes(), 64 * kMB);
+    qm::DropKeptLargeBlocks();
 }

@@ -657,6 +657,14 @@ goneCases=(
     "canvas|captureRegion|F5|list"
     "canvas|captureWindow|F5|list"
 )
+# "Color And Texture" shown where the table keeps it (a tool change before
+# may have hidden it with the swatch it was attached to).
+showColors() {
+    find_window '^Color And Texture$' >/dev/null && return 0
+    menuShowing 285 137 '^Color And Texture$' || { fail "View > Color and Texture showed no window"; return 1; }
+    xdotool windowmove "$(find_window '^Color And Texture$')" 1030 400
+}
+showColors || true
 click 300 600
 click 480 450
 for c in "${goneCases[@]}"; do
@@ -687,10 +695,7 @@ for c in "${goneCases[@]}"; do
     shownNow "$window" || { xdotool key "$key"; waitFor 3 shownNow "$window"; }
     case $how in
     viewTool) viewTool ;;
-    closeColors)
-        menuShowing 285 137 '^Color And Texture$' || fail "View > Color and Texture showed no window"
-        xdotool windowmove "$(find_window '^Color And Texture$')" 1030 400
-        ;;
+    closeColors) showColors || true ;;
     esac
     sleep 0.5
 done
@@ -871,7 +876,8 @@ fi
 # tool's box; each shows the size of the text as it is now (a step behind,
 # "i" would show the size of "H" and BackSpace that of "Hi").
 # The text is made where the canvas holds only P (its left edge where the
-# drag starts), and picked by the H's left bar.
+# drag starts), 40 pixels high as the text box's case above left the page,
+# and picked by the H's left bar.
 tool 1 0
 click 90 190
 xdotool key ctrl+a
@@ -879,7 +885,7 @@ xdotool type H
 stroke 380 400 410 430
 tool 0 0
 statusShot status-blank
-click 387 450
+click 385 420
 statusShown() { statusShot status-H && ! sameShot status-blank status-H; }
 waitFor 3 statusShown || true
 statusShot status-H

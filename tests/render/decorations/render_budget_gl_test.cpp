@@ -43,6 +43,15 @@ size_t heapInUse()
     return m.uordblks + m.hblkhd;
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// A sanitizer's allocator stands in for the heap (mallinfo2 says nothing of
+// it, and the GL driver's own operator new would meet our delete there): the
+// budget's tests do not run under one.
+constexpr bool kHeapWatched = false;
+} // namespace
+#else
+constexpr bool kHeapWatched = true;
+
 void sample()
 {
     if (!g_watching.load(std::memory_order_relaxed))
@@ -95,6 +104,7 @@ void operator delete[](void* p, size_t) noexcept
 {
     release(p);
 }
+#endif
 
 namespace {
 
@@ -164,6 +174,13 @@ void posterStack(CDecorationSet& set)
 class RenderBudget : public qm::test::BrushGlTest
 {
 protected:
+    void SetUp() override
+    {
+        if (!kHeapWatched)
+            GTEST_SKIP() << "the heap is a sanitizer's";
+        BrushGlTest::SetUp();
+    }
+
     qm::GlRenderDevice m_device{m_renderer};
 
     qm::test::ViewedShape shapeOf(float outer, const std::function<void(CDecorationSet&)>& decorate)

@@ -126,6 +126,8 @@ CMainFrame::CMainFrame(wxDocManager* manager, qm::MainFrameOwner* owner)
 
 CMainFrame::~CMainFrame()
 {
+    if (m_owner)
+        m_owner->MainFrameGoes();
     // The guard leaves the handler chain before the window goes.
     m_sessionGuard.reset();
     m_dock.UnInit();

@@ -42,6 +42,9 @@ public:
     // Deletes the tool windows (the canvas window among them); called once
     // the scene's GL resources are released and before the scene goes.
     virtual void DeleteToolWindows() = 0;
+    // The main window is being destroyed: nothing may reach it as a main
+    // window from here on (its children still go, sending their events).
+    virtual void MainFrameGoes() {}
     // Opens a file through the document (a ".qmw" project, or another file
     // the document imports).
     virtual void OpenDocumentFile(const std::string& path) = 0;

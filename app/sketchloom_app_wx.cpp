@@ -569,6 +569,13 @@ bool CSketchloomApp::OnInit()
     return true;
 }
 
+void CSketchloomApp::MainFrameGoes()
+{
+    // The focus filter asks the main window for its canvas; the windows the
+    // frame destroys after its own part has gone must not reach it.
+    m_focusToCanvas.reset();
+}
+
 void CSketchloomApp::DeleteToolWindows()
 {
     // Called by the main window's tear-down while it stands (and again at

@@ -52,6 +52,7 @@ public:
     // Deletes the tool windows (the canvas window among them); a second
     // call finds nothing left to delete.
     void DeleteToolWindows() override;
+    void MainFrameGoes() override;
     void OpenDocumentFile(const std::string& path) override;
     void ImportImageFiles(const std::vector<std::string>& paths) override;
 

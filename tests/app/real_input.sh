@@ -129,6 +129,8 @@ waitFor() { # <seconds> <command>...
 }
 
 window_rect() {
+    # No window: xwininfo without an id would wait for a click on one.
+    [ -n "${1:-}" ] || { echo "window_rect: no window" >&2; echo 0 0 0 0; return 1; }
     xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
         /^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print x, y, w, h }'
 }

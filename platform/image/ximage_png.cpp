@@ -121,6 +121,18 @@ PngPicture trueColourRows(const CxImage& image)
     return picture;
 }
 
+// The vector at n elements; false (and no exception) without the memory,
+// for code between libpng's setjmp and its longjmp.
+template <class T> bool resizedOrNot(std::vector<T>& v, size_t n)
+{
+    try {
+        v.resize(n);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace
 
 bool probePng(ImageSource& source, ImageHeader& header, const char*& reason)
@@ -222,14 +234,7 @@ bool decodePng(CxImage& image, const uint8_t* data, size_t size)
                 png_error(png, "out of memory");
             if (passes > 1) {
                 // Interlaced: the whole picture must be kept between passes.
-                bool allocated = false;
-                try {
-                    interleaved.resize(rowBytes * height);
-                    rows.resize(height);
-                    allocated = true;
-                } catch (...) {
-                }
-                if (!allocated)
+                if (!resizedOrNot(interleaved, rowBytes * height) || !resizedOrNot(rows, height))
                     png_error(png, "out of memory");
                 for (png_uint_32 r = 0; r < height; ++r)
                     rows[r] = interleaved.data() + r * rowBytes;
@@ -239,13 +244,7 @@ bool decodePng(CxImage& image, const uint8_t* data, size_t size)
                     splitBgra(rows[r], image.GetBits(y), image.AlphaGetPointer(y), static_cast<int>(width));
                 }
             } else {
-                bool allocated = false;
-                try {
-                    interleaved.resize(rowBytes);
-                    allocated = true;
-                } catch (...) {
-                }
-                if (!allocated)
+                if (!resizedOrNot(interleaved, rowBytes))
                     png_error(png, "out of memory");
                 for (png_uint_32 r = 0; r < height; ++r) {
                     png_read_row(png, interleaved.data(), nullptr);
@@ -285,18 +284,6 @@ void readFromSource(png_structp png, png_bytep out, png_size_t length)
         src->pos += got;
         out += got;
         length -= got;
-    }
-}
-
-// The vector at n elements; false (and no exception) without the memory,
-// for code between libpng's setjmp and its longjmp.
-template <class T> bool resizedOrNot(std::vector<T>& v, size_t n)
-{
-    try {
-        v.resize(n);
-        return true;
-    } catch (...) {
-        return false;
     }
 }
 

@@ -661,26 +661,76 @@ void COutlinePolygon::FillMaskPixels(CMaskBuffer& mask, float softness, float be
     Sweep(*this, setup).run(sink);
 }
 
+namespace {
+
+uint8_t sharpenedValue(int centre, int neighbours)
+{
+    return static_cast<uint8_t>(std::clamp((15 * centre - neighbours) / 7, 0, 255));
+}
+
+// One pixel, its neighbours outside the mask read as 0.
+void sharpenAtBorder(uint8_t* bytes, int width, int height, int x, int y)
+{
+    auto at = [&](int px, int py) -> int {
+        if (px < 0 || py < 0 || px >= width || py >= height)
+            return 0;
+        return bytes[static_cast<size_t>(py) * width + px];
+    };
+    int sum = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (dx != 0 || dy != 0)
+                sum += at(x + dx, y + dy);
+    bytes[static_cast<size_t>(y) * width + x] = sharpenedValue(at(x, y), sum);
+}
+
+uint64_t eightBytes(const uint8_t* p)
+{
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// True when the 3 x 10 bytes around pixels x .. x + 7 of the row at cur all
+// hold the value of pixel x: the sharpening leaves such pixels as they are
+// ((15c - 8c) / 7 = c).
+bool eightUnchanged(const uint8_t* up, const uint8_t* cur, const uint8_t* down, int x)
+{
+    const uint64_t same = uint64_t{cur[x]} * 0x0101010101010101ull;
+    return (eightBytes(up + x - 1) ^ same) == 0 && (eightBytes(up + x + 1) ^ same) == 0 &&
+           (eightBytes(cur + x - 1) ^ same) == 0 && (eightBytes(cur + x + 1) ^ same) == 0 &&
+           (eightBytes(down + x - 1) ^ same) == 0 && (eightBytes(down + x + 1) ^ same) == 0;
+}
+
+} // namespace
+
 void Sharpen3x3(uint8_t* bytes, int width, int height)
 {
     if (!bytes || width <= 0 || height <= 0)
         return;
     // In place and in scan order: the upper and left neighbours are already
-    // sharpened when a pixel is computed.
-    auto at = [&](int x, int y) -> int {
-        if (x < 0 || y < 0 || x >= width || y >= height)
-            return 0;
-        return bytes[static_cast<size_t>(y) * width + x];
-    };
+    // sharpened when a pixel is computed. Inside the border the neighbours
+    // are read without bounds checks, and runs of eight pixels in an even
+    // area (most of a mask: all in or all out) are passed over.
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            int sum = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                    if (dx != 0 || dy != 0)
-                        sum += at(x + dx, y + dy);
-            const int v = (15 * at(x, y) - sum) / 7;
-            bytes[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(std::clamp(v, 0, 255));
+        if (y == 0 || y == height - 1 || width < 3) {
+            for (int x = 0; x < width; ++x)
+                sharpenAtBorder(bytes, width, height, x, y);
+            continue;
         }
+        uint8_t* cur = bytes + static_cast<size_t>(y) * width;
+        const uint8_t* up = cur - width;
+        const uint8_t* down = cur + width;
+        sharpenAtBorder(bytes, width, height, 0, y);
+        for (int x = 1; x < width - 1;) {
+            if (x + 8 < width && eightUnchanged(up, cur, down, x)) {
+                x += 8;
+                continue;
+            }
+            const int sum = up[x - 1] + up[x] + up[x + 1] + cur[x - 1] + cur[x + 1] + down[x - 1] + down[x] + down[x + 1];
+            cur[x] = sharpenedValue(cur[x], sum);
+            ++x;
+        }
+        sharpenAtBorder(bytes, width, height, width - 1, y);
     }
 }

@@ -716,6 +716,42 @@ TEST(OutlineFill, ModeTwoSharpensWithinRange)
     EXPECT_EQ(std::vector<uint8_t>(sharp.Data(), sharp.Data() + sharp.ByteCount()), ref);
 }
 
+// The sharpening as it is defined: every pixel in scan order from its 3 x 3
+// neighbourhood as it stands (upper and left neighbours already sharpened),
+// outside the mask read as 0.
+static void plainSharpen(std::vector<uint8_t>& bytes, int w, int h)
+{
+    auto at = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h ? 0 : int{bytes[size_t(y) * w + x]}; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int sum = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    sum += dx != 0 || dy != 0 ? at(x + dx, y + dy) : 0;
+            bytes[size_t(y) * w + x] = uint8_t(std::clamp((15 * at(x, y) - sum) / 7, 0, 255));
+        }
+}
+
+TEST(OutlineFill, SharpeningGivesTheBytesOfItsPlainDefinition)
+{
+    // Even areas (passed over in runs) beside soft edges and noise, at widths
+    // around the run length and down to a single row or column.
+    std::mt19937 random(7);
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{1, 1}, {1, 9}, {9, 1}, {2, 5}, {3, 3}, {9, 4},
+                                                                {10, 10}, {11, 6}, {17, 17}, {64, 40}, {203, 37}}) {
+        std::vector<uint8_t> mask(size_t(w) * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int region = (x * 5 / std::max(w, 1) + y * 3 / std::max(h, 1)) % 4;
+                mask[size_t(y) * w + x] = region == 0 ? 0 : region == 1 ? 255 : region == 2 ? 200 : uint8_t(random());
+            }
+        std::vector<uint8_t> expected = mask;
+        plainSharpen(expected, w, h);
+        Sharpen3x3(mask.data(), w, h);
+        EXPECT_EQ(mask, expected) << w << " x " << h;
+    }
+}
+
 TEST(OutlineFill, EmptyPolygonAndHorizontalPieces)
 {
     COutlinePolygon empty;

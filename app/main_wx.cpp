@@ -1,4 +1,5 @@
 #include "app/sketchloom_app_wx.h"
+#include "platform/large_page_heap.h"
 
 #include <wx/app.h>
 
@@ -6,6 +7,7 @@ wxIMPLEMENT_APP_NO_MAIN(CSketchloomApp);
 
 int main(int argc, char** argv)
 {
+    qm::restartWithLargePageHeap(argv);
     qm::PreferX11Backend();
     return wxEntry(argc, argv);
 }

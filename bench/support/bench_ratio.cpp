@@ -1,4 +1,5 @@
 #include "bench/support/bench_ratio.h"
+#include "platform/large_page_heap.h"
 
 #include <benchmark/benchmark.h>
 
@@ -131,6 +132,8 @@ void registerFigure(const std::string& caseName, std::function<double()> figure,
 
 int main(int argc, char** argv)
 {
+    // Timed as the program runs (app/main_wx.cpp).
+    qm::restartWithLargePageHeap(argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

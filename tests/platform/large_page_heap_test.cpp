@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// Where the system gives large pages only to memory that asks.
+bool onlyWhenAsked()
+{
+    std::ifstream in("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string setting;
+    std::getline(in, setting);
+    return setting.find("[madvise]") != std::string::npos;
+}
+
+std::string runChild(const std::string& environment)
+{
+    const std::string command = "env -u GLIBC_TUNABLES -u LD_PRELOAD " + environment + " " QM_HEAP_CHILD;
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+TEST(LargePageHeap, TheProgramAsksForLargePagesAndHandsItsEnvironmentOnAsItWas)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a sanitizer's heap is not the C library's";
+#endif
+    if (!onlyWhenAsked())
+        GTEST_SKIP() << "the system does not hand out large pages only when asked";
+    struct Case
+    {
+        std::string environment;
+        std::string expected;
+    };
+    const Case cases[] = {
+        // Restarted once with the tunable; children get no tunables.
+        {"", "began_asking=1\nhands_on=(unset)\nmarker_left=0\n"},
+        // Others' tunables are kept, for this process and its children.
+        {"GLIBC_TUNABLES=glibc.malloc.arena_max=2", "began_asking=1\nhands_on=glibc.malloc.arena_max=2\nmarker_left=0\n"},
+        {"GLIBC_TUNABLES=", "began_asking=1\nhands_on=\nmarker_left=0\n"},
+        // The user's own choice stands.
+        {"GLIBC_TUNABLES=glibc.malloc.hugetlb=0", "began_asking=0\nhands_on=glibc.malloc.hugetlb=0\nmarker_left=0\n"},
+        // A memory tool loaded ahead has its own heap: no restart.
+        {"LD_PRELOAD=libm.so.6", "began_asking=0\nhands_on=(unset)\nmarker_left=0\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(runChild(c.environment), c.expected) << c.environment;
+}
+
+} // namespace

@@ -17,6 +17,10 @@ namespace {
 constexpr int kHeapBlockLimit = 32 * 1024 * 1024; // the largest the C library accepts
 // Enough for the buffers of a large render; beyond it freed memory goes back.
 constexpr int kHeapKeepLimit = 128 * 1024 * 1024;
+// Free heap memory up to this stays when a render is done: the next render
+// of the object (an edit) takes it up again, where pages handed back were
+// faulted in afresh, a third of an edit's time on a virtual machine.
+constexpr size_t kHeapHeldFreeBytes = kHeapKeepLimit;
 // The large page size of x86-64, and the smallest block worth advising.
 constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
 constexpr size_t kAdviseFromBytes = size_t(4) << 20;
@@ -36,7 +40,9 @@ void keepLargeBlocksInHeap()
 void releaseFreeHeap()
 {
 #if defined(__GLIBC__)
-    malloc_trim(0);
+    const struct mallinfo2 heap = mallinfo2();
+    if (heap.fordblks > kHeapHeldFreeBytes)
+        malloc_trim(0);
 #endif
 }
 

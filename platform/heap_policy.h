@@ -13,10 +13,12 @@ namespace qm {
 // 128 MB at the top) for the next render. Call once at start.
 void keepLargeBlocksInHeap();
 
-// Hands the heap's free pages back to the system. Renders of very different
-// sizes one after another leave free blocks between the live ones, which the
-// heap would keep for good: a large render calls this when it is done, so
-// that what the program holds resident stays what it uses.
+// Hands the heap's free pages back to the system when it holds more than
+// 128 MB free. Renders of very different sizes one after another leave free
+// blocks between the live ones, which the heap would keep for good: a large
+// render calls this when it is done, so that what the program holds resident
+// stays what it uses, give or take what the next render of about the same
+// size takes up again.
 void releaseFreeHeap();
 
 // Asks that the untouched block at p (bytes long) be backed by large pages

@@ -19,6 +19,8 @@
 #include "tools/tool_session_guard_wx.h"
 
 #include <gtk/gtk.h>
+
+#include <chrono>
 #include <wx/display.h>
 #include <wx/dnd.h>
 #include <wx/icon.h>
@@ -122,6 +124,13 @@ CMainFrame::CMainFrame(wxDocManager* manager, qm::MainFrameOwner* owner)
         noteGeometry();
         event.Skip();
     });
+    // On a slow start the window manager's frame may be known only after
+    // the last size event: the stored size is then given when it is.
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        if (m_framePending)
+            fitRestoredFrame();
+        event.Skip();
+    });
 }
 
 CMainFrame::~CMainFrame()
@@ -173,8 +182,15 @@ void CMainFrame::fitRestoredFrame()
         return;
     GdkRectangle frame;
     gdk_window_get_frame_extents(window, &frame);
-    if (frame.width <= gdk_window_get_width(window) && frame.height <= gdk_window_get_height(window))
+    if (frame.width <= gdk_window_get_width(window) && frame.height <= gdk_window_get_height(window)) {
+        // No window manager frames it (a bare display): nothing to fit.
+        const auto now = std::chrono::steady_clock::now();
+        if (!m_frameWaitSince)
+            m_frameWaitSince = now;
+        else if (now - *m_frameWaitSince > kFrameWait)
+            m_framePending.reset();
         return;
+    }
     const wxSize wanted = *m_framePending;
     m_framePending.reset();
     // Not from inside the size event the frame came with: GTK's own resize

@@ -12,6 +12,7 @@
 #include <wx/docview.h>
 #include <wx/timer.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -139,8 +140,11 @@ private:
     int m_recentFileItemId = wxID_NONE;
     CCanvasWnd* m_canvas = nullptr;
     qm::NormalRectTracker m_normalRect;
-    // The stored frame size, until the window manager has framed the window.
+    // The stored frame size, until the window manager has framed the window
+    // (waited for kFrameWait from the first look).
     std::optional<wxSize> m_framePending;
+    std::optional<std::chrono::steady_clock::time_point> m_frameWaitSince;
+    static constexpr std::chrono::seconds kFrameWait{5};
     bool m_titleBarShown = true;
     // Renders the canvas once after the default layout (timer 1100).
     wxTimer m_layoutRedraw;

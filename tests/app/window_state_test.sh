@@ -141,8 +141,15 @@ quit
 # --- the second run --------------------------------------------------------
 start
 # The main window as large as it was (a size given before the window manager
-# framed it would be taken for the client area: larger by the frame).
-if [ "$(sizeOf "$main")" = "$mainSize" ]; then
+# framed it would be taken for the client area: larger by the frame). On a
+# slow start the frame comes late, and the size with it.
+sizeIs() { [ "$(sizeOf "$main")" = "$1" ]; }
+mainGeometry() {
+    local id
+    id=$(find_window '^Quillmarrow( - .*)?$')
+    echo "$(window_origin "$id") $(sizeOf "$id")"
+}
+if waitFor 10 sizeIs "$mainSize"; then
     pass "the main window opens as large as it was ($mainSize)"
 else
     fail "the main window opens at $(sizeOf "$main"), not at $mainSize as it was"
@@ -229,7 +236,10 @@ printf '\x10\x00\x00\x00\x3c\x00\x00\x00\x28\x00\x00\x00\x3e\x04\x00\x00\x41\x03
 last=
 for run in 1 2 3; do
     start
-    now="$(window_origin "$main") $(sizeOf "$main")"
+    # Where and how large once the start has settled (on a slow start the
+    # window shows before the window manager has placed and framed it).
+    now=$(steady 20 mainGeometry) || true
+    main=$(find_window '^Quillmarrow( - .*)?$')
     if [ -n "$last" ]; then
         if [ "$now" = "$last" ]; then
             pass "restart $((run - 1)): the main window opens where and as large as it was ($now)"

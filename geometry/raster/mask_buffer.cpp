@@ -2,6 +2,7 @@
 
 #include "geometry/point_f.h"
 #include "platform/archive.h"
+#include "platform/parallel_bytes.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,7 +21,7 @@ qm::LargeBlock<uint8_t> allocateBlock(int width, int height, uint8_t fill)
 {
     const size_t n = blockSize(width, height);
     auto block = qm::NewLargeBlock<uint8_t>(n);
-    std::memset(block.get(), fill, n);
+    qm::fillBytes(block.get(), fill, n);
     return block;
 }
 
@@ -50,7 +51,7 @@ CMaskBuffer::CMaskBuffer(const CMaskBuffer& other)
 {
     if (other.m_data) {
         m_data = qm::NewLargeBlock<uint8_t>(ByteCount());
-        std::memcpy(m_data.get(), other.m_data.get(), ByteCount());
+        qm::copyBytes(m_data.get(), other.m_data.get(), ByteCount());
     }
 }
 
@@ -77,7 +78,7 @@ uint8_t* CMaskBuffer::Allocate(int width, int height, uint8_t fill)
 void CMaskBuffer::Fill(uint8_t value)
 {
     if (m_data)
-        std::memset(m_data.get(), value, ByteCount());
+        qm::fillBytes(m_data.get(), value, ByteCount());
 }
 
 void CMaskBuffer::CopyRectTo(int column, int row, CMaskBuffer& dst) const
@@ -109,13 +110,13 @@ void CMaskBuffer::PasteTo(int column, int row, CMaskBuffer& dst) const
 void CMaskBuffer::CopyDataTo(CMaskBuffer& dst) const
 {
     if (m_data && dst.m_data)
-        std::memcpy(dst.m_data.get(), m_data.get(), ByteCount());
+        qm::copyBytes(dst.m_data.get(), m_data.get(), ByteCount());
 }
 
 void CMaskBuffer::CopyDataFrom(const CMaskBuffer& src)
 {
     if (m_data && src.m_data)
-        std::memcpy(m_data.get(), src.m_data.get(), ByteCount());
+        qm::copyBytes(m_data.get(), src.m_data.get(), ByteCount());
 }
 
 void CMaskBuffer::AddScaled(const CMaskBuffer& other, float f)
@@ -196,7 +197,7 @@ void CopyMaskBytes(uint8_t* dst, const uint8_t* src, int width, int height)
 {
     const size_t n = blockSize(width, height);
     if (n)
-        std::memcpy(dst, src, n);
+        qm::copyBytes(dst, src, n);
 }
 
 void ShiftMaskBytes(uint8_t* dst, const uint8_t* src, int width, int height, int dx, int dy)

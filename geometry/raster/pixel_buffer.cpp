@@ -5,6 +5,7 @@
 #include "geometry/raster/pixel_ops.h"
 #include "platform/archive.h"
 #include "platform/heap_policy.h"
+#include "platform/parallel_bytes.h"
 #include "platform/parallel_rows.h"
 
 #include <algorithm>
@@ -59,7 +60,7 @@ CPixelBuffer::CPixelBuffer(const CPixelBuffer& other) : m_rect(other.m_rect)
 {
     if (other.m_data) {
         m_data = newPixels(PixelCount());
-        std::memcpy(m_data.get(), other.m_data.get(), PixelCount() * 4);
+        qm::copyBytes(m_data.get(), other.m_data.get(), PixelCount() * 4);
     }
 }
 
@@ -83,7 +84,7 @@ void CPixelBuffer::Free()
 void CPixelBuffer::Fill(uint32_t value)
 {
     if (m_data)
-        std::fill_n(m_data.get(), PixelCount(), value);
+        qm::fillWords(m_data.get(), value, PixelCount());
 }
 
 void CPixelBuffer::SwapRedBlue()

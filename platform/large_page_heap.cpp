@@ -71,8 +71,16 @@ void restartWithLargePageHeap(char** argv)
         putTunablesBack(before.c_str());
         return;
     }
-    execv("/proc/self/exe", argv);
-    // Still here: the restart failed; the program runs as it is.
+    // The file itself, not /proc/self/exe: the process is named after the
+    // file started (what ps, top and pkill show).
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length > 0) {
+        self[length] = '\0';
+        execv(self, argv);
+    }
+    // Still here: the restart failed (the file replaced since, say); the
+    // program runs as it is.
     putTunablesBack(before.c_str());
 #else
     (void)argv;

@@ -17,5 +17,10 @@ int main(int, char** argv)
     std::printf("began_asking=%d\n", start.find("glibc.malloc.hugetlb=1") != std::string::npos ? 1 : 0);
     std::printf("hands_on=%s\n", now ? now : "(unset)");
     std::printf("marker_left=%d\n", std::getenv("QM_TUNABLES_BEFORE") ? 1 : 0);
+    // The process keeps the name of its file (the first 15 characters).
+    std::ifstream commFile("/proc/self/comm");
+    std::string comm;
+    std::getline(commFile, comm);
+    std::printf("name=%s\n", comm.c_str());
     return 0;
 }

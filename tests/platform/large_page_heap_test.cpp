@@ -42,14 +42,14 @@ TEST(LargePageHeap, TheProgramAsksForLargePagesAndHandsItsEnvironmentOnAsItWas)
     };
     const Case cases[] = {
         // Restarted once with the tunable; children get no tunables.
-        {"", "began_asking=1\nhands_on=(unset)\nmarker_left=0\n"},
+        {"", "began_asking=1\nhands_on=(unset)\nmarker_left=0\nname=qm_large_page_h\n"},
         // Others' tunables are kept, for this process and its children.
-        {"GLIBC_TUNABLES=glibc.malloc.arena_max=2", "began_asking=1\nhands_on=glibc.malloc.arena_max=2\nmarker_left=0\n"},
-        {"GLIBC_TUNABLES=", "began_asking=1\nhands_on=\nmarker_left=0\n"},
+        {"GLIBC_TUNABLES=glibc.malloc.arena_max=2", "began_asking=1\nhands_on=glibc.malloc.arena_max=2\nmarker_left=0\nname=qm_large_page_h\n"},
+        {"GLIBC_TUNABLES=", "began_asking=1\nhands_on=\nmarker_left=0\nname=qm_large_page_h\n"},
         // The user's own choice stands.
-        {"GLIBC_TUNABLES=glibc.malloc.hugetlb=0", "began_asking=0\nhands_on=glibc.malloc.hugetlb=0\nmarker_left=0\n"},
+        {"GLIBC_TUNABLES=glibc.malloc.hugetlb=0", "began_asking=0\nhands_on=glibc.malloc.hugetlb=0\nmarker_left=0\nname=qm_large_page_h\n"},
         // A memory tool loaded ahead has its own heap: no restart.
-        {"LD_PRELOAD=libm.so.6", "began_asking=0\nhands_on=(unset)\nmarker_left=0\n"},
+        {"LD_PRELOAD=libm.so.6", "began_asking=0\nhands_on=(unset)\nmarker_left=0\nname=qm_large_page_h\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(runChild(c.environment), c.expected) << c.environment;

@@ -19,8 +19,6 @@
 #include "tools/tool_session_guard_wx.h"
 
 #include <gtk/gtk.h>
-
-#include <chrono>
 #include <wx/display.h>
 #include <wx/dnd.h>
 #include <wx/icon.h>

@@ -17,30 +17,6 @@ constexpr char kLargePages[] = "glibc.malloc.hugetlb=1";
 // and what they were.
 constexpr char kBefore[] = "QM_TUNABLES_BEFORE";
 
-bool sanitizerBuild()
-{
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-    return true;
-#else
-    return false;
-#endif
-#else
-    return false;
-#endif
-}
-
-// "always [madvise] never": only the middle setting needs the heap to ask.
-bool largePagesOnlyWhenAsked()
-{
-    std::ifstream in("/sys/kernel/mm/transparent_hugepage/enabled");
-    std::string setting;
-    std::getline(in, setting);
-    return setting.find("[madvise]") != std::string::npos;
-}
-
 void putTunablesBack(const char* before)
 {
     if (before[0] == '+')
@@ -54,6 +30,20 @@ void putTunablesBack(const char* before)
 
 namespace qm {
 
+bool largePageHeapHelps()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // A sanitizer's allocator stands in for the C library's heap.
+    return false;
+#else
+    // "always [madvise] never": only the middle setting needs the heap to ask.
+    std::ifstream in("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string setting;
+    std::getline(in, setting);
+    return setting.find("[madvise]") != std::string::npos;
+#endif
+}
+
 void restartWithLargePageHeap(char** argv)
 {
 #if defined(__GLIBC__) && defined(__linux__)
@@ -62,8 +52,8 @@ void restartWithLargePageHeap(char** argv)
         return;
     }
     const char* tunables = std::getenv(kTunables);
-    if (sanitizerBuild() || std::getenv("LD_PRELOAD") || !argv || !argv[0] ||
-        (tunables && std::strstr(tunables, "glibc.malloc.hugetlb")) || !largePagesOnlyWhenAsked())
+    if (std::getenv("LD_PRELOAD") || !argv || !argv[0] || (tunables && std::strstr(tunables, "glibc.malloc.hugetlb")) ||
+        !largePageHeapHelps())
         return;
     const std::string before = tunables ? std::string("+") + tunables : std::string("-");
     const std::string tuned = tunables && *tunables ? std::string(tunables) + ":" + kLargePages : kLargePages;

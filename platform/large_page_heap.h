@@ -18,4 +18,9 @@ namespace qm {
 // fails.
 void restartWithLargePageHeap(char** argv);
 
+// True where the restart changes anything: the system hands out large pages
+// only to memory that asks, and the heap is the C library's (not a
+// sanitizer's).
+bool largePageHeapHelps();
+
 } // namespace qm

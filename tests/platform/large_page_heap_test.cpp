@@ -1,19 +1,11 @@
+#include "platform/large_page_heap.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace {
-
-// Where the system gives large pages only to memory that asks.
-bool onlyWhenAsked()
-{
-    std::ifstream in("/sys/kernel/mm/transparent_hugepage/enabled");
-    std::string setting;
-    std::getline(in, setting);
-    return setting.find("[madvise]") != std::string::npos;
-}
 
 std::string runChild(const std::string& environment)
 {
@@ -30,11 +22,8 @@ std::string runChild(const std::string& environment)
 
 TEST(LargePageHeap, TheProgramAsksForLargePagesAndHandsItsEnvironmentOnAsItWas)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "a sanitizer's heap is not the C library's";
-#endif
-    if (!onlyWhenAsked())
-        GTEST_SKIP() << "the system does not hand out large pages only when asked";
+    if (!qm::largePageHeapHelps())
+        GTEST_SKIP() << "no restart here: large pages for all memory or none, or a sanitizer's heap";
     struct Case
     {
         std::string environment;

@@ -19,8 +19,10 @@ constexpr int kHeapBlockLimit = 32 * 1024 * 1024; // the largest the C library a
 constexpr int kHeapKeepLimit = 128 * 1024 * 1024;
 // Free heap memory up to this stays when a render is done: the next render
 // of the object (an edit) takes it up again, where pages handed back were
-// faulted in afresh, a third of an edit's time on a virtual machine.
-constexpr size_t kHeapHeldFreeBytes = kHeapKeepLimit;
+// faulted in afresh, a third of an edit's time on a virtual machine. A
+// decorated object of poster size leaves 130 to 190 MB free between its
+// renders: with 128 MB nearly every edit handed it all back.
+constexpr size_t kHeapHeldFreeBytes = size_t(256) << 20;
 // The large page size of x86-64, and the smallest block worth advising.
 constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
 constexpr size_t kAdviseFromBytes = size_t(4) << 20;

@@ -14,7 +14,7 @@ namespace qm {
 void keepLargeBlocksInHeap();
 
 // Hands the heap's free pages back to the system when it holds more than
-// 128 MB free. Renders of very different sizes one after another leave free
+// 256 MB free. Renders of very different sizes one after another leave free
 // blocks between the live ones, which the heap would keep for good: a large
 // render calls this when it is done, so that what the program holds resident
 // stays what it uses, give or take what the next render of about the same

@@ -492,10 +492,12 @@ private:
             qm::Rect area;
             m_shape.GetBoundsBefore(area, &shadow);
             area = qm::offsetRect(area, -m_bounds.left, -m_bounds.top);
-            CVector3 cast = shadow.m_castPoint;
-            cast.y = std::max(cast.y, qm::kMinCastPointY);
+            CVector3 castPoint = shadow.m_castPoint;
+            castPoint.y = std::max(castPoint.y, qm::kMinCastPointY);
+            PooledMask cast(m_pool);
+            castShadow(device, area, castPoint, *cast);
             mask.Fill(0);
-            ShiftMaskBytes(mask.Data(), castShadow(device, area, cast)->data(), m_w, m_h, sx, sy);
+            ShiftMaskBytes(mask.Data(), (*cast).Data(), m_w, m_h, sx, sy);
         }
         if (shadow.m_shadowType != kShadowCast) {
             m_offset.x += shift.x;
@@ -503,14 +505,14 @@ private:
         }
     }
 
-    // The front mask cast onto the ground (the bounds' size), from the memo
-    // when the same device cast the same mask through the same point before.
-    std::shared_ptr<const std::vector<uint8_t>> castShadow(qm::RenderDevice& device, const qm::Rect& area,
-                                                           const CVector3& cast)
+    // The front mask cast onto the ground into out (the bounds' size), from
+    // the memo when the same device cast the same mask through the same
+    // point before.
+    void castShadow(qm::RenderDevice& device, const qm::Rect& area, const CVector3& cast, CMaskBuffer& out)
     {
         const CMaskBuffer& front = frontMask();
         const auto address = reinterpret_cast<uintptr_t>(&device);
-        const qm::MaskMemo<std::vector<uint8_t>>::Settings settings{
+        const qm::MaskMemo<qm::KeptMask>::Settings settings{
             area.left,
             area.top,
             area.right,
@@ -521,15 +523,18 @@ private:
             static_cast<int32_t>(address & 0xffffffffu),
             static_cast<int32_t>(static_cast<uint64_t>(address) >> 32)};
         if (m_ctx.memo) {
-            if (auto kept = m_ctx.memo->castShadows.find(front.Data(), m_w, m_h, settings))
-                return kept;
+            if (auto kept = m_ctx.memo->castShadows.find(front.Data(), m_w, m_h, settings)) {
+                kept->RestoreInto(out);
+                return;
+            }
         }
-        PooledMask temp(m_pool);
-        device.projectMask(front, *temp, area, cast);
-        auto made = std::make_shared<const std::vector<uint8_t>>((*temp).Data(), (*temp).Data() + (*temp).ByteCount());
-        if (m_ctx.memo)
-            m_ctx.memo->castShadows.keep(front.Data(), m_w, m_h, settings, made, made->size());
-        return made;
+        device.projectMask(front, out, area, cast);
+        if (m_ctx.memo) {
+            // Only the covered part is kept: the shadow of a large object
+            // fills a fraction of its bounds.
+            auto made = qm::KeptMask::Of(out);
+            m_ctx.memo->castShadows.keep(front.Data(), m_w, m_h, settings, made, made->bytes.size());
+        }
     }
 
     void maskStage(CFrameDecoration& frame, Layer& layer, int position)

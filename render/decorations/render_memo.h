@@ -36,7 +36,7 @@ struct RenderMemo
     MaskMemo<uint8_t[]> reliefs{2, kReliefsMost};
     // Cast shadows as the device projected them (by the device's address
     // too: whoever changes the device clears them).
-    MaskMemo<std::vector<uint8_t>> castShadows{2, kCastShadowsMost};
+    MaskMemo<KeptMask> castShadows{2, kCastShadowsMost};
     // The kept stacks of the renders run last: the state of the walk over
     // the decorations after each one, by the shapes' render keys and frames
     // (render/decorations/kept_stack.h).

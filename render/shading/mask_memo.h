@@ -7,8 +7,14 @@
 // memory, never part of a stored record. The least recently used entries go
 // (platform/least_used.h) when the memo holds its count of entries or its
 // bytes (the masks' and the results' together); a result larger than the
-// bytes allowed is not kept.
+// bytes allowed is not kept. A mask is kept as its covered part only (the
+// box of its bytes above 0): a shape's mask fills a fraction of its bounds,
+// and a whole copy of it left no room for a second entry of a large object,
+// so that going back to the last state (an undo, a switch back) found
+// nothing.
 
+#include "geometry/raster/mask_buffer.h"
+#include "platform/int_geometry.h"
 #include "platform/least_used.h"
 
 #include <algorithm>
@@ -34,9 +40,17 @@ public:
     // these settings, or null.
     std::shared_ptr<const Value> find(const uint8_t* mask, int width, int height, const Settings& settings)
     {
+        // The mask's box is found once, for the first entry of its size.
+        bool boxed = false;
+        Rect box;
         for (Entry& e : m_entries) {
-            if (e.width == width && e.height == height && e.settings == settings &&
-                std::memcmp(e.mask.data(), mask, e.mask.size()) == 0) {
+            if (e.width != width || e.height != height || e.settings != settings)
+                continue;
+            if (!boxed) {
+                box = coverageBox(mask, width, height, static_cast<size_t>(width));
+                boxed = true;
+            }
+            if (e.box == box && sameCoveredBytes(e, mask)) {
                 e.used = ++m_clock;
                 ++m_hits;
                 return e.value;
@@ -52,7 +66,9 @@ public:
     {
         if (!mask || width <= 0 || height <= 0 || !value)
             return;
-        const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) + valueBytes;
+        const Rect box = coverageBox(mask, width, height, static_cast<size_t>(width));
+        const size_t boxBytes = box.isEmpty() ? 0 : static_cast<size_t>(box.width()) * static_cast<size_t>(box.height());
+        const size_t bytes = boxBytes + valueBytes;
         if (bytes > m_byteLimit)
             return;
         dropLeastUsed(m_entries, m_bytes, m_capacity, m_byteLimit, bytes);
@@ -62,7 +78,11 @@ public:
         slot->width = width;
         slot->height = height;
         slot->settings = settings;
-        slot->mask.assign(mask, mask + static_cast<size_t>(width) * static_cast<size_t>(height));
+        slot->box = box;
+        slot->covered.resize(boxBytes);
+        for (int y = box.top; y < box.bottom; ++y)
+            std::memcpy(slot->covered.data() + static_cast<size_t>(y - box.top) * box.width(),
+                        mask + static_cast<size_t>(y) * width + box.left, static_cast<size_t>(box.width()));
         slot->value = std::move(value);
         slot->used = ++m_clock;
     }
@@ -93,11 +113,26 @@ private:
         int width = 0;
         int height = 0;
         Settings settings;
-        std::vector<uint8_t> mask;
+        // The mask's bytes above 0 lie in box (empty when none is); covered
+        // holds its rows.
+        Rect box;
+        std::vector<uint8_t> covered;
         std::shared_ptr<const Value> value;
         uint64_t used = 0;
         size_t bytes = 0;
     };
+
+    // Whether the rows of the entry's box in mask (of the entry's size, with
+    // nothing above 0 outside that box) are the ones kept.
+    static bool sameCoveredBytes(const Entry& e, const uint8_t* mask)
+    {
+        const size_t w = e.box.isEmpty() ? 0 : static_cast<size_t>(e.box.width());
+        for (int y = e.box.top; y < e.box.bottom; ++y)
+            if (std::memcmp(e.covered.data() + static_cast<size_t>(y - e.box.top) * w,
+                            mask + static_cast<size_t>(y) * e.width + e.box.left, w) != 0)
+                return false;
+        return true;
+    }
 
     size_t m_capacity;
     size_t m_byteLimit;

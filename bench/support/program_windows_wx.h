@@ -48,12 +48,13 @@
 namespace qm::bench {
 
 // The headless surface, counting the frames shown (what the user sees
-// change on the canvas).
+// change on the canvas) and telling when the last one was.
 class CountedSurface : public GlSurface
 {
 public:
-    CountedSurface(std::unique_ptr<GlSurface> inner, uint64_t& shown, bool& pending)
-        : m_inner(std::move(inner)), m_shown(shown), m_pending(pending)
+    CountedSurface(std::unique_ptr<GlSurface> inner, uint64_t& shown, bool& pending,
+                   std::chrono::steady_clock::time_point& shownAt)
+        : m_inner(std::move(inner)), m_shown(shown), m_pending(pending), m_shownAt(shownAt)
     {}
     GlSurfaceStatus create(int w, int h) override { return m_inner->create(w, h); }
     bool makeCurrent(int target) override { return m_inner->makeCurrent(target); }
@@ -62,7 +63,9 @@ public:
     {
         ++m_shown;
         m_pending = false;
-        return m_inner->swapBuffers();
+        const bool swapped = m_inner->swapBuffers();
+        m_shownAt = std::chrono::steady_clock::now();
+        return swapped;
     }
     void clientSize(int& w, int& h) const override { m_inner->clientSize(w, h); }
 
@@ -70,6 +73,7 @@ private:
     std::unique_ptr<GlSurface> m_inner;
     uint64_t& m_shown;
     bool& m_pending;
+    std::chrono::steady_clock::time_point& m_shownAt;
 };
 
 // The program's canvas window with its renderer on the headless back-end:
@@ -83,8 +87,8 @@ public:
         int w = 0;
         int h = 0;
         GetViewSize(w, h);
-        return MakeSceneGlSide(std::make_unique<CountedSurface>(CreateHeadlessGlSurface(w, h), m_shown, m_pending),
-                               background);
+        return MakeSceneGlSide(
+            std::make_unique<CountedSurface>(CreateHeadlessGlSurface(w, h), m_shown, m_pending, m_shownAt), background);
     }
     // A redraw asked for is pending until a frame is shown.
     void Redraw() override
@@ -93,11 +97,14 @@ public:
         CCanvasWnd::Redraw();
     }
     uint64_t FramesShown() const { return m_shown; }
+    // When the last frame was shown.
+    std::chrono::steady_clock::time_point LastShownAt() const { return m_shownAt; }
     bool RedrawPending() const { return m_pending; }
 
 private:
     uint64_t m_shown = 0;
     bool m_pending = false;
+    std::chrono::steady_clock::time_point m_shownAt;
 };
 
 class ProgramWindows
@@ -180,8 +187,9 @@ public:
 
     // Runs the event loop until the canvas has shown a frame since start
     // (when one was asked for) and the loop has nothing left to do; the
-    // milliseconds from start to the last frame shown (to the end when none
-    // was).
+    // milliseconds from start to the moment the last frame was shown (to the
+    // end when none was), not to when the loop came to see it: what other
+    // windows do after the canvas is done does not count.
     double Settle(std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now())
     {
         auto last = start;
@@ -192,7 +200,7 @@ public:
             wxTheApp->Yield(true);
             if (m_canvas->FramesShown() != seen) {
                 seen = m_canvas->FramesShown();
-                last = std::chrono::steady_clock::now();
+                last = m_canvas->LastShownAt();
                 quiet = 0;
             } else if (!busy) {
                 ++quiet;

@@ -3,10 +3,12 @@
 #include "geometry/point_f.h"
 #include "platform/archive.h"
 #include "platform/parallel_bytes.h"
+#include "platform/parallel_rows.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -217,9 +219,11 @@ void PasteMaskClipped(uint8_t* dst, int dstWidth, int dstHeight, const uint8_t* 
         CopyMaskBytes(dst, src, dstWidth, dstHeight);
         return;
     }
+    // On the cores: the block is often fresh memory, each page of which
+    // faults in at its first write.
     const size_t n = blockSize(dstWidth, dstHeight);
     if (n)
-        std::memset(dst, 0, n);
+        qm::fillBytes(dst, 0, n);
     // In 64 bits: a far offset must not wrap into a positive width.
     const int64_t bytes = std::min<int64_t>(dstWidth, int64_t(srcWidth) + dx) - std::max(dx, 0);
     const int64_t rows = std::min<int64_t>(dstHeight, int64_t(srcHeight) + dy) - std::max(dy, 0);
@@ -263,6 +267,13 @@ namespace {
 int firstCovered(const uint8_t* row, int from, int to)
 {
     int x = from;
+    // Four words at a time across the zeros, then the word that holds it.
+    for (; x + 32 <= to; x += 32) {
+        uint64_t words[4];
+        std::memcpy(words, row + x, sizeof words);
+        if (words[0] | words[1] | words[2] | words[3])
+            break;
+    }
     for (; x + 8 <= to; x += 8) {
         uint64_t word;
         std::memcpy(&word, row + x, sizeof word);
@@ -278,6 +289,12 @@ int firstCovered(const uint8_t* row, int from, int to)
 int lastCovered(const uint8_t* row, int from, int to)
 {
     int x = to;
+    for (; x - 32 >= from; x -= 32) {
+        uint64_t words[4];
+        std::memcpy(words, row + x - 32, sizeof words);
+        if (words[0] | words[1] | words[2] | words[3])
+            break;
+    }
     for (; x - 8 >= from; x -= 8) {
         uint64_t word;
         std::memcpy(&word, row + x - 8, sizeof word);
@@ -289,14 +306,11 @@ int lastCovered(const uint8_t* row, int from, int to)
     return x;
 }
 
-} // namespace
-
-Rect coverageBox(const uint8_t* bytes, int width, int height, size_t stride)
+// Widens box (left and top the least, right and bottom one past the most
+// found so far) by the bytes above 0 of rows begin .. end.
+void coverRows(const uint8_t* bytes, int width, size_t stride, int begin, int end, qm::Rect& box)
 {
-    Rect box{width, height, 0, 0};
-    if (!bytes)
-        return Rect{};
-    for (int y = 0; y < height; ++y) {
+    for (int y = begin; y < end; ++y) {
         const uint8_t* row = bytes + static_cast<size_t>(y) * stride;
         const int x0 = firstCovered(row, 0, width);
         if (x0 == width)
@@ -305,6 +319,29 @@ Rect coverageBox(const uint8_t* bytes, int width, int height, size_t stride)
         box.right = std::max(box.right, lastCovered(row, x0, width));
         box.top = std::min(box.top, y);
         box.bottom = y + 1;
+    }
+}
+
+} // namespace
+
+Rect coverageBox(const uint8_t* bytes, int width, int height, size_t stride)
+{
+    if (!bytes || width <= 0 || height <= 0)
+        return Rect{};
+    // A render scans every mask it keeps, most of it zeros: bands of rows
+    // on the row workers, each with its own box, joined after.
+    const int bands = std::min(rowThreadCount(static_cast<long>(width) * height), height);
+    const int band = (height + bands - 1) / bands;
+    std::vector<Rect> boxes(static_cast<size_t>(bands), Rect{width, height, 0, 0});
+    runOnRowWorkers(bands, [&](int b) {
+        coverRows(bytes, width, stride, b * band, std::min(height, (b + 1) * band), boxes[static_cast<size_t>(b)]);
+    });
+    Rect box{width, height, 0, 0};
+    for (const Rect& part : boxes) {
+        box.left = std::min(box.left, part.left);
+        box.right = std::max(box.right, part.right);
+        box.top = std::min(box.top, part.top);
+        box.bottom = std::max(box.bottom, part.bottom);
     }
     return box.left < box.right ? box : Rect{};
 }

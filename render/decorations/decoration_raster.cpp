@@ -7,6 +7,7 @@
 #include "geometry/raster/pixel_buffer.h"
 #include "geometry/raster/resample.h"
 #include "geometry/raster/segment_cell_grid.h"
+#include "platform/parallel_bytes.h"
 #include "platform/parallel_rows.h"
 #include "render/shading/effect_params.h"
 
@@ -56,6 +57,53 @@ int floorDiv3(int v)
     return v >= 0 ? v / 3 : -((-v + 2) / 3);
 }
 
+// body(first, count) over bands of whole rows of the buffer's pixels, on the
+// cores: for work done pixel by pixel, which gives the same bytes however
+// the rows are cut.
+template <class Body> void forPixelBands(const CPixelBuffer& pixels, Body&& body)
+{
+    const auto width = static_cast<size_t>(pixels.Width());
+    qm::parallelRows(pixels.Height(), qm::rowThreadCount(static_cast<long>(pixels.PixelCount())),
+                     [&](int begin, int end) {
+                         body(static_cast<size_t>(begin) * width, static_cast<size_t>(end - begin) * width);
+                     });
+}
+
+// Rows begin .. end of the relief map: each byte from the mask's pixel and
+// the blurred mask at it (c) and at the light's offset (n).
+void reliefRows(bool bright, const uint8_t* mask, const uint8_t* padded, int width, int pw, int margin, int dx, int dy,
+                int begin, int end, uint8_t* map)
+{
+    for (int y = begin; y < end; ++y) {
+        const uint8_t* mrow = mask + static_cast<size_t>(y) * width;
+        const uint8_t* crow = padded + static_cast<size_t>(y + margin) * pw + margin;
+        const uint8_t* nrow = padded + static_cast<size_t>(y + margin + dy) * pw + margin + dx;
+        uint8_t* out = map + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            const int m = mrow[x];
+            if (m == 0)
+                continue;
+            const int c = crow[x];
+            const int n = nrow[x];
+            int r;
+            if (bright) {
+                r = std::abs(c - n);
+                if (m < 255)
+                    r = (r * m) >> 8;
+            } else if (m == 255) {
+                r = n / 2 - c / 2 + 127;
+            } else if (c < n) {
+                r = (n - c) * m / 512 + 127;
+            } else if (n < c) {
+                r = 127 - (c - n) * m / 512;
+            } else {
+                continue;
+            }
+            out[x] = static_cast<uint8_t>(r);
+        }
+    }
+}
+
 } // namespace
 
 namespace qm {
@@ -102,12 +150,12 @@ std::unique_ptr<uint8_t[]> MakeReliefMap(const CBevelParams& bevel, const uint8_
     if (width <= 0 || height <= 0)
         return nullptr;
     const size_t count = static_cast<size_t>(width) * height;
-    auto map = std::make_unique<uint8_t[]>(count);
-    std::memset(map.get(), 255, count);
-    if (h < 0) {
-        std::memset(map.get(), 0, count);
+    // Written whole here, on the cores: a poster-sized map zeroed and then
+    // filled on one thread took a fifth of the bevel's time.
+    auto map = std::make_unique_for_overwrite<uint8_t[]>(count);
+    qm::fillBytes(map.get(), h < 0 ? 0 : 255, count);
+    if (h < 0)
         return map;
-    }
     const int s = std::max(0, bevel.m_softness);
     const float a = qm::kTwoPi - static_cast<float>(bevel.m_direction) * qm::kDegToRad;
     const int dx = static_cast<int>(static_cast<float>(h) * std::cos(a) + 0.5f);
@@ -115,39 +163,17 @@ std::unique_ptr<uint8_t[]> MakeReliefMap(const CBevelParams& bevel, const uint8_
     const int margin = std::max({s, std::abs(dx), std::abs(dy)}) + std::max(std::abs(dx) / 2, std::abs(dy) / 2) + 1;
     const int pw = width + 2 * margin;
     const int ph = height + 2 * margin;
-    std::vector<uint8_t> padded(static_cast<size_t>(pw) * ph);
-    PasteMaskClipped(padded.data(), pw, ph, mask, width, height, margin + dx / 2, margin + dy / 2);
+    // Cleared whole by the paste.
+    auto padded = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(pw) * ph);
+    PasteMaskClipped(padded.get(), pw, ph, mask, width, height, margin + dx / 2, margin + dy / 2);
     if (s > 0)
-        GaussianBlurMask(padded.data(), pw, ph, s);
+        GaussianBlurMask(padded.get(), pw, ph, s);
 
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* mrow = mask + static_cast<size_t>(y) * width;
-        const uint8_t* crow = padded.data() + static_cast<size_t>(y + margin) * pw + margin;
-        const uint8_t* nrow = padded.data() + static_cast<size_t>(y + margin + dy) * pw + margin + dx;
-        uint8_t* out = map.get() + static_cast<size_t>(y) * width;
-        for (int x = 0; x < width; ++x) {
-            const int m = mrow[x];
-            if (m == 0)
-                continue;
-            const int c = crow[x];
-            const int n = nrow[x];
-            int r;
-            if (bevel.m_bright) {
-                r = std::abs(c - n);
-                if (m < 255)
-                    r = (r * m) >> 8;
-            } else if (m == 255) {
-                r = n / 2 - c / 2 + 127;
-            } else if (c < n) {
-                r = (n - c) * m / 512 + 127;
-            } else if (n < c) {
-                r = 127 - (c - n) * m / 512;
-            } else {
-                continue;
-            }
-            out[x] = static_cast<uint8_t>(r);
-        }
-    }
+    // Each byte of the map from its own pixel: bands on the cores give the
+    // same bytes.
+    qm::parallelRows(height, qm::rowThreadCount(static_cast<long>(count)), [&](int begin, int end) {
+        reliefRows(bevel.m_bright, mask, padded.get(), width, pw, margin, dx, dy, begin, end, map.get());
+    });
     return map;
 }
 
@@ -156,24 +182,26 @@ void ShadeRelief(CPixelBuffer& decoration, const CMaskBuffer& mask, const uint8_
 {
     if (!relief || !fits(decoration, mask) || !fits(decoration, accumulated))
         return;
-    uint32_t* d = decoration.Data();
-    const uint8_t* m = mask.Data();
-    const size_t count = decoration.PixelCount();
-    for (size_t i = 0; i < count; ++i) {
-        if (m[i] == 0)
-            continue;
-        const int h = relief[i];
-        if (h == kReliefFlat || h == kReliefUntouched)
-            continue;
-        if (h > kReliefFlat) {
-            const int k = floorDiv3(4 * h - 508);
-            if (k > 0)
-                d[i] = lightenBy(d[i], color, k);
-        } else {
-            d[i] = darkenBy(d[i], color, floorDiv3(508 - 4 * h));
+    forPixelBands(decoration, [&](size_t from, size_t count) {
+        uint32_t* d = decoration.Data() + from;
+        const uint8_t* m = mask.Data() + from;
+        const uint8_t* r = relief + from;
+        for (size_t i = 0; i < count; ++i) {
+            if (m[i] == 0)
+                continue;
+            const int h = r[i];
+            if (h == kReliefFlat || h == kReliefUntouched)
+                continue;
+            if (h > kReliefFlat) {
+                const int k = floorDiv3(4 * h - 508);
+                if (k > 0)
+                    d[i] = lightenBy(d[i], color, k);
+            } else {
+                d[i] = darkenBy(d[i], color, floorDiv3(508 - 4 * h));
+            }
         }
-    }
-    qm::compositeUnderSpan(m, d, accumulated.Data(), count);
+        qm::compositeUnderSpan(m, d, accumulated.Data() + from, count);
+    });
 }
 
 void ShadeReliefBright(CPixelBuffer& decoration, const CMaskBuffer& mask, const uint8_t* relief, uint32_t color,
@@ -181,22 +209,24 @@ void ShadeReliefBright(CPixelBuffer& decoration, const CMaskBuffer& mask, const 
 {
     if (!relief || !fits(decoration, mask) || !fits(decoration, accumulated))
         return;
-    uint32_t* d = decoration.Data();
-    const uint8_t* m = mask.Data();
-    const size_t count = decoration.PixelCount();
-    for (size_t i = 0; i < count; ++i) {
-        const int g = relief[i];
-        if (m[i] == 0 || g == 0)
-            continue;
-        uint32_t r = d[i] & 0xFF000000u;
-        for (int shift = 0; shift < 24; shift += 8) {
-            const int c = static_cast<int>((d[i] >> shift) & 0xFF);
-            const int col = static_cast<int>((color >> shift) & 0xFF);
-            r |= static_cast<uint32_t>(std::min(255, c + col * g / 256)) << shift;
+    forPixelBands(decoration, [&](size_t from, size_t count) {
+        uint32_t* d = decoration.Data() + from;
+        const uint8_t* m = mask.Data() + from;
+        const uint8_t* gains = relief + from;
+        for (size_t i = 0; i < count; ++i) {
+            const int g = gains[i];
+            if (m[i] == 0 || g == 0)
+                continue;
+            uint32_t r = d[i] & 0xFF000000u;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int c = static_cast<int>((d[i] >> shift) & 0xFF);
+                const int col = static_cast<int>((color >> shift) & 0xFF);
+                r |= static_cast<uint32_t>(std::min(255, c + col * g / 256)) << shift;
+            }
+            d[i] = r;
         }
-        d[i] = r;
-    }
-    qm::compositeUnderSpan(m, d, accumulated.Data(), count);
+        qm::compositeUnderSpan(m, d, accumulated.Data() + from, count);
+    });
 }
 
 void CompositeUnder(const CMaskBuffer& mask, CPixelBuffer& decoration, CPixelBuffer& accumulated)

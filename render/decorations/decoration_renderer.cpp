@@ -512,16 +512,15 @@ private:
     {
         const CMaskBuffer& front = frontMask();
         const auto address = reinterpret_cast<uintptr_t>(&device);
-        const qm::MaskMemo<qm::KeptMask>::Settings settings{
-            area.left,
-            area.top,
-            area.right,
-            area.bottom,
-            std::bit_cast<int32_t>(cast.x),
-            std::bit_cast<int32_t>(cast.y),
-            std::bit_cast<int32_t>(cast.z),
-            static_cast<int32_t>(address & 0xffffffffu),
-            static_cast<int32_t>(static_cast<uint64_t>(address) >> 32)};
+        const qm::MaskMemo<qm::KeptMask>::Settings settings{area.left,
+                                                            area.top,
+                                                            area.right,
+                                                            area.bottom,
+                                                            std::bit_cast<int32_t>(cast.x),
+                                                            std::bit_cast<int32_t>(cast.y),
+                                                            std::bit_cast<int32_t>(cast.z),
+                                                            static_cast<int32_t>(address & 0xffffffffu),
+                                                            static_cast<int32_t>(static_cast<uint64_t>(address) >> 32)};
         if (m_ctx.memo) {
             if (auto kept = m_ctx.memo->castShadows.find(front.Data(), m_w, m_h, settings)) {
                 kept->RestoreInto(out);

@@ -4,6 +4,7 @@
 #include "geometry/raster/pixel_buffer.h"
 #include "platform/heap_policy.h"
 #include "platform/least_used.h"
+#include "platform/parallel_rows.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,21 +13,26 @@
 namespace {
 
 // The rows of box out of a block of width elements a row into packed rows,
-// or back.
+// or back; large boxes in bands of rows on the row workers (a snapshot's
+// copy faults its fresh pages in on several cores at once).
 template <class T> void copyBox(const T* block, int width, const qm::Rect& box, T* packed)
 {
     const size_t w = static_cast<size_t>(box.width());
-    for (int y = box.top; y < box.bottom; ++y)
-        std::memcpy(packed + static_cast<size_t>(y - box.top) * w, block + static_cast<size_t>(y) * width + box.left,
-                    w * sizeof(T));
+    qm::parallelRows(box.height(), qm::rowThreadCount(static_cast<long>(w) * box.height()), [&](int begin, int end) {
+        for (int y = box.top + begin; y < box.top + end; ++y)
+            std::memcpy(packed + static_cast<size_t>(y - box.top) * w,
+                        block + static_cast<size_t>(y) * width + box.left, w * sizeof(T));
+    });
 }
 
 template <class T> void pasteBox(const T* packed, const qm::Rect& box, T* block, int width)
 {
     const size_t w = static_cast<size_t>(box.width());
-    for (int y = box.top; y < box.bottom; ++y)
-        std::memcpy(block + static_cast<size_t>(y) * width + box.left, packed + static_cast<size_t>(y - box.top) * w,
-                    w * sizeof(T));
+    qm::parallelRows(box.height(), qm::rowThreadCount(static_cast<long>(w) * box.height()), [&](int begin, int end) {
+        for (int y = box.top + begin; y < box.top + end; ++y)
+            std::memcpy(block + static_cast<size_t>(y) * width + box.left,
+                        packed + static_cast<size_t>(y - box.top) * w, w * sizeof(T));
+    });
 }
 
 } // namespace

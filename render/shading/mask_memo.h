@@ -67,7 +67,8 @@ public:
         if (!mask || width <= 0 || height <= 0 || !value)
             return;
         const Rect box = coverageBox(mask, width, height, static_cast<size_t>(width));
-        const size_t boxBytes = box.isEmpty() ? 0 : static_cast<size_t>(box.width()) * static_cast<size_t>(box.height());
+        const size_t boxBytes =
+            box.isEmpty() ? 0 : static_cast<size_t>(box.width()) * static_cast<size_t>(box.height());
         const size_t bytes = boxBytes + valueBytes;
         if (bytes > m_byteLimit)
             return;

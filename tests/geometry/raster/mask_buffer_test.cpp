@@ -149,8 +149,10 @@ TEST(MaskBytes, ShiftMovesAndKeepsUncoveredBytes)
     }
 }
 
-// The box of the bytes above 0, found eight bytes at a time across zeros:
-// bytes at every offset of a word, in rows of a stride wider than the block.
+// The box of the bytes above 0, found 32 and 8 bytes at a time across
+// zeros, large blocks in bands of rows on the row workers: bytes at every
+// offset of a word, in rows of a stride wider than the block, and in bands
+// that find nothing beside bands that do.
 TEST(MaskBytes, CoverageBoxHoldsEveryByteAboveZero)
 {
     struct Case
@@ -166,6 +168,11 @@ TEST(MaskBytes, CoverageBoxHoldsEveryByteAboveZero)
         {37, 9, {{9, 2}, {30, 2}, {17, 6}}, {9, 2, 31, 7}},
         {3, 2, {{1, 1}}, {1, 1, 2, 2}},
         {64, 3, {{8, 1}, {55, 1}}, {8, 1, 56, 2}},
+        {100, 3, {{33, 1}, {66, 1}}, {33, 1, 67, 2}},
+        {700, 400, {}, qm::Rect{}},
+        {700, 400, {{350, 200}}, {350, 200, 351, 201}},
+        {700, 400, {{699, 0}, {0, 399}}, {0, 0, 700, 400}},
+        {700, 400, {{3, 150}, {600, 260}}, {3, 150, 601, 261}},
     };
     for (const Case& c : cases) {
         const size_t stride = static_cast<size_t>(c.w) + 11;

@@ -670,6 +670,50 @@ TEST(MaskEffects, PipeAndDeepBevelsStayDefined)
     EXPECT_EQ(at(acc, 3, 3), 0u);
 }
 
+// A mask is held as its covered part: two large masks that cover little
+// fit where one whole copy would not, and a lookup still answers only for
+// the very bytes (the same part at another place, a byte outside it, or a
+// byte changed inside it finds nothing).
+TEST(MaskMemo, HoldsACoveredPartAndFindsOnlyTheSameBytes)
+{
+    constexpr int kSide = 100;
+    const auto square = [](int left, int top) {
+        std::vector<uint8_t> m(kSide * kSide, 0);
+        for (int y = top; y < top + 10; ++y)
+            for (int x = left; x < left + 10; ++x)
+                m[y * kSide + x] = static_cast<uint8_t>(100 + x + y);
+        return m;
+    };
+    const std::vector<uint8_t> a = square(10, 10), b = square(60, 55), empty(kSide * kSide, 0);
+    qm::MaskMemo<int> memo(3, 3 * (100 + 50));
+    memo.keep(a.data(), kSide, kSide, {1}, std::make_shared<const int>(1), 50);
+    memo.keep(b.data(), kSide, kSide, {1}, std::make_shared<const int>(2), 50);
+    memo.keep(empty.data(), kSide, kSide, {1}, std::make_shared<const int>(3), 50);
+    EXPECT_EQ(memo.size(), 3u);
+    EXPECT_EQ(memo.bytes(), 100u + 50u + 100u + 50u + 50u);
+
+    std::vector<uint8_t> outside = a, inside = a;
+    outside[kSide * kSide - 1] = 1;
+    inside[15 * kSide + 15] ^= 1;
+    const struct
+    {
+        const char* lookup;
+        std::vector<uint8_t> mask;
+        int found; // 0: none
+    } cases[] = {
+        {"the first", a, 1},
+        {"the second", b, 2},
+        {"the empty one", empty, 3},
+        {"the first a pixel to the right", square(11, 10), 0},
+        {"the first with a byte outside its part", outside, 0},
+        {"the first with a byte changed inside", inside, 0},
+    };
+    for (const auto& c : cases) {
+        const std::shared_ptr<const int> found = memo.find(c.mask.data(), kSide, kSide, {1});
+        EXPECT_EQ(found ? *found : 0, c.found) << c.lookup;
+    }
+}
+
 // The memo answers only for the very bytes, size and settings it kept, and
 // lets the oldest entries go by count and by bytes.
 TEST(MaskMemo, FindsOnlyWhatItKeptAndForgetsTheOldest)

@@ -492,7 +492,9 @@ TEST(PainterObject, FailedReadInAPictureLeavesKindAndModifiedFlagAsTheyWere)
     std::vector<uint8_t> record = qm::test::storeRecord(*p);
     ASSERT_EQ(record[1], 'P');
     record[3] = 'm';
-    record.resize(record.size() - 40);
+    // Erased, not resized: the compiler of the sanitizer build cannot tell
+    // the record is longer than 40 bytes and warned of a resize that grows.
+    record.erase(record.end() - 40, record.end());
     CPainterObject* target = addPainter(t, photo(4, 4, 5));
     const std::vector<uint8_t> targetBefore = qm::test::recordBytes(*target);
     t.scene().SetModified(0);

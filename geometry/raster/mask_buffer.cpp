@@ -306,10 +306,10 @@ int lastCovered(const uint8_t* row, int from, int to)
     return x;
 }
 
-// Widens box (left and top the least, right and bottom one past the most
-// found so far) by the bytes above 0 of rows begin .. end.
-void coverRows(const uint8_t* bytes, int width, size_t stride, int begin, int end, qm::Rect& box)
+// The box of the bytes above 0 in rows begin .. end, or Rect{}.
+qm::Rect coveredRows(const uint8_t* bytes, int width, size_t stride, int begin, int end)
 {
+    qm::Rect box{width, end, 0, 0};
     for (int y = begin; y < end; ++y) {
         const uint8_t* row = bytes + static_cast<size_t>(y) * stride;
         const int x0 = firstCovered(row, 0, width);
@@ -320,6 +320,7 @@ void coverRows(const uint8_t* bytes, int width, size_t stride, int begin, int en
         box.top = std::min(box.top, y);
         box.bottom = y + 1;
     }
+    return box.left < box.right ? box : qm::Rect{};
 }
 
 } // namespace
@@ -328,22 +329,20 @@ Rect coverageBox(const uint8_t* bytes, int width, int height, size_t stride)
 {
     if (!bytes || width <= 0 || height <= 0)
         return Rect{};
+    const int bands = std::min(rowThreadCount(static_cast<long>(width) * height), height);
+    if (bands == 1)
+        return coveredRows(bytes, width, stride, 0, height);
     // A render scans every mask it keeps, most of it zeros: bands of rows
     // on the row workers, each with its own box, joined after.
-    const int bands = std::min(rowThreadCount(static_cast<long>(width) * height), height);
     const int band = (height + bands - 1) / bands;
-    std::vector<Rect> boxes(static_cast<size_t>(bands), Rect{width, height, 0, 0});
+    std::vector<Rect> boxes(static_cast<size_t>(bands));
     runOnRowWorkers(bands, [&](int b) {
-        coverRows(bytes, width, stride, b * band, std::min(height, (b + 1) * band), boxes[static_cast<size_t>(b)]);
+        boxes[static_cast<size_t>(b)] = coveredRows(bytes, width, stride, b * band, std::min(height, (b + 1) * band));
     });
-    Rect box{width, height, 0, 0};
-    for (const Rect& part : boxes) {
-        box.left = std::min(box.left, part.left);
-        box.right = std::max(box.right, part.right);
-        box.top = std::min(box.top, part.top);
-        box.bottom = std::max(box.bottom, part.bottom);
-    }
-    return box.left < box.right ? box : Rect{};
+    Rect box;
+    for (const Rect& part : boxes)
+        box = unionRect(box, part);
+    return box;
 }
 
 } // namespace qm

@@ -233,13 +233,8 @@ void CompositeUnder(const CMaskBuffer& mask, CPixelBuffer& decoration, CPixelBuf
 {
     if (!fits(decoration, mask) || !fits(decoration, accumulated))
         return;
-    // Pixel by pixel: bands on the cores give the same bytes.
-    const auto width = static_cast<size_t>(decoration.Width());
-    const int height = decoration.Height();
-    qm::parallelRows(height, qm::rowThreadCount(static_cast<long>(decoration.PixelCount())), [&](int begin, int end) {
-        const size_t at = static_cast<size_t>(begin) * width;
-        qm::compositeUnderSpan(mask.Data() + at, decoration.Data() + at, accumulated.Data() + at,
-                               static_cast<size_t>(end - begin) * width);
+    forPixelBands(decoration, [&](size_t from, size_t count) {
+        qm::compositeUnderSpan(mask.Data() + from, decoration.Data() + from, accumulated.Data() + from, count);
     });
 }
 

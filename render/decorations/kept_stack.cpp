@@ -1,41 +1,13 @@
 #include "render/decorations/kept_stack.h"
 
+#include "geometry/raster/block_box.h"
 #include "geometry/raster/mask_buffer.h"
 #include "geometry/raster/pixel_buffer.h"
 #include "platform/heap_policy.h"
 #include "platform/least_used.h"
-#include "platform/parallel_rows.h"
 
 #include <algorithm>
-#include <cstring>
 #include <unordered_set>
-
-namespace {
-
-// The rows of box out of a block of width elements a row into packed rows,
-// or back; large boxes in bands of rows on the row workers (a snapshot's
-// copy faults its fresh pages in on several cores at once).
-template <class T> void copyBox(const T* block, int width, const qm::Rect& box, T* packed)
-{
-    const size_t w = static_cast<size_t>(box.width());
-    qm::parallelRows(box.height(), qm::rowThreadCount(static_cast<long>(w) * box.height()), [&](int begin, int end) {
-        for (int y = box.top + begin; y < box.top + end; ++y)
-            std::memcpy(packed + static_cast<size_t>(y - box.top) * w,
-                        block + static_cast<size_t>(y) * width + box.left, w * sizeof(T));
-    });
-}
-
-template <class T> void pasteBox(const T* packed, const qm::Rect& box, T* block, int width)
-{
-    const size_t w = static_cast<size_t>(box.width());
-    qm::parallelRows(box.height(), qm::rowThreadCount(static_cast<long>(w) * box.height()), [&](int begin, int end) {
-        for (int y = box.top + begin; y < box.top + end; ++y)
-            std::memcpy(block + static_cast<size_t>(y) * width + box.left,
-                        packed + static_cast<size_t>(y - box.top) * w, w * sizeof(T));
-    });
-}
-
-} // namespace
 
 namespace qm {
 

@@ -13,6 +13,7 @@
 // so that going back to the last state (an undo, a switch back) found
 // nothing.
 
+#include "geometry/raster/block_box.h"
 #include "geometry/raster/mask_buffer.h"
 #include "platform/int_geometry.h"
 #include "platform/least_used.h"
@@ -81,9 +82,8 @@ public:
         slot->settings = settings;
         slot->box = box;
         slot->covered.resize(boxBytes);
-        for (int y = box.top; y < box.bottom; ++y)
-            std::memcpy(slot->covered.data() + static_cast<size_t>(y - box.top) * box.width(),
-                        mask + static_cast<size_t>(y) * width + box.left, static_cast<size_t>(box.width()));
+        if (boxBytes)
+            copyBox(mask, width, box, slot->covered.data());
         slot->value = std::move(value);
         slot->used = ++m_clock;
     }

@@ -5,6 +5,10 @@
 // faults their pages in again, which costs more than the drawing itself.
 
 #include <cstddef>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace qm {
@@ -28,15 +32,39 @@ void releaseFreeHeap();
 // alone. Only a hint: the system may ignore it.
 void adviseLargePages(void* p, size_t bytes);
 
+// An allocator whose containers leave new elements of a plain type
+// unwritten when they grow (resize without a value): for a buffer whose
+// first write is a copy made on the row workers, the zeros a plain vector
+// writes first cost a pass over every byte on one thread, with its pages'
+// faults.
+template <class T> struct UnwrittenAllocator : std::allocator<T>
+{
+    template <class U> struct rebind
+    {
+        using other = UnwrittenAllocator<U>;
+    };
+    UnwrittenAllocator() = default;
+    template <class U> UnwrittenAllocator(const UnwrittenAllocator<U>&) noexcept {}
+
+    template <class U> void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) { ::new (p) U; }
+    template <class U, class... Args> void construct(U* p, Args&&... args)
+    {
+        ::new (p) U(std::forward<Args>(args)...);
+    }
+};
+
+// A buffer that the caller writes whole after sizing it.
+template <class T> using UnwrittenVector = std::vector<T, UnwrittenAllocator<T>>;
+
 // Sizes a buffer that the caller then writes whole (a decoded picture, an
 // encoded file), so its old contents do not matter. A buffer that must grow
 // gets a new block, advised for large pages before anything touches it, and
-// starts as zeros; one that need not grow keeps its bytes (zeros past its old
-// size) and is not written twice.
-template <class T> void resizeForWriting(std::vector<T>& buffer, size_t count)
+// starts as zeros (an UnwrittenVector: unwritten); one that need not grow
+// keeps its bytes (zeros past its old size) and is not written twice.
+template <class T, class Allocator> void resizeForWriting(std::vector<T, Allocator>& buffer, size_t count)
 {
     if (count > buffer.capacity()) {
-        std::vector<T> grown;
+        std::vector<T, Allocator> grown;
         grown.reserve(count);
         adviseLargePages(grown.data(), count * sizeof(T));
         buffer.swap(grown);

@@ -1,5 +1,8 @@
 #include "render/gl/perspective_mesh.h"
 
+#include "platform/heap_policy.h"
+#include "platform/parallel_rows.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -37,22 +40,37 @@ void cellEdges(float side, int steps, float cell, std::vector<float>& values, st
 }
 
 // Counts of non-zero bytes in every rectangle of a block, by a summed table.
+// A tile's table is tens of megabytes: its rows are summed on the row
+// workers, then its columns in bands (integer sums, the same in any split).
 class NonZeroCounts
 {
 public:
-    NonZeroCounts(const uint8_t* bytes, size_t stride, int width, int height)
-        : m_width(width), m_sums(static_cast<size_t>(width + 1) * static_cast<size_t>(height + 1), 0)
+    NonZeroCounts(const uint8_t* bytes, size_t stride, int width, int height) : m_width(width)
     {
-        for (int y = 0; y < height; ++y) {
-            const uint8_t* row = bytes + static_cast<size_t>(y) * stride;
-            const uint32_t* above = m_sums.data() + static_cast<size_t>(y) * (width + 1);
-            uint32_t* out = m_sums.data() + static_cast<size_t>(y + 1) * (width + 1);
-            uint32_t run = 0;
-            for (int x = 0; x < width; ++x) {
-                run += row[x] != 0 ? 1u : 0u;
-                out[x + 1] = above[x + 1] + run;
+        const size_t across = static_cast<size_t>(width) + 1;
+        qm::resizeForWriting(m_sums, across * (static_cast<size_t>(height) + 1));
+        std::fill_n(m_sums.data(), across, 0u);
+        const int threads = qm::rowThreadCount(static_cast<long>(width) * height);
+        qm::parallelRows(height, threads, [&](int begin, int end) {
+            for (int y = begin; y < end; ++y) {
+                const uint8_t* row = bytes + static_cast<size_t>(y) * stride;
+                uint32_t* out = m_sums.data() + (static_cast<size_t>(y) + 1) * across;
+                uint32_t run = 0;
+                out[0] = 0;
+                for (int x = 0; x < width; ++x) {
+                    run += row[x] != 0 ? 1u : 0u;
+                    out[x + 1] = run;
+                }
             }
-        }
+        });
+        qm::parallelRows(static_cast<int>(across), threads, [&](int begin, int end) {
+            for (int y = 1; y <= height; ++y) {
+                const uint32_t* above = m_sums.data() + (static_cast<size_t>(y) - 1) * across;
+                uint32_t* out = m_sums.data() + static_cast<size_t>(y) * across;
+                for (int x = begin; x < end; ++x)
+                    out[x] += above[x];
+            }
+        });
     }
     // Non-zero bytes in r (inside the block).
     uint32_t in(const qm::Rect& r) const
@@ -63,7 +81,7 @@ public:
 
 private:
     int m_width;
-    std::vector<uint32_t> m_sums;
+    qm::UnwrittenVector<uint32_t> m_sums;
 };
 
 // The box of the cell's corners; a corner that is not finite makes every
@@ -120,41 +138,63 @@ PerspectiveMesh::PerspectiveMesh(const std::vector<Rect>& tiles, const std::vect
                                                      rect.width(), rect.height());
         const Rect whole{0, 0, rect.width(), rect.height()};
         const auto index = [&](uint32_t c, uint32_t r) { return static_cast<uint32_t>(r * xs.size() + c); };
-        std::vector<uint8_t> needed(xs.size() * ys.size(), 0);
-        for (size_t cy = 0; cy < y0.size(); ++cy)
-            for (size_t cx = 0; cx < x0.size(); ++cx) {
-                if (counts) {
-                    const Rect texels = intersectRect(Rect{static_cast<int32_t>(std::floor(xs[x0[cx]])) - kSampleReach,
-                                                           static_cast<int32_t>(std::floor(ys[y0[cy]])) - kSampleReach,
-                                                           static_cast<int32_t>(std::ceil(xs[x1[cx]])) + kSampleReach,
-                                                           static_cast<int32_t>(std::ceil(ys[y1[cy]])) + kSampleReach},
-                                                      whole);
-                    if (texels.isEmpty() || counts->in(texels) == 0)
-                        continue;
+        // Rows of cells in bands on the row workers, each band's cells kept
+        // apart and joined in order: the cells stay in the plain order.
+        const auto cellRows = static_cast<int>(y0.size());
+        const int threads = std::min(rowThreadCount(static_cast<long>(x0.size()) * cellRows), std::max(cellRows, 1));
+        const int band = (cellRows + threads - 1) / std::max(threads, 1);
+        std::vector<std::vector<Cell>> bands(static_cast<size_t>(threads));
+        runOnRowWorkers(threads, [&](int b) {
+            std::vector<Cell>& cells = bands[static_cast<size_t>(b)];
+            const int end = std::min(cellRows, (b + 1) * band);
+            for (int cy = b * band; cy < end; ++cy)
+                for (size_t cx = 0; cx < x0.size(); ++cx) {
+                    if (counts) {
+                        const Rect texels =
+                            intersectRect(Rect{static_cast<int32_t>(std::floor(xs[x0[cx]])) - kSampleReach,
+                                               static_cast<int32_t>(std::floor(ys[y0[cy]])) - kSampleReach,
+                                               static_cast<int32_t>(std::ceil(xs[x1[cx]])) + kSampleReach,
+                                               static_cast<int32_t>(std::ceil(ys[y1[cy]])) + kSampleReach},
+                                          whole);
+                        if (texels.isEmpty() || counts->in(texels) == 0)
+                            continue;
+                    }
+                    cells.push_back(Cell{
+                        {index(x0[cx], y0[cy]), index(x1[cx], y0[cy]), index(x1[cx], y1[cy]), index(x0[cx], y1[cy])},
+                        0.0f,
+                        0.0f,
+                        0.0f,
+                        0.0f});
                 }
-                Cell c{{index(x0[cx], y0[cy]), index(x1[cx], y0[cy]), index(x1[cx], y1[cy]), index(x0[cx], y1[cy])},
-                       0.0f,
-                       0.0f,
-                       0.0f,
-                       0.0f};
-                for (const uint32_t k : c.corner)
-                    needed[k] = 1;
-                t.cells.push_back(c);
-            }
+        });
+        size_t kept = 0;
+        for (const std::vector<Cell>& cells : bands)
+            kept += cells.size();
+        t.cells.reserve(kept);
+        for (const std::vector<Cell>& cells : bands)
+            t.cells.insert(t.cells.end(), cells.begin(), cells.end());
+        std::vector<uint8_t> needed(xs.size() * ys.size(), 0);
+        for (const Cell& c : t.cells)
+            for (const uint32_t k : c.corner)
+                needed[k] = 1;
         // The corners of the cells that stay, each once.
         const auto ox = static_cast<float>(rect.left);
         const auto oy = static_cast<float>(rect.top);
         t.vertices.resize(needed.size());
-        for (size_t r = 0; r < ys.size(); ++r)
-            for (size_t c = 0; c < xs.size(); ++c) {
-                if (!needed[r * xs.size() + c])
-                    continue;
-                const CPointF p = castPoint(ox + xs[c], oy + ys[r], imageWidth, imageHeight, left, top, projection);
-                t.vertices[r * xs.size() + c] = PerspectiveVertex{p.x, p.y, xs[c] / static_cast<float>(ts.width),
-                                                                  ys[r] / static_cast<float>(ts.height)};
-            }
-        for (Cell& c : t.cells)
-            setBox(c, t.vertices);
+        parallelRows(static_cast<int>(ys.size()), threads, [&](int begin, int end) {
+            for (auto r = static_cast<size_t>(begin); r < static_cast<size_t>(end); ++r)
+                for (size_t c = 0; c < xs.size(); ++c) {
+                    if (!needed[r * xs.size() + c])
+                        continue;
+                    const CPointF p = castPoint(ox + xs[c], oy + ys[r], imageWidth, imageHeight, left, top, projection);
+                    t.vertices[r * xs.size() + c] = PerspectiveVertex{p.x, p.y, xs[c] / static_cast<float>(ts.width),
+                                                                      ys[r] / static_cast<float>(ts.height)};
+                }
+        });
+        parallelRows(static_cast<int>(t.cells.size()), threads, [&](int begin, int end) {
+            for (int i = begin; i < end; ++i)
+                setBox(t.cells[static_cast<size_t>(i)], t.vertices);
+        });
     }
 }
 

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -121,14 +120,13 @@ void specifyTexture(const uint32_t* pixels, qm::Size size, int mipmap, bool leve
 }
 
 // Fills the bound texture, which holds an image of the same size already, as
-// specifyTexture would. Unless GLU builds the levels, the new pixels go
-// into the storage it has: specifying the image afresh had the driver free
-// and allocate (and clear) that storage again, tens of megabytes for a large
+// specifyTexture would. Without levels to build, the new pixels go into the
+// storage it has: specifying the image afresh had the driver free and
+// allocate (and clear) that storage again, tens of megabytes for a large
 // object drawn again after an edit.
 void refillTexture(const uint32_t* pixels, qm::Size size, int mipmap, bool levels)
 {
-    const bool gluLevels = mipmap && levels && isPowerOfTwo(size.width) && isPowerOfTwo(size.height);
-    if (gluLevels) {
+    if (mipmap && levels) {
         specifyTexture(pixels, size, mipmap, levels);
         return;
     }
@@ -138,40 +136,8 @@ void refillTexture(const uint32_t* pixels, qm::Size size, int mipmap, bool level
     } else {
         setFilters(0);
     }
-    // The driver derives the levels from the new image as it did when the
-    // image was specified (the same generation, into the same storage).
-    if (mipmap && levels)
-        glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.width, size.height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
-    if (mipmap && levels)
-        glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_FALSE);
 }
-
-// The tile textures of the last upload, by texture size, for the next.
-struct SpareTiles
-{
-    std::vector<uint32_t> names;
-    std::vector<qm::Size> sizes;
-
-    // A name whose texture has that size, taken out; 0 for none.
-    uint32_t take(qm::Size size)
-    {
-        for (size_t i = 0; i < names.size(); ++i) {
-            if (names[i] != 0 && sizes[i] == size)
-                return std::exchange(names[i], 0);
-        }
-        return 0;
-    }
-
-    // The names not taken, deleted in the current context.
-    void deleteAll()
-    {
-        std::erase(names, 0u);
-        if (!names.empty())
-            glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());
-        names.clear();
-    }
-};
 
 } // namespace
 
@@ -263,23 +229,17 @@ int CGLTexture::UploadPixelBuffer(const CPixelBuffer& buffer)
         return 1;
     }
     m_updateRect = qm::Rect{};
-    // Tiles of a size the last upload had (a canvas re-sent whole, or the
-    // full tiles inside an object drawn at a new size) are re-specified in
-    // place, which spares the driver freeing, allocating and clearing their
-    // storage; the names left over go at the end.
-    SpareTiles spare;
-    if (m_ownerContext == previousOwner) {
-        spare.names.swap(m_tileNames);
-        spare.sizes.swap(m_tileTextureSizes);
-    }
+    // Same tiles again (a canvas re-sent whole): the names are re-specified
+    // in place, which spares the driver freeing and allocating their storage.
+    std::vector<uint32_t> reusable;
+    if (m_ownerContext == previousOwner && sameTiles && m_tileRects == qm::textureTiles(w, h, maxSide))
+        reusable.swap(m_tileNames);
     DeleteTextures();
     if (w > maxSide || h > maxSide)
         m_mipmap = 0;
     const uint32_t* pixels = buffer.Data();
-    if (!pixels || w <= 0 || h <= 0) {
-        spare.deleteAll();
+    if (!pixels || w <= 0 || h <= 0)
         return 1;
-    }
 
     // Tiles keep their mipmaps and linear filtering at any size up to the
     // maximum: only a buffer larger than one texture drops them (above).
@@ -324,16 +284,16 @@ int CGLTexture::UploadPixelBuffer(const CPixelBuffer& buffer)
             texels = packed;
         }
         glEnable(GL_TEXTURE_2D);
-        if (const uint32_t name = spare.take(ts)) {
-            glBindTexture(GL_TEXTURE_2D, name);
+        const size_t index = m_tileNames.size();
+        if (index < reusable.size()) {
+            glBindTexture(GL_TEXTURE_2D, reusable[index]);
             refillTexture(texels, ts, m_mipmap, m_levels);
-            m_tileNames.push_back(name);
+            m_tileNames.push_back(reusable[index]);
         } else {
             m_tileNames.push_back(CreateGLTexture(texels, ts, m_mipmap, m_levels));
         }
         m_tileTextureSizes.push_back(ts);
     }
-    spare.deleteAll();
     m_textureSize = m_tileTextureSizes.front();
     return 1;
 }

@@ -389,67 +389,6 @@ TEST_F(RenderGl, TileWithinTheMaximumKeepsItsMipmapsAndLinearFiltering)
     }
 }
 
-// Every level of every tile texture, as the driver holds them.
-std::vector<std::vector<uint32_t>> tileLevels(const CGLTexture& texture)
-{
-    std::vector<std::vector<uint32_t>> levels;
-    for (const uint32_t name : texture.GetTileNames()) {
-        glBindTexture(GL_TEXTURE_2D, name);
-        for (int level = 0;; ++level) {
-            GLint width = 0, height = 0;
-            glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
-            glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &height);
-            if (width <= 0 || height <= 0)
-                break;
-            levels.emplace_back(static_cast<size_t>(width) * height);
-            glGetTexImage(GL_TEXTURE_2D, level, GL_BGRA, GL_UNSIGNED_BYTE, levels.back().data());
-        }
-    }
-    return levels;
-}
-
-TEST_F(RenderGl, AWholeUploadKeepsTheTilesOfItsSizeAndHoldsWhatAFreshUploadHolds)
-{
-    // An object drawn again after an edit: at the same size (one tile, its
-    // levels made by the driver or, at powers of two, by GLU), and at a new
-    // size whose full tiles keep their size. What the tiles hold, every
-    // level, is what a texture made afresh for the new pixels holds.
-    struct Case
-    {
-        const char* name;
-        int npot;
-        qm::Size before, after;
-        size_t keptNames;
-    };
-    const Case cases[] = {
-        {"same size, driver levels", 1, {800, 600}, {800, 600}, 1},
-        {"same size, power-of-two levels", 0, {800, 600}, {800, 600}, 1},
-        {"new size, full tiles kept", 1, {2500, 700}, {2400, 700}, 2},
-        {"new size, one tile", 1, {800, 600}, {810, 590}, 0},
-    };
-    for (const Case& c : cases) {
-        qm::setMaxTextureSize(1024);
-        qm::setNpotSupport(c.npot);
-        CGLTexture texture;
-        texture.UploadPixelBuffer(randomBuffer(c.before.width, c.before.height, 21));
-        const std::vector<uint32_t> before = texture.GetTileNames();
-        const CPixelBuffer next = randomBuffer(c.after.width, c.after.height, 22);
-        texture.UploadPixelBuffer(next);
-        CGLTexture fresh;
-        fresh.UploadPixelBuffer(next);
-
-        const std::vector<uint32_t> after = texture.GetTileNames();
-        size_t kept = 0;
-        for (size_t i = 0; i < after.size() && i < before.size(); ++i)
-            kept += after[i] == before[i] ? 1 : 0;
-        if (c.keptNames > 0) {
-            EXPECT_EQ(kept, c.keptNames) << c.name;
-        }
-        EXPECT_EQ(texture.GetTileTextureSizes(), fresh.GetTileTextureSizes()) << c.name;
-        EXPECT_TRUE(tileLevels(texture) == tileLevels(fresh)) << c.name << ": the same texels at every level";
-    }
-}
-
 TEST_F(RenderGl, ChangedRectReuploadSendsOnlyThatRect)
 {
     qm::setMaxTextureSize(1024);

@@ -177,23 +177,45 @@ PerspectiveMesh::PerspectiveMesh(const std::vector<Rect>& tiles, const std::vect
         for (const Cell& c : t.cells)
             for (const uint32_t k : c.corner)
                 needed[k] = 1;
-        // The corners of the cells that stay, each once.
+        // The corners of the cells that stay, each once, numbered in the
+        // grid's order; the cells' corners are renumbered to match. (A
+        // vertex for every grid point was tens of megabytes to clear.)
+        const size_t across = xs.size();
+        const auto gridRows = static_cast<int>(ys.size());
+        std::vector<uint32_t> rowStart(ys.size() + 1, 0);
+        parallelRows(gridRows, threads, [&](int begin, int end) {
+            for (int r = begin; r < end; ++r)
+                rowStart[static_cast<size_t>(r) + 1] = static_cast<uint32_t>(
+                    std::count(needed.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(r) * across),
+                               needed.begin() + static_cast<ptrdiff_t>((static_cast<size_t>(r) + 1) * across), 1));
+        });
+        for (size_t r = 0; r < ys.size(); ++r)
+            rowStart[r + 1] += rowStart[r];
+        UnwrittenVector<uint32_t> slot;
+        resizeForWriting(slot, needed.size());
         const auto ox = static_cast<float>(rect.left);
         const auto oy = static_cast<float>(rect.top);
-        t.vertices.resize(needed.size());
-        parallelRows(static_cast<int>(ys.size()), threads, [&](int begin, int end) {
-            for (auto r = static_cast<size_t>(begin); r < static_cast<size_t>(end); ++r)
-                for (size_t c = 0; c < xs.size(); ++c) {
-                    if (!needed[r * xs.size() + c])
+        t.vertices.resize(rowStart.back());
+        parallelRows(gridRows, threads, [&](int begin, int end) {
+            for (auto r = static_cast<size_t>(begin); r < static_cast<size_t>(end); ++r) {
+                uint32_t next = rowStart[r];
+                for (size_t c = 0; c < across; ++c) {
+                    if (!needed[r * across + c])
                         continue;
                     const CPointF p = castPoint(ox + xs[c], oy + ys[r], imageWidth, imageHeight, left, top, projection);
-                    t.vertices[r * xs.size() + c] = PerspectiveVertex{p.x, p.y, xs[c] / static_cast<float>(ts.width),
-                                                                      ys[r] / static_cast<float>(ts.height)};
+                    slot[r * across + c] = next;
+                    t.vertices[next++] = PerspectiveVertex{p.x, p.y, xs[c] / static_cast<float>(ts.width),
+                                                           ys[r] / static_cast<float>(ts.height)};
                 }
+            }
         });
         parallelRows(static_cast<int>(t.cells.size()), threads, [&](int begin, int end) {
-            for (int i = begin; i < end; ++i)
-                setBox(t.cells[static_cast<size_t>(i)], t.vertices);
+            for (int i = begin; i < end; ++i) {
+                Cell& c = t.cells[static_cast<size_t>(i)];
+                for (uint32_t& k : c.corner)
+                    k = slot[k];
+                setBox(c, t.vertices);
+            }
         });
     }
 }

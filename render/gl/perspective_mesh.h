@@ -61,7 +61,7 @@ public:
 private:
     struct Tile
     {
-        // Only the kept cells' corners are set.
+        // The kept cells' corners, each once.
         std::vector<PerspectiveVertex> vertices;
         std::vector<Cell> cells;
     };

@@ -104,6 +104,127 @@ void setBox(qm::PerspectiveMesh::Cell& c, const std::vector<qm::PerspectiveVerte
         c.left = c.right = c.top = c.bottom = std::nanf("");
 }
 
+// The cells' edges along both sides of a tile (cellEdges).
+struct CellGrid
+{
+    std::vector<float> xs, ys;
+    std::vector<uint32_t> x0, x1, y0, y1;
+
+    CellGrid(const qm::Rect& tile, int steps, float cell)
+    {
+        cellEdges(static_cast<float>(tile.width()), steps, cell, xs, x0, x1);
+        cellEdges(static_cast<float>(tile.height()), steps, cell, ys, y0, y1);
+    }
+    uint32_t corner(uint32_t column, uint32_t row) const { return static_cast<uint32_t>(row * xs.size() + column); }
+};
+
+using Cell = qm::PerspectiveMesh::Cell;
+
+// The cells of the grid that can sample a texel that is not transparent
+// (every cell without counts), in rows top first, corners numbered in the
+// grid. Bands of rows go to the row workers, each band's cells kept apart
+// and joined in order: the plain order.
+std::vector<Cell> keptCells(const CellGrid& g, const NonZeroCounts* counts, const qm::Rect& whole, int threads)
+{
+    const auto rows = static_cast<int>(g.y0.size());
+    const int band = (rows + threads - 1) / threads;
+    std::vector<std::vector<Cell>> bands(static_cast<size_t>(threads));
+    qm::runOnRowWorkers(threads, [&](int b) {
+        std::vector<Cell>& cells = bands[static_cast<size_t>(b)];
+        const int end = std::min(rows, (b + 1) * band);
+        for (int cy = b * band; cy < end; ++cy)
+            for (size_t cx = 0; cx < g.x0.size(); ++cx) {
+                if (counts) {
+                    const qm::Rect texels =
+                        qm::intersectRect(qm::Rect{static_cast<int32_t>(std::floor(g.xs[g.x0[cx]])) - kSampleReach,
+                                                   static_cast<int32_t>(std::floor(g.ys[g.y0[cy]])) - kSampleReach,
+                                                   static_cast<int32_t>(std::ceil(g.xs[g.x1[cx]])) + kSampleReach,
+                                                   static_cast<int32_t>(std::ceil(g.ys[g.y1[cy]])) + kSampleReach},
+                                          whole);
+                    if (texels.isEmpty() || counts->in(texels) == 0)
+                        continue;
+                }
+                cells.push_back(Cell{{g.corner(g.x0[cx], g.y0[cy]), g.corner(g.x1[cx], g.y0[cy]),
+                                      g.corner(g.x1[cx], g.y1[cy]), g.corner(g.x0[cx], g.y1[cy])},
+                                     0.0f,
+                                     0.0f,
+                                     0.0f,
+                                     0.0f});
+            }
+    });
+    size_t kept = 0;
+    for (const std::vector<Cell>& cells : bands)
+        kept += cells.size();
+    std::vector<Cell> cells;
+    cells.reserve(kept);
+    for (const std::vector<Cell>& part : bands)
+        cells.insert(cells.end(), part.begin(), part.end());
+    return cells;
+}
+
+// Where each grid row's first used corner goes once the used corners are
+// numbered in the grid's order; the last entry is their count.
+std::vector<uint32_t> usedRowStarts(const std::vector<uint8_t>& used, size_t across, int rows, int threads)
+{
+    std::vector<uint32_t> starts(static_cast<size_t>(rows) + 1, 0);
+    qm::parallelRows(rows, threads, [&](int begin, int end) {
+        for (auto r = static_cast<size_t>(begin); r < static_cast<size_t>(end); ++r) {
+            const auto row = used.begin() + static_cast<ptrdiff_t>(r * across);
+            starts[r + 1] = static_cast<uint32_t>(std::count(row, row + static_cast<ptrdiff_t>(across), 1));
+        }
+    });
+    for (size_t r = 0; r < static_cast<size_t>(rows); ++r)
+        starts[r + 1] += starts[r];
+    return starts;
+}
+
+// The corners of the cells, each once, numbered in the grid's order, into
+// vertices; the cells' corners are renumbered to match and their boxes set.
+// (A vertex for every grid point was tens of megabytes to clear.)
+void placeCorners(std::vector<Cell>& cells, std::vector<qm::PerspectiveVertex>& vertices, const CellGrid& grid,
+                  const qm::Rect& rect, qm::Size ts, const qm::Rect& image, const CVector3& projection, int threads)
+{
+    const std::vector<float>& xs = grid.xs;
+    const std::vector<float>& ys = grid.ys;
+    std::vector<uint8_t> used(xs.size() * ys.size(), 0);
+    for (const Cell& c : cells)
+        for (const uint32_t k : c.corner)
+            used[k] = 1;
+    const size_t across = xs.size();
+    const auto rows = static_cast<int>(ys.size());
+    const std::vector<uint32_t> starts = usedRowStarts(used, across, rows, threads);
+    qm::UnwrittenVector<uint32_t> slot;
+    qm::resizeForWriting(slot, used.size());
+    const auto ox = static_cast<float>(rect.left);
+    const auto oy = static_cast<float>(rect.top);
+    const auto imageWidth = static_cast<float>(image.width());
+    const auto imageHeight = static_cast<float>(image.height());
+    const auto left = static_cast<float>(image.left);
+    const auto top = static_cast<float>(image.top);
+    vertices.resize(starts.back());
+    qm::parallelRows(rows, threads, [&](int begin, int end) {
+        for (auto r = static_cast<size_t>(begin); r < static_cast<size_t>(end); ++r) {
+            uint32_t next = starts[r];
+            for (size_t c = 0; c < across; ++c) {
+                if (!used[r * across + c])
+                    continue;
+                const CPointF p = qm::castPoint(ox + xs[c], oy + ys[r], imageWidth, imageHeight, left, top, projection);
+                slot[r * across + c] = next;
+                vertices[next++] = qm::PerspectiveVertex{p.x, p.y, xs[c] / static_cast<float>(ts.width),
+                                                         ys[r] / static_cast<float>(ts.height)};
+            }
+        }
+    });
+    qm::parallelRows(static_cast<int>(cells.size()), threads, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            Cell& c = cells[static_cast<size_t>(i)];
+            for (uint32_t& k : c.corner)
+                k = slot[k];
+            setBox(c, vertices);
+        }
+    });
+}
+
 } // namespace
 
 namespace qm {
@@ -114,109 +235,24 @@ PerspectiveMesh::PerspectiveMesh(const std::vector<Rect>& tiles, const std::vect
 {
     const int steps = static_cast<int>(static_cast<float>(maxSide) / 2.0f + 1.0f);
     const float cell = static_cast<float>(maxSide) / static_cast<float>(std::max(steps - 1, 1));
-    const auto imageWidth = static_cast<float>(image.width());
-    const auto imageHeight = static_cast<float>(image.height());
-    if (imageHeight <= 0.0f)
+    if (image.height() <= 0)
         return;
-    const auto left = static_cast<float>(image.left);
-    const auto top = static_cast<float>(image.top);
     const size_t count = std::min(tiles.size(), textureSizes.size());
     m_tiles.resize(count);
     for (size_t i = 0; i < count; ++i) {
         const Rect& rect = tiles[i];
-        const Size ts = textureSizes[i];
-        Tile& t = m_tiles[i];
-        std::vector<float> xs, ys;
-        std::vector<uint32_t> x0, x1, y0, y1;
-        cellEdges(static_cast<float>(rect.width()), steps, cell, xs, x0, x1);
-        cellEdges(static_cast<float>(rect.height()), steps, cell, ys, y0, y1);
+        const CellGrid grid(rect, steps, cell);
         // Past its edges a tile repeats its edge texels or is transparent:
         // clipping a cell's reach to the tile keeps every texel that counts.
         std::unique_ptr<NonZeroCounts> counts;
         if (alpha && !rect.isEmpty())
             counts = std::make_unique<NonZeroCounts>(alpha + static_cast<size_t>(rect.top) * stride + rect.left, stride,
                                                      rect.width(), rect.height());
-        const Rect whole{0, 0, rect.width(), rect.height()};
-        const auto index = [&](uint32_t c, uint32_t r) { return static_cast<uint32_t>(r * xs.size() + c); };
-        // Rows of cells in bands on the row workers, each band's cells kept
-        // apart and joined in order: the cells stay in the plain order.
-        const auto cellRows = static_cast<int>(y0.size());
-        const int threads = std::min(rowThreadCount(static_cast<long>(x0.size()) * cellRows), std::max(cellRows, 1));
-        const int band = (cellRows + threads - 1) / std::max(threads, 1);
-        std::vector<std::vector<Cell>> bands(static_cast<size_t>(threads));
-        runOnRowWorkers(threads, [&](int b) {
-            std::vector<Cell>& cells = bands[static_cast<size_t>(b)];
-            const int end = std::min(cellRows, (b + 1) * band);
-            for (int cy = b * band; cy < end; ++cy)
-                for (size_t cx = 0; cx < x0.size(); ++cx) {
-                    if (counts) {
-                        const Rect texels =
-                            intersectRect(Rect{static_cast<int32_t>(std::floor(xs[x0[cx]])) - kSampleReach,
-                                               static_cast<int32_t>(std::floor(ys[y0[cy]])) - kSampleReach,
-                                               static_cast<int32_t>(std::ceil(xs[x1[cx]])) + kSampleReach,
-                                               static_cast<int32_t>(std::ceil(ys[y1[cy]])) + kSampleReach},
-                                          whole);
-                        if (texels.isEmpty() || counts->in(texels) == 0)
-                            continue;
-                    }
-                    cells.push_back(Cell{
-                        {index(x0[cx], y0[cy]), index(x1[cx], y0[cy]), index(x1[cx], y1[cy]), index(x0[cx], y1[cy])},
-                        0.0f,
-                        0.0f,
-                        0.0f,
-                        0.0f});
-                }
-        });
-        size_t kept = 0;
-        for (const std::vector<Cell>& cells : bands)
-            kept += cells.size();
-        t.cells.reserve(kept);
-        for (const std::vector<Cell>& cells : bands)
-            t.cells.insert(t.cells.end(), cells.begin(), cells.end());
-        std::vector<uint8_t> needed(xs.size() * ys.size(), 0);
-        for (const Cell& c : t.cells)
-            for (const uint32_t k : c.corner)
-                needed[k] = 1;
-        // The corners of the cells that stay, each once, numbered in the
-        // grid's order; the cells' corners are renumbered to match. (A
-        // vertex for every grid point was tens of megabytes to clear.)
-        const size_t across = xs.size();
-        const auto gridRows = static_cast<int>(ys.size());
-        std::vector<uint32_t> rowStart(ys.size() + 1, 0);
-        parallelRows(gridRows, threads, [&](int begin, int end) {
-            for (int r = begin; r < end; ++r)
-                rowStart[static_cast<size_t>(r) + 1] = static_cast<uint32_t>(
-                    std::count(needed.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(r) * across),
-                               needed.begin() + static_cast<ptrdiff_t>((static_cast<size_t>(r) + 1) * across), 1));
-        });
-        for (size_t r = 0; r < ys.size(); ++r)
-            rowStart[r + 1] += rowStart[r];
-        UnwrittenVector<uint32_t> slot;
-        resizeForWriting(slot, needed.size());
-        const auto ox = static_cast<float>(rect.left);
-        const auto oy = static_cast<float>(rect.top);
-        t.vertices.resize(rowStart.back());
-        parallelRows(gridRows, threads, [&](int begin, int end) {
-            for (auto r = static_cast<size_t>(begin); r < static_cast<size_t>(end); ++r) {
-                uint32_t next = rowStart[r];
-                for (size_t c = 0; c < across; ++c) {
-                    if (!needed[r * across + c])
-                        continue;
-                    const CPointF p = castPoint(ox + xs[c], oy + ys[r], imageWidth, imageHeight, left, top, projection);
-                    slot[r * across + c] = next;
-                    t.vertices[next++] = PerspectiveVertex{p.x, p.y, xs[c] / static_cast<float>(ts.width),
-                                                           ys[r] / static_cast<float>(ts.height)};
-                }
-            }
-        });
-        parallelRows(static_cast<int>(t.cells.size()), threads, [&](int begin, int end) {
-            for (int i = begin; i < end; ++i) {
-                Cell& c = t.cells[static_cast<size_t>(i)];
-                for (uint32_t& k : c.corner)
-                    k = slot[k];
-                setBox(c, t.vertices);
-            }
-        });
+        const int threads = std::clamp(rowThreadCount(static_cast<long>(grid.x0.size()) * grid.y0.size()), 1,
+                                       std::max(static_cast<int>(grid.y0.size()), 1));
+        Tile& t = m_tiles[i];
+        t.cells = keptCells(grid, counts.get(), Rect{0, 0, rect.width(), rect.height()}, threads);
+        placeCorners(t.cells, t.vertices, grid, rect, textureSizes[i], image, projection, threads);
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include "geometry/raster/block_box.h"
 #include "geometry/raster/mask_buffer.h"
+#include "platform/heap_policy.h"
 #include "platform/int_geometry.h"
 #include "platform/least_used.h"
 
@@ -81,7 +82,7 @@ public:
         slot->height = height;
         slot->settings = settings;
         slot->box = box;
-        slot->covered.resize(boxBytes);
+        resizeForWriting(slot->covered, boxBytes);
         if (boxBytes)
             copyBox(mask, width, box, slot->covered.data());
         slot->value = std::move(value);
@@ -117,7 +118,7 @@ private:
         // The mask's bytes above 0 lie in box (empty when none is); covered
         // holds its rows.
         Rect box;
-        std::vector<uint8_t> covered;
+        UnwrittenVector<uint8_t> covered;
         std::shared_ptr<const Value> value;
         uint64_t used = 0;
         size_t bytes = 0;

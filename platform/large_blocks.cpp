@@ -16,8 +16,21 @@ constexpr size_t kHeapBlockLimit = size_t(32) << 20;
 // A kept block serves a request that leaves at most this share of it
 // unused, so that a buffer somewhat smaller than the last render's (a warp
 // typed smaller) still finds it, and a small request does not sit in a
-// large block.
-constexpr size_t kFitShare = 4; // a request may leave 1/4 of the block unused
+// large block: a third of a block with room to grow (below) is a quarter of
+// the request it was made for, and its room.
+constexpr size_t kFitShare = 3; // a request may leave 1/3 of the block unused
+
+// A block mapped afresh has room for a request this share larger: a render
+// a little larger than the last (a shadow's softness raised, a warp typed
+// larger) then finds the last render's blocks instead of faulting new ones
+// in. Only the pages written are ever backed, so the room costs address
+// space, not memory.
+constexpr size_t kGrowShare = 8; // room for 1/8 more
+
+size_t withRoomToGrow(size_t bytes)
+{
+    return bytes + bytes / kGrowShare;
+}
 
 struct KeptBlock
 {
@@ -117,10 +130,13 @@ void* TakeLargeBlock(size_t bytes, size_t& capacity)
         if (void* kept = keptBlocks().take(bytes, capacity))
             return kept;
     }
-    void* block = ::operator new(bytes);
-    capacity = bytes;
-    if (bytes > kHeapBlockLimit)
-        adviseLargePages(block, bytes);
+    if (bytes <= kHeapBlockLimit) {
+        capacity = bytes;
+        return ::operator new(bytes);
+    }
+    capacity = withRoomToGrow(bytes);
+    void* block = ::operator new(capacity);
+    adviseLargePages(block, capacity);
     return block;
 }
 

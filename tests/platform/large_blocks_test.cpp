@@ -1,7 +1,7 @@
 // Large blocks kept once freed: the buffers of a render of a large object
 // come back to the next render of the same size instead of being mapped and
-// faulted in again, a somewhat smaller one still finds its block, a much
-// smaller or a larger one does not, blocks the heap keeps anyway are left
+// faulted in again, a somewhat smaller or a little larger one still finds
+// its block, a much smaller or much larger one does not, blocks the heap keeps anyway are left
 // to it, and what is kept stays within its bound, the oldest going first;
 // a block freed while no render runs goes back to the system.
 #include "platform/large_blocks.h"
@@ -33,7 +33,9 @@ TEST(LargeBlocks, AFreedLargeBlockServesTheNextOneThatFitsIt)
         {"a few rows smaller", 40 * kMB, 39 * kMB, true},
         {"a quarter smaller", 48 * kMB, 36 * kMB, true},
         {"half the size", 80 * kMB, 40 * kMB, false},
-        {"larger", 40 * kMB, 41 * kMB, false},
+        {"a few rows larger", 40 * kMB, 42 * kMB, true},
+        {"an eighth larger", 40 * kMB, 45 * kMB, true},
+        {"a fifth larger", 40 * kMB, 48 * kMB, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -58,7 +60,8 @@ TEST(LargeBlocks, WhatIsKeptStaysWithinItsBoundTheOldestGoingFirst)
 {
     const qm::LargeBlockReuse render;
     qm::DropKeptLargeBlocks();
-    const size_t size = 60 * kMB;
+    // Three fit the bound with their room to grow, four do not.
+    const size_t size = 50 * kMB;
     std::vector<uint8_t*> addresses;
     {
         std::vector<qm::LargeBlock<uint8_t>> blocks;
@@ -70,7 +73,7 @@ TEST(LargeBlocks, WhatIsKeptStaysWithinItsBoundTheOldestGoingFirst)
             block.reset();
     }
     EXPECT_LE(qm::KeptLargeBlockBytes(), qm::kKeptLargeBlockBytes);
-    EXPECT_EQ(qm::KeptLargeBlockBytes(), 3 * size);
+    EXPECT_GE(qm::KeptLargeBlockBytes(), 3 * size);
     // The three freed last are the ones kept.
     std::vector<qm::LargeBlock<uint8_t>> taken;
     for (int i = 0; i < 3; ++i)
@@ -98,6 +101,6 @@ TEST(LargeBlocks, ABlockFreedWhileNoRenderRunsIsNotKept)
         const qm::LargeBlockReuse render;
         qm::NewLargeBlock<uint8_t>(64 * kMB).reset();
     }
-    EXPECT_EQ(qm::KeptLargeBlockBytes(), 64 * kMB);
+    EXPECT_GE(qm::KeptLargeBlockBytes(), 64 * kMB);
     qm::DropKeptLargeBlocks();
 }

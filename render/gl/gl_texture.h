@@ -150,6 +150,12 @@ private:
     std::vector<qm::Rect> m_tileRects;
     // Their texture sizes.
     std::vector<qm::Size> m_tileTextureSizes;
+    // For each tile, the box (texels of its texture) outside which it holds
+    // only zeros: an upload of the same size sends only what lies in that
+    // box or in the new pixels' covered box, and the texture ends up the
+    // same as if all had been sent. A decorated object covers a fraction of
+    // its bounds, and its texture is filled again after every edit.
+    std::vector<qm::Rect> m_tileHeldBoxes;
     int m_mipmap = 1;
     bool m_levels = true;
     int m_ownerContext = 0;

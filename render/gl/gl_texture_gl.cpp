@@ -3,6 +3,7 @@
 
 #include "geometry/matrix3.h"
 #include "geometry/point_f.h"
+#include "geometry/raster/mask_buffer.h"
 #include "geometry/raster/pixel_buffer.h"
 #include "render/gl/gl_renderer.h"
 #include "render/gl/textured_quad.h"
@@ -119,6 +120,17 @@ void specifyTexture(const uint32_t* pixels, qm::Size size, int mipmap, bool leve
     }
 }
 
+// The filters specifyTexture gives a texture without levels to build.
+void setRefillFilters(int mipmap)
+{
+    if (mipmap) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    } else {
+        setFilters(0);
+    }
+}
+
 // Fills the bound texture, which holds an image of the same size already, as
 // specifyTexture would. Without levels to build, the new pixels go into the
 // storage it has: specifying the image afresh had the driver free and
@@ -130,13 +142,34 @@ void refillTexture(const uint32_t* pixels, qm::Size size, int mipmap, bool level
         specifyTexture(pixels, size, mipmap, levels);
         return;
     }
-    if (mipmap) {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    } else {
-        setFilters(0);
-    }
+    setRefillFilters(mipmap);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.width, size.height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+}
+
+// Fills box (texels of the tile's texture, which is the tile's size and
+// holds no levels) of the bound texture from where the buffer (bufferWidth
+// pixels a row) holds the tile, with the filters refillTexture sets.
+void refillBox(const uint32_t* pixels, int bufferWidth, const qm::Rect& tile, const qm::Rect& box, int mipmap)
+{
+    setRefillFilters(mipmap);
+    if (box.isEmpty())
+        return;
+    const UnpackFrom unpack(bufferWidth, tile.left + box.left, tile.top + box.top);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, box.left, box.top, box.width(), box.height(), GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+}
+
+// The box (buffer pixels, relative to tile) of the tile's pixels that are
+// not 0, out of a buffer of bufferWidth pixels a row.
+qm::Rect coveredPixels(const uint32_t* pixels, int bufferWidth, const qm::Rect& tile)
+{
+    const auto* first =
+        reinterpret_cast<const uint8_t*>(pixels + static_cast<size_t>(tile.top) * bufferWidth + tile.left);
+    constexpr int kBytes = static_cast<int>(sizeof(uint32_t));
+    const qm::Rect bytes = qm::coverageBox(first, tile.width() * kBytes, tile.height(),
+                                           static_cast<size_t>(bufferWidth) * sizeof(uint32_t));
+    if (bytes.isEmpty())
+        return qm::Rect{};
+    return qm::Rect{bytes.left / kBytes, bytes.top, (bytes.right + kBytes - 1) / kBytes, bytes.bottom};
 }
 
 } // namespace
@@ -232,8 +265,11 @@ int CGLTexture::UploadPixelBuffer(const CPixelBuffer& buffer)
     // Same tiles again (a canvas re-sent whole): the names are re-specified
     // in place, which spares the driver freeing and allocating their storage.
     std::vector<uint32_t> reusable;
-    if (m_ownerContext == previousOwner && sameTiles && m_tileRects == qm::textureTiles(w, h, maxSide))
+    std::vector<qm::Rect> held;
+    if (m_ownerContext == previousOwner && sameTiles && m_tileRects == qm::textureTiles(w, h, maxSide)) {
         reusable.swap(m_tileNames);
+        held.swap(m_tileHeldBoxes);
+    }
     DeleteTextures();
     if (w > maxSide || h > maxSide)
         m_mipmap = 0;
@@ -285,13 +321,24 @@ int CGLTexture::UploadPixelBuffer(const CPixelBuffer& buffer)
         }
         glEnable(GL_TEXTURE_2D);
         const size_t index = m_tileNames.size();
+        // What the texture holds from now on, as far as is known: all of
+        // it unless only a box of it was sent.
+        qm::Rect nowHeld{0, 0, ts.width, ts.height};
         if (index < reusable.size()) {
             glBindTexture(GL_TEXTURE_2D, reusable[index]);
-            refillTexture(texels, ts, m_mipmap, m_levels);
+            if (ts == tileSize && !(m_mipmap && m_levels) && index < held.size()) {
+                // The rest of the texture is 0 before and after.
+                nowHeld = coveredPixels(pixels, w, tile);
+                unpack.reset();
+                refillBox(pixels, w, tile, qm::unionRect(held[index], nowHeld), m_mipmap);
+            } else {
+                refillTexture(texels, ts, m_mipmap, m_levels);
+            }
             m_tileNames.push_back(reusable[index]);
         } else {
             m_tileNames.push_back(CreateGLTexture(texels, ts, m_mipmap, m_levels));
         }
+        m_tileHeldBoxes.push_back(nowHeld);
         m_tileTextureSizes.push_back(ts);
     }
     m_textureSize = m_tileTextureSizes.front();
@@ -323,6 +370,8 @@ void CGLTexture::updateTiles(const uint32_t* source, int sourceWidth, qm::Point 
         setFilters(m_mipmap);
         glTexSubImage2D(GL_TEXTURE_2D, 0, part.left - tile.left, part.top - tile.top, part.width(), part.height(),
                         GL_BGRA, GL_UNSIGNED_BYTE, block.data());
+        if (i < m_tileHeldBoxes.size())
+            m_tileHeldBoxes[i] = qm::unionRect(m_tileHeldBoxes[i], qm::offsetRect(part, -tile.left, -tile.top));
     }
 }
 
@@ -414,4 +463,5 @@ void CGLTexture::DeleteTextures()
     m_tileNames.clear();
     m_tileRects.clear();
     m_tileTextureSizes.clear();
+    m_tileHeldBoxes.clear();
 }

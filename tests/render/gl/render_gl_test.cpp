@@ -420,6 +420,93 @@ TEST_F(RenderGl, ChangedRectReuploadSendsOnlyThatRect)
     EXPECT_EQ(renderTiled(texture, 2500, 700, 0).Data()[5], 0xFF00FF00u);
 }
 
+// An object drawn again at the same size: its tiles are filled again in
+// place, and only where the last or the new pixels are not 0, so the tiles
+// must hold exactly the new pixels whatever came before (a block moved,
+// grown, shrunk or gone, a part updated in between, a tile padded to a power
+// of two, a texture whose levels are built).
+TEST_F(RenderGl, ASameSizeUploadLeavesEachTileHoldingExactlyTheNewPixels)
+{
+    constexpr int kWidth = 2500;
+    constexpr int kHeight = 700;
+    auto withBlock = [](const qm::Rect& block, unsigned seed) {
+        const CPixelBuffer noise = randomBuffer(kWidth, kHeight, seed);
+        CPixelBuffer out(qm::Rect{0, 0, kWidth, kHeight});
+        std::fill_n(out.Data(), out.PixelCount(), 0u);
+        for (int y = block.top; y < block.bottom; ++y)
+            for (int x = block.left; x < block.right; ++x)
+                out.Data()[static_cast<size_t>(y) * kWidth + x] = noise.Data()[static_cast<size_t>(y) * kWidth + x];
+        return out;
+    };
+    // The tiles' texels, compared with the buffer (the padding must stay 0).
+    auto mismatches = [](const CGLTexture& texture, const CPixelBuffer& source) {
+        int wrong = 0;
+        for (size_t i = 0; i < texture.GetTileNames().size(); ++i) {
+            const qm::Rect& tile = texture.GetTileRects()[i];
+            const qm::Size ts = texture.GetTileTextureSizes()[i];
+            std::vector<uint32_t> texels(static_cast<size_t>(ts.width) * ts.height);
+            glBindTexture(GL_TEXTURE_2D, texture.GetTileNames()[i]);
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
+            for (int y = 0; y < ts.height; ++y)
+                for (int x = 0; x < ts.width; ++x) {
+                    const bool inside = x < tile.width() && y < tile.height();
+                    const uint32_t expected =
+                        inside ? source.Data()[static_cast<size_t>(y + tile.top) * kWidth + tile.left + x] : 0u;
+                    wrong += texels[static_cast<size_t>(y) * ts.width + x] != expected;
+                }
+        }
+        return wrong;
+    };
+    // Three tiles are drawn without mipmaps; one tile keeps them, its
+    // levels built or not (an object's texture is one tile without levels).
+    const struct
+    {
+        const char* what;
+        int maxSide;
+        int npot;
+        bool levels;
+        size_t tiles;
+    } textures[] = {{"exact tiles", 1024, 1, false, 3},
+                    {"power-of-two tiles", 1024, 0, false, 3},
+                    {"one tile", 4096, 1, false, 1},
+                    {"one tile with levels", 4096, 1, true, 1}};
+    for (const auto& t : textures) {
+        SCOPED_TRACE(t.what);
+        qm::setMaxTextureSize(t.maxSide);
+        qm::setNpotSupport(t.npot);
+        CGLTexture texture;
+        texture.SetBuildLevels(t.levels);
+        texture.UploadPixelBuffer(randomBuffer(kWidth, kHeight, 1));
+        const std::vector<uint32_t> names = texture.GetTileNames();
+        ASSERT_EQ(names.size(), t.tiles);
+        const struct
+        {
+            const char* what;
+            qm::Rect block;
+            qm::Rect update; // a part sent through the update rect first
+        } steps[] = {
+            {"a block after a full picture", {300, 100, 700, 400}, {}},
+            {"the block moved across a tile edge", {900, 200, 1300, 500}, {}},
+            {"a part updated outside the block, then the block grown", {800, 100, 1500, 600}, {50, 20, 90, 60}},
+            {"the block shrunk", {1000, 300, 1100, 350}, {}},
+            {"nothing left", {}, {}},
+            {"a block in the last tile", {2100, 0, 2500, 700}, {}},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.what);
+            if (!step.update.isEmpty()) {
+                const CPixelBuffer updated = randomBuffer(kWidth, kHeight, 9);
+                texture.SetUpdateRect(step.update.left, step.update.top, step.update.right, step.update.bottom);
+                texture.UploadPixelBuffer(updated);
+            }
+            const CPixelBuffer next = withBlock(step.block, 5);
+            texture.UploadPixelBuffer(next);
+            EXPECT_EQ(texture.GetTileNames(), names) << "the tiles are filled again in place";
+            EXPECT_EQ(mismatches(texture, next), 0);
+        }
+    }
+}
+
 TEST_F(RenderGl, SingleUploadPadsAndUpdatesInsideThePaddedTexture)
 {
     qm::setNpotSupport(0);

@@ -177,6 +177,42 @@ std::unique_ptr<uint8_t[]> MakeReliefMap(const CBevelParams& bevel, const uint8_
     return map;
 }
 
+namespace qm {
+
+static_assert(kReliefWindowMargin >= kGaussianTapCount, "a window narrower than the taps blurs with fewer");
+
+bool ReliefWindowFits(int width, int height)
+{
+    return width >= kGaussianTapCount && height >= kGaussianTapCount;
+}
+
+bool MakeReliefWindow(const uint8_t* mask, int width, int height, ReliefWindow& window)
+{
+    const Rect box = coverageBox(mask, width, height, static_cast<size_t>(width));
+    if (box.isEmpty())
+        return false;
+    window.rect = inflateRect(box, kReliefWindowMargin, kReliefWindowMargin);
+    window.bytes = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(window.width()) * window.height());
+    PasteMaskClipped(window.bytes.get(), window.width(), window.height(), mask, width, height, -window.rect.left,
+                     -window.rect.top);
+    return true;
+}
+
+std::unique_ptr<uint8_t[]> ReliefFromWindow(const uint8_t* windowMap, const Rect& window, int width, int height)
+{
+    const size_t count = static_cast<size_t>(width) * height;
+    auto map = std::make_unique_for_overwrite<uint8_t[]>(count);
+    fillBytes(map.get(), kReliefUntouched, count);
+    const Rect part = intersectRect(window, Rect{0, 0, width, height});
+    for (int y = part.top; y < part.bottom; ++y)
+        std::memcpy(map.get() + static_cast<size_t>(y) * width + part.left,
+                    windowMap + static_cast<size_t>(y - window.top) * window.width() + (part.left - window.left),
+                    static_cast<size_t>(part.width()));
+    return map;
+}
+
+} // namespace qm
+
 void ShadeRelief(CPixelBuffer& decoration, const CMaskBuffer& mask, const uint8_t* relief, uint32_t color,
                  CPixelBuffer& accumulated)
 {

@@ -28,6 +28,39 @@ constexpr uint8_t kReliefUntouched = 255;
 // when the record's kind is 0 or its height is 0.
 std::unique_ptr<uint8_t[]> MakeReliefMap(const CBevelParams& bevel, const uint8_t* mask, const qm::Rect& rect);
 
+namespace qm {
+
+// The part of a mask that its relief map depends on: the covered box grown
+// by kReliefWindowMargin on every side, zeros where it passes the mask. A
+// relief map treats the mask as lying on an empty plane (the blur and the
+// light's offset read zeros past its edges), so the map of the window holds
+// the whole map's bytes there, whatever the size of the mask and wherever
+// the box lies in it, and the whole map is 255 (untouched) elsewhere. A
+// mask moved within larger bounds (a softer shadow behind it) thus finds
+// the relief its window had.
+struct ReliefWindow
+{
+    Rect rect; // mask columns and rows; may pass the mask's edges
+    std::unique_ptr<uint8_t[]> bytes;
+    int width() const { return rect.width(); }
+    int height() const { return rect.height(); }
+};
+
+// Wide enough that a window never has fewer columns than the widest blur's
+// taps, which would blur it with fewer taps than the whole mask.
+constexpr int kReliefWindowMargin = 33;
+
+// Whether the map of a width x height mask may be made from its window: the
+// mask itself must be as wide and high as the widest blur's taps.
+bool ReliefWindowFits(int width, int height);
+// The window of the mask; false when the mask covers nothing.
+bool MakeReliefWindow(const uint8_t* mask, int width, int height, ReliefWindow& window);
+// The whole map (width x height) of a relief of positive height from the
+// map of its window.
+std::unique_ptr<uint8_t[]> ReliefFromWindow(const uint8_t* windowMap, const Rect& window, int width, int height);
+
+} // namespace qm
+
 // Lightens (relief above 127) or darkens (below) by colour, then stacks the
 // decoration under accumulated.
 void ShadeRelief(CPixelBuffer& decoration, const CMaskBuffer& mask, const uint8_t* relief, uint32_t color,

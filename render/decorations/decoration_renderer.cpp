@@ -652,21 +652,28 @@ private:
             ShadeRelief(m_pixels, *layer.mask, relief.get(), bevel->m_color, m_accumulated);
     }
 
-    // The bevel's relief of the mask, from the memo when the mask and the
-    // settings it depends on are the ones of an earlier render.
+    // The bevel's relief of the mask, from the memo when the part of the
+    // mask it depends on (its window) and the settings are the ones of an
+    // earlier render, wherever that part lay in the bounds then.
     std::shared_ptr<const uint8_t[]> reliefMap(const CBevelParams& bevel, const CMaskBuffer& mask)
     {
         const qm::Rect rect{0, 0, m_w, m_h};
-        if (!m_ctx.memo)
+        qm::ReliefWindow window;
+        // A relief of no height or below 0 is made whole (it is a fill).
+        if (!m_ctx.memo || bevel.m_kind == 0 || bevel.m_height <= 0 || !qm::ReliefWindowFits(m_w, m_h) ||
+            !qm::MakeReliefWindow(mask.Data(), m_w, m_h, window))
             return MakeReliefMap(bevel, mask.Data(), rect);
         const qm::MaskMemo<uint8_t[]>::Settings settings{bevel.m_kind, bevel.m_height, bevel.m_direction,
                                                          bevel.m_softness, bevel.m_bright};
-        std::shared_ptr<const uint8_t[]> relief = m_ctx.memo->reliefs.find(mask.Data(), m_w, m_h, settings);
-        if (!relief) {
-            relief = MakeReliefMap(bevel, mask.Data(), rect);
-            m_ctx.memo->reliefs.keep(mask.Data(), m_w, m_h, settings, relief, mask.ByteCount());
+        const int ww = window.width();
+        const int wh = window.height();
+        std::shared_ptr<const uint8_t[]> part = m_ctx.memo->reliefs.find(window.bytes.get(), ww, wh, settings);
+        if (!part) {
+            part = MakeReliefMap(bevel, window.bytes.get(), qm::Rect{0, 0, ww, wh});
+            m_ctx.memo->reliefs.keep(window.bytes.get(), ww, wh, settings, part,
+                                     static_cast<size_t>(ww) * static_cast<size_t>(wh));
         }
-        return relief;
+        return qm::ReliefFromWindow(part.get(), window.rect, m_w, m_h);
     }
 
     void applyLight(Layer& layer)

@@ -17,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 using qm::test::TempDir;
@@ -113,6 +115,82 @@ TEST(DecorationRaster, ReliefMapTable)
         EXPECT_EQ(map[10 * w + 5], c.leftEdge);
         EXPECT_EQ(map[10 * w + 14], c.rightEdge);
     }
+}
+
+// A relief made from the part of the mask round its coverage holds the
+// bytes of the relief of the whole mask, wherever that part lies (touching
+// an edge or a corner of the mask, or in larger bounds) and for any light,
+// softness and shading: a mask moved within grown bounds finds its relief.
+TEST(DecorationRaster, AReliefFromTheMasksWindowHasTheWholeReliefsBytes)
+{
+    // A soft, uneven blob: a disc with a ragged rim and a hole.
+    auto blobAt = [](int w, int h, int cx, int cy) {
+        CMaskBuffer mask(w, h);
+        std::fill_n(mask.Data(), mask.ByteCount(), uint8_t{0});
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                // In the blob's own frame, so that it is the same wherever it lies.
+                const int u = x - cx + 64;
+                const int v = y - cy + 64;
+                const double d = std::hypot(u - 64, v - 64);
+                const double rim = 40.0 + 6.0 * std::sin(0.3 * u) * std::cos(0.2 * v);
+                if (d < rim && d > 9.0)
+                    mask.Data()[static_cast<size_t>(y) * w + x] =
+                        static_cast<uint8_t>(std::min(255.0, (rim - d) * 40.0 + 17.0 * ((u ^ v) & 3)));
+            }
+        return mask;
+    };
+    const struct
+    {
+        const char* where;
+        int w, h, cx, cy;
+    } places[] = {
+        {"in the middle", 200, 160, 100, 80},
+        {"past the left edge", 200, 160, 20, 80},
+        {"past a corner", 160, 200, 150, 190},
+        {"in larger bounds", 330, 300, 180, 120},
+        {"in narrow bounds", 70, 300, 35, 150},
+    };
+    const struct
+    {
+        int height, direction, softness, bright;
+    } bevels[] = {{3, 0, 0, 0}, {12, 45, 5, 0}, {7, 135, 32, 1}, {20, 270, 9, 0}};
+    for (const auto& b : bevels) {
+        CBevelParams bevel(1);
+        bevel.m_height = b.height;
+        bevel.m_direction = b.direction;
+        bevel.m_softness = b.softness;
+        bevel.m_bright = b.bright;
+        std::vector<uint8_t> firstWindowMap;
+        for (const auto& p : places) {
+            SCOPED_TRACE(testing::Message() << p.where << ", height " << b.height << ", direction " << b.direction
+                                            << ", softness " << b.softness << ", bright " << b.bright);
+            const CMaskBuffer mask = blobAt(p.w, p.h, p.cx, p.cy);
+            ASSERT_TRUE(qm::ReliefWindowFits(p.w, p.h));
+            const std::unique_ptr<uint8_t[]> whole = MakeReliefMap(bevel, mask.Data(), qm::Rect{0, 0, p.w, p.h});
+            qm::ReliefWindow window;
+            ASSERT_TRUE(qm::MakeReliefWindow(mask.Data(), p.w, p.h, window));
+            const std::unique_ptr<uint8_t[]> part =
+                MakeReliefMap(bevel, window.bytes.get(), qm::Rect{0, 0, window.width(), window.height()});
+            const std::unique_ptr<uint8_t[]> fromWindow = qm::ReliefFromWindow(part.get(), window.rect, p.w, p.h);
+            const size_t count = static_cast<size_t>(p.w) * p.h;
+            EXPECT_TRUE(std::equal(whole.get(), whole.get() + count, fromWindow.get()));
+            // The blob whole in its bounds: the same window, the same map.
+            const size_t windowBytes = static_cast<size_t>(window.width()) * window.height();
+            if (std::string(p.where) == "in the middle" || std::string(p.where) == "in larger bounds") {
+                if (firstWindowMap.empty())
+                    firstWindowMap.assign(part.get(), part.get() + windowBytes);
+                else
+                    EXPECT_TRUE(std::equal(firstWindowMap.begin(), firstWindowMap.end(), part.get()));
+            }
+        }
+    }
+    // Bounds narrower than the widest blur's taps are made whole.
+    EXPECT_FALSE(qm::ReliefWindowFits(32, 300));
+    EXPECT_FALSE(qm::ReliefWindowFits(300, 32));
+    qm::ReliefWindow none;
+    const CMaskBuffer empty = maskOf(40, 40, 0);
+    EXPECT_FALSE(qm::MakeReliefWindow(empty.Data(), 40, 40, none));
 }
 
 TEST(DecorationRaster, ShadeReliefLightensDarkensAndStacks)

@@ -8,11 +8,12 @@
 // next large block that fits one (a render's buffers have the sizes of the
 // last render's) takes it over. A block is mapped with room for an eighth
 // more than asked, so that a render a little larger than the last fits the
-// last one's blocks too; the room is address space until written. Only blocks freed while a render runs (a
-// LargeBlockReuse lives) are kept: a block freed at any other time, such as
-// a picture's pixels when the user's object goes for good, goes back to the
-// system, so that what the user deleted is not held. Smaller blocks go to
-// and come from the heap as usual. Thread-safe.
+// last one's blocks too; the room is address space until written. Only
+// blocks freed while a render runs (a LargeBlockReuse lives) are kept: a
+// block freed at any other time, such as a picture's pixels when the user's
+// object goes for good, goes back to the system, so that what the user
+// deleted is not held. Smaller blocks go to and come from the heap as usual.
+// Thread-safe.
 
 #include <cstddef>
 #include <memory>

@@ -1,6 +1,7 @@
 #include "render/decorations/decoration_raster.h"
 
 #include "geometry/angles.h"
+#include "geometry/raster/block_box.h"
 #include "geometry/raster/blur.h"
 #include "geometry/raster/mask_buffer.h"
 #include "geometry/raster/outline_polygon.h"
@@ -191,10 +192,9 @@ bool MakeReliefWindow(const uint8_t* mask, int width, int height, ReliefWindow& 
     const Rect box = coverageBox(mask, width, height, static_cast<size_t>(width));
     if (box.isEmpty())
         return false;
-    window.rect = inflateRect(box, kReliefWindowMargin, kReliefWindowMargin);
+    window.rect = intersectRect(inflateRect(box, kReliefWindowMargin, kReliefWindowMargin), Rect{0, 0, width, height});
     window.bytes = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(window.width()) * window.height());
-    PasteMaskClipped(window.bytes.get(), window.width(), window.height(), mask, width, height, -window.rect.left,
-                     -window.rect.top);
+    copyBox(mask, width, window.rect, window.bytes.get());
     return true;
 }
 
@@ -203,11 +203,7 @@ std::unique_ptr<uint8_t[]> ReliefFromWindow(const uint8_t* windowMap, const Rect
     const size_t count = static_cast<size_t>(width) * height;
     auto map = std::make_unique_for_overwrite<uint8_t[]>(count);
     fillBytes(map.get(), kReliefUntouched, count);
-    const Rect part = intersectRect(window, Rect{0, 0, width, height});
-    for (int y = part.top; y < part.bottom; ++y)
-        std::memcpy(map.get() + static_cast<size_t>(y) * width + part.left,
-                    windowMap + static_cast<size_t>(y - window.top) * window.width() + (part.left - window.left),
-                    static_cast<size_t>(part.width()));
+    pasteBox(windowMap, window, map.get(), width);
     return map;
 }
 

@@ -31,23 +31,24 @@ std::unique_ptr<uint8_t[]> MakeReliefMap(const CBevelParams& bevel, const uint8_
 namespace qm {
 
 // The part of a mask that its relief map depends on: the covered box grown
-// by kReliefWindowMargin on every side, zeros where it passes the mask. A
-// relief map treats the mask as lying on an empty plane (the blur and the
-// light's offset read zeros past its edges), so the map of the window holds
-// the whole map's bytes there, whatever the size of the mask and wherever
-// the box lies in it, and the whole map is 255 (untouched) elsewhere. A
-// mask moved within larger bounds (a softer shadow behind it) thus finds
-// the relief its window had.
+// by kReliefWindowMargin on every side, within the mask. A relief map treats
+// the mask as lying on an empty plane (the blur and the light's offset read
+// zeros past its edges), so the map of the window holds the whole map's
+// bytes there, whatever the size of the mask and wherever the box lies in
+// it, and the whole map is 255 (untouched) elsewhere. A mask moved within
+// larger bounds (a softer shadow behind it) thus finds the relief its window
+// had.
 struct ReliefWindow
 {
-    Rect rect; // mask columns and rows; may pass the mask's edges
+    Rect rect; // mask columns and rows
     std::unique_ptr<uint8_t[]> bytes;
     int width() const { return rect.width(); }
     int height() const { return rect.height(); }
 };
 
 // Wide enough that a window never has fewer columns than the widest blur's
-// taps, which would blur it with fewer taps than the whole mask.
+// taps (the mask has at least as many), which would blur it with fewer taps
+// than the whole mask.
 constexpr int kReliefWindowMargin = 33;
 
 // Whether the map of a width x height mask may be made from its window: the

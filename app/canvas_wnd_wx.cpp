@@ -166,9 +166,25 @@ void CCanvasWnd::GetClientSize(int& width, int& height) const
 
 void CCanvasWnd::Redraw()
 {
-    // Invalidations merge into one paint when the event loop next idles, so
-    // a stroke's many edits cost one frame per turn.
-    Refresh(false);
+    // Drawn on the next turn of the loop, so that the edits of this one
+    // cost one frame. Not through Refresh: the toolkit holds invalidated
+    // windows back for its frame clock, which showed an edit's frame up to
+    // 30 ms after the loop had nothing else to do. GL draws into the window
+    // at any time once its first paint set it up (before that, and for any
+    // paint the system asks for, OnPaint draws).
+    m_frameDue = true;
+    if (m_framePosted)
+        return;
+    m_framePosted = true;
+    CallAfter([this] {
+        m_framePosted = false;
+        if (!m_frameDue)
+            return;
+        if (attachedScene(this) && IsShownOnScreen())
+            drawFrame();
+        else
+            Refresh(false);
+    });
 }
 
 bool CCanvasWnd::ensureAttached()
@@ -310,6 +326,12 @@ void CCanvasWnd::keepFeedback(const qm::DragFeedback& feedback)
 void CCanvasWnd::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
+    drawFrame();
+}
+
+void CCanvasWnd::drawFrame()
+{
+    m_frameDue = false;
     if (!ensureAttached())
         return;
     // A drag's feedback (the drag holds the mouse) is part of every frame

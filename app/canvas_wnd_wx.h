@@ -93,7 +93,8 @@ public:
     std::unique_ptr<qm::SceneGlSide> CreateRenderer(uint32_t backgroundArgb) override;
     using wxGLCanvas::GetClientSize;
     void GetClientSize(int& width, int& height) const override;
-    // Coalesced: at most one paint per turn of the event loop.
+    // Coalesced: one frame on the next turn of the event loop, however many
+    // edits of this turn asked for it.
     void Redraw() override;
 
     // --- the view's scroll bars ----------------------------------------------------
@@ -130,6 +131,8 @@ private:
     void OnScroll(wxScrollWinEvent& event);
 
     bool ensureAttached();
+    // The frame a paint or a redraw draws.
+    void drawFrame();
     void nudgeSelection(float dx, float dy);
     void showZoom();
     // The bars after the view, once a scene is attached.
@@ -143,6 +146,10 @@ private:
     CSceneView m_sceneView;
     bool m_glReleased = false;
     bool m_rendererFailed = false;
+    // A redraw was asked for and not drawn yet; its frame is posted to the
+    // event loop.
+    bool m_frameDue = false;
+    bool m_framePosted = false;
     // 1 while the context menu is open: the pointer is then the arrow.
     int m_menuUp = 0;
     // The middle-button drag of the view.

@@ -7,6 +7,8 @@
 #include "platform/image/ximage.h"
 #include "platform/mouse_session.h"
 #include "render/gl/gl_renderer.h"
+#include "scene/objects/elipse_object.h"
+#include "scene/objects/object_views.h"
 #include "scene/scene.h"
 #include "scene/scene_services.h"
 #include "tests/app/test_frame.h"
@@ -26,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -137,6 +140,37 @@ TEST(CanvasWnd, ShowsTheCheckerboardThroughTheRenderer)
     } else {
         std::printf("ImageMagick import not available: no screen capture\n");
     }
+}
+
+// An edit's frame is drawn on the next turn of the event loop, once however
+// many times the edit asked for it: not when the toolkit's frame clock next
+// lets an invalidated window paint, which came up to 30 ms after the edit.
+TEST(CanvasWnd, ARedrawIsDrawnOnceOnTheNextTurnOfTheLoop)
+{
+    qm::test::TestFrame<> window;
+    window.showAndPaint();
+    ASSERT_NE(window.canvas->GetRenderer(), nullptr);
+    CScene* scene = GetScene();
+    auto ellipse = std::make_unique<CElipseObject>();
+    const qm::Rect box{0, 0, 60, 40};
+    ellipse->Rebuild(&box);
+    ellipse->Refresh();
+    CGraphObject* object = ellipse.get();
+    scene->AddObject(std::move(ellipse));
+    for (int i = 0; i < 20; ++i)
+        wxYield();
+    qm::ObjectViews& views = scene->GetObjectViews();
+
+    // Its pixels changed, and three edits of one turn ask for a frame.
+    object->Invalidate(1);
+    const uint64_t renders = views.renderCount();
+    for (int i = 0; i < 3; ++i)
+        window.canvas->Redraw();
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(views.renderCount(), renders + 1);
+    for (int i = 0; i < 5; ++i)
+        wxYield();
+    EXPECT_EQ(views.renderCount(), renders + 1);
 }
 
 // The canvas's renderer is the process's current one (texture uploads and

@@ -148,6 +148,8 @@ void CCanvasWnd::OnOutlineTimer(wxTimerEvent& event)
 
 CCanvasWnd::~CCanvasWnd()
 {
+    if (m_frameSource != 0)
+        g_source_remove(m_frameSource);
     // The scene must not draw into a window that is going.
     ReleaseGl();
 }
@@ -169,22 +171,32 @@ void CCanvasWnd::Redraw()
     // Drawn on the next turn of the loop, so that the edits of this one
     // cost one frame. Not through Refresh: the toolkit holds invalidated
     // windows back for its frame clock, which showed an edit's frame up to
-    // 30 ms after the loop had nothing else to do. GL draws into the window
-    // at any time once its first paint set it up (before that, and for any
-    // paint the system asks for, OnPaint draws).
+    // 30 ms after the loop had nothing else to do. The frame comes before
+    // the toolkit lays out and paints the other windows (the edit's page,
+    // the lists), after input. GL draws into the window at any time once
+    // its first paint set it up (before that, and for any paint the system
+    // asks for, OnPaint draws).
     m_frameDue = true;
-    if (m_framePosted)
+    if (m_frameSource != 0)
         return;
-    m_framePosted = true;
-    CallAfter([this] {
-        m_framePosted = false;
-        if (!m_frameDue)
-            return;
-        if (attachedScene(this) && IsShownOnScreen())
-            drawFrame();
-        else
-            Refresh(false);
-    });
+    m_frameSource = g_idle_add_full(
+        G_PRIORITY_HIGH_IDLE,
+        [](gpointer data) -> gboolean {
+            static_cast<CCanvasWnd*>(data)->drawPostedFrame();
+            return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
+}
+
+void CCanvasWnd::drawPostedFrame()
+{
+    m_frameSource = 0;
+    if (!m_frameDue)
+        return;
+    if (attachedScene(this) && IsShownOnScreen())
+        drawFrame();
+    else
+        Refresh(false);
 }
 
 bool CCanvasWnd::ensureAttached()

@@ -133,6 +133,8 @@ private:
     bool ensureAttached();
     // The frame a paint or a redraw draws.
     void drawFrame();
+    // The frame Redraw posted.
+    void drawPostedFrame();
     void nudgeSelection(float dx, float dy);
     void showZoom();
     // The bars after the view, once a scene is attached.
@@ -146,10 +148,10 @@ private:
     CSceneView m_sceneView;
     bool m_glReleased = false;
     bool m_rendererFailed = false;
-    // A redraw was asked for and not drawn yet; its frame is posted to the
-    // event loop.
+    // A redraw was asked for and not drawn yet; the event loop's source
+    // that draws it (0: none posted).
     bool m_frameDue = false;
-    bool m_framePosted = false;
+    unsigned m_frameSource = 0;
     // 1 while the context menu is open: the pointer is then the arrow.
     int m_menuUp = 0;
     // The middle-button drag of the view.

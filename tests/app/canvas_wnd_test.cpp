@@ -166,8 +166,18 @@ TEST(CanvasWnd, ARedrawIsDrawnOnceOnTheNextTurnOfTheLoop)
     const uint64_t renders = views.renderCount();
     for (int i = 0; i < 3; ++i)
         window.canvas->Redraw();
-    wxTheApp->ProcessPendingEvents();
+    wxYield();
     EXPECT_EQ(views.renderCount(), renders + 1);
+    for (int i = 0; i < 5; ++i)
+        wxYield();
+    EXPECT_EQ(views.renderCount(), renders + 1);
+
+    // A frame still posted when the window goes is not drawn.
+    object->Invalidate(1);
+    window.canvas->Redraw();
+    window.frame->DetachCanvas();
+    window.canvas->Destroy();
+    window.canvas = window.owner.canvas = nullptr;
     for (int i = 0; i < 5; ++i)
         wxYield();
     EXPECT_EQ(views.renderCount(), renders + 1);

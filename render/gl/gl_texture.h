@@ -124,8 +124,9 @@ public:
     // stays, the top edge lands 0.1 H z / y below it, shifted by x.
     void DrawTiledPerspective(const CVector3& projection);
     // The cells of a mesh made for this texture's tiles, only those meeting
-    // target (target pixels) when one is given.
-    void DrawPerspectiveMesh(const qm::PerspectiveMesh& mesh, const qm::Rect* target);
+    // target (target pixels) when one is given. Returns the pixels their
+    // fragments may land on (empty when no cell was drawn).
+    qm::Rect DrawPerspectiveMesh(const qm::PerspectiveMesh& mesh, const qm::Rect* target);
     // Deletes the GL names on the context that made them.
     void DeleteTextures();
 

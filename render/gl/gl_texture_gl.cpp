@@ -409,8 +409,9 @@ void CGLTexture::DrawTiledPerspective(const CVector3& projection)
     DrawPerspectiveMesh(mesh, nullptr);
 }
 
-void CGLTexture::DrawPerspectiveMesh(const qm::PerspectiveMesh& mesh, const qm::Rect* target)
+qm::Rect CGLTexture::DrawPerspectiveMesh(const qm::PerspectiveMesh& mesh, const qm::Rect* target)
 {
+    qm::Rect reach;
     glEnable(GL_TEXTURE_2D);
     glColor4ub(255, 255, 255, 255);
     // Vertex arrays, not glBegin: the driver splits a long glBegin stream
@@ -426,6 +427,7 @@ void CGLTexture::DrawPerspectiveMesh(const qm::PerspectiveMesh& mesh, const qm::
         for (const qm::PerspectiveMesh::Cell& cell : mesh.Cells(i)) {
             if (target && !qm::PerspectiveMesh::Meets(cell, *target))
                 continue;
+            reach = qm::unionRect(reach, qm::PerspectiveMesh::Reach(cell));
             for (const uint32_t k : cell.corner)
                 quads.push_back(vertices[k]);
         }
@@ -441,6 +443,7 @@ void CGLTexture::DrawPerspectiveMesh(const qm::PerspectiveMesh& mesh, const qm::
     }
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
+    return reach;
 }
 
 void CGLTexture::DeleteTextures()

@@ -339,8 +339,8 @@ void CGLRenderer::ProjectMask(const CMaskBuffer& source, CMaskBuffer& target, co
         const qm::TileContext* ctx = tiles.GetContext();
         const qm::Rect shown = ctx ? qm::currentTileImageRect(*ctx) : qm::Rect{};
         if (ctx && mesh.AnyMeets(shown)) {
-            texture.DrawPerspectiveMesh(mesh, &shown);
-            more = tiles.EndTile();
+            // Only the pixels the drawn cells can reach come back.
+            more = tiles.EndTile(texture.DrawPerspectiveMesh(mesh, &shown));
         } else {
             more = tiles.EndBlankTile();
         }

@@ -15,6 +15,8 @@ namespace {
 constexpr int kSampleReach = 2;
 // Pixels beyond a tile that a fragment of a cell meeting it can still reach.
 constexpr int kFragmentReach = 2;
+// Far beyond any target, yet clear of int overflow when grown or moved.
+constexpr double kFar = 1e9;
 
 bool sameBits(float a, float b)
 {
@@ -264,6 +266,21 @@ bool PerspectiveMesh::Meets(const Cell& cell, const Rect& target)
                        cell.bottom < static_cast<float>(target.top - kFragmentReach) ||
                        cell.top > static_cast<float>(target.bottom + kFragmentReach);
     return !apart;
+}
+
+Rect PerspectiveMesh::Reach(const Cell& cell)
+{
+    const auto side = [](float v, double grow) {
+        return static_cast<int32_t>(std::clamp(static_cast<double>(v) + grow, -kFar, kFar));
+    };
+    if (!(std::isfinite(cell.left) && std::isfinite(cell.top) && std::isfinite(cell.right) &&
+          std::isfinite(cell.bottom)))
+        return Rect{static_cast<int32_t>(-kFar), static_cast<int32_t>(-kFar), static_cast<int32_t>(kFar),
+                    static_cast<int32_t>(kFar)};
+    // A fragment's pixel holds a sample point inside the cell: its column
+    // lies within floor(left) - 1 .. ceil(right), well inside the margin.
+    return Rect{side(std::floor(cell.left), -kFragmentReach), side(std::floor(cell.top), -kFragmentReach),
+                side(std::ceil(cell.right), kFragmentReach + 1), side(std::ceil(cell.bottom), kFragmentReach + 1)};
 }
 
 bool PerspectiveMesh::AnyMeets(const Rect& target) const

@@ -55,6 +55,9 @@ public:
     // Whether the cell's box meets the target rectangle (target pixels)
     // grown by a margin wide enough for any pixel a fragment may land on.
     static bool Meets(const Cell& cell, const Rect& target);
+    // The pixels (target pixels) a fragment of the cell may land on: its box
+    // grown by that margin, or every pixel when a corner is not finite.
+    static Rect Reach(const Cell& cell);
     // Whether any cell of any tile meets the rectangle.
     bool AnyMeets(const Rect& target) const;
 

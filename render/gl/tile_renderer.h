@@ -100,6 +100,9 @@ public:
     void BeginTile();
     // Reads the tile back; nonzero while tiles remain.
     int EndTile();
+    // The same for a tile drawn only inside drawn (image pixels): the rest of
+    // it holds the clear colour, and a sink's tile reads back only that part.
+    int EndTile(const qm::Rect& drawn);
     // Ends a tile on which nothing was drawn: its part of the buffer takes
     // the clear colour, which is what a read-back would give, without one.
     int EndBlankTile();
@@ -109,7 +112,7 @@ public:
 private:
     // The buffer takes the tile's inner part (read back, or the clear colour
     // when blank); nonzero while tiles remain.
-    int finishTile(bool blank);
+    int finishTile(bool blank, const qm::Rect* drawn = nullptr);
 
     void setUp(int width, int height, uint32_t* buffer);
 

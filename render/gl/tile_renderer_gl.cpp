@@ -93,12 +93,17 @@ int CTileRenderer::EndTile()
     return finishTile(false);
 }
 
+int CTileRenderer::EndTile(const qm::Rect& drawn)
+{
+    return finishTile(false, &drawn);
+}
+
 int CTileRenderer::EndBlankTile()
 {
     return finishTile(true);
 }
 
-int CTileRenderer::finishTile(bool blank)
+int CTileRenderer::finishTile(bool blank, const qm::Rect* drawn)
 {
     if (!m_context)
         return 0;
@@ -109,8 +114,20 @@ int CTileRenderer::finishTile(bool blank)
     const int innerHeight = ctx.currentTileHeight - 2 * ctx.border;
     const int column = ctx.currentColumn * ctx.innerWidth;
     const int row = ctx.currentRow * ctx.innerHeight;
+    // The part read back, in the tile's pixels (rows from the bottom): all
+    // of the inner part, or of a sink's tile only where drawing reached.
+    qm::Rect part{0, 0, innerWidth, innerHeight};
+    if (drawn && m_sink && !blank) {
+        // The inner part in image pixels (rows from the top).
+        const qm::Rect inner{column, ctx.imageHeight - row - innerHeight, column + innerWidth, ctx.imageHeight - row};
+        const qm::Rect reached = qm::intersectRect(*drawn, inner);
+        blank = reached.isEmpty();
+        part = qm::Rect{reached.left - column, inner.bottom - reached.bottom, reached.right - column,
+                        inner.bottom - reached.top};
+    }
+    const auto tilePixels = static_cast<size_t>(innerWidth) * innerHeight;
     if (blank && m_sink) {
-        m_tile.assign(static_cast<size_t>(innerWidth) * innerHeight, g_tileClearColor);
+        m_tile.assign(tilePixels, g_tileClearColor);
     } else if (blank) {
         // The rows as glReadPixels would lay them: bottom-up, flipped below.
         for (int y = row; y < row + innerHeight; ++y) {
@@ -126,16 +143,20 @@ int CTileRenderer::finishTile(bool blank)
         glGetIntegerv(GL_PACK_SKIP_ROWS, &skipRows);
         glGetIntegerv(GL_PACK_SKIP_PIXELS, &skipPixels);
         // Into the image's buffer at the tile's place, or packed into the
-        // sink's tile.
+        // sink's tile (the clear colour where nothing is read).
         uint32_t* out = ctx.imageBuffer;
         if (m_sink) {
-            m_tile.resize(static_cast<size_t>(innerWidth) * innerHeight);
+            if (part == qm::Rect{0, 0, innerWidth, innerHeight})
+                m_tile.resize(tilePixels);
+            else
+                m_tile.assign(tilePixels, g_tileClearColor);
             out = m_tile.data();
         }
         glPixelStorei(GL_PACK_ROW_LENGTH, m_sink ? innerWidth : ctx.imageWidth);
-        glPixelStorei(GL_PACK_SKIP_ROWS, m_sink ? 0 : row);
-        glPixelStorei(GL_PACK_SKIP_PIXELS, m_sink ? 0 : column);
-        glReadPixels(ctx.border, ctx.border, innerWidth, innerHeight, GL_BGRA, GL_UNSIGNED_BYTE, out);
+        glPixelStorei(GL_PACK_SKIP_ROWS, m_sink ? part.top : row);
+        glPixelStorei(GL_PACK_SKIP_PIXELS, m_sink ? part.left : column);
+        glReadPixels(ctx.border + part.left, ctx.border + part.top, part.width(), part.height(), GL_BGRA,
+                     GL_UNSIGNED_BYTE, out);
         glPixelStorei(GL_PACK_ROW_LENGTH, rowLength);
         glPixelStorei(GL_PACK_SKIP_ROWS, skipRows);
         glPixelStorei(GL_PACK_SKIP_PIXELS, skipPixels);

@@ -1,9 +1,14 @@
 // The shadow mask passes drawing for real in a headless EGL context.
 #include "geometry/point_f.h"
 #include "geometry/raster/mask_buffer.h"
+#include "geometry/raster/pixel_buffer.h"
 #include "geometry/scene_form.h"
 #include "platform/gl/gl_surface.h"
+#include "geometry/view/gl_overlay.h"
 #include "render/gl/gl_renderer.h"
+#include "render/gl/gl_texture.h"
+#include "render/gl/perspective_mesh.h"
+#include "render/gl/tile_renderer.h"
 
 #include "tests/support/headless_renderer.h"
 
@@ -11,6 +16,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -242,4 +248,63 @@ TEST_F(MaskPassGl, ProjectionGivesTheSameBytesEveryTime)
         }
         EXPECT_FALSE(coverageBox(first).isEmpty());
     }
+}
+
+// A cast's tiles are read back only where the cells drawn on them can put a
+// fragment: the same bytes as whole tiles. A ring of ragged coverage in the
+// top of three by three pass tiles, cast down over the rest steeply, flatly
+// and sideways.
+TEST_F(MaskPassGl, ACastTileReadsBackOnlyWhereItsCellsReach)
+{
+    const int w = 2300, h = 1700, top = 600;
+    CPixelBuffer texels(qm::Rect{0, 0, w, top});
+    std::vector<uint8_t> alpha(static_cast<size_t>(w) * top, 0);
+    for (int y = 0; y < top; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int dx = x - 1100, dy = y - 300;
+            const int d2 = dx * dx + dy * dy;
+            const auto a = d2 > 200 * 200 && d2 < 280 * 280 ? static_cast<uint8_t>(40 + (x * 13 + y * 7) % 216) : 0;
+            alpha[static_cast<size_t>(y) * w + x] = a;
+            texels.Data()[static_cast<size_t>(y) * w + x] = 0x0000FF00u | static_cast<uint32_t>(a) << 24;
+        }
+    m_renderer.MakeCurrent(1);
+    CGLTexture texture;
+    texture.SetBuildLevels(false);
+    texture.UploadPixelBuffer(texels);
+    m_renderer.SetTargetRect(qm::Rect{0, 0, w, h});
+    SetClearBackgroundFlag(0);
+    m_renderer.SetupView(w, h, -1, -1, 0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    const auto into = [&](std::vector<uint32_t>& out) {
+        return [&out, w, h](int column, int rowFromBottom, int width, int height, const uint32_t* pixels) {
+            for (int y = 0; y < height; ++y)
+                std::memcpy(out.data() + static_cast<size_t>(h - 1 - rowFromBottom - y) * w + column,
+                            pixels + static_cast<size_t>(y) * width, static_cast<size_t>(width) * 4);
+        };
+    };
+    for (const CVector3 cast : {CVector3(0.8f, 0.6f, 8.0f), CVector3(-1.2f, 3.0f, 2.0f), CVector3(0.1f, 0.3f, 12.0f)}) {
+        SCOPED_TRACE(cast.x);
+        const qm::PerspectiveMesh mesh(texture.GetTileRects(), texture.GetTileTextureSizes(), qm::Rect{0, 0, w, top},
+                                       qm::maxTextureSize(), cast, alpha.data(), static_cast<size_t>(w));
+        std::vector<uint32_t> whole(static_cast<size_t>(w) * h, 1u);
+        std::vector<uint32_t> part(static_cast<size_t>(w) * h, 2u);
+        int partial = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            CTileRenderer tiles(w, h, 0, into(pass == 0 ? whole : part));
+            for (bool more = true; more;) {
+                tiles.BeginTile();
+                const qm::Rect shown = qm::currentTileImageRect(*tiles.GetContext());
+                const qm::Rect reach = texture.DrawPerspectiveMesh(mesh, &shown);
+                partial += pass == 1 && !reach.isEmpty() && qm::intersectRect(reach, shown) != shown ? 1 : 0;
+                more = pass == 0 ? tiles.EndTile() : tiles.EndTile(reach);
+            }
+        }
+        EXPECT_GT(partial, 0);
+        EXPECT_TRUE(std::any_of(whole.begin(), whole.end(), [](uint32_t p) { return p != 0; }));
+        ASSERT_EQ(whole, part);
+    }
+    texture.DeleteTextures();
+    glDisable(GL_TEXTURE_2D);
 }

@@ -271,6 +271,7 @@ TEST_F(MaskPassGl, ACastTileReadsBackOnlyWhereItsCellsReach)
     CGLTexture texture;
     texture.SetBuildLevels(false);
     texture.UploadPixelBuffer(texels);
+    // The view the cast pass draws its tiles in.
     m_renderer.SetTargetRect(qm::Rect{0, 0, w, h});
     SetClearBackgroundFlag(0);
     m_renderer.SetupView(w, h, -1, -1, 0);

@@ -480,8 +480,12 @@ toolShown() { # <column> <row>: the palette button shows as the current tool (it
     [ "$(pixels $(($1 * 28 + 4)) $((46 + $2 * 28)))" = "EADD64 " ]
 }
 shiftDoubleClick() {
-    pointer_to $(at "$1" "$2")
+    local x y
+    read -r x y <<<"$(at "$1" "$2")"
+    apart_from_last_click "$x" "$y"
+    pointer_to "$x" "$y"
     xdotool keydown shift click --repeat 2 --delay 80 1 keyup shift
+    clicked_at "$x" "$y"
 }
 read -r _ redBefore _ <<<"$(steady 10 state)"
 for step in "arrow|3 2|mask" "mask|0 0|arrow"; do

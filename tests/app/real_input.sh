@@ -22,7 +22,8 @@
 #     window_rect <window>: "x y width height" (xdotool's geometry counts the
 #     frame twice under a reparenting manager);
 #   pointer_to <x> <y>, click_at <x> <y>: the pointer to a screen point
-#     (and a click with the left button there);
+#     (and a click with the left button there, never taken with the click
+#     before it for a double-click: see apart_from_last_click);
 #   at <x> <y>: a point of the main window's client area on the screen;
 #     click <x> <y> [window]: a click there (or in the window's client area);
 #     stroke <from x> <from y> <to x> <to y>: a drag with the left button
@@ -149,9 +150,24 @@ pointer_to() {
     fi
 }
 
+# Two clicks on one spot less than the toolkit's double-click time apart
+# (GTK's 400 ms) are a double-click, whatever the script meant: on a fast
+# machine a click, a screenshot and the next click on the same object fit in
+# it. A click meant as one of its own waits until that time has passed since
+# the last click near it; clicked_at records a click made otherwise.
+last_click_x=-100 last_click_y=-100 last_click_at=0
+apart_from_last_click() { # <x> <y>
+    local dx=$(($1 - last_click_x)) dy=$(($2 - last_click_y))
+    [ "${dx#-}" -le 8 ] && [ "${dy#-}" -le 8 ] || return 0
+    sleep "$(awk -v last="$last_click_at" -v now="$EPOCHREALTIME" 'BEGIN { w = last + 0.6 - now; print (w > 0 ? w : 0) }')"
+}
+clicked_at() { last_click_x=$1 last_click_y=$2 last_click_at=$EPOCHREALTIME; }
+
 click_at() {
+    apart_from_last_click "$1" "$2"
     pointer_to "$1" "$2"
     xdotool click 1
+    clicked_at "$1" "$2"
 }
 
 start_program() {
@@ -174,8 +190,7 @@ at() { echo $((mainX + $1)) $((mainY + $2)); }
 click() {
     local ox=$mainX oy=$mainY
     [ -z "${3:-}" ] || read -r ox oy <<<"$(window_origin "$3")"
-    pointer_to $((ox + $1)) $((oy + $2))
-    xdotool click 1
+    click_at $((ox + $1)) $((oy + $2))
     sleep 0.2
 }
 stroke() {

@@ -7,8 +7,9 @@
 #     focus, activation and window placement as on a desktop (none started
 #     when a manager runs there already); sets $wm_pid to the one started;
 #   start_program <log file> [arguments]: "$app/quillmarrow", waits for its
-#     main window, closes the splash with a click; sets $pid, $main and
-#     mainX mainY (its client area's corner on the screen);
+#     main window, closes the splash with a click, waits until the main
+#     window is placed (see placed); sets $pid, $main and mainX mainY (its
+#     client area's corner on the screen);
 #   find_window <name regex> [pid]: the first visible window (of the
 #     process, $pid by default) whose whole name matches (xdotool's own
 #     match also takes other names);
@@ -181,8 +182,23 @@ start_program() {
     splash=$(find_window '^Starting$' || true)
     [ -z "$splash" ] || xdotool mousemove --window "$splash" 10 10 click 1 2>/dev/null || true
     waitFor 15 window_gone '^Starting$' || true
-    main=$(find_window '^Quillmarrow( - .*)?$')
+    main=$(wait_for_window '^Quillmarrow( - .*)?$' 15 "$pid") || return 1
+    waitFor 10 placed "$main" || true
     read -r mainX mainY <<<"$(window_origin "$main")"
+}
+
+# Whether a window stands where it will stay: shown, framed by the window
+# manager when one runs (it sets the frame's extents of the windows it
+# manages; until it has reparented a window, the window is unmapped for a
+# moment and its place on the screen is not its own), and at the same place
+# twice running.
+placed() {
+    local before
+    xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 1
+    ! window_manager_runs || xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '=' || return 1
+    before=$(window_origin "$1")
+    sleep 0.2
+    [ "$(window_origin "$1")" = "$before" ]
 }
 
 # --- the main window ----------------------------------------------------------

@@ -152,15 +152,17 @@ pointer_to() {
 }
 
 # Two clicks on one spot less than the toolkit's double-click time apart
-# (GTK's 400 ms) are a double-click, whatever the script meant: on a fast
-# machine a click, a screenshot and the next click on the same object fit in
-# it. A click meant as one of its own waits until that time has passed since
-# the last click near it; clicked_at records a click made otherwise.
+# (GTK's 400 ms) are a double-click, and a press less than twice that time
+# after a double-click's first press is its third click (the double-click
+# that follows never comes), whatever the script meant: on a fast machine a
+# click, a screenshot and the next click on the same object fit in it. A
+# click meant as one of its own waits until a second has passed since the
+# last click near it; clicked_at records a click made otherwise.
 last_click_x=-100 last_click_y=-100 last_click_at=0
 apart_from_last_click() { # <x> <y>
     local dx=$(($1 - last_click_x)) dy=$(($2 - last_click_y))
     [ "${dx#-}" -le 8 ] && [ "${dy#-}" -le 8 ] || return 0
-    sleep "$(awk -v last="$last_click_at" -v now="$EPOCHREALTIME" 'BEGIN { w = last + 0.6 - now; print (w > 0 ? w : 0) }')"
+    sleep "$(awk -v last="$last_click_at" -v now="$EPOCHREALTIME" 'BEGIN { w = last + 1.0 - now; print (w > 0 ? w : 0) }')"
 }
 clicked_at() { last_click_x=$1 last_click_y=$2 last_click_at=$EPOCHREALTIME; }
 

@@ -10,6 +10,7 @@
 #     main window, closes the splash with a click, waits until the main
 #     window is placed (see placed); sets $pid, $main and mainX mainY (its
 #     client area's corner on the screen);
+#   placed <window>: whether the window shows framed, where it stays;
 #   find_window <name regex> [pid]: the first visible window (of the
 #     process, $pid by default) whose whole name matches (xdotool's own
 #     match also takes other names);
@@ -191,9 +192,8 @@ start_program() {
 
 # Whether a window stands where it will stay: shown, framed by the window
 # manager when one runs (it sets the frame's extents of the windows it
-# manages; until it has reparented a window, the window is unmapped for a
-# moment and its place on the screen is not its own), and at the same place
-# twice running.
+# manages) and at the same place twice running. Read earlier, the main
+# window was sometimes not found at all, under a full parallel test run.
 placed() {
     local before
     xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 1

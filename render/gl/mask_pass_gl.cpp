@@ -12,6 +12,7 @@
 #include "geometry/scene_form.h"
 #include "geometry/view/gl_overlay.h"
 #include "render/gl/gl_texture.h"
+#include "render/gl/pass_view_gl.h"
 #include "render/gl/perspective_mesh.h"
 #include "render/gl/tile_renderer.h"
 
@@ -196,31 +197,6 @@ private:
     float m_scale;
 };
 
-// The view, blending and target rect shared by both passes; the target rect
-// is put back when the pass ends.
-class PassView
-{
-public:
-    PassView(CGLRenderer& renderer, int width, int height) : m_renderer(renderer), m_target(renderer.GetTargetRect())
-    {
-        renderer.SetTargetRect(qm::Rect{0, 0, width, height});
-        // Every tile is cleared before it is drawn: the workspace background
-        // and checkerboard the view would paint first are never seen.
-        SetClearBackgroundFlag(0);
-        renderer.SetupView(width, height, -1, -1, 0);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    }
-    ~PassView() { m_renderer.SetTargetRect(m_target); }
-    PassView(const PassView&) = delete;
-    PassView& operator=(const PassView&) = delete;
-
-private:
-    CGLRenderer& m_renderer;
-    qm::Rect m_target;
-};
-
 } // namespace
 
 void CGLRenderer::SmearMask(const CMaskBuffer& source, CMaskBuffer& target, float distance, float angle)
@@ -247,7 +223,7 @@ void CGLRenderer::SmearMask(const CMaskBuffer& source, CMaskBuffer& target, floa
     // The texture holds them now.
     texels.Free();
 
-    const PassView view(*this, w, h);
+    const qm::PassView view(*this, w, h);
     setClampWrap(texture);
     glEnable(GL_TEXTURE_2D);
 
@@ -332,7 +308,7 @@ void CGLRenderer::ProjectMask(const CMaskBuffer& source, CMaskBuffer& target, co
                                    projection, source.Data() + static_cast<size_t>(r.top) * w + r.left,
                                    static_cast<size_t>(w));
 
-    const PassView view(*this, w, h);
+    const qm::PassView view(*this, w, h);
     CTileRenderer tiles(w, h, 0, greenInto(target));
     for (bool more = true; more;) {
         tiles.BeginTile();

@@ -4,9 +4,9 @@
 #include "geometry/raster/pixel_buffer.h"
 #include "geometry/scene_form.h"
 #include "platform/gl/gl_surface.h"
-#include "geometry/view/gl_overlay.h"
 #include "render/gl/gl_renderer.h"
 #include "render/gl/gl_texture.h"
+#include "render/gl/pass_view_gl.h"
 #include "render/gl/perspective_mesh.h"
 #include "render/gl/tile_renderer.h"
 
@@ -272,12 +272,7 @@ TEST_F(MaskPassGl, ACastTileReadsBackOnlyWhereItsCellsReach)
     texture.SetBuildLevels(false);
     texture.UploadPixelBuffer(texels);
     // The view the cast pass draws its tiles in.
-    m_renderer.SetTargetRect(qm::Rect{0, 0, w, h});
-    SetClearBackgroundFlag(0);
-    m_renderer.SetupView(w, h, -1, -1, 0);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    const qm::PassView view(m_renderer, w, h);
     const auto into = [&](std::vector<uint32_t>& out) {
         return [&out, w, h](int column, int rowFromBottom, int width, int height, const uint32_t* pixels) {
             for (int y = 0; y < height; ++y)

@@ -1,7 +1,7 @@
 #include "platform/parallel_rows.h"
 
+#include <algorithm>
 #include <condition_variable>
-#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -11,11 +11,20 @@ namespace qm {
 
 namespace {
 
-// Set on the row workers' own threads: a split from inside a task runs
-// where it is asked for.
-thread_local bool t_onRowWorker = false;
+// One split handed to the workers: its tasks are taken in turn, by the
+// thread that asked for it and by any worker free to help.
+struct Job
+{
+    const std::function<void(int)>* task = nullptr;
+    int count = 0;
+    std::atomic<int> next{1};
+    // Workers inside one of its tasks (under the workers' mutex).
+    int active = 0;
+};
 
-// The threads that take a split's tasks, one job at a time.
+// The threads that take the splits' tasks. Splits asked for at once (from
+// two threads, or from inside a task) share them: each runs its own tasks
+// too, so a split never waits for a worker, only for the tasks workers took.
 class RowWorkers
 {
 public:
@@ -26,39 +35,35 @@ public:
         return *workers;
     }
 
-    // False (nothing run) when another job holds the workers.
-    bool run(int count, const std::function<void(int)>& task)
+    bool hasThreads() const { return m_threads > 0; }
+
+    void run(int count, const std::function<void(int)>& task)
     {
-        std::unique_lock<std::mutex> job(m_job, std::try_to_lock);
-        if (!job.owns_lock())
-            return false;
+        Job job;
+        job.task = &task;
+        job.count = count;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_task = &task;
-            m_count = count;
-            m_next = 1;
-            ++m_generation;
+            m_jobs.push_back(&job);
         }
         m_wake.notify_all();
         std::exception_ptr failed;
         try {
             task(0);
-            for (int i = m_next++; i < count; i = m_next++)
+            for (int i = job.next++; i < count; i = job.next++)
                 task(i);
         } catch (...) {
-            // The workers still read the task: no task is taken any more,
-            // and the job ends before the error goes on.
+            // No task is taken any more; the job ends before the error goes on.
             failed = std::current_exception();
-            m_next = count;
+            job.next = count;
         }
         // Every task is taken; the workers that took some finish them.
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_done.wait(lock, [this] { return m_active == 0; });
-        m_task = nullptr;
+        m_jobs.erase(std::find(m_jobs.begin(), m_jobs.end(), &job));
+        m_done.wait(lock, [&job] { return job.active == 0; });
         lock.unlock();
         if (failed)
             std::rethrow_exception(failed);
-        return true;
     }
 
 private:
@@ -70,52 +75,54 @@ private:
         const unsigned hw = std::thread::hardware_concurrency();
         const unsigned count = std::clamp(hw, 2u, 16u) - 1;
         try {
-            for (unsigned i = 0; i < count; ++i)
+            for (unsigned i = 0; i < count; ++i) {
                 std::thread([this] { loop(); }).detach();
+                ++m_threads;
+            }
         } catch (const std::system_error&) {
         }
     }
 
+    // The oldest job with a task left (under the mutex), or null.
+    Job* openJob() const
+    {
+        for (Job* job : m_jobs)
+            if (job->next.load() < job->count)
+                return job;
+        return nullptr;
+    }
+
     void loop()
     {
-        t_onRowWorker = true;
-        uint64_t seen = 0;
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
-            m_wake.wait(lock, [&] { return m_generation != seen; });
-            seen = m_generation;
-            // A job that ended before this thread woke.
-            if (!m_task)
-                continue;
-            const std::function<void(int)>* task = m_task;
-            const int count = m_count;
-            ++m_active;
+            Job* job = nullptr;
+            m_wake.wait(lock, [&] { return (job = openJob()) != nullptr; });
+            ++job->active;
             lock.unlock();
-            for (int i = m_next++; i < count; i = m_next++)
-                (*task)(i);
+            for (int i = job->next++; i < job->count; i = job->next++)
+                (*job->task)(i);
             lock.lock();
-            if (--m_active == 0)
+            if (--job->active == 0)
                 m_done.notify_all();
         }
     }
 
-    std::mutex m_job;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_done;
-    const std::function<void(int)>* m_task = nullptr;
-    int m_count = 0;
-    std::atomic<int> m_next{0};
-    int m_active = 0;
-    uint64_t m_generation = 0;
+    std::vector<Job*> m_jobs;
+    int m_threads = 0;
 };
 
 } // namespace
 
 void runOnRowWorkers(int count, const std::function<void(int)>& task)
 {
-    if (count > 1 && !t_onRowWorker && RowWorkers::get().run(count, task))
+    if (count > 1 && RowWorkers::get().hasThreads()) {
+        RowWorkers::get().run(count, task);
         return;
+    }
     for (int i = 0; i < count; ++i)
         task(i);
 }

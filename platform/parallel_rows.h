@@ -5,10 +5,11 @@
 // The threads are the process's row workers, started on first use and kept
 // waiting between jobs: one render runs dozens of these splits, and starting
 // and joining fresh threads (their stacks mapped and unmapped each time) cost
-// more than many of the splits themselves. A split asked for while the
-// workers run another (or from inside one) runs on the calling thread alone,
-// and where the system refuses to make the threads, the calling thread runs
-// every task no worker took.
+// more than many of the splits themselves. Splits asked for at once (from
+// two threads, or from inside a task of another) share the workers, the
+// oldest first; the thread that asks for a split always takes its tasks too,
+// so where the system refuses to make the threads, or every worker is busy,
+// the calling thread runs every task no worker took.
 
 #include <algorithm>
 #include <atomic>
@@ -33,8 +34,8 @@ inline int rowThreadCount(long pixels, int threads = 0)
 }
 
 // Runs task(0) .. task(count - 1), task(0) on the calling thread and the
-// others on the row workers; returns once all have returned. With the
-// workers busy (or count 1) every task runs on the calling thread, in turn.
+// others on the row workers or the calling thread, whichever is free first;
+// returns once all have returned.
 void runOnRowWorkers(int count, const std::function<void(int)>& task);
 
 // Calls body(rowBegin, rowEnd) over contiguous bands covering 0..height.

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <exception>
 #include <utility>
 
 namespace {
@@ -251,8 +252,10 @@ public:
 
     // Draws the decoration at position; with kept, its mask (and what its
     // mask stage leaves for the decorations behind) is the one of the last
-    // render's step at that position.
-    void draw(CDecoration& d, int position, const qm::KeptStep* kept)
+    // render's step at that position. With castNext, the Cast shadow drawn
+    // next, whose mask is made afresh, is cast from this decoration's mask
+    // while this one goes under the stack.
+    void draw(CDecoration& d, int position, const qm::KeptStep* kept, const CShadowDecoration* castNext)
     {
         Layer layer(d);
         layer.mask = m_pool.take();
@@ -266,7 +269,10 @@ public:
         if (layer.deferredFill)
             deferredFillStage(layer);
         if (d.m_enabled) {
-            applyStage(layer);
+            if (castNext && !layer.brush)
+                applyBesideCast(layer, *castNext);
+            else
+                applyStage(layer);
             if (layer.frame && layer.frame->m_clipToFrame)
                 m_clipByFrame = true;
         }
@@ -488,16 +494,16 @@ private:
         } else if (shadow.m_shadowType == kShadowOffset) {
             ShiftMaskBytes(mask.Data(), frontMask().Data(), m_w, m_h, sx, sy);
         } else {
-            qm::RenderDevice& device = m_ctx.requireDevice("cast shadow");
-            qm::Rect area;
-            m_shape.GetBoundsBefore(area, &shadow);
-            area = qm::offsetRect(area, -m_bounds.left, -m_bounds.top);
-            CVector3 castPoint = shadow.m_castPoint;
-            castPoint.y = std::max(castPoint.y, qm::kMinCastPointY);
-            PooledMask cast(m_pool);
-            castShadow(device, area, castPoint, *cast);
+            // Cast while the decoration in front was drawn, or now.
+            std::unique_ptr<CMaskBuffer> cast = m_castAheadFor == &shadow ? std::move(m_castAhead) : nullptr;
+            m_castAheadFor = nullptr;
+            if (!cast) {
+                cast = m_pool.take();
+                castShadow(castFrom(shadow), *cast);
+            }
             mask.Fill(0);
-            ShiftMaskBytes(mask.Data(), (*cast).Data(), m_w, m_h, sx, sy);
+            ShiftMaskBytes(mask.Data(), cast->Data(), m_w, m_h, sx, sy);
+            m_pool.give(std::move(cast));
         }
         if (shadow.m_shadowType != kShadowCast) {
             m_offset.x += shift.x;
@@ -505,12 +511,62 @@ private:
         }
     }
 
+    // What a Cast shadow's projection takes besides the front mask.
+    struct CastSetup
+    {
+        qm::RenderDevice& device;
+        qm::Rect area; // the bounds of the decorations in front, in the buffers
+        CVector3 point;
+    };
+
+    CastSetup castFrom(const CShadowDecoration& shadow) const
+    {
+        qm::RenderDevice& device = m_ctx.requireDevice("cast shadow");
+        qm::Rect area;
+        m_shape.GetBoundsBefore(area, &shadow);
+        CVector3 point = shadow.m_castPoint;
+        point.y = std::max(point.y, qm::kMinCastPointY);
+        return CastSetup{device, qm::offsetRect(area, -m_bounds.left, -m_bounds.top), point};
+    }
+
+    // The layer goes under the stack on a row worker while this thread,
+    // whose GL context the device draws in, casts the next decoration's
+    // shadow from the layer's mask: the two take about as long on a large
+    // object, and the cast is mostly one thread's work. The cast waits for
+    // the next draw in m_castAhead.
+    void applyBesideCast(Layer& layer, const CShadowDecoration& shadow)
+    {
+        const CastSetup setup = castFrom(shadow);
+        // Taken before the apply stage may take from the pool too.
+        m_castAhead = m_pool.take();
+        m_castAheadFor = &shadow;
+        std::exception_ptr applyFailed;
+        qm::runOnRowWorkers(2, [&](int task) {
+            if (task == 0) {
+                castShadow(setup, *m_castAhead, *layer.mask);
+                return;
+            }
+            // A worker's task must not throw: the error goes on from here.
+            try {
+                applyStage(layer);
+            } catch (...) {
+                applyFailed = std::current_exception();
+            }
+        });
+        if (applyFailed)
+            std::rethrow_exception(applyFailed);
+    }
+
     // The front mask cast onto the ground into out (the bounds' size), from
     // the memo when the same device cast the same mask through the same
     // point before.
-    void castShadow(qm::RenderDevice& device, const qm::Rect& area, const CVector3& cast, CMaskBuffer& out)
+    void castShadow(const CastSetup& setup, CMaskBuffer& out) { castShadow(setup, out, frontMask()); }
+
+    void castShadow(const CastSetup& setup, CMaskBuffer& out, const CMaskBuffer& front)
     {
-        const CMaskBuffer& front = frontMask();
+        qm::RenderDevice& device = setup.device;
+        const qm::Rect& area = setup.area;
+        const CVector3& cast = setup.point;
         const auto address = reinterpret_cast<uintptr_t>(&device);
         const qm::MaskMemo<qm::KeptMask>::Settings settings{area.left,
                                                             area.top,
@@ -736,6 +792,10 @@ private:
     CPointF m_offset{0.0f, 0.0f};
     float m_inset = 0.0f;
     std::unique_ptr<CMaskBuffer> m_outerOwned, m_frontOwned;
+    // A Cast shadow's projection made while the decoration in front was
+    // drawn, for the shadow's own draw.
+    std::unique_ptr<CMaskBuffer> m_castAhead;
+    const CShadowDecoration* m_castAheadFor = nullptr;
     bool m_clipByFrame = false;
     // Every stacked pixel that is not 0 lies inside (kept up while
     // m_keepSteps).
@@ -894,7 +954,16 @@ std::unique_ptr<CPixelBuffer> CStyledShape::RenderDecorations(const qm::RenderCo
         masksKept = masksKept && qm::MaskIsKept(*last, keys, p) && d.m_kind != kDecorationBrush;
         const qm::KeptStep* kept = masksKept ? &last->steps[p] : nullptr;
         use.masksKept += kept ? 1 : 0;
-        render.draw(d, static_cast<int>(p), kept);
+        // A Cast shadow next whose mask is made afresh is cast during this
+        // draw.
+        const CShadowDecoration* castNext = nullptr;
+        if (p + 1 < order.size()) {
+            const bool nextKept =
+                masksKept && d.m_kind != kDecorationBrush && qm::MaskIsKept(*last, keys, p + 1);
+            const auto* shadow = qm::decorationAs<CShadowDecoration>(std::as_const(*order[p + 1]));
+            castNext = !nextKept && shadow && shadow->m_shadowType == kShadowCast ? shadow : nullptr;
+        }
+        render.draw(d, static_cast<int>(p), kept, castNext);
         if (snapshots) {
             const qm::KeptStep* previous = next->steps.empty() ? nullptr : &next->steps.back();
             const qm::StepCopies copies = render.copiesOf(d, kept, previous);

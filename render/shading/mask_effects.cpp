@@ -339,7 +339,7 @@ bool windowHeights(const DistanceWindow& window, float depth, bool invert, int p
         MaskToDistanceSeeds(bytes, maps[j], ww, wh, divisor);
     }
     // The two sweep orders are independent: on a large field each runs on
-    // its own core (a row worker's, or in turn here when they are busy).
+    // its own core (a row worker's, or in turn here when none is free).
     float largest[kDistancePasses];
     const auto run = [&](int order) {
         float pair[2];

@@ -1,8 +1,9 @@
 // The row workers behind the row splits: every task runs once, the split's
 // bands cover the rows, and a split asked for inside a task, from a second
 // thread while the workers are busy, or with a task that throws, still ends
-// with every task run and the workers ready for the next; where no thread
-// can be made, the caller runs every task.
+// with every task run and the workers ready for the next; a split asked for
+// while another runs shares the workers with it; where no thread can be
+// made, the caller runs every task.
 #include "platform/parallel_rows.h"
 
 #include "tests/support/thread_room.h"
@@ -12,6 +13,9 @@
 #include <cstdlib>
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -50,6 +54,38 @@ TEST(RowWorkers, EveryTaskRunsOnceWhereverItIsAskedFor)
     std::atomic<int> covered{0};
     qm::parallelPieces(1000, 7, 8, [&](int begin, int end) { covered += end - begin; });
     EXPECT_EQ(covered.load(), 1000);
+}
+
+// A split asked for while another thread's split is still running (its
+// caller held up in its own task) gets the workers that thread's split
+// leaves free, rather than running alone on its caller.
+TEST(RowWorkers, ASplitAskedForWhileAnotherIsRunningStillGetsTheWorkers)
+{
+    std::atomic<bool> secondDone{false};
+    std::atomic<bool> firstStarted{false};
+    std::thread first([&] {
+        qm::runOnRowWorkers(2, [&](int i) {
+            if (i != 0)
+                return;
+            firstStarted = true;
+            while (!secondDone)
+                std::this_thread::yield();
+        });
+    });
+    while (!firstStarted)
+        std::this_thread::yield();
+    std::mutex idsMutex;
+    std::set<std::thread::id> ids;
+    qm::runOnRowWorkers(16, [&](int) {
+        {
+            const std::lock_guard<std::mutex> lock(idsMutex);
+            ids.insert(std::this_thread::get_id());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    secondDone = true;
+    first.join();
+    EXPECT_GE(ids.size(), 2u);
 }
 
 TEST(RowWorkers, AThrowingTaskEndsTheJobAndTheWorkersGoOn)

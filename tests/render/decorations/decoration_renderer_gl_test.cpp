@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -246,6 +247,36 @@ TEST_P(DecorationRendererGl, StarMatchesItsReferencePicture)
     EXPECT_EQ(wrong, 0) << look.name << ": first difference at " << firstX << "," << firstY << ", rendered " << std::hex
                         << pixels[static_cast<size_t>(firstY) * width + firstX] << ", reference "
                         << want[static_cast<size_t>(firstY) * width + firstX];
+}
+
+// A Cast shadow is cast from the mask of the decoration just in front of
+// it (here an outer edge, a ring round the star), whether or not that
+// decoration is drawn: an edge of a colour that is not seen gives the bytes
+// of the same edge switched off.
+TEST_F(DecorationRendererGl, ACastShadowIsCastFromTheMaskInFrontOfIt)
+{
+    std::vector<std::vector<uint32_t>> renders;
+    for (const int enabled : {1, 0}) {
+        qm::test::ViewedShape shape;
+        shape.m_device = &m_device;
+        shape.m_outline = makeStar();
+        auto shadow = std::make_unique<CShadowDecoration>();
+        shadow->m_shadowType = kShadowCast;
+        shadow->m_castPoint = CVector3(1.5f, 3.0f, 10.0f);
+        shadow->m_material.m_color = 0xc0202020u;
+        shape.m_decorations->Add(std::move(shadow));
+        auto edge = std::make_unique<CEdgeDecoration>();
+        edge->m_edgeType = kEdgeOuter;
+        edge->m_width = 8.0f;
+        edge->m_material.m_color = kDark & 0x00FFFFFFu;
+        edge->m_enabled = enabled;
+        shape.m_decorations->Add(std::move(edge));
+        ASSERT_EQ(shape.Render(), 1);
+        ASSERT_TRUE(shape.m_rendered);
+        renders.push_back(qm::test::canonicalPixels(*shape.m_rendered));
+    }
+    EXPECT_TRUE(std::any_of(renders[0].begin(), renders[0].end(), [](uint32_t p) { return p >> 24 != 0; }));
+    EXPECT_EQ(renders[0], renders[1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, DecorationRendererGl, testing::ValuesIn(kLooks),

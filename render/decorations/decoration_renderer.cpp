@@ -27,6 +27,7 @@
 #include <bit>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -269,8 +270,8 @@ public:
         if (layer.deferredFill)
             deferredFillStage(layer);
         if (d.m_enabled) {
-            if (castNext && !layer.brush)
-                applyBesideCast(layer, *castNext);
+            if (castNext && !layer.brush && m_castAheadFor != castNext)
+                castBeside(*castNext, *layer.mask, [&] { applyStage(layer); });
             else
                 applyStage(layer);
             if (layer.frame && layer.frame->m_clipToFrame)
@@ -529,33 +530,41 @@ private:
         return CastSetup{device, qm::offsetRect(area, -m_bounds.left, -m_bounds.top), point};
     }
 
-    // The layer goes under the stack on a row worker while this thread,
-    // whose GL context the device draws in, casts the next decoration's
-    // shadow from the layer's mask: the two take about as long on a large
-    // object, and the cast is mostly one thread's work. The cast waits for
-    // the next draw in m_castAhead.
-    void applyBesideCast(Layer& layer, const CShadowDecoration& shadow)
+public:
+    // Casts shadow from front (the mask in front of it when its turn comes)
+    // on this thread, whose GL context the device draws in, while work (the
+    // decorations' drawing before the shadow, none of which draws on the
+    // device) runs on a row worker: on a large object the two take about
+    // as long, and the cast is mostly one thread's work. The cast waits in
+    // m_castAhead for the shadow's own draw.
+    void castBeside(const CShadowDecoration& shadow, const CMaskBuffer& front, const std::function<void()>& work)
     {
         const CastSetup setup = castFrom(shadow);
-        // Taken before the apply stage may take from the pool too.
+        // Taken before the work may take from the pool too.
         m_castAhead = m_pool.take();
         m_castAheadFor = &shadow;
-        std::exception_ptr applyFailed;
+        std::exception_ptr workFailed;
         qm::runOnRowWorkers(2, [&](int task) {
             if (task == 0) {
-                castShadow(setup, *m_castAhead, *layer.mask);
+                castShadow(setup, *m_castAhead, front);
                 return;
             }
             // A worker's task must not throw: the error goes on from here.
             try {
-                applyStage(layer);
+                work();
             } catch (...) {
-                applyFailed = std::current_exception();
+                workFailed = std::current_exception();
             }
         });
-        if (applyFailed)
-            std::rethrow_exception(applyFailed);
+        if (workFailed)
+            std::rethrow_exception(workFailed);
     }
+
+    const CMaskBuffer& baseMask() const { return m_baseMask; }
+    // No Drop or Offset shadow has shifted the masks so far.
+    bool unshifted() const { return m_offset.x == 0.0f && m_offset.y == 0.0f; }
+
+private:
 
     // The front mask cast onto the ground into out (the bounds' size), from
     // the memo when the same device cast the same mask through the same
@@ -803,6 +812,28 @@ private:
     bool m_keepSteps = false;
 };
 
+// The first Cast shadow of a walk from start whose mask is made afresh and
+// whose front mask is the base mask as it stands: the decoration in front
+// of it is a face without softness, and no shadow from the start on shifts
+// the masks (or draws on the device) before it. Its cast can run beside the
+// decorations in front. order.size() for none.
+size_t castOnBaseMask(const std::vector<CDecoration*>& order, size_t start, const qm::KeptStack* last,
+                      const std::vector<qm::StepKeys>& keys)
+{
+    bool kept = last != nullptr;
+    for (size_t s = start; s < order.size(); ++s) {
+        const CDecoration& d = *order[s];
+        kept = kept && qm::MaskIsKept(*last, keys, s) && d.m_kind != kDecorationBrush;
+        const auto* shadow = qm::decorationAs<CShadowDecoration>(d);
+        if (!shadow)
+            continue;
+        const CDecoration* front = s > start ? order[s - 1] : nullptr;
+        const bool plainFace = front && front->m_kind == kDecorationFace && front->m_softness == 0;
+        return shadow->m_shadowType == kShadowCast && !kept && plainFace ? s : order.size();
+    }
+    return order.size();
+}
+
 } // namespace
 
 int CStyledShape::RenderFrame(CMaskBuffer& mask, CMaskBuffer* clip, int position) const
@@ -949,7 +980,7 @@ std::unique_ptr<CPixelBuffer> CStyledShape::RenderDecorations(const qm::RenderCo
     size_t copied = 0;
     bool snapshots = next != nullptr;
     qm::KeptStacks::Use use{start, 0};
-    for (size_t p = start; p < order.size(); ++p) {
+    const auto step = [&](size_t p) {
         CDecoration& d = *order[p];
         masksKept = masksKept && qm::MaskIsKept(*last, keys, p) && d.m_kind != kDecorationBrush;
         const qm::KeptStep* kept = masksKept ? &last->steps[p] : nullptr;
@@ -978,7 +1009,18 @@ std::unique_ptr<CPixelBuffer> CStyledShape::RenderDecorations(const qm::RenderCo
         // A brush stroke's dabs may fall differently in every render: the
         // masks behind it are made again.
         masksKept = masksKept && d.m_kind != kDecorationBrush;
-    }
+    };
+    size_t p = start;
+    // A Cast shadow behind a plain face is cast from the base mask while
+    // the decorations in front of it are drawn.
+    const size_t early = render.unshifted() ? castOnBaseMask(order, start, last.get(), keys) : order.size();
+    if (early < order.size())
+        render.castBeside(*qm::decorationAs<CShadowDecoration>(std::as_const(*order[early])), render.baseMask(), [&] {
+            for (; p < early; ++p)
+                step(p);
+        });
+    for (; p < order.size(); ++p)
+        step(p);
     std::unique_ptr<CPixelBuffer> rendered = render.finish(m_decorations->GetMaterial());
     if (stacks) {
         stacks->Keep(RenderKey(), std::move(next));

@@ -1,6 +1,7 @@
 // Reference pictures of the decoration renderer: one small star per border
 // style (effect kinds 1 to 7, the tube light on a border band and on a face),
-// per edge type, a pipe, both clipped brush modes, a drop shadow and a frame, each rendered whole through
+// per edge type, a pipe, both clipped brush modes, a drop shadow, Cast
+// shadows behind a face and a frame, each rendered whole through
 // CStyledShape::Render on the headless back-end and compared with a PNG under
 // tests/data/decorations within one level per channel. The routines have
 // tests of their own; these catch a fault in how the renderer combines them.
@@ -95,6 +96,30 @@ void faceAndBrush(CDecorationSet& set, int mode)
     set.Add(std::move(brush));
 }
 
+// A Cast shadow at the back, a face (with softness, and with a drop shadow
+// in front of it) and an inner edge at the front.
+void castBehindFace(CDecorationSet& set, int faceSoftness, bool dropInFront)
+{
+    auto cast = std::make_unique<CShadowDecoration>();
+    cast->m_shadowType = kShadowCast;
+    cast->m_castPoint = CVector3(1.5f, 3.0f, 10.0f);
+    cast->m_softness = 2;
+    cast->m_material.m_color = 0xc0202020u;
+    set.Add(std::move(cast));
+    set.Add(face(kBlue, faceSoftness));
+    if (dropInFront) {
+        auto drop = std::make_unique<CShadowDecoration>();
+        drop->m_distance = 10.0f;
+        drop->m_material.m_color = 0x80402020u;
+        set.Add(std::move(drop));
+    }
+    auto edge = std::make_unique<CEdgeDecoration>();
+    edge->m_edgeType = kEdgeInner;
+    edge->m_width = 5.0f;
+    edge->m_material.m_color = kGold;
+    set.Add(std::move(edge));
+}
+
 struct Look
 {
     const char* name;
@@ -166,6 +191,11 @@ const Look kLooks[] = {
          s.Add(std::move(shadow));
          s.Add(face(kBlue));
      }},
+    // A Cast shadow behind a face and an inner edge; behind a face with
+    // softness; behind a face that a drop shadow in front of it shifts.
+    {"shadow_cast", [](CDecorationSet& s) { castBehindFace(s, 0, false); }},
+    {"shadow_cast_soft_face", [](CDecorationSet& s) { castBehindFace(s, 4, false); }},
+    {"shadow_cast_drop_in_front", [](CDecorationSet& s) { castBehindFace(s, 0, true); }},
     {"frame",
      [](CDecorationSet& s) {
          s.Add(face(kBlue));

@@ -96,16 +96,22 @@ void faceAndBrush(CDecorationSet& set, int mode)
     set.Add(std::move(brush));
 }
 
-// A Cast shadow at the back, a face (with softness, and with a drop shadow
-// in front of it) and an inner edge at the front.
-void castBehindFace(CDecorationSet& set, int faceSoftness, bool dropInFront)
+// A Cast shadow through one cast point: it falls below the star, to the left.
+std::unique_ptr<CShadowDecoration> castShadow(int softness)
 {
     auto cast = std::make_unique<CShadowDecoration>();
     cast->m_shadowType = kShadowCast;
     cast->m_castPoint = CVector3(1.5f, 3.0f, 10.0f);
-    cast->m_softness = 2;
+    cast->m_softness = softness;
     cast->m_material.m_color = 0xc0202020u;
-    set.Add(std::move(cast));
+    return cast;
+}
+
+// A Cast shadow at the back, a face (with softness, and with a drop shadow
+// in front of it) and an inner edge at the front.
+void castBehindFace(CDecorationSet& set, int faceSoftness, bool dropInFront)
+{
+    set.Add(castShadow(2));
     set.Add(face(kBlue, faceSoftness));
     if (dropInFront) {
         auto drop = std::make_unique<CShadowDecoration>();
@@ -290,11 +296,7 @@ TEST_F(DecorationRendererGl, ACastShadowIsCastFromTheMaskInFrontOfIt)
         qm::test::ViewedShape shape;
         shape.m_device = &m_device;
         shape.m_outline = makeStar();
-        auto shadow = std::make_unique<CShadowDecoration>();
-        shadow->m_shadowType = kShadowCast;
-        shadow->m_castPoint = CVector3(1.5f, 3.0f, 10.0f);
-        shadow->m_material.m_color = 0xc0202020u;
-        shape.m_decorations->Add(std::move(shadow));
+        shape.m_decorations->Add(castShadow(0));
         auto edge = std::make_unique<CEdgeDecoration>();
         edge->m_edgeType = kEdgeOuter;
         edge->m_width = 8.0f;

@@ -535,7 +535,8 @@ public:
     // on this thread, whose GL context the device draws in, while work (the
     // decorations' drawing before the shadow, none of which draws on the
     // device) runs on a row worker: on a large object the two take about
-    // as long, and the cast is mostly one thread's work. The cast waits in
+    // as long, and the cast is mostly one thread's work. A cast the memo
+    // holds is taken from it, and the work runs here. The cast waits in
     // m_castAhead for the shadow's own draw.
     void castBeside(const CShadowDecoration& shadow, const CMaskBuffer& front, const std::function<void()>& work)
     {
@@ -543,6 +544,11 @@ public:
         // Taken before the work may take from the pool too.
         m_castAhead = m_pool.take();
         m_castAheadFor = &shadow;
+        // A cast drawn before needs no worker: the work keeps every core.
+        if (castFromMemo(setup, *m_castAhead, front)) {
+            work();
+            return;
+        }
         std::exception_ptr workFailed;
         qm::runOnRowWorkers(2, [&](int task) {
             if (task == 0) {
@@ -573,32 +579,43 @@ private:
 
     void castShadow(const CastSetup& setup, CMaskBuffer& out, const CMaskBuffer& front)
     {
-        qm::RenderDevice& device = setup.device;
-        const qm::Rect& area = setup.area;
-        const CVector3& cast = setup.point;
-        const auto address = reinterpret_cast<uintptr_t>(&device);
-        const qm::MaskMemo<qm::KeptMask>::Settings settings{area.left,
-                                                            area.top,
-                                                            area.right,
-                                                            area.bottom,
-                                                            std::bit_cast<int32_t>(cast.x),
-                                                            std::bit_cast<int32_t>(cast.y),
-                                                            std::bit_cast<int32_t>(cast.z),
-                                                            static_cast<int32_t>(address & 0xffffffffu),
-                                                            static_cast<int32_t>(static_cast<uint64_t>(address) >> 32)};
-        if (m_ctx.memo) {
-            if (auto kept = m_ctx.memo->castShadows.find(front.Data(), m_w, m_h, settings)) {
-                kept->RestoreInto(out);
-                return;
-            }
-        }
-        device.projectMask(front, out, area, cast);
+        if (castFromMemo(setup, out, front))
+            return;
+        setup.device.projectMask(front, out, setup.area, setup.point);
         if (m_ctx.memo) {
             // Only the covered part is kept: the shadow of a large object
             // fills a fraction of its bounds.
             auto made = qm::KeptMask::Of(out);
-            m_ctx.memo->castShadows.keep(front.Data(), m_w, m_h, settings, made, made->bytes.size());
+            m_ctx.memo->castShadows.keep(front.Data(), m_w, m_h, castSettings(setup), made, made->bytes.size());
         }
+    }
+
+    // The cast of front into out from the memo: true when the same device
+    // cast the same mask through the same point before.
+    bool castFromMemo(const CastSetup& setup, CMaskBuffer& out, const CMaskBuffer& front) const
+    {
+        if (!m_ctx.memo)
+            return false;
+        const auto kept = m_ctx.memo->castShadows.find(front.Data(), m_w, m_h, castSettings(setup));
+        if (kept)
+            kept->RestoreInto(out);
+        return kept != nullptr;
+    }
+
+    static qm::MaskMemo<qm::KeptMask>::Settings castSettings(const CastSetup& setup)
+    {
+        const qm::Rect& area = setup.area;
+        const CVector3& cast = setup.point;
+        const auto address = reinterpret_cast<uintptr_t>(&setup.device);
+        return {area.left,
+                area.top,
+                area.right,
+                area.bottom,
+                std::bit_cast<int32_t>(cast.x),
+                std::bit_cast<int32_t>(cast.y),
+                std::bit_cast<int32_t>(cast.z),
+                static_cast<int32_t>(address & 0xffffffffu),
+                static_cast<int32_t>(static_cast<uint64_t>(address) >> 32)};
     }
 
     void maskStage(CFrameDecoration& frame, Layer& layer, int position)

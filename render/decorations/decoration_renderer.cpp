@@ -270,7 +270,7 @@ public:
         if (layer.deferredFill)
             deferredFillStage(layer);
         if (d.m_enabled) {
-            if (castNext && !layer.brush && m_castAheadFor != castNext)
+            if (castNext && !layer.brush && m_castAhead.shadow != castNext)
                 castBeside(*castNext, *layer.mask, [&] { applyStage(layer); });
             else
                 applyStage(layer);
@@ -366,6 +366,45 @@ public:
             ApplyMaskTexture(*rendered, *m_textures.mask, nullptr, 0);
         return rendered;
     }
+
+    // Casts shadow from front (the mask in front of it when its turn comes)
+    // on this thread, whose GL context the device draws in, while work (the
+    // decorations' drawing before the shadow, none of which draws on the
+    // device) runs on a row worker: on a large object the two take about
+    // as long, and the cast is mostly one thread's work. A cast the memo
+    // holds is taken from it, and the work runs here. The cast waits in
+    // m_castAhead for the shadow's own draw.
+    void castBeside(const CShadowDecoration& shadow, const CMaskBuffer& front, const std::function<void()>& work)
+    {
+        const CastSetup setup = castFrom(shadow);
+        // Taken before the work may take from the pool too.
+        m_castAhead = {&shadow, m_pool.take()};
+        CMaskBuffer& out = *m_castAhead.mask;
+        // A cast drawn before needs no worker: the work keeps every core.
+        if (castFromMemo(setup, out, front)) {
+            work();
+            return;
+        }
+        std::exception_ptr workFailed;
+        qm::runOnRowWorkers(2, [&](int task) {
+            if (task == 0) {
+                castShadow(setup, out, front);
+                return;
+            }
+            // A worker's task must not throw: the error goes on from here.
+            try {
+                work();
+            } catch (...) {
+                workFailed = std::current_exception();
+            }
+        });
+        if (workFailed)
+            std::rethrow_exception(workFailed);
+    }
+
+    const CMaskBuffer& baseMask() const { return m_baseMask; }
+    // No Drop or Offset shadow has shifted the masks so far.
+    bool unshifted() const { return m_offset.x == 0.0f && m_offset.y == 0.0f; }
 
 private:
     // Chained masks: null stands for the base mask.
@@ -496,11 +535,11 @@ private:
             ShiftMaskBytes(mask.Data(), frontMask().Data(), m_w, m_h, sx, sy);
         } else {
             // Cast while the decoration in front was drawn, or now.
-            std::unique_ptr<CMaskBuffer> cast = m_castAheadFor == &shadow ? std::move(m_castAhead) : nullptr;
-            m_castAheadFor = nullptr;
+            std::unique_ptr<CMaskBuffer> cast = m_castAhead.shadow == &shadow ? std::move(m_castAhead.mask) : nullptr;
+            m_castAhead = {};
             if (!cast) {
                 cast = m_pool.take();
-                castShadow(castFrom(shadow), *cast);
+                castShadow(castFrom(shadow), *cast, frontMask());
             }
             mask.Fill(0);
             ShiftMaskBytes(mask.Data(), cast->Data(), m_w, m_h, sx, sy);
@@ -530,53 +569,9 @@ private:
         return CastSetup{device, qm::offsetRect(area, -m_bounds.left, -m_bounds.top), point};
     }
 
-public:
-    // Casts shadow from front (the mask in front of it when its turn comes)
-    // on this thread, whose GL context the device draws in, while work (the
-    // decorations' drawing before the shadow, none of which draws on the
-    // device) runs on a row worker: on a large object the two take about
-    // as long, and the cast is mostly one thread's work. A cast the memo
-    // holds is taken from it, and the work runs here. The cast waits in
-    // m_castAhead for the shadow's own draw.
-    void castBeside(const CShadowDecoration& shadow, const CMaskBuffer& front, const std::function<void()>& work)
-    {
-        const CastSetup setup = castFrom(shadow);
-        // Taken before the work may take from the pool too.
-        m_castAhead = m_pool.take();
-        m_castAheadFor = &shadow;
-        // A cast drawn before needs no worker: the work keeps every core.
-        if (castFromMemo(setup, *m_castAhead, front)) {
-            work();
-            return;
-        }
-        std::exception_ptr workFailed;
-        qm::runOnRowWorkers(2, [&](int task) {
-            if (task == 0) {
-                castShadow(setup, *m_castAhead, front);
-                return;
-            }
-            // A worker's task must not throw: the error goes on from here.
-            try {
-                work();
-            } catch (...) {
-                workFailed = std::current_exception();
-            }
-        });
-        if (workFailed)
-            std::rethrow_exception(workFailed);
-    }
-
-    const CMaskBuffer& baseMask() const { return m_baseMask; }
-    // No Drop or Offset shadow has shifted the masks so far.
-    bool unshifted() const { return m_offset.x == 0.0f && m_offset.y == 0.0f; }
-
-private:
-
     // The front mask cast onto the ground into out (the bounds' size), from
     // the memo when the same device cast the same mask through the same
     // point before.
-    void castShadow(const CastSetup& setup, CMaskBuffer& out) { castShadow(setup, out, frontMask()); }
-
     void castShadow(const CastSetup& setup, CMaskBuffer& out, const CMaskBuffer& front)
     {
         if (castFromMemo(setup, out, front))
@@ -818,16 +813,27 @@ private:
     CPointF m_offset{0.0f, 0.0f};
     float m_inset = 0.0f;
     std::unique_ptr<CMaskBuffer> m_outerOwned, m_frontOwned;
-    // A Cast shadow's projection made while the decoration in front was
-    // drawn, for the shadow's own draw.
-    std::unique_ptr<CMaskBuffer> m_castAhead;
-    const CShadowDecoration* m_castAheadFor = nullptr;
+    // A Cast shadow's projection made while the decorations in front were
+    // drawn, for that shadow's own draw.
+    struct CastAhead
+    {
+        const CShadowDecoration* shadow = nullptr;
+        std::unique_ptr<CMaskBuffer> mask;
+    };
+    CastAhead m_castAhead;
     bool m_clipByFrame = false;
     // Every stacked pixel that is not 0 lies inside (kept up while
     // m_keepSteps).
     qm::Rect m_stackedBox;
     bool m_keepSteps = false;
 };
+
+// The decoration as a Cast shadow, or null.
+const CShadowDecoration* asCastShadow(const CDecoration& d)
+{
+    const auto* shadow = qm::decorationAs<CShadowDecoration>(d);
+    return shadow && shadow->m_shadowType == kShadowCast ? shadow : nullptr;
+}
 
 // The first Cast shadow of a walk from start whose mask is made afresh and
 // whose front mask is the base mask as it stands: the decoration in front
@@ -841,12 +847,11 @@ size_t castOnBaseMask(const std::vector<CDecoration*>& order, size_t start, cons
     for (size_t s = start; s < order.size(); ++s) {
         const CDecoration& d = *order[s];
         kept = kept && qm::MaskIsKept(*last, keys, s) && d.m_kind != kDecorationBrush;
-        const auto* shadow = qm::decorationAs<CShadowDecoration>(d);
-        if (!shadow)
+        if (d.m_kind != kDecorationShadow)
             continue;
         const CDecoration* front = s > start ? order[s - 1] : nullptr;
         const bool plainFace = front && front->m_kind == kDecorationFace && front->m_softness == 0;
-        return shadow->m_shadowType == kShadowCast && !kept && plainFace ? s : order.size();
+        return asCastShadow(d) && !kept && plainFace ? s : order.size();
     }
     return order.size();
 }
@@ -1006,10 +1011,8 @@ std::unique_ptr<CPixelBuffer> CStyledShape::RenderDecorations(const qm::RenderCo
         // draw.
         const CShadowDecoration* castNext = nullptr;
         if (p + 1 < order.size()) {
-            const bool nextKept =
-                masksKept && d.m_kind != kDecorationBrush && qm::MaskIsKept(*last, keys, p + 1);
-            const auto* shadow = qm::decorationAs<CShadowDecoration>(std::as_const(*order[p + 1]));
-            castNext = !nextKept && shadow && shadow->m_shadowType == kShadowCast ? shadow : nullptr;
+            const bool nextKept = masksKept && d.m_kind != kDecorationBrush && qm::MaskIsKept(*last, keys, p + 1);
+            castNext = nextKept ? nullptr : asCastShadow(*order[p + 1]);
         }
         render.draw(d, static_cast<int>(p), kept, castNext);
         if (snapshots) {
@@ -1032,7 +1035,7 @@ std::unique_ptr<CPixelBuffer> CStyledShape::RenderDecorations(const qm::RenderCo
     // the decorations in front of it are drawn.
     const size_t early = render.unshifted() ? castOnBaseMask(order, start, last.get(), keys) : order.size();
     if (early < order.size())
-        render.castBeside(*qm::decorationAs<CShadowDecoration>(std::as_const(*order[early])), render.baseMask(), [&] {
+        render.castBeside(*asCastShadow(*order[early]), render.baseMask(), [&] {
             for (; p < early; ++p)
                 step(p);
         });

@@ -18,8 +18,13 @@
 
 namespace {
 
-// GL's legacy "4 components" internal format.
-constexpr GLint kInternalFormat = 4;
+// Four components without a size: the driver may then store the texels in
+// the order the uploads send them (B, G, R, A), and an upload is a copy. The
+// sized GL_RGBA8 (or the legacy 4) had the software driver store R, G, B, A
+// and swizzle every texel on the way in: a poster-sized object took two to
+// three times as long to reach the screen. The texels are the same bytes
+// either way.
+constexpr GLint kInternalFormat = GL_RGBA;
 
 int currentContextIndex()
 {

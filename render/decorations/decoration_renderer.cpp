@@ -28,6 +28,7 @@
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -402,6 +403,45 @@ public:
             std::rethrow_exception(workFailed);
     }
 
+    // Makes the height field of a lit face whose mask is the base mask on a
+    // row worker while work (the decorations in front of it) runs here, and
+    // hands it to the memo the face's own draw looks in, which then finds
+    // it (the memo compares the mask's bytes: a face that comes out other
+    // than the base mask makes its own). Its costliest step thus goes beside
+    // the others.
+    void heightsBeside(const CDecoration& face, const std::function<void()>& work)
+    {
+        const CLightSetup* setup = face.m_enabled && lit(face.EffectKind()) && !qm::decorationAs<CPipeDecoration>(face)
+                                       ? qm::effectRecord<CLightSetup>(face)
+                                       : nullptr;
+        if (!setup) {
+            work();
+            return;
+        }
+        qm::HeightFieldMemo made{1, std::numeric_limits<size_t>::max()};
+        std::exception_ptr workFailed;
+        qm::runOnRowWorkers(2, [&](int task) {
+            // A worker's task must not throw: the work's error goes on from
+            // here, and heights that could not be made are made again by
+            // the face's draw.
+            try {
+                if (task == 0)
+                    MakeLightHeights(*setup, m_baseMask, made);
+                else
+                    work();
+            } catch (...) {
+                if (task != 0)
+                    workFailed = std::current_exception();
+            }
+        });
+        if (workFailed)
+            std::rethrow_exception(workFailed);
+        if (m_ctx.memo)
+            m_ctx.memo->heights.takeFrom(made);
+        else
+            m_heightsMade.takeFrom(made);
+    }
+
     const CMaskBuffer& baseMask() const { return m_baseMask; }
     // No Drop or Offset shadow has shifted the masks so far.
     bool unshifted() const { return m_offset.x == 0.0f && m_offset.y == 0.0f; }
@@ -425,8 +465,8 @@ private:
     {
         if (layer.brush)
             return;
-        const bool lit = layer.effectKind == kEffectDrill || layer.effectKind == kEffectEmboss;
-        layer.deferredFill = followsShape(layer.d.m_material) && !lit;
+        const bool litOutside = layer.effectKind == kEffectDrill || layer.effectKind == kEffectEmboss;
+        layer.deferredFill = followsShape(layer.d.m_material) && !litOutside;
         if (!layer.deferredFill)
             FillWithMaterial(layer.d.m_material, m_pixels, 0, nullptr, nullptr);
         // Shadows keep their flat colour; bodies, bands, frames and tubes
@@ -700,13 +740,25 @@ private:
         }
     }
 
+    static bool lit(int effectKind)
+    {
+        return effectKind == kEffect3DStyle || effectKind == kEffectDrill || effectKind == kEffectEmboss;
+    }
+
+    // Where the lit decorations' height fields are looked for and kept: the
+    // renders' memo, else those made beside this render's walk.
+    qm::HeightFieldMemo* heightsMemo()
+    {
+        if (m_ctx.memo)
+            return &m_ctx.memo->heights;
+        return m_heightsMade.size() > 0 ? &m_heightsMade : nullptr;
+    }
+
     // Where the decoration's drawing can change the stacked pixels: under
     // its mask, or anywhere for the lights that shade outside it.
     qm::Rect stackedBox(const Layer& layer) const
     {
-        const bool lit =
-            layer.effectKind == kEffect3DStyle || layer.effectKind == kEffectDrill || layer.effectKind == kEffectEmboss;
-        const CLightSetup* setup = lit ? qm::effectRecord<CLightSetup>(layer.d) : nullptr;
+        const CLightSetup* setup = lit(layer.effectKind) ? qm::effectRecord<CLightSetup>(layer.d) : nullptr;
         if (setup && setup->m_kind != kEffect3DStyle)
             return qm::Rect{0, 0, m_w, m_h};
         return qm::coverageBox(layer.mask->Data(), m_w, m_h, static_cast<size_t>(m_w));
@@ -764,7 +816,7 @@ private:
                                           layer.pipe->m_width * 0.5f, m_offset.x, m_offset.y);
             ApplyPipeLightEffect(*setup, m_pixels, *layer.mask, *stroke, m_accumulated);
         } else {
-            ApplyLightEffect(*setup, m_pixels, *layer.mask, m_accumulated, m_ctx.memo ? &m_ctx.memo->heights : nullptr);
+            ApplyLightEffect(*setup, m_pixels, *layer.mask, m_accumulated, heightsMemo());
         }
     }
 
@@ -821,6 +873,8 @@ private:
         std::unique_ptr<CMaskBuffer> mask;
     };
     CastAhead m_castAhead;
+    // Height fields made beside the walk for a render without a memo.
+    qm::HeightFieldMemo m_heightsMade{1, std::numeric_limits<size_t>::max()};
     bool m_clipByFrame = false;
     // Every stacked pixel that is not 0 lies inside (kept up while
     // m_keepSteps).
@@ -1034,10 +1088,15 @@ std::unique_ptr<CPixelBuffer> CStyledShape::RenderDecorations(const qm::RenderCo
     // A Cast shadow behind a plain face is cast from the base mask while
     // the decorations in front of it are drawn.
     const size_t early = render.unshifted() ? castOnBaseMask(order, start, last.get(), keys) : order.size();
+    // The face in front of it, whose mask is the base mask too, has its
+    // height field made beside the decorations in front of the face.
     if (early < order.size())
         render.castBeside(*asCastShadow(*order[early]), render.baseMask(), [&] {
-            for (; p < early; ++p)
-                step(p);
+            render.heightsBeside(*order[early - 1], [&] {
+                for (; p + 1 < early; ++p)
+                    step(p);
+            });
+            step(p++);
         });
     for (; p < order.size(); ++p)
         step(p);

@@ -875,31 +875,43 @@ void PadMask(const uint8_t* src, uint8_t* dst, int x, int y, int srcWidth, int s
     }
 }
 
+namespace {
+
+// The heights of a lit effect over the mask's distance window: from the
+// memo, or made and kept there. The heights depend on the window's bytes,
+// the depth (as the divisor), the inversion and the profile, nothing else:
+// the lights may change freely, and so may the mask's placement in a larger
+// or smaller field. An empty field when the window has nothing to measure.
+std::shared_ptr<const qm::WindowHeights> lightHeights(const CLightSetup& setup, const DistanceWindow& window,
+                                                      qm::HeightFieldMemo* memo)
+{
+    const bool invert = setup.m_kind == kEffectDrill;
+    const qm::HeightFieldMemo::Settings settings{qm::truncToInt(setup.m_depth), invert ? 1 : 0, setup.m_profile};
+    std::shared_ptr<const qm::WindowHeights> part =
+        memo ? memo->find(window.bytes.get(), window.width(), window.height(), settings) : nullptr;
+    if (part)
+        return part;
+    auto made = std::make_shared<qm::WindowHeights>();
+    // A window with nothing to measure is remembered as an empty field.
+    if (!windowHeights(window, setup.m_depth, invert, setup.m_profile, made->field, made->outside))
+        made->field.h.clear();
+    if (memo)
+        memo->keep(window.bytes.get(), window.width(), window.height(), settings, made,
+                   made->field.h.size() * sizeof(float));
+    return made;
+}
+
+} // namespace
+
 void ApplyLightEffect(const CLightSetup& setup, CPixelBuffer& pixels, const CMaskBuffer& mask,
                       CPixelBuffer& accumulated, qm::HeightFieldMemo* memo)
 {
     if (!usableMask(mask) || !sameSize(mask, pixels) || !sameSize(mask, accumulated))
         return;
-    const bool invert = setup.m_kind == kEffectDrill;
     DistanceWindow window;
     if (!distanceWindow(mask, kLightPad, window))
         return;
-    // The heights depend on the window's bytes, the depth (as the divisor),
-    // the inversion and the profile, nothing else: the lights may change
-    // freely, and so may the mask's placement in a larger or smaller field.
-    const qm::HeightFieldMemo::Settings settings{qm::truncToInt(setup.m_depth), invert ? 1 : 0, setup.m_profile};
-    std::shared_ptr<const qm::WindowHeights> part =
-        memo ? memo->find(window.bytes.get(), window.width(), window.height(), settings) : nullptr;
-    if (!part) {
-        auto made = std::make_shared<qm::WindowHeights>();
-        // A window with nothing to measure is remembered as an empty field.
-        if (!windowHeights(window, setup.m_depth, invert, setup.m_profile, made->field, made->outside))
-            made->field.h.clear();
-        part = made;
-        if (memo)
-            memo->keep(window.bytes.get(), window.width(), window.height(), settings, part,
-                       part->field.h.size() * sizeof(float));
-    }
+    const std::shared_ptr<const qm::WindowHeights> part = lightHeights(setup, window, memo);
     if (part->field.h.empty())
         return;
     const FieldRows rows{mask.m_width + 2 * kLightPad,
@@ -909,6 +921,13 @@ void ApplyLightEffect(const CLightSetup& setup, CPixelBuffer& pixels, const CMas
                          part->field.h.data(),
                          part->outside};
     litPixels(setup, rows, pixels, mask, accumulated);
+}
+
+void MakeLightHeights(const CLightSetup& setup, const CMaskBuffer& mask, qm::HeightFieldMemo& memo)
+{
+    DistanceWindow window;
+    if (usableMask(mask) && distanceWindow(mask, kLightPad, window))
+        lightHeights(setup, window, &memo);
 }
 
 void ApplyPipeLightEffect(const CLightSetup& setup, CPixelBuffer& pixels, const CMaskBuffer& mask,

@@ -72,6 +72,10 @@ using HeightFieldMemo = MaskMemo<WindowHeights>;
 // same bytes as made afresh).
 void ApplyLightEffect(const CLightSetup& setup, CPixelBuffer& pixels, const CMaskBuffer& mask,
                       CPixelBuffer& accumulated, qm::HeightFieldMemo* memo = nullptr);
+// The height field ApplyLightEffect lights the mask with, made now and kept
+// in memo, where ApplyLightEffect finds it: a renderer makes it on another
+// core while the decorations in front of the lit one are drawn.
+void MakeLightHeights(const CLightSetup& setup, const CMaskBuffer& mask, qm::HeightFieldMemo& memo);
 // The same with heights from the stroke mask's coverage.
 void ApplyPipeLightEffect(const CLightSetup& setup, CPixelBuffer& pixels, const CMaskBuffer& mask,
                           const CMaskBuffer& stroke, CPixelBuffer& accumulated);

@@ -89,6 +89,22 @@ public:
         slot->used = ++m_clock;
     }
 
+    // Takes every entry of other (left empty) as the most recently used, as
+    // keep would: results made apart (on another thread) join the memo the
+    // renders look in.
+    void takeFrom(MaskMemo& other)
+    {
+        for (Entry& e : other.m_entries) {
+            if (e.bytes > m_byteLimit)
+                continue;
+            dropLeastUsed(m_entries, m_bytes, m_capacity, m_byteLimit, e.bytes);
+            e.used = ++m_clock;
+            m_bytes += e.bytes;
+            m_entries.push_back(std::move(e));
+        }
+        other.clear();
+    }
+
     // The bytes the memo may hold from now on; the entries used longest ago
     // go until the rest fit.
     void setByteLimit(size_t byteLimit)

@@ -107,12 +107,15 @@ std::unique_ptr<CShadowDecoration> castShadow(int softness)
     return cast;
 }
 
-// A Cast shadow at the back, a face (with softness, and with a drop shadow
-// in front of it) and an inner edge at the front.
-void castBehindFace(CDecorationSet& set, int faceSoftness, bool dropInFront)
+// A Cast shadow at the back, a face (with softness, lit, and with a drop
+// shadow in front of it) and an inner edge at the front.
+void castBehindFace(CDecorationSet& set, int faceSoftness, bool dropInFront, bool lit = false)
 {
     set.Add(castShadow(2));
-    set.Add(face(kBlue, faceSoftness));
+    if (lit)
+        litFace(set, std::make_unique<CLightSetup>(kEffect3DStyle), faceSoftness);
+    else
+        set.Add(face(kBlue, faceSoftness));
     if (dropInFront) {
         auto drop = std::make_unique<CShadowDecoration>();
         drop->m_distance = 10.0f;
@@ -198,10 +201,12 @@ const Look kLooks[] = {
          s.Add(face(kBlue));
      }},
     // A Cast shadow behind a face and an inner edge; behind a face with
-    // softness; behind a face that a drop shadow in front of it shifts.
+    // softness; behind a face that a drop shadow in front of it shifts;
+    // behind a lit face.
     {"shadow_cast", [](CDecorationSet& s) { castBehindFace(s, 0, false); }},
     {"shadow_cast_soft_face", [](CDecorationSet& s) { castBehindFace(s, 4, false); }},
     {"shadow_cast_drop_in_front", [](CDecorationSet& s) { castBehindFace(s, 0, true); }},
+    {"shadow_cast_lit_face", [](CDecorationSet& s) { castBehindFace(s, 0, false, true); }},
     {"frame",
      [](CDecorationSet& s) {
          s.Add(face(kBlue));

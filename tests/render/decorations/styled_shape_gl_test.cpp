@@ -321,6 +321,10 @@ TEST_F(StyledShapeGl, MemoRendersEqualFreshRendersAsEveryInputChanges)
         {"the cast point's height", [&] { cast->m_castPoint.z = 14.0f; }},
         {"the outline moved a pixel", [&] { shape.m_outline->Offset(1.0f, 0.0f); }},
         {"the edge's width back", [&] { edge->m_width = 6.0f; }},
+        // The face's mask is then the base mask: its heights are made while
+        // the edge in front is drawn.
+        {"the lit face without softness", [&] { face->m_softness = 0; }},
+        {"the depth, the face without softness", [&] { light()->m_depth = 55.0f; }},
     };
     qm::RenderMemo memo;
     uint64_t hitsBefore = 0;

@@ -761,3 +761,64 @@ TEST(MaskMemo, FindsOnlyWhatItKeptAndForgetsTheOldest)
     EXPECT_EQ(memo.bytes(), 0u);
     EXPECT_EQ(memo.find(b.data(), 4, 4, {5}), nullptr);
 }
+
+// Entries made in a memo of their own (on another thread) join a memo as
+// the most recently used, within its count and bytes, and leave the other
+// empty.
+TEST(MaskMemo, TakesTheEntriesOfAnotherAsItsNewest)
+{
+    const std::vector<uint8_t> a(16, 7), b(16, 9), c(16, 11);
+    qm::MaskMemo<int> memo(2, 100);
+    memo.keep(a.data(), 4, 4, {1}, std::make_shared<const int>(1), 4);
+    memo.keep(b.data(), 4, 4, {1}, std::make_shared<const int>(2), 4);
+    qm::MaskMemo<int> made(1, 1000);
+    made.keep(c.data(), 4, 4, {1}, std::make_shared<const int>(3), 4);
+    memo.takeFrom(made);
+    EXPECT_EQ(made.size(), 0u);
+    EXPECT_EQ(made.bytes(), 0u);
+    EXPECT_EQ(memo.size(), 2u);
+    EXPECT_EQ(memo.bytes(), 2u * (16u + 4u));
+    EXPECT_EQ(memo.find(a.data(), 4, 4, {1}), nullptr); // the oldest went
+    ASSERT_NE(memo.find(c.data(), 4, 4, {1}), nullptr);
+    EXPECT_EQ(*memo.find(c.data(), 4, 4, {1}), 3);
+
+    // One larger than the memo's bytes is not taken.
+    made.keep(a.data(), 4, 4, {2}, std::make_shared<const int>(4), 500);
+    memo.takeFrom(made);
+    EXPECT_EQ(made.size(), 0u);
+    EXPECT_EQ(memo.find(a.data(), 4, 4, {2}), nullptr);
+    EXPECT_EQ(memo.size(), 2u);
+}
+
+// Heights made ahead for a mask are the ones the light effect then finds:
+// the lit pixels equal those of a light that makes its own, and a memo
+// that holds them for another mask or depth is not used.
+TEST(MaskEffects, HeightsMadeAheadLightAsHeightsMadeOnTheSpot)
+{
+    const int size = 48;
+    const CMaskBuffer mask = discMask(size, 18);
+    const CMaskBuffer other = discMask(size, 15);
+    const auto lit = [&](const CLightSetup& setup, qm::HeightFieldMemo* memo) {
+        CPixelBuffer pixels = pixelsOf(size, size, 0xff808080);
+        CPixelBuffer acc = pixelsOf(size, size, 0);
+        ApplyLightEffect(setup, pixels, mask, acc, memo);
+        return acc;
+    };
+    CLightSetup deep = leftLight(2);
+    deep.m_depth = 60.0f;
+    for (const CLightSetup& setup : {leftLight(2), deep}) {
+        const CPixelBuffer onTheSpot = lit(setup, nullptr);
+        qm::HeightFieldMemo ahead(2, size_t(1) << 20);
+        MakeLightHeights(setup, mask, ahead);
+        ASSERT_EQ(ahead.size(), 1u);
+        EXPECT_TRUE(lit(setup, &ahead).IsSamePixels(onTheSpot));
+        EXPECT_EQ(ahead.hits(), 1u);
+        EXPECT_EQ(ahead.size(), 1u);
+    }
+    // Made for another mask, or for another depth: made again, the same.
+    qm::HeightFieldMemo ahead(4, size_t(1) << 20);
+    MakeLightHeights(leftLight(2), other, ahead);
+    MakeLightHeights(deep, mask, ahead);
+    EXPECT_TRUE(lit(leftLight(2), &ahead).IsSamePixels(lit(leftLight(2), nullptr)));
+    EXPECT_EQ(ahead.hits(), 0u);
+}

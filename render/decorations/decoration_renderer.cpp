@@ -408,13 +408,13 @@ public:
     // hands it to the memo the face's own draw looks in, which then finds
     // it (the memo compares the mask's bytes: a face that comes out other
     // than the base mask makes its own). Its costliest step thus goes beside
-    // the others.
+    // the others. Heights the memo holds already are left to be found there.
     void heightsBeside(const CDecoration& face, const std::function<void()>& work)
     {
         const CLightSetup* setup = face.m_enabled && lit(face.EffectKind()) && !qm::decorationAs<CPipeDecoration>(face)
                                        ? qm::effectRecord<CLightSetup>(face)
                                        : nullptr;
-        if (!setup) {
+        if (!setup || (m_ctx.memo && LightHeightsKept(*setup, m_baseMask, m_ctx.memo->heights))) {
             work();
             return;
         }

@@ -882,17 +882,22 @@ namespace {
 // the depth (as the divisor), the inversion and the profile, nothing else:
 // the lights may change freely, and so may the mask's placement in a larger
 // or smaller field. An empty field when the window has nothing to measure.
+qm::HeightFieldMemo::Settings heightSettings(const CLightSetup& setup)
+{
+    return {qm::truncToInt(setup.m_depth), setup.m_kind == kEffectDrill ? 1 : 0, setup.m_profile};
+}
+
 std::shared_ptr<const qm::WindowHeights> lightHeights(const CLightSetup& setup, const DistanceWindow& window,
                                                       qm::HeightFieldMemo* memo)
 {
-    const bool invert = setup.m_kind == kEffectDrill;
-    const qm::HeightFieldMemo::Settings settings{qm::truncToInt(setup.m_depth), invert ? 1 : 0, setup.m_profile};
+    const qm::HeightFieldMemo::Settings settings = heightSettings(setup);
     std::shared_ptr<const qm::WindowHeights> part =
         memo ? memo->find(window.bytes.get(), window.width(), window.height(), settings) : nullptr;
     if (part)
         return part;
     auto made = std::make_shared<qm::WindowHeights>();
     // A window with nothing to measure is remembered as an empty field.
+    const bool invert = setup.m_kind == kEffectDrill;
     if (!windowHeights(window, setup.m_depth, invert, setup.m_profile, made->field, made->outside))
         made->field.h.clear();
     if (memo)
@@ -928,6 +933,13 @@ void MakeLightHeights(const CLightSetup& setup, const CMaskBuffer& mask, qm::Hei
     DistanceWindow window;
     if (usableMask(mask) && distanceWindow(mask, kLightPad, window))
         lightHeights(setup, window, &memo);
+}
+
+bool LightHeightsKept(const CLightSetup& setup, const CMaskBuffer& mask, qm::HeightFieldMemo& memo)
+{
+    DistanceWindow window;
+    return usableMask(mask) && distanceWindow(mask, kLightPad, window) &&
+           memo.find(window.bytes.get(), window.width(), window.height(), heightSettings(setup)) != nullptr;
 }
 
 void ApplyPipeLightEffect(const CLightSetup& setup, CPixelBuffer& pixels, const CMaskBuffer& mask,

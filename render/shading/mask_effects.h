@@ -76,6 +76,9 @@ void ApplyLightEffect(const CLightSetup& setup, CPixelBuffer& pixels, const CMas
 // in memo, where ApplyLightEffect finds it: a renderer makes it on another
 // core while the decorations in front of the lit one are drawn.
 void MakeLightHeights(const CLightSetup& setup, const CMaskBuffer& mask, qm::HeightFieldMemo& memo);
+// Whether memo holds the height field ApplyLightEffect would light the mask
+// with (counted as a use of it).
+bool LightHeightsKept(const CLightSetup& setup, const CMaskBuffer& mask, qm::HeightFieldMemo& memo);
 // The same with heights from the stroke mask's coverage.
 void ApplyPipeLightEffect(const CLightSetup& setup, CPixelBuffer& pixels, const CMaskBuffer& mask,
                           const CMaskBuffer& stroke, CPixelBuffer& accumulated);

@@ -335,6 +335,7 @@ TEST_F(StyledShapeGl, MemoRendersEqualFreshRendersAsEveryInputChanges)
         ASSERT_EQ(shape.Render(), 1);
         const CPixelBuffer fresh = *shape.m_rendered;
         shape.m_memo = &memo;
+        size_t heightsKept = 0;
         for (int again = 0; again < 2; ++again) {
             // Without the stack kept from the render before, the render goes
             // through every decoration and asks the memos.
@@ -342,6 +343,11 @@ TEST_F(StyledShapeGl, MemoRendersEqualFreshRendersAsEveryInputChanges)
             ASSERT_EQ(shape.Render(), 1);
             ASSERT_EQ(shape.m_rendered->m_rect, fresh.m_rect);
             ASSERT_EQ(0, std::memcmp(shape.m_rendered->Data(), fresh.Data(), fresh.PixelCount() * 4)) << again;
+            // What the second render found it did not make and keep again.
+            if (again == 1) {
+                EXPECT_EQ(memo.heights.bytes(), heightsKept);
+            }
+            heightsKept = memo.heights.bytes();
         }
         // The second render took all three from the memo.
         const uint64_t hits = memo.heights.hits() + memo.reliefs.hits() + memo.castShadows.hits();

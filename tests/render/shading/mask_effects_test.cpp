@@ -809,10 +809,13 @@ TEST(MaskEffects, HeightsMadeAheadLightAsHeightsMadeOnTheSpot)
     for (const CLightSetup& setup : {leftLight(2), deep}) {
         const CPixelBuffer onTheSpot = lit(setup, nullptr);
         qm::HeightFieldMemo ahead(2, size_t(1) << 20);
+        EXPECT_FALSE(LightHeightsKept(setup, mask, ahead));
         MakeLightHeights(setup, mask, ahead);
         ASSERT_EQ(ahead.size(), 1u);
+        EXPECT_TRUE(LightHeightsKept(setup, mask, ahead));
+        EXPECT_FALSE(LightHeightsKept(setup, other, ahead));
         EXPECT_TRUE(lit(setup, &ahead).IsSamePixels(onTheSpot));
-        EXPECT_EQ(ahead.hits(), 1u);
+        EXPECT_EQ(ahead.hits(), 2u);
         EXPECT_EQ(ahead.size(), 1u);
     }
     // Made for another mask, or for another depth: made again, the same.

@@ -877,15 +877,18 @@ void PadMask(const uint8_t* src, uint8_t* dst, int x, int y, int srcWidth, int s
 
 namespace {
 
-// The heights of a lit effect over the mask's distance window: from the
-// memo, or made and kept there. The heights depend on the window's bytes,
-// the depth (as the divisor), the inversion and the profile, nothing else:
-// the lights may change freely, and so may the mask's placement in a larger
-// or smaller field. An empty field when the window has nothing to measure.
+// What the heights depend on besides the window's bytes: the depth (as the
+// divisor), the inversion and the profile, nothing else. The lights may
+// change freely, and so may the mask's placement in a larger or smaller
+// field.
 qm::HeightFieldMemo::Settings heightSettings(const CLightSetup& setup)
 {
     return {qm::truncToInt(setup.m_depth), setup.m_kind == kEffectDrill ? 1 : 0, setup.m_profile};
 }
+
+// The heights of a lit effect over the mask's distance window: from the
+// memo, or made and kept there. An empty field when the window has nothing
+// to measure.
 
 std::shared_ptr<const qm::WindowHeights> lightHeights(const CLightSetup& setup, const DistanceWindow& window,
                                                       qm::HeightFieldMemo* memo)

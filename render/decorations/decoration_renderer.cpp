@@ -1011,10 +1011,23 @@ std::unique_ptr<CPixelBuffer> CStyledShape::RenderDecorations(const qm::RenderCo
         return std::make_unique<CPixelBuffer>(bounds);
     SetTextures textures = readSetTextures(*m_decorations);
     // The textures are read whole (the frame's key holds a copy of one).
+    uint64_t textureBytes = 0;
     for (const CMaskBuffer* t : {textures.material.get(), textures.mask.get()})
-        bytes += t ? 2 * t->ByteCount() : 0;
+        textureBytes += t ? 2 * t->ByteCount() : 0;
+    bytes += textureBytes;
     if (bytes > ctx.budget)
         return nullptr;
+    // Decorations are drawn beside others only as far as what that holds
+    // more fits the budget too; the largest renders draw one at a time.
+    qm::Overlap overlap = qm::Overlap::None;
+    for (const qm::Overlap o : {qm::Overlap::All, qm::Overlap::Heights}) {
+        const uint64_t overlapped = qm::FillRenderBytes(bounds, walk, !m_mask.IsEmpty(), o) + textureBytes;
+        if (m_renderMode != kRenderBrush && overlapped <= ctx.budget) {
+            overlap = o;
+            bytes = overlapped;
+            break;
+        }
+    }
     // What the renders keep for the next ones gets what this one leaves.
     if (ctx.memo)
         ctx.memo->FitWithin(static_cast<size_t>(ctx.budget - bytes));
@@ -1064,7 +1077,7 @@ std::unique_ptr<CPixelBuffer> CStyledShape::RenderDecorations(const qm::RenderCo
         // A Cast shadow next whose mask is made afresh is cast during this
         // draw.
         const CShadowDecoration* castNext = nullptr;
-        if (p + 1 < order.size()) {
+        if (overlap == qm::Overlap::All && p + 1 < order.size()) {
             const bool nextKept = masksKept && d.m_kind != kDecorationBrush && qm::MaskIsKept(*last, keys, p + 1);
             castNext = nextKept ? nullptr : asCastShadow(*order[p + 1]);
         }
@@ -1087,17 +1100,22 @@ std::unique_ptr<CPixelBuffer> CStyledShape::RenderDecorations(const qm::RenderCo
     size_t p = start;
     // A Cast shadow behind a plain face is cast from the base mask while
     // the decorations in front of it are drawn.
-    const size_t early = render.unshifted() ? castOnBaseMask(order, start, last.get(), keys) : order.size();
+    const size_t early = overlap != qm::Overlap::None && render.unshifted()
+                             ? castOnBaseMask(order, start, last.get(), keys)
+                             : order.size();
     // The face in front of it, whose mask is the base mask too, has its
     // height field made beside the decorations in front of the face.
-    if (early < order.size())
-        render.castBeside(*asCastShadow(*order[early]), render.baseMask(), [&] {
-            render.heightsBeside(*order[early - 1], [&] {
-                for (; p + 1 < early; ++p)
-                    step(p);
-            });
-            step(p++);
+    const auto face = [&] {
+        render.heightsBeside(*order[early - 1], [&] {
+            for (; p + 1 < early; ++p)
+                step(p);
         });
+        step(p++);
+    };
+    if (early < order.size() && overlap == qm::Overlap::All)
+        render.castBeside(*asCastShadow(*order[early]), render.baseMask(), face);
+    else if (early < order.size())
+        face();
     for (; p < order.size(); ++p)
         step(p);
     std::unique_ptr<CPixelBuffer> rendered = render.finish(m_decorations->GetMaterial());

@@ -123,27 +123,70 @@ StageBytes effectBytes(const CDecoration& d)
     return s;
 }
 
+// What a decoration's stages hold over a walk of pixels bytes.
+uint64_t stageBytes(const qm::DecorationReach& r, uint64_t pixels)
+{
+    const StageBytes kind = kindBytes(*r.decoration);
+    const StageBytes effect = effectBytes(*r.decoration);
+    const uint64_t reach = areaOf(qm::inflateRect(r.after, kLightPad, kLightPad));
+    return (kind.bounds + effect.bounds) * pixels + (kind.reach + effect.reach) * reach +
+           (kind.before + effect.before) * areaOf(r.before);
+}
+
+bool isCastShadow(const CDecoration* d)
+{
+    const auto* shadow = d ? qm::decorationAs<CShadowDecoration>(*d) : nullptr;
+    return shadow && shadow->m_shadowType == kShadowCast;
+}
+
+// What each decoration's stages hold while others run beside them, as the
+// decoration renderer overlaps them (qm::Overlap).
+std::vector<uint64_t> besideBytes(const std::vector<qm::DecorationReach>& walk, uint64_t pixels, qm::Overlap overlap)
+{
+    std::vector<uint64_t> beside(walk.size(), 0);
+    if (overlap == qm::Overlap::None)
+        return beside;
+    const bool casts = overlap == qm::Overlap::All;
+    bool shadowInFront = false;
+    for (size_t s = 1; s < walk.size(); ++s) {
+        const CDecoration* front = walk[s - 1].decoration;
+        shadowInFront = shadowInFront || (front && front->GetKind() == kDecorationShadow);
+        if (!front || !isCastShadow(walk[s].decoration))
+            continue;
+        // The cast's stages, and the pooled mask it is cast into, held
+        // while the others draw with their own.
+        const uint64_t cast = casts ? stageBytes(walk[s], pixels) + kindBytes(*walk[s].decoration).pooledMasks * pixels
+                                    : 0;
+        beside[s - 1] += cast;
+        if (shadowInFront || front->GetKind() != kDecorationFace || front->m_softness != 0)
+            continue;
+        const uint64_t heights = effectBytes(*front).reach > 0 ? stageBytes(walk[s - 1], pixels) : 0;
+        for (size_t i = 0; i + 1 < s; ++i)
+            beside[i] += cast + heights;
+    }
+    return beside;
+}
+
 } // namespace
 
 namespace qm {
 
-uint64_t FillRenderBytes(const Rect& bounds, const std::vector<DecorationReach>& walk, bool cutOutMask)
+uint64_t FillRenderBytes(const Rect& bounds, const std::vector<DecorationReach>& walk, bool cutOutMask,
+                         Overlap overlap)
 {
     const uint64_t pixels = areaOf(bounds);
     uint64_t walkBytes = kWalkBytes;
     uint64_t pooledMasks = kCarriedMasks;
     uint64_t stage = 0;
-    for (const DecorationReach& r : walk) {
+    const std::vector<uint64_t> beside = besideBytes(walk, pixels, overlap);
+    for (size_t i = 0; i < walk.size(); ++i) {
+        const DecorationReach& r = walk[i];
         if (!r.decoration)
             continue;
         if (r.decoration->GetKind() == kDecorationFrame)
             walkBytes = kWalkBytes + kFrameClipBytes;
-        const StageBytes kind = kindBytes(*r.decoration);
-        const StageBytes effect = effectBytes(*r.decoration);
-        pooledMasks = std::max(pooledMasks, kCarriedMasks + kind.pooledMasks);
-        const uint64_t reach = areaOf(inflateRect(r.after, kLightPad, kLightPad));
-        stage = std::max(stage, (kind.bounds + effect.bounds) * pixels + (kind.reach + effect.reach) * reach +
-                                    (kind.before + effect.before) * areaOf(r.before));
+        pooledMasks = std::max(pooledMasks, kCarriedMasks + kindBytes(*r.decoration).pooledMasks);
+        stage = std::max(stage, stageBytes(r, pixels) + beside[i]);
     }
     const uint64_t shown = (kShownBytes + (cutOutMask ? kCutOutBytes : 0)) * pixels;
     return kFixedBytes + std::max((walkBytes + pooledMasks) * pixels + stage, shown);

@@ -33,10 +33,24 @@ struct DecorationReach
     Rect after;
 };
 
+// What a fill-mode render draws beside what, as far as its budget allows:
+// nothing (one decoration at a time); the height field of a lit face without
+// softness just in front of a Cast shadow (with no shadow in front of the
+// face), made beside the decorations in front of the face; that and every
+// Cast shadow, cast while the decoration in front of it is drawn (behind
+// such a face, while every decoration in front of it is).
+enum class Overlap
+{
+    None,
+    Heights,
+    All,
+};
+
 // The most bytes a fill-mode render over bounds holds at once; walk is every
 // decoration in render order. With a cut-out mask the shape's mask is made
 // over the bounds as well.
-uint64_t FillRenderBytes(const Rect& bounds, const std::vector<DecorationReach>& walk, bool cutOutMask);
+uint64_t FillRenderBytes(const Rect& bounds, const std::vector<DecorationReach>& walk, bool cutOutMask,
+                         Overlap overlap = Overlap::None);
 // The same for a brush-mode render (one stroke along the outline).
 uint64_t BrushRenderBytes(const Rect& bounds);
 

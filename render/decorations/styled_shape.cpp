@@ -260,7 +260,7 @@ void CStyledShape::GetBounds(qm::Rect& r) const
     r = WalkBounds(warped->GetBounds(), nullptr, nullptr);
 }
 
-uint64_t CStyledShape::RenderBytes() const
+uint64_t CStyledShape::RenderBytes(uint64_t budget) const
 {
     if (!m_outline)
         return 0;
@@ -272,12 +272,19 @@ uint64_t CStyledShape::RenderBytes() const
     warped->BuildOutlinePolygon();
     std::vector<qm::DecorationReach> reach;
     const qm::Rect bounds = WalkBounds(warped->GetBounds(), nullptr, nullptr, &reach);
-    return qm::renderSizeAllowed(bounds) ? qm::FillRenderBytes(bounds, reach, !m_mask.IsEmpty()) : UINT64_MAX;
+    if (!qm::renderSizeAllowed(bounds))
+        return UINT64_MAX;
+    for (const qm::Overlap overlap : {qm::Overlap::All, qm::Overlap::Heights}) {
+        const uint64_t bytes = qm::FillRenderBytes(bounds, reach, !m_mask.IsEmpty(), overlap);
+        if (bytes <= budget)
+            return bytes;
+    }
+    return qm::FillRenderBytes(bounds, reach, !m_mask.IsEmpty());
 }
 
 bool CStyledShape::RenderFitsBudget(uint64_t budget) const
 {
-    const uint64_t bytes = RenderBytes();
+    const uint64_t bytes = RenderBytes(budget);
     return bytes != UINT64_MAX && bytes <= budget;
 }
 

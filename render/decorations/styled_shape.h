@@ -88,10 +88,12 @@ public:
 
     // The integer rectangle of everything the shape draws.
     void GetBounds(qm::Rect& r) const;
-    // The most bytes a render of the shape holds at once, told from its
-    // bounds (render/decorations/render_budget.h); the set's texture files
-    // come on top. UINT64_MAX past the pixel limit.
-    uint64_t RenderBytes() const;
+    // The most bytes a render of the shape within budget holds at once,
+    // told from its bounds (render/decorations/render_budget.h): with as
+    // much drawn beside the rest as fits the budget (qm::Overlap), else
+    // drawn one decoration at a time (all that RenderBytes(0) counts). The
+    // set's texture files come on top. UINT64_MAX past the pixel limit.
+    uint64_t RenderBytes(uint64_t budget = qm::kRenderMemoryBudget) const;
     // Whether a render of the shape stays within the program's pixel limit
     // and the render budget (platform/image_limits.h). A shape past them
     // renders nothing, and the edits that could take it there (the warp

@@ -171,6 +171,24 @@ void posterStack(CDecorationSet& set)
     }));
 }
 
+// The star a new user makes, back to front: a cast shadow, a "3D Style" face
+// without softness and an inner edge with a "Concave Convex" bevel. The
+// shadow is cast, and the face's height field made, while the edge in front
+// is drawn.
+void castBehindLitFace(CDecorationSet& set)
+{
+    set.Add(made<CShadowDecoration>(6, [](auto& d) {
+        d.m_shadowType = kShadowCast;
+        d.m_castPoint = CVector3(1.5f, 3.0f, 10.0f);
+    }));
+    set.Add(made<CFaceDecoration>(0, [](auto& d) { d.m_effect = qm::createEffectParams(kEffect3DStyle); }));
+    set.Add(made<CEdgeDecoration>(4, [](auto& d) {
+        d.m_edgeType = kEdgeInner;
+        d.m_width = 4.0f;
+        d.m_effect = qm::createEffectParams(kEffectConcaveConvex);
+    }));
+}
+
 class RenderBudget : public qm::test::BrushGlTest
 {
 protected:
@@ -265,6 +283,7 @@ TEST_F(RenderBudget, EveryRenderStaysWithinItsEstimate)
              });
          })},
         {"the poster's stack", posterStack},
+        {"a cast shadow behind a lit face without softness", castBehindLitFace},
         {"the poster's stack with the shadow dropped",
          [](CDecorationSet& set) {
              posterStack(set);
@@ -295,6 +314,31 @@ TEST_F(RenderBudget, EveryRenderStaysWithinItsEstimate)
     }
 }
 
+// A budget that holds a render with less drawn beside the rest than the
+// renderer would (only the lit face's height field, or nothing: one
+// decoration at a time) still draws it that way: within that budget, and
+// to the same bytes.
+TEST_F(RenderBudget, ARenderTooLargeToOverlapDrawsWithLessBeside)
+{
+    qm::test::ViewedShape shape = shapeOf(900.0f, castBehindLitFace);
+    const uint64_t all = shape.RenderBytes(UINT64_MAX);
+    const uint64_t heightsOnly = shape.RenderBytes(all - 1);
+    const uint64_t oneAtATime = shape.RenderBytes(0);
+    ASSERT_LT(heightsOnly, all);
+    ASSERT_LT(oneAtATime, heightsOnly);
+    ASSERT_EQ(shape.Render(), 1);
+    const CPixelBuffer overlapped = *shape.m_rendered;
+    for (const uint64_t budget : {heightsOnly, oneAtATime}) {
+        SCOPED_TRACE(budget == oneAtATime ? "one at a time" : "the heights beside");
+        shape.m_budget = budget;
+        EXPECT_TRUE(shape.RenderFitsBudget(shape.m_budget));
+        const size_t used = heapPeakDuring([&] { ASSERT_EQ(shape.Render(), 1); });
+        EXPECT_LE(used, budget);
+        ASSERT_EQ(shape.m_rendered->m_rect, overlapped.m_rect);
+        EXPECT_EQ(0, std::memcmp(shape.m_rendered->Data(), overlapped.Data(), overlapped.PixelCount() * 4));
+    }
+}
+
 // A render whose estimate is past the budget is refused before anything of
 // its bounds' size is allocated: it draws nothing, and what it would have
 // replaced is gone (it showed another shape). Within the budget it draws.
@@ -310,7 +354,8 @@ TEST_F(RenderBudget, ARenderPastTheBudgetAllocatesNothing)
     for (const bool brush : {false, true}) {
         SCOPED_TRACE(brush ? "brush mode" : "fill mode");
         shape.m_renderMode = brush ? kRenderBrush : kRenderFill;
-        shape.m_budget = shape.RenderBytes() - 1;
+        // Short of the least a render holds: drawn one decoration at a time.
+        shape.m_budget = shape.RenderBytes(0) - 1;
         EXPECT_FALSE(shape.RenderFitsBudget(shape.m_budget));
         const size_t used = heapPeakDuring([&] { EXPECT_EQ(shape.Render(), 0); });
         EXPECT_LT(used, size_t(1) << 20);

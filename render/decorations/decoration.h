@@ -242,6 +242,13 @@ template <class K, class D> auto decorationAs(D& d)
     });
 }
 
+// The decoration as a Cast shadow, or null.
+inline const CShadowDecoration* asCastShadow(const CDecoration& d)
+{
+    const auto* shadow = decorationAs<CShadowDecoration>(d);
+    return shadow && shadow->m_shadowType == kShadowCast ? shadow : nullptr;
+}
+
 // The decoration's effect record as the class its effect kind calls for, or
 // null when the record is of another class (a record read with a kind that
 // its class does not carry).

@@ -386,21 +386,7 @@ public:
             work();
             return;
         }
-        std::exception_ptr workFailed;
-        qm::runOnRowWorkers(2, [&](int task) {
-            if (task == 0) {
-                castShadow(setup, out, front);
-                return;
-            }
-            // A worker's task must not throw: the error goes on from here.
-            try {
-                work();
-            } catch (...) {
-                workFailed = std::current_exception();
-            }
-        });
-        if (workFailed)
-            std::rethrow_exception(workFailed);
+        runBeside([&] { castShadow(setup, out, front); }, work);
     }
 
     // Makes the height field of a lit face whose mask is the base mask on a
@@ -419,23 +405,16 @@ public:
             return;
         }
         qm::HeightFieldMemo made{1, std::numeric_limits<size_t>::max()};
-        std::exception_ptr workFailed;
-        qm::runOnRowWorkers(2, [&](int task) {
-            // A worker's task must not throw: the work's error goes on from
-            // here, and heights that could not be made are made again by
-            // the face's draw.
-            try {
-                if (task == 0)
+        runBeside(
+            [&] {
+                // Heights that could not be made are made by the face's draw.
+                try {
                     MakeLightHeights(*setup, m_baseMask, made);
-                else
-                    work();
-            } catch (...) {
-                if (task != 0)
-                    workFailed = std::current_exception();
-            }
-        });
-        if (workFailed)
-            std::rethrow_exception(workFailed);
+                } catch (...) {
+                    made.clear();
+                }
+            },
+            work);
         if (m_ctx.memo)
             m_ctx.memo->heights.takeFrom(made);
         else
@@ -447,6 +426,27 @@ public:
     bool unshifted() const { return m_offset.x == 0.0f && m_offset.y == 0.0f; }
 
 private:
+    // Runs here on this thread while work runs on a row worker (the render's
+    // thread takes the first task of a split), and raises work's error here
+    // once both are done: a worker's task must not throw.
+    static void runBeside(const std::function<void()>& here, const std::function<void()>& work)
+    {
+        std::exception_ptr workFailed;
+        qm::runOnRowWorkers(2, [&](int task) {
+            if (task == 0) {
+                here();
+                return;
+            }
+            try {
+                work();
+            } catch (...) {
+                workFailed = std::current_exception();
+            }
+        });
+        if (workFailed)
+            std::rethrow_exception(workFailed);
+    }
+
     // Chained masks: null stands for the base mask.
     const CMaskBuffer& outerMask() const { return m_outerOwned ? *m_outerOwned : m_baseMask; }
     const CMaskBuffer& frontMask() const { return m_frontOwned ? *m_frontOwned : m_baseMask; }
@@ -882,13 +882,6 @@ private:
     bool m_keepSteps = false;
 };
 
-// The decoration as a Cast shadow, or null.
-const CShadowDecoration* asCastShadow(const CDecoration& d)
-{
-    const auto* shadow = qm::decorationAs<CShadowDecoration>(d);
-    return shadow && shadow->m_shadowType == kShadowCast ? shadow : nullptr;
-}
-
 // The first Cast shadow of a walk from start whose mask is made afresh and
 // whose front mask is the base mask as it stands: the decoration in front
 // of it is a face without softness, and no shadow from the start on shifts
@@ -897,17 +890,13 @@ const CShadowDecoration* asCastShadow(const CDecoration& d)
 size_t castOnBaseMask(const std::vector<CDecoration*>& order, size_t start, const qm::KeptStack* last,
                       const std::vector<qm::StepKeys>& keys)
 {
+    const size_t s = qm::CastBehindPlainFace(std::vector<const CDecoration*>(order.begin(), order.end()), start);
+    if (s == order.size())
+        return s;
     bool kept = last != nullptr;
-    for (size_t s = start; s < order.size(); ++s) {
-        const CDecoration& d = *order[s];
-        kept = kept && qm::MaskIsKept(*last, keys, s) && d.m_kind != kDecorationBrush;
-        if (d.m_kind != kDecorationShadow)
-            continue;
-        const CDecoration* front = s > start ? order[s - 1] : nullptr;
-        const bool plainFace = front && front->m_kind == kDecorationFace && front->m_softness == 0;
-        return asCastShadow(d) && !kept && plainFace ? s : order.size();
-    }
-    return order.size();
+    for (size_t p = start; p <= s; ++p)
+        kept = kept && qm::MaskIsKept(*last, keys, p) && order[p]->m_kind != kDecorationBrush;
+    return kept ? order.size() : s;
 }
 
 } // namespace
@@ -1002,8 +991,7 @@ std::unique_ptr<CPixelBuffer> CStyledShape::RenderDecorations(const qm::RenderCo
         bounds = WalkBounds(warped->GetBounds(), nullptr, nullptr, &walk);
     }
     // Past the budget nothing of the bounds' size is allocated.
-    uint64_t bytes = qm::FillRenderBytes(bounds, walk, !m_mask.IsEmpty());
-    if (!qm::renderSizeAllowed(bounds) || bytes > ctx.budget)
+    if (!qm::renderSizeAllowed(bounds) || qm::FillRenderBytes(bounds, walk, !m_mask.IsEmpty()) > ctx.budget)
         return nullptr;
     if (boundsOut)
         *boundsOut = bounds;
@@ -1014,23 +1002,15 @@ std::unique_ptr<CPixelBuffer> CStyledShape::RenderDecorations(const qm::RenderCo
     uint64_t textureBytes = 0;
     for (const CMaskBuffer* t : {textures.material.get(), textures.mask.get()})
         textureBytes += t ? 2 * t->ByteCount() : 0;
-    bytes += textureBytes;
-    if (bytes > ctx.budget)
-        return nullptr;
     // Decorations are drawn beside others only as far as what that holds
     // more fits the budget too; the largest renders draw one at a time.
-    qm::Overlap overlap = qm::Overlap::None;
-    for (const qm::Overlap o : {qm::Overlap::All, qm::Overlap::Heights}) {
-        const uint64_t overlapped = qm::FillRenderBytes(bounds, walk, !m_mask.IsEmpty(), o) + textureBytes;
-        if (m_renderMode != kRenderBrush && overlapped <= ctx.budget) {
-            overlap = o;
-            bytes = overlapped;
-            break;
-        }
-    }
+    const qm::FillRenderPlan plan = qm::PlanFillRender(bounds, walk, !m_mask.IsEmpty(), ctx.budget, textureBytes);
+    if (plan.bytes > ctx.budget)
+        return nullptr;
+    const qm::Overlap overlap = m_renderMode == kRenderBrush ? qm::Overlap::None : plan.overlap;
     // What the renders keep for the next ones gets what this one leaves.
     if (ctx.memo)
-        ctx.memo->FitWithin(static_cast<size_t>(ctx.budget - bytes));
+        ctx.memo->FitWithin(static_cast<size_t>(ctx.budget - plan.bytes));
     // Large masks are filled in bands on the cores (the same bytes).
     warped->SetMaskThreads(qm::rowThreadCount(static_cast<long>(bounds.width()) * bounds.height()));
 
@@ -1079,7 +1059,7 @@ std::unique_ptr<CPixelBuffer> CStyledShape::RenderDecorations(const qm::RenderCo
         const CShadowDecoration* castNext = nullptr;
         if (overlap == qm::Overlap::All && p + 1 < order.size()) {
             const bool nextKept = masksKept && d.m_kind != kDecorationBrush && qm::MaskIsKept(*last, keys, p + 1);
-            castNext = nextKept ? nullptr : asCastShadow(*order[p + 1]);
+            castNext = nextKept ? nullptr : qm::asCastShadow(*order[p + 1]);
         }
         render.draw(d, static_cast<int>(p), kept, castNext);
         if (snapshots) {
@@ -1113,7 +1093,7 @@ std::unique_ptr<CPixelBuffer> CStyledShape::RenderDecorations(const qm::RenderCo
         step(p++);
     };
     if (early < order.size() && overlap == qm::Overlap::All)
-        render.castBeside(*asCastShadow(*order[early]), render.baseMask(), face);
+        render.castBeside(*qm::asCastShadow(*order[early]), render.baseMask(), face);
     else if (early < order.size())
         face();
     for (; p < order.size(); ++p)

@@ -133,12 +133,6 @@ uint64_t stageBytes(const qm::DecorationReach& r, uint64_t pixels)
            (kind.before + effect.before) * areaOf(r.before);
 }
 
-bool isCastShadow(const CDecoration* d)
-{
-    const auto* shadow = d ? qm::decorationAs<CShadowDecoration>(*d) : nullptr;
-    return shadow && shadow->m_shadowType == kShadowCast;
-}
-
 // What each decoration's stages hold while others run beside them, as the
 // decoration renderer overlaps them (qm::Overlap).
 std::vector<uint64_t> besideBytes(const std::vector<qm::DecorationReach>& walk, uint64_t pixels, qm::Overlap overlap)
@@ -147,29 +141,42 @@ std::vector<uint64_t> besideBytes(const std::vector<qm::DecorationReach>& walk, 
     if (overlap == qm::Overlap::None)
         return beside;
     const bool casts = overlap == qm::Overlap::All;
-    bool shadowInFront = false;
-    for (size_t s = 1; s < walk.size(); ++s) {
-        const CDecoration* front = walk[s - 1].decoration;
-        shadowInFront = shadowInFront || (front && front->GetKind() == kDecorationShadow);
-        if (!front || !isCastShadow(walk[s].decoration))
-            continue;
-        // The cast's stages, and the pooled mask it is cast into, held
-        // while the others draw with their own.
-        const uint64_t cast = casts ? stageBytes(walk[s], pixels) + kindBytes(*walk[s].decoration).pooledMasks * pixels
-                                    : 0;
-        beside[s - 1] += cast;
-        if (shadowInFront || front->GetKind() != kDecorationFace || front->m_softness != 0)
-            continue;
-        const uint64_t heights = effectBytes(*front).reach > 0 ? stageBytes(walk[s - 1], pixels) : 0;
-        for (size_t i = 0; i + 1 < s; ++i)
-            beside[i] += cast + heights;
-    }
+    // The cast's stages, and the pooled mask it is cast into, held while the
+    // others draw with their own.
+    const auto castBytes = [&](size_t s) {
+        return casts ? stageBytes(walk[s], pixels) + kindBytes(*walk[s].decoration).pooledMasks * pixels : 0;
+    };
+    for (size_t s = 1; s < walk.size(); ++s)
+        if (walk[s - 1].decoration && walk[s].decoration && qm::asCastShadow(*walk[s].decoration))
+            beside[s - 1] += castBytes(s);
+    std::vector<const CDecoration*> order;
+    for (const qm::DecorationReach& r : walk)
+        order.push_back(r.decoration);
+    const size_t s = qm::CastBehindPlainFace(order);
+    if (s == walk.size())
+        return beside;
+    const CDecoration& face = *walk[s - 1].decoration;
+    const uint64_t heights = effectBytes(face).reach > 0 ? stageBytes(walk[s - 1], pixels) : 0;
+    for (size_t i = 0; i + 1 < s; ++i)
+        beside[i] += castBytes(s) + heights;
     return beside;
 }
 
 } // namespace
 
 namespace qm {
+
+size_t CastBehindPlainFace(const std::vector<const CDecoration*>& order, size_t start)
+{
+    for (size_t s = start; s < order.size(); ++s) {
+        if (!order[s] || order[s]->GetKind() != kDecorationShadow)
+            continue;
+        const CDecoration* front = s > start ? order[s - 1] : nullptr;
+        const bool plainFace = front && front->GetKind() == kDecorationFace && front->m_softness == 0;
+        return asCastShadow(*order[s]) && plainFace ? s : order.size();
+    }
+    return order.size();
+}
 
 uint64_t FillRenderBytes(const Rect& bounds, const std::vector<DecorationReach>& walk, bool cutOutMask,
                          Overlap overlap)
@@ -190,6 +197,17 @@ uint64_t FillRenderBytes(const Rect& bounds, const std::vector<DecorationReach>&
     }
     const uint64_t shown = (kShownBytes + (cutOutMask ? kCutOutBytes : 0)) * pixels;
     return kFixedBytes + std::max((walkBytes + pooledMasks) * pixels + stage, shown);
+}
+
+FillRenderPlan PlanFillRender(const Rect& bounds, const std::vector<DecorationReach>& walk, bool cutOutMask,
+                              uint64_t budget, uint64_t extraBytes)
+{
+    for (const Overlap overlap : {Overlap::All, Overlap::Heights}) {
+        const uint64_t bytes = FillRenderBytes(bounds, walk, cutOutMask, overlap) + extraBytes;
+        if (bytes <= budget)
+            return {overlap, bytes};
+    }
+    return {Overlap::None, FillRenderBytes(bounds, walk, cutOutMask) + extraBytes};
 }
 
 uint64_t BrushRenderBytes(const Rect& bounds)

@@ -46,11 +46,28 @@ enum class Overlap
     All,
 };
 
+// The position in order (render order, front-most first) of the first Cast
+// shadow from start that a render casts from the base mask while the
+// decorations in front of it are drawn: one just behind a face without
+// softness, with no shadow in front of it. order.size() for none.
+size_t CastBehindPlainFace(const std::vector<const CDecoration*>& order, size_t start = 0);
+
 // The most bytes a fill-mode render over bounds holds at once; walk is every
 // decoration in render order. With a cut-out mask the shape's mask is made
 // over the bounds as well.
 uint64_t FillRenderBytes(const Rect& bounds, const std::vector<DecorationReach>& walk, bool cutOutMask,
                          Overlap overlap = Overlap::None);
+
+// The most a fill-mode render overlaps within budget (with extraBytes on
+// top) and the bytes it then holds; None and the bytes of one decoration at
+// a time when no overlap fits, which may be past the budget too.
+struct FillRenderPlan
+{
+    Overlap overlap = Overlap::None;
+    uint64_t bytes = 0;
+};
+FillRenderPlan PlanFillRender(const Rect& bounds, const std::vector<DecorationReach>& walk, bool cutOutMask,
+                              uint64_t budget, uint64_t extraBytes = 0);
 // The same for a brush-mode render (one stroke along the outline).
 uint64_t BrushRenderBytes(const Rect& bounds);
 

@@ -272,14 +272,8 @@ uint64_t CStyledShape::RenderBytes(uint64_t budget) const
     warped->BuildOutlinePolygon();
     std::vector<qm::DecorationReach> reach;
     const qm::Rect bounds = WalkBounds(warped->GetBounds(), nullptr, nullptr, &reach);
-    if (!qm::renderSizeAllowed(bounds))
-        return UINT64_MAX;
-    for (const qm::Overlap overlap : {qm::Overlap::All, qm::Overlap::Heights}) {
-        const uint64_t bytes = qm::FillRenderBytes(bounds, reach, !m_mask.IsEmpty(), overlap);
-        if (bytes <= budget)
-            return bytes;
-    }
-    return qm::FillRenderBytes(bounds, reach, !m_mask.IsEmpty());
+    return qm::renderSizeAllowed(bounds) ? qm::PlanFillRender(bounds, reach, !m_mask.IsEmpty(), budget).bytes
+                                         : UINT64_MAX;
 }
 
 bool CStyledShape::RenderFitsBudget(uint64_t budget) const

@@ -415,10 +415,11 @@ public:
                 }
             },
             work);
+        // Heights the renders' memo has no room for (it gets what the
+        // render leaves of the budget) stay with this render for the face.
         if (m_ctx.memo)
             m_ctx.memo->heights.takeFrom(made);
-        else
-            m_heightsMade.takeFrom(made);
+        m_heightsMade.takeFrom(made);
     }
 
     const CMaskBuffer& baseMask() const { return m_baseMask; }
@@ -745,13 +746,14 @@ private:
         return effectKind == kEffect3DStyle || effectKind == kEffectDrill || effectKind == kEffectEmboss;
     }
 
-    // Where the lit decorations' height fields are looked for and kept: the
-    // renders' memo, else those made beside this render's walk.
+    // Where the lit decorations' height fields are looked for and kept:
+    // those made beside this render's walk that the renders' memo could not
+    // take, else the renders' memo.
     qm::HeightFieldMemo* heightsMemo()
     {
-        if (m_ctx.memo)
-            return &m_ctx.memo->heights;
-        return m_heightsMade.size() > 0 ? &m_heightsMade : nullptr;
+        if (m_heightsMade.size() > 0)
+            return &m_heightsMade;
+        return m_ctx.memo ? &m_ctx.memo->heights : nullptr;
     }
 
     // Where the decoration's drawing can change the stacked pixels: under
@@ -873,7 +875,8 @@ private:
         std::unique_ptr<CMaskBuffer> mask;
     };
     CastAhead m_castAhead;
-    // Height fields made beside the walk for a render without a memo.
+    // Height fields made beside the walk that the renders' memo (if any)
+    // could not take.
     qm::HeightFieldMemo m_heightsMade{1, std::numeric_limits<size_t>::max()};
     bool m_clipByFrame = false;
     // Every stacked pixel that is not 0 lies inside (kept up while

@@ -10,6 +10,7 @@
 #include "render/shading/vary_color.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -886,10 +887,11 @@ qm::HeightFieldMemo::Settings heightSettings(const CLightSetup& setup)
     return {qm::truncToInt(setup.m_depth), setup.m_kind == kEffectDrill ? 1 : 0, setup.m_profile};
 }
 
+std::atomic<uint64_t> g_heightFieldsMade{0};
+
 // The heights of a lit effect over the mask's distance window: from the
 // memo, or made and kept there. An empty field when the window has nothing
 // to measure.
-
 std::shared_ptr<const qm::WindowHeights> lightHeights(const CLightSetup& setup, const DistanceWindow& window,
                                                       qm::HeightFieldMemo* memo)
 {
@@ -899,6 +901,7 @@ std::shared_ptr<const qm::WindowHeights> lightHeights(const CLightSetup& setup, 
     if (part)
         return part;
     auto made = std::make_shared<qm::WindowHeights>();
+    g_heightFieldsMade.fetch_add(1, std::memory_order_relaxed);
     // A window with nothing to measure is remembered as an empty field.
     const bool invert = setup.m_kind == kEffectDrill;
     if (!windowHeights(window, setup.m_depth, invert, setup.m_profile, made->field, made->outside))
@@ -936,6 +939,11 @@ void MakeLightHeights(const CLightSetup& setup, const CMaskBuffer& mask, qm::Hei
     DistanceWindow window;
     if (usableMask(mask) && distanceWindow(mask, kLightPad, window))
         lightHeights(setup, window, &memo);
+}
+
+uint64_t LightHeightsMade()
+{
+    return g_heightFieldsMade.load(std::memory_order_relaxed);
 }
 
 bool LightHeightsKept(const CLightSetup& setup, const CMaskBuffer& mask, qm::HeightFieldMemo& memo)

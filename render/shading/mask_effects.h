@@ -76,6 +76,9 @@ void ApplyLightEffect(const CLightSetup& setup, CPixelBuffer& pixels, const CMas
 // in memo, where ApplyLightEffect finds it: a renderer makes it on another
 // core while the decorations in front of the lit one are drawn.
 void MakeLightHeights(const CLightSetup& setup, const CMaskBuffer& mask, qm::HeightFieldMemo& memo);
+// The height fields made so far by the lit effects (not found in a memo):
+// the costliest step of a lit face, which a render should make once.
+uint64_t LightHeightsMade();
 // Whether memo holds the height field ApplyLightEffect would light the mask
 // with (counted as a use of it).
 bool LightHeightsKept(const CLightSetup& setup, const CMaskBuffer& mask, qm::HeightFieldMemo& memo);

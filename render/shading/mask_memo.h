@@ -89,20 +89,27 @@ public:
         slot->used = ++m_clock;
     }
 
-    // Takes every entry of other (left empty) as the most recently used, as
-    // keep would: results made apart (on another thread) join the memo the
-    // renders look in.
+    // Takes every entry of other as the most recently used, as keep would:
+    // results made apart (on another thread) join the memo the renders look
+    // in. An entry larger than this memo's bytes stays in other, whose
+    // maker may still use it.
     void takeFrom(MaskMemo& other)
     {
+        std::vector<Entry> left;
+        size_t leftBytes = 0;
         for (Entry& e : other.m_entries) {
-            if (e.bytes > m_byteLimit)
+            if (e.bytes > m_byteLimit) {
+                leftBytes += e.bytes;
+                left.push_back(std::move(e));
                 continue;
+            }
             dropLeastUsed(m_entries, m_bytes, m_capacity, m_byteLimit, e.bytes);
             e.used = ++m_clock;
             m_bytes += e.bytes;
             m_entries.push_back(std::move(e));
         }
-        other.clear();
+        other.m_entries = std::move(left);
+        other.m_bytes = leftBytes;
     }
 
     // The bytes the memo may hold from now on; the entries used longest ago

@@ -11,6 +11,7 @@
 #include "render/decorations/gl_render_device.h"
 #include "render/decorations/render_memo.h"
 #include "render/shading/effect_params.h"
+#include "render/shading/mask_effects.h"
 #include "render/shading/vary_color.h"
 
 #include "tests/support/headless_renderer.h"
@@ -337,6 +338,26 @@ TEST_F(RenderBudget, ARenderTooLargeToOverlapDrawsWithLessBeside)
         ASSERT_EQ(shape.m_rendered->m_rect, overlapped.m_rect);
         EXPECT_EQ(0, std::memcmp(shape.m_rendered->Data(), overlapped.Data(), overlapped.PixelCount() * 4));
     }
+}
+
+// The lit face's height field made beside the decorations in front of it
+// serves the face's draw even when the renders' memo has no room for it
+// (the memo gets what the render leaves of the budget): it is made once,
+// and the render gives the bytes of one without a memo.
+TEST_F(RenderBudget, HeightsMadeBesideServeTheFaceWhenTheMemoHasNoRoom)
+{
+    qm::test::ViewedShape shape = shapeOf(300.0f, castBehindLitFace);
+    ASSERT_EQ(shape.Render(), 1);
+    const CPixelBuffer fresh = *shape.m_rendered;
+    qm::RenderMemo memo;
+    shape.m_memo = &memo;
+    shape.m_budget = shape.RenderBytes(UINT64_MAX) + (uint64_t(256) << 10);
+    const uint64_t made = LightHeightsMade();
+    ASSERT_EQ(shape.Render(), 1);
+    EXPECT_EQ(LightHeightsMade() - made, 1u);
+    EXPECT_EQ(memo.heights.size(), 0u);
+    ASSERT_EQ(shape.m_rendered->m_rect, fresh.m_rect);
+    EXPECT_EQ(0, std::memcmp(shape.m_rendered->Data(), fresh.Data(), fresh.PixelCount() * 4));
 }
 
 // A render whose estimate is past the budget is refused before anything of

@@ -771,7 +771,7 @@ TEST(MaskMemo, TakesTheEntriesOfAnotherAsItsNewest)
     qm::MaskMemo<int> memo(2, 100);
     memo.keep(a.data(), 4, 4, {1}, std::make_shared<const int>(1), 4);
     memo.keep(b.data(), 4, 4, {1}, std::make_shared<const int>(2), 4);
-    qm::MaskMemo<int> made(1, 1000);
+    qm::MaskMemo<int> made(2, 1000);
     made.keep(c.data(), 4, 4, {1}, std::make_shared<const int>(3), 4);
     memo.takeFrom(made);
     EXPECT_EQ(made.size(), 0u);
@@ -782,12 +782,18 @@ TEST(MaskMemo, TakesTheEntriesOfAnotherAsItsNewest)
     ASSERT_NE(memo.find(c.data(), 4, 4, {1}), nullptr);
     EXPECT_EQ(*memo.find(c.data(), 4, 4, {1}), 3);
 
-    // One larger than the memo's bytes is not taken.
+    // One larger than the memo's bytes is not taken: it stays where it was
+    // made, beside one that is taken.
     made.keep(a.data(), 4, 4, {2}, std::make_shared<const int>(4), 500);
+    made.keep(b.data(), 4, 4, {2}, std::make_shared<const int>(5), 4);
     memo.takeFrom(made);
-    EXPECT_EQ(made.size(), 0u);
     EXPECT_EQ(memo.find(a.data(), 4, 4, {2}), nullptr);
+    ASSERT_NE(memo.find(b.data(), 4, 4, {2}), nullptr);
     EXPECT_EQ(memo.size(), 2u);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made.bytes(), 16u + 500u);
+    ASSERT_NE(made.find(a.data(), 4, 4, {2}), nullptr);
+    EXPECT_EQ(*made.find(a.data(), 4, 4, {2}), 4);
 }
 
 // Heights made ahead for a mask are the ones the light effect then finds:

@@ -78,10 +78,15 @@ public:
     {
         if (m_spare.empty())
             return std::make_unique<CMaskBuffer>(maskOf(m_bounds));
-        std::unique_ptr<CMaskBuffer> m = std::move(m_spare.back());
-        m_spare.pop_back();
+        std::unique_ptr<CMaskBuffer> m = takeSpare();
         m->Fill(0);
         return m;
+    }
+    // A mask of the bounds whose every byte the caller writes: a spare one
+    // keeps what it held.
+    std::unique_ptr<CMaskBuffer> takeUnwritten()
+    {
+        return m_spare.empty() ? std::make_unique<CMaskBuffer>(maskOf(m_bounds)) : takeSpare();
     }
     void give(std::unique_ptr<CMaskBuffer> m)
     {
@@ -90,6 +95,13 @@ public:
     }
 
 private:
+    std::unique_ptr<CMaskBuffer> takeSpare()
+    {
+        std::unique_ptr<CMaskBuffer> m = std::move(m_spare.back());
+        m_spare.pop_back();
+        return m;
+    }
+
     qm::Rect m_bounds;
     std::vector<std::unique_ptr<CMaskBuffer>> m_spare;
 };
@@ -378,8 +390,9 @@ public:
     void castBeside(const CShadowDecoration& shadow, const CMaskBuffer& front, const std::function<void()>& work)
     {
         const CastSetup setup = castFrom(shadow);
-        // Taken before the work may take from the pool too.
-        m_castAhead = {&shadow, m_pool.take()};
+        // Taken before the work may take from the pool too; the cast (or
+        // the memo's copy of it) writes every byte.
+        m_castAhead = {&shadow, m_pool.takeUnwritten()};
         CMaskBuffer& out = *m_castAhead.mask;
         // A cast drawn before needs no worker: the work keeps every core.
         if (castFromMemo(setup, out, front)) {
@@ -579,11 +592,16 @@ private:
             std::unique_ptr<CMaskBuffer> cast = m_castAhead.shadow == &shadow ? std::move(m_castAhead.mask) : nullptr;
             m_castAhead = {};
             if (!cast) {
-                cast = m_pool.take();
+                cast = m_pool.takeUnwritten();
                 castShadow(castFrom(shadow), *cast, frontMask());
             }
-            mask.Fill(0);
-            ShiftMaskBytes(mask.Data(), cast->Data(), m_w, m_h, sx, sy);
+            // Unshifted, the cast is the mask.
+            if (sx == 0 && sy == 0) {
+                std::swap(layer.mask, cast);
+            } else {
+                mask.Fill(0);
+                ShiftMaskBytes(mask.Data(), cast->Data(), m_w, m_h, sx, sy);
+            }
             m_pool.give(std::move(cast));
         }
         if (shadow.m_shadowType != kShadowCast) {
@@ -610,9 +628,9 @@ private:
         return CastSetup{device, qm::offsetRect(area, -m_bounds.left, -m_bounds.top), point};
     }
 
-    // The front mask cast onto the ground into out (the bounds' size), from
-    // the memo when the same device cast the same mask through the same
-    // point before.
+    // The front mask cast onto the ground into every byte of out (the
+    // bounds' size), from the memo when the same device cast the same mask
+    // through the same point before.
     void castShadow(const CastSetup& setup, CMaskBuffer& out, const CMaskBuffer& front)
     {
         if (castFromMemo(setup, out, front))

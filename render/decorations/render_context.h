@@ -27,7 +27,8 @@ public:
     // The source laid down 2 x distance times along the angle (radians) from
     // offset 0 to offset distance, coverages combined, into target.
     virtual void smearMask(const CMaskBuffer& source, CMaskBuffer& target, float distance, float angle) = 0;
-    // The region of the source cast onto the ground along the cast point.
+    // The region of the source cast onto the ground along the cast point,
+    // into every byte of target (given the source's size).
     virtual void projectMask(const CMaskBuffer& source, CMaskBuffer& target, const Rect& region,
                              const CVector3& castPoint) = 0;
     // Dabs of the brush's stroke texture along every sub-path of the outline

@@ -52,15 +52,23 @@ void greenBytes(const uint32_t* src, uint8_t* dst, int count)
         dst[i] = static_cast<uint8_t>(src[i] >> 8);
 }
 
+// The passes draw over transparent black.
+constexpr uint32_t kPassClear = 0;
+
 // The pass's tiles read back straight into the target's green bytes (rows
-// come bottom-up): no pixel buffer of the mask's size is needed.
+// come bottom-up): no pixel buffer of the mask's size is needed. A blank
+// tile is the clear colour's green.
 CTileRenderer::TileSink greenInto(CMaskBuffer& target)
 {
     return [&target](int column, int rowFromBottom, int width, int height, const uint32_t* pixels) {
         const int h = target.m_height;
-        for (int y = 0; y < height; ++y)
-            greenBytes(pixels + static_cast<size_t>(y) * width,
-                       target.Data() + static_cast<size_t>(h - 1 - rowFromBottom - y) * target.m_width + column, width);
+        for (int y = 0; y < height; ++y) {
+            uint8_t* row = target.Data() + static_cast<size_t>(h - 1 - rowFromBottom - y) * target.m_width + column;
+            if (pixels)
+                greenBytes(pixels + static_cast<size_t>(y) * width, row, width);
+            else
+                std::memset(row, static_cast<uint8_t>(kPassClear >> 8), static_cast<size_t>(width));
+        }
     };
 }
 
@@ -236,7 +244,7 @@ void CGLRenderer::SmearMask(const CMaskBuffer& source, CMaskBuffer& target, floa
 
     const std::vector<qm::Rect> bands = stampRects(source.Data(), w, h, dx, dy);
     const ScissorState scissorState;
-    CTileRenderer tiles(w, h, 0, greenInto(target));
+    CTileRenderer tiles(w, h, kPassClear, greenInto(target));
     do {
         tiles.BeginTile();
         // The tile shows image column c at window column c - originX and
@@ -309,7 +317,7 @@ void CGLRenderer::ProjectMask(const CMaskBuffer& source, CMaskBuffer& target, co
                                    static_cast<size_t>(w));
 
     const qm::PassView view(*this, w, h);
-    CTileRenderer tiles(w, h, 0, greenInto(target));
+    CTileRenderer tiles(w, h, kPassClear, greenInto(target));
     for (bool more = true; more;) {
         tiles.BeginTile();
         const qm::TileContext* ctx = tiles.GetContext();

@@ -81,7 +81,9 @@ public:
     // Takes each tile's inner part as it is read back: rows bottom-up as GL
     // reads them (row 0 is the image's bottom row of the part), width pixels
     // a row, the part's first column and its first row counted from the
-    // image's bottom.
+    // image's bottom. A blank tile comes with null pixels: every one of its
+    // pixels is the clear colour (a pass that covers a fraction of a large
+    // image ends most of its tiles blank).
     using TileSink = std::function<void(int column, int rowFromBottom, int width, int height, const uint32_t* pixels)>;
 
     // A null buffer leaves the renderer without a context: every call does

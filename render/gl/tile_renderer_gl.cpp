@@ -127,7 +127,7 @@ int CTileRenderer::finishTile(bool blank, const qm::Rect* drawn)
     }
     const auto tilePixels = static_cast<size_t>(innerWidth) * innerHeight;
     if (blank && m_sink) {
-        m_tile.assign(tilePixels, g_tileClearColor);
+        // Told to the sink as null pixels.
     } else if (blank) {
         // The rows as glReadPixels would lay them: bottom-up, flipped below.
         for (int y = row; y < row + innerHeight; ++y) {
@@ -162,7 +162,7 @@ int CTileRenderer::finishTile(bool blank, const qm::Rect* drawn)
         glPixelStorei(GL_PACK_SKIP_PIXELS, skipPixels);
     }
     if (m_sink)
-        m_sink(column, row, innerWidth, innerHeight, m_tile.data());
+        m_sink(column, row, innerWidth, innerHeight, blank ? nullptr : m_tile.data());
 
     ++ctx.currentTile;
     if (ctx.currentTile < ctx.rows * ctx.columns)

@@ -275,9 +275,13 @@ TEST_F(MaskPassGl, ACastTileReadsBackOnlyWhereItsCellsReach)
     const qm::PassView view(m_renderer, w, h);
     const auto into = [&](std::vector<uint32_t>& out) {
         return [&out, w, h](int column, int rowFromBottom, int width, int height, const uint32_t* pixels) {
-            for (int y = 0; y < height; ++y)
-                std::memcpy(out.data() + static_cast<size_t>(h - 1 - rowFromBottom - y) * w + column,
-                            pixels + static_cast<size_t>(y) * width, static_cast<size_t>(width) * 4);
+            for (int y = 0; y < height; ++y) {
+                uint32_t* row = out.data() + static_cast<size_t>(h - 1 - rowFromBottom - y) * w + column;
+                if (pixels)
+                    std::memcpy(row, pixels + static_cast<size_t>(y) * width, static_cast<size_t>(width) * 4);
+                else
+                    std::fill(row, row + width, 0u);
+            }
         };
     };
     for (const CVector3 cast : {CVector3(0.8f, 0.6f, 8.0f), CVector3(-1.2f, 3.0f, 2.0f), CVector3(0.1f, 0.3f, 12.0f)}) {

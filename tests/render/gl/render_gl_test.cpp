@@ -672,10 +672,16 @@ TEST_F(RenderGl, ATileSinkGetsWhatTheImageBufferHolds)
         more = tiles % 3 == 2 ? reading.EndBlankTile() : reading.EndTile();
     }
     std::vector<uint32_t> sunk(static_cast<size_t>(w) * h, 0x12345678u);
+    int blanks = 0;
     CTileRenderer sinking(w, h, 0xFF102030u, [&](int column, int row, int width, int height, const uint32_t* pixels) {
-        for (int y = 0; y < height; ++y)
-            std::copy(pixels + static_cast<size_t>(y) * width, pixels + static_cast<size_t>(y + 1) * width,
-                      sunk.begin() + static_cast<ptrdiff_t>(row + y) * w + column);
+        blanks += pixels ? 0 : 1;
+        for (int y = 0; y < height; ++y) {
+            const auto to = sunk.begin() + static_cast<ptrdiff_t>(row + y) * w + column;
+            if (pixels)
+                std::copy(pixels + static_cast<size_t>(y) * width, pixels + static_cast<size_t>(y + 1) * width, to);
+            else
+                std::fill(to, to + width, 0xFF102030u);
+        }
     });
     tiles = 0;
     for (bool more = true; more; ++tiles) {
@@ -685,6 +691,7 @@ TEST_F(RenderGl, ATileSinkGetsWhatTheImageBufferHolds)
         more = tiles % 3 == 2 ? sinking.EndBlankTile() : sinking.EndTile();
     }
     EXPECT_EQ(tiles, 6);
+    EXPECT_EQ(blanks, 2);
     EXPECT_TRUE(std::equal(sunk.begin(), sunk.end(), buffer.Data()));
     EXPECT_NE(sunk[0], sunk[sunk.size() / 2 + 700]);
     m_renderer.MakeCurrent(0);

@@ -435,6 +435,10 @@ public:
         m_heightsMade.takeFrom(made);
     }
 
+    // The face has been drawn: the heights made for it beside the walk go,
+    // which the render budget counts no further.
+    void dropHeightsMade() { m_heightsMade.clear(); }
+
     const CMaskBuffer& baseMask() const { return m_baseMask; }
     // No Drop or Offset shadow has shifted the masks so far.
     bool unshifted() const { return m_offset.x == 0.0f && m_offset.y == 0.0f; }
@@ -894,7 +898,7 @@ private:
     };
     CastAhead m_castAhead;
     // Height fields made beside the walk that the renders' memo (if any)
-    // could not take.
+    // could not take, until the face they were made for is drawn.
     qm::HeightFieldMemo m_heightsMade{1, std::numeric_limits<size_t>::max()};
     bool m_clipByFrame = false;
     // Every stacked pixel that is not 0 lies inside (kept up while
@@ -1112,6 +1116,7 @@ std::unique_ptr<CPixelBuffer> CStyledShape::RenderDecorations(const qm::RenderCo
                 step(p);
         });
         step(p++);
+        render.dropHeightsMade();
     };
     if (early < order.size() && overlap == qm::Overlap::All)
         render.castBeside(*qm::asCastShadow(*order[early]), render.baseMask(), face);

@@ -343,21 +343,28 @@ TEST_F(RenderBudget, ARenderTooLargeToOverlapDrawsWithLessBeside)
 // The lit face's height field made beside the decorations in front of it
 // serves the face's draw even when the renders' memo has no room for it
 // (the memo gets what the render leaves of the budget): it is made once,
-// and the render gives the bytes of one without a memo.
+// the render stays within its estimate, and it gives the bytes of one
+// without a memo.
 TEST_F(RenderBudget, HeightsMadeBesideServeTheFaceWhenTheMemoHasNoRoom)
 {
     qm::test::ViewedShape shape = shapeOf(300.0f, castBehindLitFace);
     ASSERT_EQ(shape.Render(), 1);
     const CPixelBuffer fresh = *shape.m_rendered;
-    qm::RenderMemo memo;
-    shape.m_memo = &memo;
-    shape.m_budget = shape.RenderBytes(UINT64_MAX) + (uint64_t(256) << 10);
-    const uint64_t made = LightHeightsMade();
-    ASSERT_EQ(shape.Render(), 1);
-    EXPECT_EQ(LightHeightsMade() - made, 1u);
-    EXPECT_EQ(memo.heights.size(), 0u);
-    ASSERT_EQ(shape.m_rendered->m_rect, fresh.m_rect);
-    EXPECT_EQ(0, std::memcmp(shape.m_rendered->Data(), fresh.Data(), fresh.PixelCount() * 4));
+    const uint64_t all = shape.RenderBytes(UINT64_MAX);
+    for (const uint64_t plan : {all, shape.RenderBytes(all - 1)}) {
+        SCOPED_TRACE(plan == all ? "the shadow cast beside" : "the heights alone beside");
+        qm::RenderMemo memo;
+        shape.m_memo = &memo;
+        shape.m_budget = plan + (uint64_t(256) << 10);
+        ASSERT_EQ(shape.RenderBytes(shape.m_budget), plan);
+        const uint64_t made = LightHeightsMade();
+        const size_t used = heapPeakDuring([&] { ASSERT_EQ(shape.Render(), 1); });
+        EXPECT_EQ(LightHeightsMade() - made, 1u);
+        EXPECT_EQ(memo.heights.size(), 0u);
+        EXPECT_LE(used, plan);
+        ASSERT_EQ(shape.m_rendered->m_rect, fresh.m_rect);
+        EXPECT_EQ(0, std::memcmp(shape.m_rendered->Data(), fresh.Data(), fresh.PixelCount() * 4));
+    }
 }
 
 // A render whose estimate is past the budget is refused before anything of

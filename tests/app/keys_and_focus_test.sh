@@ -837,6 +837,9 @@ sleep 0.3
 read -r dx dy _ <<<"$(window_rect "$decoration")"
 statusChanged() { statusShot status-now && ! sameShot status-before status-now; }
 movedChanged() { statusShot status-moved && ! sameShot status-before status-moved; }
+# The same status in two shots a moment apart: a slow build may show the
+# edit's size in more than one step.
+statusSettled() { statusShot status-a && sleep 0.3 && statusShot status-b && sameShot status-a status-b; }
 for edit in "add a Brush decoration|15 132|79 214" "delete it|36 132|"; do
     IFS='|' read -r what first second <<<"$edit"
     statusShot status-before
@@ -846,11 +849,13 @@ for edit in "add a Brush decoration|15 132|79 214" "delete it|36 132|"; do
         click_at $((dx + ${second% *})) $((dy + ${second#* }))
     fi
     # The size changes with the edit (with the fault, only with the move).
-    waitFor 3 statusChanged || true
+    # A brush stroke along the outline takes seconds in a sanitizer's build.
+    waitFor 10 statusChanged || true
+    waitFor 5 statusSettled || true
     statusShot status-edited
     click 500 360
     xdotool key Right Left
-    if ! waitFor 3 movedChanged; then
+    if ! waitFor 10 movedChanged || ! waitFor 5 statusSettled || ! statusShot status-moved; then
         fail "the Decoration window's \"$what\" changed no size"
         shot "fail-decoration-${what// /-}"
     elif sameShot status-edited status-moved; then

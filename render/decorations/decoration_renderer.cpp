@@ -408,13 +408,18 @@ public:
     // it (the memo compares the mask's bytes: a face that comes out other
     // than the base mask makes its own). Its costliest step thus goes beside
     // the others. Heights the memo holds already are left to be found there.
-    void heightsBeside(const CDecoration& face, const std::function<void()>& work)
+    // drawFace then draws the face. Heights the renders' memo has no room
+    // for (it gets what the render leaves of the budget) are held for the
+    // face's draw alone, which the budget counts them for.
+    void heightsBeside(const CDecoration& face, const std::function<void()>& work,
+                       const std::function<void()>& drawFace)
     {
         const CLightSetup* setup = face.m_enabled && lit(face.EffectKind()) && !qm::decorationAs<CPipeDecoration>(face)
                                        ? qm::effectRecord<CLightSetup>(face)
                                        : nullptr;
         if (!setup || (m_ctx.memo && LightHeightsKept(*setup, m_baseMask, m_ctx.memo->heights))) {
             work();
+            drawFace();
             return;
         }
         qm::HeightFieldMemo made{1, std::numeric_limits<size_t>::max()};
@@ -428,16 +433,12 @@ public:
                 }
             },
             work);
-        // Heights the renders' memo has no room for (it gets what the
-        // render leaves of the budget) stay with this render for the face.
         if (m_ctx.memo)
             m_ctx.memo->heights.takeFrom(made);
         m_heightsMade.takeFrom(made);
+        drawFace();
+        m_heightsMade.clear();
     }
-
-    // The face has been drawn: the heights made for it beside the walk go,
-    // which the render budget counts no further.
-    void dropHeightsMade() { m_heightsMade.clear(); }
 
     const CMaskBuffer& baseMask() const { return m_baseMask; }
     // No Drop or Offset shadow has shifted the masks so far.
@@ -1111,12 +1112,13 @@ std::unique_ptr<CPixelBuffer> CStyledShape::RenderDecorations(const qm::RenderCo
     // The face in front of it, whose mask is the base mask too, has its
     // height field made beside the decorations in front of the face.
     const auto face = [&] {
-        render.heightsBeside(*order[early - 1], [&] {
-            for (; p + 1 < early; ++p)
-                step(p);
-        });
-        step(p++);
-        render.dropHeightsMade();
+        render.heightsBeside(
+            *order[early - 1],
+            [&] {
+                for (; p + 1 < early; ++p)
+                    step(p);
+            },
+            [&] { step(p++); });
     };
     if (early < order.size() && overlap == qm::Overlap::All)
         render.castBeside(*qm::asCastShadow(*order[early]), render.baseMask(), face);

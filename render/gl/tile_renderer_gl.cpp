@@ -126,15 +126,7 @@ int CTileRenderer::finishTile(bool blank, const qm::Rect* drawn)
                         inner.bottom - reached.top};
     }
     const auto tilePixels = static_cast<size_t>(innerWidth) * innerHeight;
-    if (blank && m_sink) {
-        // Told to the sink as null pixels.
-    } else if (blank) {
-        // The rows as glReadPixels would lay them: bottom-up, flipped below.
-        for (int y = row; y < row + innerHeight; ++y) {
-            uint32_t* out = ctx.imageBuffer + static_cast<size_t>(y) * ctx.imageWidth + column;
-            std::fill(out, out + innerWidth, g_tileClearColor);
-        }
-    } else {
+    if (!blank) {
         glFlush();
         GLint rowLength = 0;
         GLint skipRows = 0;
@@ -160,7 +152,14 @@ int CTileRenderer::finishTile(bool blank, const qm::Rect* drawn)
         glPixelStorei(GL_PACK_ROW_LENGTH, rowLength);
         glPixelStorei(GL_PACK_SKIP_ROWS, skipRows);
         glPixelStorei(GL_PACK_SKIP_PIXELS, skipPixels);
+    } else if (!m_sink) {
+        // The rows as glReadPixels would lay them: bottom-up, flipped below.
+        for (int y = row; y < row + innerHeight; ++y) {
+            uint32_t* out = ctx.imageBuffer + static_cast<size_t>(y) * ctx.imageWidth + column;
+            std::fill(out, out + innerWidth, g_tileClearColor);
+        }
     }
+    // A sink is told of a blank tile by null pixels.
     if (m_sink)
         m_sink(column, row, innerWidth, innerHeight, blank ? nullptr : m_tile.data());
 

@@ -1,11 +1,15 @@
 #include "platform/large_blocks.h"
 
-#include "platform/heap_policy.h"
-
+#include <algorithm>
 #include <atomic>
+#include <deque>
 #include <mutex>
 #include <new>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -13,77 +17,109 @@ namespace {
 // (platform/heap_policy.cpp).
 constexpr size_t kHeapBlockLimit = size_t(32) << 20;
 
-// A kept block serves a request that leaves at most this share of it
-// unused, so that a buffer somewhat smaller than the last render's (a warp
-// typed smaller) still finds it, and a small request does not sit in a
-// large block: a third of a block with room to grow (below) is a quarter of
-// the request it was made for, and its room.
-constexpr size_t kFitShare = 3; // a request may leave 1/3 of the block unused
+#if defined(__linux__)
 
-// A block mapped afresh has room for a request this share larger: a render
-// a little larger than the last (a shadow's softness raised, a warp typed
-// larger) then finds the last render's blocks instead of faulting new ones
-// in. Only the pages written are ever backed, so the room costs address
-// space, not memory.
-constexpr size_t kGrowShare = 8; // room for 1/8 more
+// The large page of x86-64: blocks are mapped in whole ones, at their
+// boundaries, so that the system can back them with large pages and move
+// them between blocks a page table entry at a time.
+constexpr size_t kLargePage = size_t(2) << 20;
 
-size_t withRoomToGrow(size_t bytes)
+size_t wholeLargePages(size_t bytes)
 {
-    return bytes + bytes / kGrowShare;
+    return (bytes + kLargePage - 1) & ~(kLargePage - 1);
 }
 
-struct KeptBlock
+// Untouched address space of bytes (whole large pages) starting at a large
+// page, advised for large pages; null when the system has none to give.
+char* mapFresh(size_t bytes)
 {
-    void* block;
-    size_t capacity;
+    void* mapped = mmap(nullptr, bytes + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(mapped);
+    const uintptr_t start = (at + kLargePage - 1) & ~(kLargePage - 1);
+    if (start > at)
+        munmap(mapped, start - at);
+    if (const size_t tail = kLargePage - (start - at))
+        munmap(reinterpret_cast<char*>(start) + bytes, tail);
+#if defined(MADV_HUGEPAGE)
+    madvise(reinterpret_cast<void*>(start), bytes, MADV_HUGEPAGE);
+#endif
+    return reinterpret_cast<char*>(start);
+}
+
+// A run of kept pages, whole large pages at their boundary.
+struct Piece
+{
+    char* at;
+    size_t bytes;
 };
 
-class KeptBlocks
+// The pages of freed blocks, the most recently freed last. A new block is
+// made of them whatever its size: one piece's head when one holds it
+// whole, else fresh address space with kept pieces moved into it (mremap
+// moves the pages themselves, written and backed, with no copy), fresh
+// pages only past what is kept.
+class KeptPages
 {
 public:
-    void* take(size_t bytes, size_t& capacity)
+    char* take(size_t capacity)
     {
         std::lock_guard lock(m_mutex);
-        // The smallest kept block that fits without wasting much.
-        auto best = m_blocks.end();
-        for (auto it = m_blocks.begin(); it != m_blocks.end(); ++it) {
-            if (it->capacity >= bytes && it->capacity - bytes <= it->capacity / kFitShare &&
-                (best == m_blocks.end() || it->capacity < best->capacity))
+        if (m_pieces.empty())
+            return nullptr;
+        // The smallest piece that holds the block whole.
+        auto best = m_pieces.end();
+        for (auto it = m_pieces.begin(); it != m_pieces.end(); ++it) {
+            if (it->bytes >= capacity && (best == m_pieces.end() || it->bytes < best->bytes))
                 best = it;
         }
-        if (best == m_blocks.end())
+        if (best != m_pieces.end()) {
+            char* block = best->at;
+            cut(best, capacity);
+            return block;
+        }
+        char* block = mapFresh(capacity);
+        if (!block)
             return nullptr;
-        void* block = best->block;
-        capacity = best->capacity;
-        m_bytes -= best->capacity;
-        m_blocks.erase(best);
+        size_t filled = 0;
+        while (filled < capacity && !m_pieces.empty()) {
+            const auto newest = std::prev(m_pieces.end());
+            const size_t n = std::min(newest->bytes, capacity - filled);
+            if (mremap(newest->at, n, n, MREMAP_MAYMOVE | MREMAP_FIXED, block + filled) == MAP_FAILED)
+                break;
+            cut(newest, n);
+            filled += n;
+        }
         return block;
     }
 
-    // False when the block cannot be kept (the caller frees it).
-    bool keep(void* block, size_t capacity)
+    // Keeps what fits the bound of the block's pages (its head), the oldest
+    // pieces going first to make room; unmaps the rest.
+    void keep(char* block, size_t capacity) noexcept
     {
-        if (capacity > qm::kKeptLargeBlockBytes)
-            return false;
-        std::vector<void*> dropped;
-        {
+        std::vector<Piece> dropped;
+        const size_t kept = std::min(capacity, qm::kKeptLargeBlockBytes);
+        try {
             std::lock_guard lock(m_mutex);
-            // The oldest go first.
-            while (!m_blocks.empty() && m_bytes + capacity > qm::kKeptLargeBlockBytes) {
-                dropped.push_back(m_blocks.front().block);
-                m_bytes -= m_blocks.front().capacity;
-                m_blocks.erase(m_blocks.begin());
+            dropped.reserve(m_pieces.size() + 1);
+            while (!m_pieces.empty() && m_bytes + kept > qm::kKeptLargeBlockBytes) {
+                const size_t over = m_bytes + kept - qm::kKeptLargeBlockBytes;
+                Piece& oldest = m_pieces.front();
+                const size_t n = std::min(oldest.bytes, over);
+                dropped.push_back({oldest.at, n});
+                cut(m_pieces.begin(), n);
             }
-            try {
-                m_blocks.push_back({block, capacity});
-            } catch (const std::bad_alloc&) {
-                return false;
-            }
-            m_bytes += capacity;
+            m_pieces.push_back({block, kept});
+            m_bytes += kept;
+            if (capacity > kept)
+                dropped.push_back({block + kept, capacity - kept});
+        } catch (const std::bad_alloc&) {
+            // No room to note it: the block goes back to the system.
+            munmap(block, capacity);
         }
-        for (void* p : dropped)
-            ::operator delete(p);
-        return true;
+        for (const Piece& piece : dropped)
+            munmap(piece.at, piece.bytes);
     }
 
     size_t bytes()
@@ -94,30 +130,55 @@ public:
 
     void drop()
     {
-        std::vector<KeptBlock> blocks;
+        std::deque<Piece> pieces;
         {
             std::lock_guard lock(m_mutex);
-            blocks.swap(m_blocks);
+            pieces.swap(m_pieces);
             m_bytes = 0;
         }
-        for (const KeptBlock& kept : blocks)
-            ::operator delete(kept.block);
+        for (const Piece& piece : pieces)
+            munmap(piece.at, piece.bytes);
     }
 
 private:
+    // The first n bytes of a piece leave the kept pages.
+    void cut(std::deque<Piece>::iterator piece, size_t n)
+    {
+        piece->at += n;
+        piece->bytes -= n;
+        m_bytes -= n;
+        if (piece->bytes == 0)
+            m_pieces.erase(piece);
+    }
+
     std::mutex m_mutex;
-    std::vector<KeptBlock> m_blocks;
+    std::deque<Piece> m_pieces;
     size_t m_bytes = 0;
 };
 
-// Renders running now (LargeBlockReuse alive).
-std::atomic<int> g_reusers{0};
-
-KeptBlocks& keptBlocks()
+KeptPages& keptPages()
 {
     // Never destroyed: blocks may be given back while other statics go.
-    static auto* blocks = new KeptBlocks;
-    return *blocks;
+    static auto* pages = new KeptPages;
+    return *pages;
+}
+
+#endif
+
+// Renders running now (LargeBlockReuse alive).
+std::atomic<int> g_reusers{0};
+// The mapped blocks' bytes in use, and who is told when they change.
+std::atomic<size_t> g_mappedInUse{0};
+std::atomic<void (*)()> g_watcher{nullptr};
+
+void mappedInUseChanged(size_t capacity, bool taken)
+{
+    if (taken)
+        g_mappedInUse.fetch_add(capacity, std::memory_order_relaxed);
+    else
+        g_mappedInUse.fetch_sub(capacity, std::memory_order_relaxed);
+    if (void (*watcher)() = g_watcher.load(std::memory_order_relaxed))
+        watcher();
 }
 
 } // namespace
@@ -126,27 +187,36 @@ namespace qm {
 
 void* TakeLargeBlock(size_t bytes, size_t& capacity)
 {
+#if defined(__linux__)
     if (bytes > kHeapBlockLimit) {
-        if (void* kept = keptBlocks().take(bytes, capacity))
-            return kept;
+        capacity = wholeLargePages(bytes);
+        char* block = keptPages().take(capacity);
+        if (!block)
+            block = mapFresh(capacity);
+        if (!block)
+            throw std::bad_alloc();
+        mappedInUseChanged(capacity, true);
+        return block;
     }
-    if (bytes <= kHeapBlockLimit) {
-        capacity = bytes;
-        return ::operator new(bytes);
-    }
-    capacity = withRoomToGrow(bytes);
-    void* block = ::operator new(capacity);
-    adviseLargePages(block, capacity);
-    return block;
+#endif
+    capacity = bytes;
+    return ::operator new(bytes);
 }
 
 void GiveLargeBlock(void* block, size_t capacity) noexcept
 {
     if (!block)
         return;
-    if (capacity > kHeapBlockLimit && g_reusers.load(std::memory_order_relaxed) > 0 &&
-        keptBlocks().keep(block, capacity))
+#if defined(__linux__)
+    if (capacity > kHeapBlockLimit) {
+        mappedInUseChanged(capacity, false);
+        if (g_reusers.load(std::memory_order_relaxed) > 0)
+            keptPages().keep(static_cast<char*>(block), capacity);
+        else
+            munmap(block, capacity);
         return;
+    }
+#endif
     ::operator delete(block);
 }
 
@@ -160,14 +230,30 @@ LargeBlockReuse::~LargeBlockReuse()
     g_reusers.fetch_sub(1, std::memory_order_relaxed);
 }
 
+size_t LargeBlockBytesInUse()
+{
+    return g_mappedInUse.load(std::memory_order_relaxed);
+}
+
+void WatchLargeBlocks(void (*watcher)())
+{
+    g_watcher.store(watcher, std::memory_order_relaxed);
+}
+
 size_t KeptLargeBlockBytes()
 {
-    return keptBlocks().bytes();
+#if defined(__linux__)
+    return keptPages().bytes();
+#else
+    return 0;
+#endif
 }
 
 void DropKeptLargeBlocks()
 {
-    keptBlocks().drop();
+#if defined(__linux__)
+    keptPages().drop();
+#endif
 }
 
 } // namespace qm

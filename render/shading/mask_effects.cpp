@@ -263,13 +263,13 @@ QM_SIMD_CLONES void addInto(float* h, const float* a, const float* b, const floa
 
 // Sizes the field for the mask with pad cells on every side and returns the
 // padded mask bytes.
-std::unique_ptr<uint8_t[]> padFieldMask(const CMaskBuffer& mask, int pad, HeightField& f)
+qm::LargeBlock<uint8_t> padFieldMask(const CMaskBuffer& mask, int pad, HeightField& f)
 {
     f.pad = pad;
     f.width = mask.m_width + 2 * pad;
     f.height = mask.m_height + 2 * pad;
     // PadMask writes every byte.
-    auto bytes = std::make_unique_for_overwrite<uint8_t[]>(f.cells());
+    auto bytes = qm::NewLargeBlock<uint8_t>(f.cells());
     PadMask(mask.Data(), bytes.get(), pad, pad, mask.m_width, mask.m_height, f.width, f.height);
     return bytes;
 }
@@ -283,8 +283,8 @@ std::unique_ptr<uint8_t[]> padFieldMask(const CMaskBuffer& mask, int pad, Height
 // above 0, the box blur averages zeros to 0); outside it the run leaves 0.
 struct DistanceWindow
 {
-    qm::Rect rect;                    // padded-field cells
-    std::unique_ptr<uint8_t[]> bytes; // the padded mask's bytes there
+    qm::Rect rect;                 // padded-field cells
+    qm::LargeBlock<uint8_t> bytes; // the padded mask's bytes there
     int width() const { return rect.width(); }
     int height() const { return rect.height(); }
     size_t cells() const { return static_cast<size_t>(rect.width()) * rect.height(); }
@@ -305,7 +305,7 @@ bool distanceWindow(const CMaskBuffer& mask, int pad, DistanceWindow& window)
     window.rect = qm::intersectRect(qm::inflateRect(qm::offsetRect(box, pad, pad), margin, margin), field);
     const int ww = window.width();
     // PadMask writes every byte.
-    window.bytes = std::make_unique_for_overwrite<uint8_t[]>(window.cells());
+    window.bytes = qm::NewLargeBlock<uint8_t>(window.cells());
     PadMask(mask.Data(), window.bytes.get(), pad - window.rect.left, pad - window.rect.top, mask.m_width, mask.m_height,
             ww, window.height());
     return true;
@@ -327,14 +327,15 @@ bool windowHeights(const DistanceWindow& window, float depth, bool invert, int p
     // Every pass's seeds first: the distance runs of passes j and j + 2
     // sweep the same way and go side by side.
     static_assert(kDistancePasses == 4);
-    f.h.resize(n);
+    f.h.sizeForWriting(n);
     // The seeds fill every cell.
-    const auto passes = std::make_unique_for_overwrite<float[]>(3 * n);
+    const auto passes = qm::NewLargeBlock<float>(3 * n);
     float* maps[kDistancePasses] = {f.h.data(), passes.get(), passes.get() + n, passes.get() + 2 * n};
     // The blurs accumulate on a copy: the window's own bytes stay as they
     // came (a memo's key).
-    std::vector<uint8_t> blurred(window.bytes.get(), window.bytes.get() + n);
-    uint8_t* bytes = blurred.data();
+    const auto blurred = qm::NewLargeBlock<uint8_t>(n);
+    std::copy_n(window.bytes.get(), n, blurred.get());
+    uint8_t* bytes = blurred.get();
     for (int j = 0; j < kDistancePasses; ++j) {
         GaussianBlurMask(bytes, ww, wh, kDistanceBlurRadius);
         MaskToDistanceSeeds(bytes, maps[j], ww, wh, divisor);
@@ -403,7 +404,7 @@ bool intensityHeights(const CMaskBuffer& stroke, bool invert, int profile, Heigh
 {
     const auto bytes = padFieldMask(stroke, kLightPad, f);
     const size_t n = f.cells();
-    f.h.resize(n);
+    f.h.sizeForWriting(n);
     uint8_t largest = 0;
     for (size_t i = 0; i < n; ++i) {
         f.h[i] = bytes[i];
@@ -421,7 +422,7 @@ bool profileDistanceHeights(const CMaskBuffer& mask, int profile, HeightField& f
 {
     const auto bytes = padFieldMask(mask, kProfilePad, f);
     const size_t n = f.cells();
-    f.h.resize(n);
+    f.h.sizeForWriting(n);
     MaskToDistanceSeeds(bytes.get(), f.h.data(), f.width, f.height, 1);
     const float total = ChamferDistance(f.h.data(), f.width, f.height, 1);
     if (!(total > 0.0f))
@@ -750,10 +751,10 @@ template <int N> void chamferDistances(float* const maps[N], int width, int heig
         // Column sweeps run as row sweeps over the transposed maps, which
         // keeps the inner loop on consecutive memory.
         // The transpose writes every cell.
-        std::unique_ptr<float[]> t[N];
+        qm::LargeBlock<float> t[N];
         float* tp[N];
         for (int k = 0; k < N; ++k) {
-            t[k] = std::make_unique_for_overwrite<float[]>(static_cast<size_t>(width) * height);
+            t[k] = qm::NewLargeBlock<float>(static_cast<size_t>(width) * height);
             transpose(maps[k], width, height, t[k].get());
             tp[k] = t[k].get();
         }

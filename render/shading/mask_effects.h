@@ -8,6 +8,7 @@
 // the effects do nothing otherwise.
 
 #include "geometry/point_f.h"
+#include "platform/large_blocks.h"
 #include "render/shading/mask_memo.h"
 
 #include <cstdint>
@@ -45,7 +46,7 @@ struct HeightField
     int width = 0; // padded
     int height = 0;
     int pad = 0;
-    std::vector<float> h;
+    qm::LargeArray<float> h;
 
     float at(int x, int y) const { return h[static_cast<size_t>(y) * width + x]; }
     size_t cells() const { return static_cast<size_t>(width) * height; }

@@ -1,9 +1,8 @@
-// Large blocks kept once freed: the buffers of a render of a large object
-// come back to the next render of the same size instead of being mapped and
-// faulted in again, a somewhat smaller or a little larger one still finds
-// its block, a much smaller or much larger one does not, blocks the heap keeps anyway are left
-// to it, and what is kept stays within its bound, the oldest going first;
-// a block freed while no render runs goes back to the system.
+// Large blocks' pages kept once freed: the buffers of a render of a large
+// object come back to the next render instead of being mapped and faulted
+// in again, whatever the sizes of its buffers; blocks the heap keeps anyway
+// are left to it; what is kept stays within its bound, the oldest going
+// first; a block freed while no render runs goes back to the system.
 #include "platform/large_blocks.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +14,34 @@
 namespace {
 
 constexpr size_t kMB = size_t(1) << 20;
+constexpr size_t kPage = 2 * kMB;
+
+size_t wholePages(size_t bytes)
+{
+    return (bytes + kPage - 1) / kPage * kPage;
+}
+
+// A mark in each large page of a block, told apart by the page's number.
+void markPages(uint8_t* block, size_t bytes)
+{
+    for (size_t at = 0; at < bytes; at += kPage)
+        block[at] = static_cast<uint8_t>(at / kPage + 1);
+}
+
+bool holdsMarks(const uint8_t* block, size_t bytes)
+{
+    for (size_t at = 0; at < bytes; at += kPage) {
+        if (block[at] != static_cast<uint8_t>(at / kPage + 1))
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
-TEST(LargeBlocks, AFreedLargeBlockServesTheNextOneThatFitsIt)
+// A smaller or equal block is the freed one's head; a larger one holds the
+// freed pages, moved, with their bytes, and fresh ones past them.
+TEST(LargeBlocks, AFreedBlocksPagesServeTheNextLargeBlockWhateverItsSize)
 {
     const qm::LargeBlockReuse render;
     qm::DropKeptLargeBlocks();
@@ -27,27 +50,30 @@ TEST(LargeBlocks, AFreedLargeBlockServesTheNextOneThatFitsIt)
         const char* what;
         size_t first;
         size_t second;
-        bool same;
     } cases[] = {
-        {"the same size again", 40 * kMB, 40 * kMB, true},
-        {"a few rows smaller", 40 * kMB, 39 * kMB, true},
-        {"a quarter smaller", 48 * kMB, 36 * kMB, true},
-        {"half the size", 80 * kMB, 40 * kMB, false},
-        {"a few rows larger", 40 * kMB, 42 * kMB, true},
-        {"an eighth larger", 40 * kMB, 45 * kMB, true},
-        {"a fifth larger", 40 * kMB, 48 * kMB, false},
+        {"the same size again", 40 * kMB, 40 * kMB},   {"a few rows smaller", 40 * kMB, 37 * kMB + 12345},
+        {"half the size", 80 * kMB, 40 * kMB},         {"a few rows larger", 40 * kMB, 42 * kMB},
+        {"three times the size", 40 * kMB, 120 * kMB},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         uint8_t* address = nullptr;
         {
             auto block = qm::NewLargeBlock<uint8_t>(c.first);
-            block[c.first - 1] = 1;
+            markPages(block.get(), c.first);
             address = block.get();
         }
+        EXPECT_EQ(qm::KeptLargeBlockBytes(), c.first);
         auto again = qm::NewLargeBlock<uint8_t>(c.second);
-        EXPECT_EQ(again.get() == address, c.same);
-        again[c.second - 1] = 2;
+        if (c.second <= c.first) {
+            EXPECT_EQ(again.get(), address);
+            EXPECT_EQ(qm::KeptLargeBlockBytes(), wholePages(c.first) - wholePages(c.second));
+        } else {
+            EXPECT_TRUE(holdsMarks(again.get(), c.first));
+            EXPECT_EQ(qm::KeptLargeBlockBytes(), 0u);
+        }
+        // Every byte of it is there to write.
+        std::fill_n(again.get(), c.second, uint8_t(7));
         again.reset();
         qm::DropKeptLargeBlocks();
     }
@@ -60,7 +86,7 @@ TEST(LargeBlocks, WhatIsKeptStaysWithinItsBoundTheOldestGoingFirst)
 {
     const qm::LargeBlockReuse render;
     qm::DropKeptLargeBlocks();
-    // Three fit the bound with their room to grow, four do not.
+    // Three fit the bound whole and a fourth in part.
     const size_t size = 50 * kMB;
     std::vector<uint8_t*> addresses;
     {
@@ -72,20 +98,20 @@ TEST(LargeBlocks, WhatIsKeptStaysWithinItsBoundTheOldestGoingFirst)
         for (auto& block : blocks)
             block.reset();
     }
-    EXPECT_LE(qm::KeptLargeBlockBytes(), qm::kKeptLargeBlockBytes);
-    EXPECT_GE(qm::KeptLargeBlockBytes(), 3 * size);
-    // The three freed last are the ones kept.
+    EXPECT_EQ(qm::KeptLargeBlockBytes(), qm::kKeptLargeBlockBytes);
+    // The three freed last are kept whole.
     std::vector<qm::LargeBlock<uint8_t>> taken;
     for (int i = 0; i < 3; ++i)
         taken.push_back(qm::NewLargeBlock<uint8_t>(size));
-    EXPECT_EQ(qm::KeptLargeBlockBytes(), 0u);
+    EXPECT_EQ(qm::KeptLargeBlockBytes(), qm::kKeptLargeBlockBytes - 3 * size);
     for (const auto& block : taken)
         EXPECT_NE(std::find(addresses.begin() + 2, addresses.end(), block.get()), addresses.end());
-    // A block larger than the bound is never kept.
+    // Of a block larger than the bound, the bound's worth is kept.
     taken.clear();
     qm::DropKeptLargeBlocks();
-    qm::NewLargeBlock<uint8_t>(qm::kKeptLargeBlockBytes + kMB).reset();
-    EXPECT_EQ(qm::KeptLargeBlockBytes(), 0u);
+    qm::NewLargeBlock<uint8_t>(qm::kKeptLargeBlockBytes + 4 * kMB).reset();
+    EXPECT_EQ(qm::KeptLargeBlockBytes(), qm::kKeptLargeBlockBytes);
+    qm::DropKeptLargeBlocks();
 }
 
 // A picture's pixels freed when its object goes for good, no render

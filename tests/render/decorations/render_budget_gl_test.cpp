@@ -8,6 +8,7 @@
 
 #include "geometry/raster/pixel_buffer.h"
 #include "geometry/shapes/compound_shape.h"
+#include "platform/large_blocks.h"
 #include "render/decorations/gl_render_device.h"
 #include "render/decorations/render_memo.h"
 #include "render/shading/effect_params.h"
@@ -38,10 +39,11 @@ namespace {
 std::atomic<bool> g_watching{false};
 std::atomic<size_t> g_peak{0};
 
+// The heap's blocks and the large blocks mapped beside it.
 size_t heapInUse()
 {
     const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
+    return m.uordblks + m.hblkhd + qm::LargeBlockBytesInUse();
 }
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -49,6 +51,7 @@ size_t heapInUse()
 // it, and the GL driver's own operator new would meet our delete there): the
 // budget's tests do not run under one.
 constexpr bool kHeapWatched = false;
+void sample() {}
 } // namespace
 #else
 constexpr bool kHeapWatched = true;
@@ -115,7 +118,9 @@ size_t heapPeakDuring(const std::function<void()>& f)
     const size_t before = heapInUse();
     g_peak = before;
     g_watching = true;
+    qm::WatchLargeBlocks(sample);
     f();
+    qm::WatchLargeBlocks(nullptr);
     g_watching = false;
     return g_peak - before;
 }

@@ -1,6 +1,7 @@
 #include "geometry/raster/blur.h"
 
 #include "geometry/raster/mask_buffer.h"
+#include "platform/parallel_rows.h"
 #include "platform/simd_clones.h"
 
 #include <algorithm>
@@ -366,9 +367,12 @@ struct ByteSums
 // Both passes over rows kept in a ring of 2L + 1 row results, so the column
 // pass reads cache-resident rows and the block is written in place: output
 // row y is stored only after every row it reads (up to y + L) has been
-// through the row pass. The byte sums are counted on the way.
-template <class L, int kPairVectors, int kSingleVectors>
-QM_INLINE ByteSums convolveSeparableFloat(uint8_t* block, int width, int height, const uint16_t* taps, int last)
+// through the row pass. The byte sums are counted on the way. Output rows
+// y0 .. y1 only (y0 even, so that the rows pair as in a run over the whole
+// block), input row r read from source(r); the sums are of those rows.
+template <class L, int kPairVectors, int kSingleVectors, class Source>
+QM_INLINE ByteSums convolveRowsFloat(uint8_t* block, int width, int height, int y0, int y1, const uint16_t* taps,
+                                     int last, Source&& source)
 {
     const int ringRows = 2 * last + 2;
     // Rows a cache line more apart than whole strips: with a stride of a
@@ -384,12 +388,14 @@ QM_INLINE ByteSums convolveSeparableFloat(uint8_t* block, int width, int height,
     std::vector<const float*> rows(static_cast<size_t>(2 * last + 3));
     auto ringRow = [&](int y) QM_LAMBDA_INLINE { return ring.data() + static_cast<size_t>(y % ringRows) * stride; };
     ByteSums sums;
-    int nextRow = 0;
-    for (int y = 0; y < height; y += 2) {
+    int nextRow = std::max(0, y0 - last);
+    for (int y = y0; y < y1; y += 2) {
         const int pair = std::min(2, height - y);
         const int need = std::min(height - 1, y + pair - 1 + last);
         for (; nextRow <= need; ++nextRow) {
-            sums.before += widenRow(block + static_cast<size_t>(nextRow) * width, padded.data() + last, width);
+            const uint32_t rowSum = widenRow(source(nextRow), padded.data() + last, width);
+            if (nextRow >= y0 && nextRow < y1)
+                sums.before += rowSum;
             rowPass<L>(padded.data() + last, ringRow(nextRow), width, taps, last);
         }
         for (int i = -last; i <= last + 1; ++i)
@@ -400,6 +406,50 @@ QM_INLINE ByteSums convolveSeparableFloat(uint8_t* block, int width, int height,
                                 : columnPass1<L, kSingleVectors>(around, t.data(), last, out, width);
     }
     return sums;
+}
+
+template <class L, int kPairVectors, int kSingleVectors>
+QM_INLINE ByteSums convolveSeparableFloat(uint8_t* block, int width, int height, const uint16_t* taps, int last)
+{
+    return convolveRowsFloat<L, kPairVectors, kSingleVectors>(
+        block, width, height, 0, height, taps, last,
+        [&](int r) QM_LAMBDA_INLINE { return block + static_cast<size_t>(r) * width; });
+}
+
+// A block convolved in bands of output rows that threads run side by side,
+// in place: the input rows round each band that its neighbours overwrite
+// are copied first (halos), 2L rows round each inner boundary.
+struct Bands
+{
+    uint8_t* block = nullptr;
+    int width = 0;
+    int height = 0;
+    int last = 0;
+    int rows = 0; // per band, even
+    int count = 0;
+    std::vector<uint8_t> halos;
+
+    int top(int band) const { return band * rows; }
+    int bottom(int band) const { return std::min(height, (band + 1) * rows); }
+    uint8_t* haloRow(int boundary, int i)
+    {
+        return halos.data() + (static_cast<size_t>(boundary) * 2 * last + i) * width;
+    }
+    const uint8_t* row(int band, int r) const
+    {
+        const size_t haloRows = static_cast<size_t>(2 * last);
+        if (r < top(band))
+            return halos.data() + ((band - 1) * haloRows + (r - (top(band) - last))) * width;
+        if (r >= bottom(band))
+            return halos.data() + (band * haloRows + (r - (bottom(band) - last))) * width;
+        return block + static_cast<size_t>(r) * width;
+    }
+};
+
+template <class L> QM_INLINE ByteSums convolveBand(const Bands& bands, int band, const uint16_t* taps)
+{
+    return convolveRowsFloat<L, 2, 4>(bands.block, bands.width, bands.height, bands.top(band), bands.bottom(band), taps,
+                                      bands.last, [&](int r) QM_LAMBDA_INLINE { return bands.row(band, r); });
 }
 
 // Blocks small enough that a 32-bit lane sum cannot wrap.
@@ -967,23 +1017,30 @@ template <class L> QM_INLINE void remapBytes(uint8_t* block, size_t count, const
     remapRange(block, count, table, static_cast<uint8_t>(low), static_cast<uint8_t>(high - low));
 }
 
+// The table that scales every byte by the sums' ratio before and after a
+// convolution, so the mask keeps its weight. False when it changes nothing.
+bool massTable(const ByteSums& sums, uint8_t table[256], double& ratio)
+{
+    ratio = sums.after ? static_cast<double>(sums.before) / static_cast<double>(sums.after) : 1.0;
+    bool identity = true;
+    for (int v = 0; v < 256; ++v) {
+        table[v] = static_cast<uint8_t>(std::min(255.0, std::trunc(ratio * v)));
+        identity = identity && table[v] == v;
+    }
+    return !identity;
+}
+
 // The blur of a block with n taps: the convolution, then every byte scaled
-// by the sums' ratio before and after it so the mask keeps its weight.
+// to keep the mask's weight.
 template <class L> QM_INLINE void blurBlock(uint8_t* block, int width, int height, const int* taps, int n)
 {
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     // 64-bit sums: a large mask passes 2^32.
     const ByteSums sums = convolveMask<L>(block, width, height, taps, n);
     uint8_t table[256];
-    const double ratio = sums.after ? static_cast<double>(sums.before) / static_cast<double>(sums.after) : 1.0;
-    bool identity = true;
-    for (int v = 0; v < 256; ++v) {
-        table[v] = static_cast<uint8_t>(std::min(255.0, std::trunc(ratio * v)));
-        identity = identity && table[v] == v;
-    }
-    if (identity)
-        return;
-    remapBytes<L>(block, count, table, ratio);
+    double ratio = 1.0;
+    if (massTable(sums, table, ratio))
+        remapBytes<L>(block, count, table, ratio);
 }
 
 // ---- The kernels of each level ------------------------------------------------
@@ -994,6 +1051,8 @@ struct LevelKernels
     void (*blur)(uint8_t* block, int width, int height, const int* taps, int n);
     void (*boxNarrow)(const uint8_t* src, uint8_t* dst, int width, int height, int rx, int ry, Divider16 dx,
                       Divider16 dy);
+    ByteSums (*band)(const Bands& bands, int band, const uint16_t* taps);
+    void (*remap)(uint8_t* block, size_t count, const uint8_t table[256], double ratio);
 };
 
 void convolveBaseline(uint8_t* block, int width, int height, const int* taps, int tapCount)
@@ -1010,6 +1069,16 @@ void boxNarrowBaseline(const uint8_t* src, uint8_t* dst, int width, int height, 
                        Divider16 dy)
 {
     boxNarrow<Lanes<16>>(src, dst, width, height, rx, ry, dx, dy);
+}
+
+ByteSums bandBaseline(const Bands& bands, int band, const uint16_t* taps)
+{
+    return convolveBand<Lanes<16>>(bands, band, taps);
+}
+
+void remapBaseline(uint8_t* block, size_t count, const uint8_t table[256], double ratio)
+{
+    remapBytes<Lanes<16>>(block, count, table, ratio);
 }
 
 #if defined(QM_HAVE_TARGET_KERNELS)
@@ -1029,6 +1098,16 @@ QM_TARGET_AVX2 void boxNarrowAvx2(const uint8_t* src, uint8_t* dst, int width, i
     boxNarrow<Lanes<32>>(src, dst, width, height, rx, ry, dx, dy);
 }
 
+QM_TARGET_AVX2 ByteSums bandAvx2(const Bands& bands, int band, const uint16_t* taps)
+{
+    return convolveBand<Lanes<32>>(bands, band, taps);
+}
+
+QM_TARGET_AVX2 void remapAvx2(uint8_t* block, size_t count, const uint8_t table[256], double ratio)
+{
+    remapBytes<Lanes<32>>(block, count, table, ratio);
+}
+
 QM_TARGET_AVX512 void convolveAvx512(uint8_t* block, int width, int height, const int* taps, int tapCount)
 {
     convolveMask<Lanes<64>>(block, width, height, taps, tapCount);
@@ -1044,16 +1123,26 @@ QM_TARGET_AVX512 void boxNarrowAvx512(const uint8_t* src, uint8_t* dst, int widt
 {
     boxNarrow<Lanes<64>>(src, dst, width, height, rx, ry, dx, dy);
 }
+
+QM_TARGET_AVX512 ByteSums bandAvx512(const Bands& bands, int band, const uint16_t* taps)
+{
+    return convolveBand<Lanes<64>>(bands, band, taps);
+}
+
+QM_TARGET_AVX512 void remapAvx512(uint8_t* block, size_t count, const uint8_t table[256], double ratio)
+{
+    remapBytes<Lanes<64>>(block, count, table, ratio);
+}
 #endif
 
 // The kernels of the level, or of the widest one below it that this
 // processor has.
 const LevelKernels& kernelsOf(qm::SimdLevel level)
 {
-    static const LevelKernels baseline{convolveBaseline, blurBaseline, boxNarrowBaseline};
+    static const LevelKernels baseline{convolveBaseline, blurBaseline, boxNarrowBaseline, bandBaseline, remapBaseline};
 #if defined(QM_HAVE_TARGET_KERNELS)
-    static const LevelKernels avx2{convolveAvx2, blurAvx2, boxNarrowAvx2};
-    static const LevelKernels avx512{convolveAvx512, blurAvx512, boxNarrowAvx512};
+    static const LevelKernels avx2{convolveAvx2, blurAvx2, boxNarrowAvx2, bandAvx2, remapAvx2};
+    static const LevelKernels avx512{convolveAvx512, blurAvx512, boxNarrowAvx512, bandAvx512, remapAvx512};
     switch (std::min(level, qm::widestSimdLevel())) {
     case qm::SimdLevel::Avx512:
         return avx512;
@@ -1070,6 +1159,70 @@ const LevelKernels& kernelsOf(qm::SimdLevel level)
 
 } // namespace
 
+// A band's rows and pixels at the least: its halos stay a small share of
+// its work, and a thread's start pays.
+constexpr int kMinBandRows = 64;
+constexpr long kMinBandPixels = 256 * 1024;
+
+// The blur of a block with n taps (blurBlock), in bands of rows on the row
+// workers when the block is large: each row's sums and bytes do not depend
+// on the split, so the bytes are those of one run.
+void blurInBands(const LevelKernels& kernels, uint8_t* block, int width, int height, const int* taps, int n,
+                 int threads)
+{
+    if (2 * width < n)
+        n = width / 2;
+    const int last = n - 1;
+    int64_t symmetricSum = n > 0 ? taps[0] : 0;
+    bool nonNegative = n > 0 && taps[0] >= 0;
+    for (int k = 1; k <= last; ++k) {
+        symmetricSum += 2 * int64_t(taps[k]);
+        nonNegative = nonNegative && taps[k] >= 0;
+    }
+    const long pixels = static_cast<long>(width) * height;
+    const long most = std::min({static_cast<long>(qm::rowThreadCount(pixels, threads)), pixels / kMinBandPixels,
+                                static_cast<long>(height / std::max(kMinBandRows, 2 * last + 2))});
+    // Taps the float path cannot take exactly run as one, as do small blocks.
+    if (!nonNegative || symmetricSum > kTapScale || most <= 1) {
+        kernels.blur(block, width, height, taps, n);
+        return;
+    }
+    Bands bands;
+    bands.block = block;
+    bands.width = width;
+    bands.height = height;
+    bands.last = last;
+    bands.rows = static_cast<int>((height + most - 1) / most + 1) & ~1;
+    bands.count = (height + bands.rows - 1) / bands.rows;
+    bands.halos.resize(static_cast<size_t>(bands.count - 1) * 2 * last * width);
+    for (int boundary = 0; boundary + 1 < bands.count; ++boundary) {
+        const int first = bands.bottom(boundary) - last;
+        for (int i = 0; i < 2 * last && first + i < height; ++i)
+            std::memcpy(bands.haloRow(boundary, i), block + static_cast<size_t>(first + i) * width,
+                        static_cast<size_t>(width));
+    }
+    const std::vector<uint16_t> t(taps, taps + n);
+    std::vector<ByteSums> sums(static_cast<size_t>(bands.count));
+    qm::runOnRowWorkers(bands.count,
+                        [&](int band) { sums[static_cast<size_t>(band)] = kernels.band(bands, band, t.data()); });
+    ByteSums whole;
+    for (const ByteSums& part : sums) {
+        whole.before += part.before;
+        whole.after += part.after;
+    }
+    uint8_t table[256];
+    double ratio = 1.0;
+    if (!massTable(whole, table, ratio))
+        return;
+    const size_t count = static_cast<size_t>(pixels);
+    const size_t slice = (count + bands.count - 1) / bands.count;
+    qm::runOnRowWorkers(bands.count, [&](int part) {
+        const size_t begin = static_cast<size_t>(part) * slice;
+        if (begin < count)
+            kernels.remap(block + begin, std::min(slice, count - begin), table, ratio);
+    });
+}
+
 void ConvolveMaskSeparable(uint8_t* block, int width, int height, const int* taps, int tapCount)
 {
     if (width <= 0 || height <= 0)
@@ -1082,7 +1235,7 @@ void GaussianBlurMask(uint8_t* block, int width, int height, int radius)
     GaussianBlurMask(block, width, height, radius, qm::widestSimdLevel());
 }
 
-void GaussianBlurMask(uint8_t* block, int width, int height, int radius, qm::SimdLevel level)
+void GaussianBlurMask(uint8_t* block, int width, int height, int radius, qm::SimdLevel level, int threads)
 {
     if (width <= 0 || height <= 0)
         return;
@@ -1101,7 +1254,7 @@ void GaussianBlurMask(uint8_t* block, int width, int height, int radius, qm::Sim
     const int reach = std::max(n - 1, 0);
     const qm::Rect window = qm::intersectRect(qm::inflateRect(box, reach, reach), qm::Rect{0, 0, width, height});
     if (window == qm::Rect{0, 0, width, height}) {
-        kernelsOf(level).blur(block, width, height, taps, n);
+        blurInBands(kernelsOf(level), block, width, height, taps, n, threads);
         return;
     }
     const int ww = window.width();
@@ -1110,7 +1263,7 @@ void GaussianBlurMask(uint8_t* block, int width, int height, int radius, qm::Sim
     for (int y = 0; y < wh; ++y)
         std::memcpy(part.data() + static_cast<size_t>(y) * ww,
                     block + static_cast<size_t>(window.top + y) * width + window.left, static_cast<size_t>(ww));
-    kernelsOf(level).blur(part.data(), ww, wh, taps, n);
+    blurInBands(kernelsOf(level), part.data(), ww, wh, taps, n, threads);
     for (int y = 0; y < wh; ++y)
         std::memcpy(block + static_cast<size_t>(window.top + y) * width + window.left,
                     part.data() + static_cast<size_t>(y) * ww, static_cast<size_t>(ww));

@@ -20,11 +20,14 @@ int MakeGaussianKernel(int taps[kGaussianTapCount], int radius);
 // beyond the edges are dropped.
 void ConvolveMaskSeparable(uint8_t* block, int width, int height, const int* taps, int tapCount);
 // Gaussian blur of radius min(r, 32) (0 when negative), rescaled so the sum
-// of all bytes stays what it was.
+// of all bytes stays what it was. A large block is blurred in bands of rows
+// on the row workers (the same bytes as in one run).
 void GaussianBlurMask(uint8_t* block, int width, int height, int radius);
 // The same with the kernels of a level the processor has (every level gives
-// the same bytes; tests compare them).
-void GaussianBlurMask(uint8_t* block, int width, int height, int radius, qm::SimdLevel level);
+// the same bytes; tests compare them) and at most threads threads (0: as
+// many as the block is worth, 1: the calling thread alone, as a kernel is
+// timed against another library's).
+void GaussianBlurMask(uint8_t* block, int width, int height, int radius, qm::SimdLevel level, int threads = 0);
 // Box blur: output column j averages source columns j - rx ... j + rx - 1
 // (outside counts as 0, integer division by 2 rx), then the same over rows
 // with ry. src and dst are distinct blocks of the same size.

@@ -92,7 +92,7 @@ void BM_GaussianBlurMask(benchmark::State& state)
     const uint64_t before = sumOf(input.data(), input.size());
     for (auto _ : state) {
         std::copy(input.begin(), input.end(), work.begin());
-        GaussianBlurMask(work.data(), kGaussSize, kGaussSize, radius, static_cast<qm::SimdLevel>(level));
+        GaussianBlurMask(work.data(), kGaussSize, kGaussSize, radius, static_cast<qm::SimdLevel>(level), 1);
         benchmark::ClobberMemory();
     }
     const double kept = double(sumOf(work.data(), work.size())) / double(before);

@@ -232,6 +232,37 @@ TEST(GaussianBlur, RescalesEveryByteToKeepTheMass)
     }
 }
 
+// A block large enough to be blurred in bands of rows on the row workers
+// gives the bytes of the convolution run over the whole block at once, at
+// every level: heights odd and even, a last band shorter than the others,
+// the widest kernel, masks covering the whole block.
+TEST(GaussianBlur, ALargeBlockBlurredInBandsGivesTheBytesOfOneRun)
+{
+    struct Case
+    {
+        int w, h, radius;
+    };
+    for (const Case c : {Case{1100, 1001, 10}, Case{1500, 700, 32}, Case{2100, 301, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " r" << c.radius);
+        // Every byte above 0, so that the blur's window is the whole block.
+        std::vector<uint8_t> src = randomBlock(c.w, c.h, static_cast<unsigned>(c.w + c.radius), 0);
+        for (uint8_t& v : src)
+            v = std::max<uint8_t>(v, 1);
+        std::vector<uint8_t> expected = src;
+        int taps[kGaussianTapCount];
+        const int n = MakeGaussianKernel(taps, c.radius);
+        ConvolveMaskSeparable(expected.data(), c.w, c.h, taps, n);
+        const double ratio = static_cast<double>(sumOf(src)) / static_cast<double>(sumOf(expected));
+        for (uint8_t& v : expected)
+            v = static_cast<uint8_t>(std::min(255.0, std::trunc(ratio * v)));
+        for (int level = 0; level <= static_cast<int>(qm::widestSimdLevel()); ++level) {
+            std::vector<uint8_t> blurred = src;
+            GaussianBlurMask(blurred.data(), c.w, c.h, c.radius, static_cast<qm::SimdLevel>(level));
+            ASSERT_EQ(blurred, expected) << "level " << level;
+        }
+    }
+}
+
 TEST(GaussianBlur, RadiusAbove32BlursAs32AndNegativeAs0)
 {
     const std::vector<uint8_t> src = randomBlock(90, 80, 3, 60);

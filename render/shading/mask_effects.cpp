@@ -4,6 +4,7 @@
 #include "geometry/raster/mask_buffer.h"
 #include "geometry/raster/pixel_buffer.h"
 #include "geometry/raster/pixel_ops.h"
+#include "platform/parallel_bytes.h"
 #include "platform/parallel_rows.h"
 #include "platform/simd_clones.h"
 #include "render/shading/effect_params.h"
@@ -35,6 +36,19 @@ constexpr int kDistanceBlurRadius = 2;
 constexpr float kShininessBase = 201.0f;
 constexpr float kNormalScalePerShininess = 0.0005f;
 constexpr float kProfileTableLast = static_cast<float>(kProfileTableSize - 1);
+
+// Rows the row workers take at a time in the height field's passes.
+constexpr int kPieceRows = 64;
+
+// body(first, last) over the cells of a field width x height wide, in
+// pieces of whole rows on the row workers when it is large: for passes
+// whose cells are independent, so that any split gives the same values.
+template <class Body> void forCellPieces(int width, int height, Body&& body)
+{
+    const auto w = static_cast<size_t>(width);
+    qm::parallelPieces(height, kPieceRows, qm::rowThreadCount(static_cast<long>(width) * height),
+                       [&](int begin, int end) { body(static_cast<size_t>(begin) * w, static_cast<size_t>(end) * w); });
+}
 
 // The decoration's alpha cut by the mask: opaque takes the mask value.
 inline uint32_t maskedPixel(uint32_t c, uint32_t m)
@@ -199,15 +213,18 @@ void chamferSweep(float* const maps[N], int w, int h, int rowStep, int cellStep,
     }
 }
 
-// dst (h x w) = src (w x h) transposed; whole 4 x 4 blocks go through
-// registers, the ragged right and bottom edges one cell at a time.
-void transpose(const float* src, int w, int h, float* dst)
+constexpr int kTransposeBlock = 32;
+
+// Rows yBegin .. yEnd of src (w x h) transposed into columns of dst (h x w);
+// whole 4 x 4 blocks go through registers, the ragged right and bottom edges
+// one cell at a time.
+void transposeRows(const float* src, int w, int h, float* dst, int yBegin, int yEnd)
 {
-    constexpr int kBlock = 32;
+    constexpr int kBlock = kTransposeBlock;
     const auto sw = static_cast<size_t>(w);
     const auto sh = static_cast<size_t>(h);
-    for (int y0 = 0; y0 < h; y0 += kBlock) {
-        const int y1 = std::min(h, y0 + kBlock);
+    for (int y0 = yBegin; y0 < yEnd; y0 += kBlock) {
+        const int y1 = std::min(yEnd, y0 + kBlock);
         for (int x0 = 0; x0 < w; x0 += kBlock) {
             const int x1 = std::min(w, x0 + kBlock);
             int y = y0;
@@ -239,6 +256,16 @@ void transpose(const float* src, int w, int h, float* dst)
     }
 }
 
+// dst (h x w) = src (w x h) transposed, bands of rows on the row workers
+// when large (each writes columns of its own).
+void transpose(const float* src, int w, int h, float* dst)
+{
+    const int blocks = (h + kTransposeBlock - 1) / kTransposeBlock;
+    qm::parallelRows(blocks, qm::rowThreadCount(static_cast<long>(w) * h), [&](int begin, int end) {
+        transposeRows(src, w, h, dst, begin * kTransposeBlock, std::min(h, end * kTransposeBlock));
+    });
+}
+
 // ---------------------------------------------------------------------------
 // Height fields
 
@@ -246,12 +273,15 @@ using qm::HeightField;
 
 void shapeHeights(HeightField& f, float total, bool invert, int profile)
 {
-    for (float& v : f.h) {
-        float x = std::clamp(v / total, 0.0f, 1.0f);
-        if (invert)
-            x = 1.0f - x;
-        v = qm::applyProfile(profile, x);
-    }
+    float* h = f.h.data();
+    forCellPieces(f.width, f.height, [&](size_t first, size_t last) {
+        for (size_t i = first; i < last; ++i) {
+            float x = std::clamp(h[i] / total, 0.0f, 1.0f);
+            if (invert)
+                x = 1.0f - x;
+            h[i] = qm::applyProfile(profile, x);
+        }
+    });
 }
 
 // h += a, then b, then c (the order the passes were summed in).
@@ -358,7 +388,9 @@ bool windowHeights(const DistanceWindow& window, float depth, bool invert, int p
     float total = 0.0f;
     for (int j = 0; j < kDistancePasses; ++j)
         total += largest[j];
-    addInto(f.h.data(), maps[1], maps[2], maps[3], n);
+    forCellPieces(ww, wh, [&](size_t first, size_t last) {
+        addInto(f.h.data() + first, maps[1] + first, maps[2] + first, maps[3] + first, last - first);
+    });
     if (!(total > 0.0f))
         return false;
     BoxBlurFloat3x3(f.h.data(), ww, wh);
@@ -798,23 +830,31 @@ void MaskToDistanceSeeds(const uint8_t* bytes, float* map, int width, int height
 {
     const size_t n = static_cast<size_t>(std::max(0, width)) * std::max(0, height);
     const float d = static_cast<float>(std::max(1, divisor));
-    for (size_t i = 0; i < n; ++i)
-        map[i] = kChamferOrthogonal * static_cast<float>(bytes[i]) / d;
+    if (n == 0)
+        return;
+    forCellPieces(width, height, [&](size_t first, size_t last) {
+        for (size_t i = first; i < last; ++i)
+            map[i] = kChamferOrthogonal * static_cast<float>(bytes[i]) / d;
+    });
 }
 
 void BoxBlurFloat3x3(float* map, int width, int height)
 {
     if (width < 3 || height < 3)
         return;
-    const std::vector<float> copy(map, map + static_cast<size_t>(width) * height);
-    for (int y = 1; y < height - 1; ++y) {
-        const float* a = copy.data() + static_cast<size_t>(y - 1) * width;
-        const float* b = a + width;
-        const float* c = b + width;
-        float* out = map + static_cast<size_t>(y) * width;
-        for (int x = 1; x < width - 1; ++x)
-            out[x] = (a[x - 1] + a[x] + a[x + 1] + b[x - 1] + b[x] + b[x + 1] + c[x - 1] + c[x] + c[x + 1]) / 9.0f;
-    }
+    const size_t n = static_cast<size_t>(width) * height;
+    const auto copy = qm::NewLargeBlock<float>(n);
+    qm::copyBytes(copy.get(), map, n * sizeof(float));
+    qm::parallelPieces(height - 2, kPieceRows, qm::rowThreadCount(static_cast<long>(n)), [&](int begin, int end) {
+        for (int y = begin + 1; y < end + 1; ++y) {
+            const float* a = copy.get() + static_cast<size_t>(y - 1) * width;
+            const float* b = a + width;
+            const float* c = b + width;
+            float* out = map + static_cast<size_t>(y) * width;
+            for (int x = 1; x < width - 1; ++x)
+                out[x] = (a[x - 1] + a[x] + a[x + 1] + b[x - 1] + b[x] + b[x + 1] + c[x - 1] + c[x] + c[x + 1]) / 9.0f;
+        }
+    });
 }
 
 uint32_t ShadePixel(uint32_t source, uint32_t specularColor, float exponent, const CVector3& position,

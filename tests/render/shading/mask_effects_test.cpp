@@ -177,7 +177,8 @@ TEST(MaskEffects, ChamferMatchesTheCellByCellSweepsAloneAndInPairs)
     };
     // Seeds scattered everywhere, or only inside an ellipse (rows with empty
     // ends and empty rows, as masks have) that differs between the two maps
-    // of a pair; the last one's second map is empty.
+    // of a pair; the 60 x 40 one's second map is empty; the last is large
+    // enough for its transposes to be split over the row workers.
     struct Shape
     {
         float cx, cy, rx, ry;
@@ -189,7 +190,7 @@ TEST(MaskEffects, ChamferMatchesTheCellByCellSweepsAloneAndInPairs)
     };
     const Shape everywhere{0.0f, 0.0f, 1e9f, 1e9f};
     for (const Case c : {Case{1, 1}, Case{2, 7}, Case{5, 5}, Case{6, 4}, Case{23, 17}, Case{40, 3}, Case{64, 33},
-                         Case{70, 50}, Case{71, 45}, Case{60, 40}}) {
+                         Case{70, 50}, Case{71, 45}, Case{60, 40}, Case{330, 261}}) {
         const bool ellipses = c.w >= 60;
         const Shape first = ellipses ? Shape{c.w * 0.4f, c.h * 0.5f, c.w * 0.3f, c.h * 0.35f} : everywhere;
         const Shape second = !ellipses   ? everywhere
@@ -378,6 +379,34 @@ TEST(MaskEffects, SeedsBlurAndPadding)
     PadMask(src, dst.data(), 1, 2, 3, 2, 5, 4);
     const std::vector<uint8_t> expected = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 0, 0, 4, 5, 6, 0};
     EXPECT_EQ(dst, expected);
+}
+
+// The seeds and the box blur of a field large enough to be split over the
+// row workers give the values of one plain pass over it.
+TEST(MaskEffects, FieldPassesSplitOverTheRowWorkersGiveThePlainValues)
+{
+    const int w = 517;
+    const int h = 301;
+    const size_t n = static_cast<size_t>(w) * h;
+    std::mt19937 rng(5);
+    std::vector<uint8_t> bytes(n);
+    for (uint8_t& b : bytes)
+        b = static_cast<uint8_t>(rng());
+    std::vector<float> seeds(n);
+    MaskToDistanceSeeds(bytes.data(), seeds.data(), w, h, 7);
+    for (size_t i = 0; i < n; ++i)
+        ASSERT_EQ(seeds[i], 41.0f * static_cast<float>(bytes[i]) / 7.0f) << i;
+
+    std::vector<float> expected = seeds;
+    for (int y = 1; y < h - 1; ++y)
+        for (int x = 1; x < w - 1; ++x) {
+            const auto at = [&](int dx, int dy) { return seeds[static_cast<size_t>(y + dy) * w + x + dx]; };
+            expected[static_cast<size_t>(y) * w + x] = (at(-1, -1) + at(0, -1) + at(1, -1) + at(-1, 0) + at(0, 0) +
+                                                        at(1, 0) + at(-1, 1) + at(0, 1) + at(1, 1)) /
+                                                       9.0f;
+        }
+    BoxBlurFloat3x3(seeds.data(), w, h);
+    EXPECT_EQ(seeds, expected);
 }
 
 TEST(MaskEffects, ShadePixelSumsLightsAndHighlights)

@@ -28,6 +28,21 @@ std::vector<uint8_t> randomBlock(int w, int h, unsigned seed, int zeroPercent)
     return v;
 }
 
+// The blur as defined: the convolution over the whole block at once, then
+// every byte scaled by the mass before over the mass after, truncated,
+// capped at 255.
+std::vector<uint8_t> definedBlur(std::vector<uint8_t> block, int w, int h, int radius)
+{
+    const uint64_t before = sumOf(block);
+    int taps[kGaussianTapCount];
+    const int n = MakeGaussianKernel(taps, radius);
+    ConvolveMaskSeparable(block.data(), w, h, taps, n);
+    const double ratio = static_cast<double>(before) / static_cast<double>(sumOf(block));
+    for (uint8_t& v : block)
+        v = static_cast<uint8_t>(std::min(255.0, std::trunc(ratio * v)));
+    return block;
+}
+
 // The convolution as first written: every non-zero byte scatters its taps to
 // both sides in 32-bit sums, row pass then column pass.
 std::vector<uint8_t> scatterConvolve(std::vector<uint8_t> block, int w, int h, const int* taps, int n)
@@ -219,13 +234,7 @@ TEST(GaussianBlur, RescalesEveryByteToKeepTheMass)
                     if ((x - c.w / 2) * (x - c.w / 2) + (y - c.h / 2) * (y - c.h / 2) < c.h * c.h / 5)
                         src[static_cast<size_t>(y) * c.w + x] = 255;
         }
-        std::vector<uint8_t> expected = src;
-        int taps[kGaussianTapCount];
-        const int n = MakeGaussianKernel(taps, c.radius);
-        ConvolveMaskSeparable(expected.data(), c.w, c.h, taps, n);
-        const double ratio = static_cast<double>(sumOf(src)) / static_cast<double>(sumOf(expected));
-        for (uint8_t& v : expected)
-            v = static_cast<uint8_t>(std::min(255.0, std::trunc(ratio * v)));
+        const std::vector<uint8_t> expected = definedBlur(src, c.w, c.h, c.radius);
         std::vector<uint8_t> blurred = src;
         GaussianBlurMask(blurred.data(), c.w, c.h, c.radius);
         EXPECT_EQ(blurred, expected) << c.w << "x" << c.h;
@@ -248,13 +257,7 @@ TEST(GaussianBlur, ALargeBlockBlurredInBandsGivesTheBytesOfOneRun)
         std::vector<uint8_t> src = randomBlock(c.w, c.h, static_cast<unsigned>(c.w + c.radius), 0);
         for (uint8_t& v : src)
             v = std::max<uint8_t>(v, 1);
-        std::vector<uint8_t> expected = src;
-        int taps[kGaussianTapCount];
-        const int n = MakeGaussianKernel(taps, c.radius);
-        ConvolveMaskSeparable(expected.data(), c.w, c.h, taps, n);
-        const double ratio = static_cast<double>(sumOf(src)) / static_cast<double>(sumOf(expected));
-        for (uint8_t& v : expected)
-            v = static_cast<uint8_t>(std::min(255.0, std::trunc(ratio * v)));
+        const std::vector<uint8_t> expected = definedBlur(src, c.w, c.h, c.radius);
         for (int level = 0; level <= static_cast<int>(qm::widestSimdLevel()); ++level) {
             std::vector<uint8_t> blurred = src;
             GaussianBlurMask(blurred.data(), c.w, c.h, c.radius, static_cast<qm::SimdLevel>(level));

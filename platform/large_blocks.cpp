@@ -1,5 +1,7 @@
 #include "platform/large_blocks.h"
 
+#include "platform/heap_policy.h"
+
 #include <algorithm>
 #include <atomic>
 #include <deque>
@@ -42,9 +44,7 @@ char* mapFresh(size_t bytes)
         munmap(mapped, start - at);
     if (const size_t tail = kLargePage - (start - at))
         munmap(reinterpret_cast<char*>(start) + bytes, tail);
-#if defined(MADV_HUGEPAGE)
-    madvise(reinterpret_cast<void*>(start), bytes, MADV_HUGEPAGE);
-#endif
+    qm::adviseLargePages(reinterpret_cast<void*>(start), bytes);
     return reinterpret_cast<char*>(start);
 }
 

@@ -6,11 +6,14 @@
 // host may back it only then. 40 MB cost 100 to 300 ms that way, against
 // 3 ms to write them once mapped. So the pages of such blocks are kept once
 // freed, the most recently freed first, up to kKeptLargeBlockBytes
-// together, and serve the next large block whatever its size: a render's buffers rarely have the sizes of the last
-// render's (a warp typed changes them all), but their pages can be moved into a block of any size without touching a
-// byte. Only blocks freed while a render runs (a LargeBlockReuse lives) are kept: a block freed at any other time, such
-// as a picture's pixels when the user's object goes for good, goes back to the system, so that what the user deleted is
-// not held. Smaller blocks go to and come from the heap as usual. Thread-safe.
+// together, and serve the next large block whatever its size: a render's
+// buffers rarely have the sizes of the last render's (a warp typed changes
+// them all), but their pages can be moved into a block of any size without
+// touching a byte. Only blocks freed while a render runs (a LargeBlockReuse
+// lives) are kept: a block freed at any other time, such as a picture's
+// pixels when the user's object goes for good, goes back to the system, so
+// that what the user deleted is not held. Smaller blocks go to and come
+// from the heap as usual. Thread-safe.
 
 #include <algorithm>
 #include <cstddef>
@@ -73,21 +76,15 @@ public:
     LargeArray() = default;
     LargeArray(LargeArray&&) noexcept = default;
     LargeArray& operator=(LargeArray&&) noexcept = default;
-    LargeArray(const LargeArray& other) { *this = other; }
-    LargeArray& operator=(const LargeArray& other)
-    {
-        if (this != &other) {
-            sizeForWriting(other.m_size);
-            std::copy_n(other.data(), m_size, data());
-        }
-        return *this;
-    }
+    LargeArray(const LargeArray&) = delete;
+    LargeArray& operator=(const LargeArray&) = delete;
 
     // count elements, which the caller then writes whole: what the array
     // held is not kept.
     void sizeForWriting(size_t count)
     {
         if (count > m_capacity) {
+            // The old block goes first: its pages may serve the new one.
             m_block.reset();
             m_capacity = 0;
             m_block = NewLargeBlock<T>(count);

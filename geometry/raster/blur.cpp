@@ -872,6 +872,28 @@ int MakeGaussianKernel(int taps[kGaussianTapCount], int radius)
 
 namespace {
 
+// The taps of n that a block width wide takes: one narrower than the kernel
+// takes fewer.
+int tapsWithin(int width, int n)
+{
+    return 2 * width < n ? width / 2 : n;
+}
+
+// Whether the float path convolves with the taps exactly: row sums fit 16
+// bits and column sums stay exact in float (255 S^2 < 2^24).
+bool floatPathExact(const int* taps, int n)
+{
+    if (n <= 0)
+        return false;
+    int64_t symmetricSum = taps[0];
+    bool nonNegative = taps[0] >= 0;
+    for (int k = 1; k < n; ++k) {
+        symmetricSum += 2 * int64_t(taps[k]);
+        nonNegative = nonNegative && taps[k] >= 0;
+    }
+    return nonNegative && symmetricSum <= kTapScale;
+}
+
 // The convolution and the byte sums before and after it: the float path
 // counts them on the way, the others around it. The float path's strips:
 // six rows of them in the column pass fill the 16 registers of SSE2 and
@@ -879,22 +901,13 @@ namespace {
 template <class L> QM_INLINE ByteSums convolveMask(uint8_t* block, int width, int height, const int* taps, int tapCount)
 {
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    int n = tapCount;
-    if (2 * width < n)
-        n = width / 2;
+    const int n = tapsWithin(width, tapCount);
     if (n <= 0) {
         const uint64_t sum = sumBytes(block, count);
         return {sum, sum};
     }
     const int last = n - 1;
-    int64_t symmetricSum = taps[0];
-    bool nonNegative = taps[0] >= 0;
-    for (int k = 1; k <= last; ++k) {
-        symmetricSum += 2 * int64_t(taps[k]);
-        nonNegative = nonNegative && taps[k] >= 0;
-    }
-    // Row sums fit 16 bits and column sums stay exact in float (255 S^2 < 2^24).
-    if (nonNegative && symmetricSum <= kTapScale) {
+    if (floatPathExact(taps, n)) {
         std::vector<uint16_t> t(taps, taps + n);
         return convolveSeparableFloat<L, 2, 4>(block, width, height, t.data(), last);
     }
@@ -1157,8 +1170,6 @@ const LevelKernels& kernelsOf(qm::SimdLevel level)
     return baseline;
 }
 
-} // namespace
-
 // A band's rows and pixels at the least: its halos stay a small share of
 // its work, and a thread's start pays.
 constexpr int kMinBandRows = 64;
@@ -1170,20 +1181,13 @@ constexpr long kMinBandPixels = 256 * 1024;
 void blurInBands(const LevelKernels& kernels, uint8_t* block, int width, int height, const int* taps, int n,
                  int threads)
 {
-    if (2 * width < n)
-        n = width / 2;
+    n = tapsWithin(width, n);
     const int last = n - 1;
-    int64_t symmetricSum = n > 0 ? taps[0] : 0;
-    bool nonNegative = n > 0 && taps[0] >= 0;
-    for (int k = 1; k <= last; ++k) {
-        symmetricSum += 2 * int64_t(taps[k]);
-        nonNegative = nonNegative && taps[k] >= 0;
-    }
     const long pixels = static_cast<long>(width) * height;
     const long most = std::min({static_cast<long>(qm::rowThreadCount(pixels, threads)), pixels / kMinBandPixels,
                                 static_cast<long>(height / std::max(kMinBandRows, 2 * last + 2))});
     // Taps the float path cannot take exactly run as one, as do small blocks.
-    if (!nonNegative || symmetricSum > kTapScale || most <= 1) {
+    if (!floatPathExact(taps, n) || most <= 1) {
         kernels.blur(block, width, height, taps, n);
         return;
     }
@@ -1223,6 +1227,8 @@ void blurInBands(const LevelKernels& kernels, uint8_t* block, int width, int hei
     });
 }
 
+} // namespace
+
 void ConvolveMaskSeparable(uint8_t* block, int width, int height, const int* taps, int tapCount)
 {
     if (width <= 0 || height <= 0)
@@ -1242,8 +1248,7 @@ void GaussianBlurMask(uint8_t* block, int width, int height, int radius, qm::Sim
     int taps[kGaussianTapCount];
     int n = MakeGaussianKernel(taps, std::clamp(radius, 0, kMaxGaussianRadius));
     // A block narrower than the kernel takes fewer taps.
-    if (2 * width < n)
-        n = width / 2;
+    n = tapsWithin(width, n);
     // Only the part within the kernel's reach of a byte above 0 can change:
     // the rest of the block is 0 before and after, and adds nothing to
     // either sum. A mask that covers little of its block is blurred in that

@@ -429,13 +429,12 @@ qm::Rect CGLTexture::DrawPerspectiveMesh(const qm::PerspectiveMesh& mesh, const 
     for (size_t i = 0; i < m_tileNames.size() && i < mesh.TileCount(); ++i) {
         const std::vector<qm::PerspectiveVertex>& vertices = mesh.Vertices(i);
         quads.clear();
-        for (const qm::PerspectiveMesh::Cell& cell : mesh.Cells(i)) {
-            if (target && !qm::PerspectiveMesh::Meets(cell, *target))
-                continue;
+        mesh.ForEachMeeting(i, target, [&](const qm::PerspectiveMesh::Cell& cell) {
             reach = qm::unionRect(reach, qm::PerspectiveMesh::Reach(cell));
             for (const uint32_t k : cell.corner)
                 quads.push_back(vertices[k]);
-        }
+            return true;
+        });
         if (quads.empty())
             continue;
         glBindTexture(GL_TEXTURE_2D, m_tileNames[i]);

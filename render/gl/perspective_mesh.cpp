@@ -255,7 +255,31 @@ PerspectiveMesh::PerspectiveMesh(const std::vector<Rect>& tiles, const std::vect
         Tile& t = m_tiles[i];
         t.cells = keptCells(grid, counts.get(), Rect{0, 0, rect.width(), rect.height()}, threads);
         placeCorners(t.cells, t.vertices, grid, rect, textureSizes[i], image, projection, threads);
+        t.runs = runsOf(t.cells);
     }
+}
+
+std::vector<PerspectiveMesh::Run> PerspectiveMesh::runsOf(const std::vector<Cell>& cells)
+{
+    // Bits, not values, decide: every cell of a run then gives the same
+    // answer to apartAcross, a NaN box included.
+    const auto sameRows = [](const Run& run, const Cell& cell) {
+        return std::bit_cast<uint32_t>(run.top) == std::bit_cast<uint32_t>(cell.top) &&
+               std::bit_cast<uint32_t>(run.bottom) == std::bit_cast<uint32_t>(cell.bottom);
+    };
+    std::vector<Run> runs;
+    for (uint32_t k = 0; k < cells.size(); ++k) {
+        if (runs.empty() || !sameRows(runs.back(), cells[k]))
+            runs.push_back(Run{k, k, cells[k].top, cells[k].bottom});
+        runs.back().end = k + 1;
+    }
+    return runs;
+}
+
+bool PerspectiveMesh::apartAcross(float top, float bottom, const Rect& target)
+{
+    return bottom < static_cast<float>(target.top - kFragmentReach) ||
+           top > static_cast<float>(target.bottom + kFragmentReach);
 }
 
 bool PerspectiveMesh::Meets(const Cell& cell, const Rect& target)
@@ -263,8 +287,7 @@ bool PerspectiveMesh::Meets(const Cell& cell, const Rect& target)
     // Written so that a box with a NaN corner counts as meeting.
     const bool apart = cell.right < static_cast<float>(target.left - kFragmentReach) ||
                        cell.left > static_cast<float>(target.right + kFragmentReach) ||
-                       cell.bottom < static_cast<float>(target.top - kFragmentReach) ||
-                       cell.top > static_cast<float>(target.bottom + kFragmentReach);
+                       apartAcross(cell.top, cell.bottom, target);
     return !apart;
 }
 
@@ -285,10 +308,9 @@ Rect PerspectiveMesh::Reach(const Cell& cell)
 
 bool PerspectiveMesh::AnyMeets(const Rect& target) const
 {
-    for (const Tile& t : m_tiles)
-        for (const Cell& c : t.cells)
-            if (Meets(c, target))
-                return true;
+    for (size_t i = 0; i < m_tiles.size(); ++i)
+        if (!ForEachMeeting(i, &target, [](const Cell&) { return false; }))
+            return true;
     return false;
 }
 

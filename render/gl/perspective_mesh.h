@@ -60,15 +60,51 @@ public:
     static Rect Reach(const Cell& cell);
     // Whether any cell of any tile meets the rectangle.
     bool AnyMeets(const Rect& target) const;
+    // Calls visit(cell) for every cell of the tile that meets target (every
+    // cell when target is null), in the drawing order, until visit returns
+    // false; returns whether it ran to the end.
+    template <class Visit> bool ForEachMeeting(size_t tile, const Rect* target, Visit&& visit) const;
 
 private:
+    // Whether a box from top to bottom lies above or below the target, as
+    // Meets reckons it.
+    static bool apartAcross(float top, float bottom, const Rect& target);
+
+    // Cells in a row of the drawing order that span the same rows of the
+    // target: a point's height on the ground depends on its row alone, so a
+    // whole row of cells lies above or below a target, or none of it does.
+    struct Run
+    {
+        uint32_t begin = 0;
+        uint32_t end = 0;
+        float top = 0.0f;
+        float bottom = 0.0f;
+    };
     struct Tile
     {
         // The kept cells' corners, each once.
         std::vector<PerspectiveVertex> vertices;
         std::vector<Cell> cells;
+        std::vector<Run> runs;
     };
+    static std::vector<Run> runsOf(const std::vector<Cell>& cells);
+
     std::vector<Tile> m_tiles;
 };
+
+template <class Visit> bool PerspectiveMesh::ForEachMeeting(size_t tile, const Rect* target, Visit&& visit) const
+{
+    const Tile& t = m_tiles[tile];
+    for (const Run& run : t.runs) {
+        if (target && apartAcross(run.top, run.bottom, *target))
+            continue;
+        for (uint32_t k = run.begin; k < run.end; ++k) {
+            const Cell& cell = t.cells[k];
+            if ((!target || Meets(cell, *target)) && !visit(cell))
+                return false;
+        }
+    }
+    return true;
+}
 
 } // namespace qm

@@ -108,3 +108,50 @@ TEST(PerspectiveMesh, KeepsCellsNearCoverageAndNearTheTarget)
     cell.left = cell.top = cell.right = cell.bottom = std::nanf("");
     EXPECT_TRUE(qm::PerspectiveMesh::Meets(cell, qm::Rect{100, 100, 101, 101}));
 }
+
+// The cells a drawing visits for a target are those Meets keeps, in the
+// drawing order, whatever the cast: steep, flat, sideways, and one whose
+// corners run off to infinity or are not numbers at all (the ground's far
+// row). AnyMeets agrees, and a visit that says stop stops.
+TEST(PerspectiveMesh, TheCellsVisitedForATargetAreThoseThatMeetIt)
+{
+    const int w = 150, h = 100, side = 64;
+    std::vector<qm::Rect> tiles;
+    std::vector<qm::Size> sizes;
+    for (int y = 0; y < h; y += side)
+        for (int x = 0; x < w; x += side) {
+            tiles.push_back(qm::Rect{x, y, std::min(x + side, w), std::min(y + side, h)});
+            sizes.push_back(qm::Size{side, side});
+        }
+    const CVector3 casts[] = {{0.8f, 0.6f, 8.0f}, {-1.2f, 3.0f, 2.0f}, {0.1f, 0.3f, 12.0f}, {0.0f, 1.0f, INFINITY}};
+    const qm::Rect targets[] = {{0, 0, 1, 1},         {40, 100, 120, 180},         {-500, -500, 5000, 5000},
+                                {300, 0, 301, 4000},  {20, 700, 900, 760},         {-90, 400, -80, 410},
+                                {100, 120, 100, 120}, {-4000, -4000, -3000, -3000}};
+    for (const CVector3& cast : casts) {
+        SCOPED_TRACE(cast.z);
+        const qm::PerspectiveMesh mesh(tiles, sizes, qm::Rect{30, 20, 30 + w, 20 + h}, side, cast);
+        for (const qm::Rect& target : targets) {
+            SCOPED_TRACE(target.left);
+            bool anyMeets = false;
+            for (size_t t = 0; t < mesh.TileCount(); ++t) {
+                std::vector<const qm::PerspectiveMesh::Cell*> want, visited;
+                for (const auto& cell : mesh.Cells(t))
+                    if (qm::PerspectiveMesh::Meets(cell, target))
+                        want.push_back(&cell);
+                EXPECT_TRUE(mesh.ForEachMeeting(t, &target, [&](const auto& cell) {
+                    visited.push_back(&cell);
+                    return true;
+                }));
+                EXPECT_EQ(visited, want) << "tile " << t;
+                anyMeets = anyMeets || !want.empty();
+                int calls = 0;
+                EXPECT_EQ(mesh.ForEachMeeting(t, &target, [&](const auto&) { return ++calls < 2; }), want.size() < 2);
+                EXPECT_EQ(calls, static_cast<int>(std::min<size_t>(want.size(), 2)));
+            }
+            EXPECT_EQ(mesh.AnyMeets(target), anyMeets);
+        }
+        size_t all = 0;
+        mesh.ForEachMeeting(0, nullptr, [&](const auto&) { return ++all > 0; });
+        EXPECT_EQ(all, mesh.Cells(0).size());
+    }
+}

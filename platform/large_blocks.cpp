@@ -63,11 +63,10 @@ struct Piece
 class KeptPages
 {
 public:
+    // Null when the system has no address space to give.
     char* take(size_t capacity)
     {
         std::lock_guard lock(m_mutex);
-        if (m_pieces.empty())
-            return nullptr;
         // The smallest piece that holds the block whole.
         auto best = m_pieces.end();
         for (auto it = m_pieces.begin(); it != m_pieces.end(); ++it) {
@@ -191,8 +190,6 @@ void* TakeLargeBlock(size_t bytes, size_t& capacity)
     if (bytes > kHeapBlockLimit) {
         capacity = wholeLargePages(bytes);
         char* block = keptPages().take(capacity);
-        if (!block)
-            block = mapFresh(capacity);
         if (!block)
             throw std::bad_alloc();
         mappedInUseChanged(capacity, true);

@@ -431,17 +431,15 @@ struct Bands
 
     int top(int band) const { return band * rows; }
     int bottom(int band) const { return std::min(height, (band + 1) * rows); }
-    uint8_t* haloRow(int boundary, int i)
-    {
-        return halos.data() + (static_cast<size_t>(boundary) * 2 * last + i) * width;
-    }
+    // Where in halos the 2L rows round the boundary below band boundary
+    // start.
+    size_t haloAt(int boundary) const { return static_cast<size_t>(boundary) * 2 * last * width; }
     const uint8_t* row(int band, int r) const
     {
-        const size_t haloRows = static_cast<size_t>(2 * last);
         if (r < top(band))
-            return halos.data() + ((band - 1) * haloRows + (r - (top(band) - last))) * width;
+            return halos.data() + haloAt(band - 1) + static_cast<size_t>(r - (top(band) - last)) * width;
         if (r >= bottom(band))
-            return halos.data() + (band * haloRows + (r - (bottom(band) - last))) * width;
+            return halos.data() + haloAt(band) + static_cast<size_t>(r - (bottom(band) - last)) * width;
         return block + static_cast<size_t>(r) * width;
     }
 };
@@ -1201,9 +1199,9 @@ void blurInBands(const LevelKernels& kernels, uint8_t* block, int width, int hei
     bands.halos.resize(static_cast<size_t>(bands.count - 1) * 2 * last * width);
     for (int boundary = 0; boundary + 1 < bands.count; ++boundary) {
         const int first = bands.bottom(boundary) - last;
-        for (int i = 0; i < 2 * last && first + i < height; ++i)
-            std::memcpy(bands.haloRow(boundary, i), block + static_cast<size_t>(first + i) * width,
-                        static_cast<size_t>(width));
+        const int rows = std::min(2 * last, height - first);
+        std::memcpy(bands.halos.data() + bands.haloAt(boundary), block + static_cast<size_t>(first) * width,
+                    static_cast<size_t>(rows) * width);
     }
     const std::vector<uint16_t> t(taps, taps + n);
     std::vector<ByteSums> sums(static_cast<size_t>(bands.count));

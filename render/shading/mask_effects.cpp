@@ -364,7 +364,7 @@ bool windowHeights(const DistanceWindow& window, float depth, bool invert, int p
     // The blurs accumulate on a copy: the window's own bytes stay as they
     // came (a memo's key).
     const auto blurred = qm::NewLargeBlock<uint8_t>(n);
-    std::copy_n(window.bytes.get(), n, blurred.get());
+    qm::copyBytes(blurred.get(), window.bytes.get(), n);
     uint8_t* bytes = blurred.get();
     for (int j = 0; j < kDistancePasses; ++j) {
         GaussianBlurMask(bytes, ww, wh, kDistanceBlurRadius);

@@ -1,5 +1,4 @@
 #include "app/sketchloom_app_wx.h"
-#include "platform/large_page_heap.h"
 
 #include <wx/app.h>
 
@@ -7,7 +6,6 @@ wxIMPLEMENT_APP_NO_MAIN(CSketchloomApp);
 
 int main(int argc, char** argv)
 {
-    qm::restartWithLargePageHeap(argv);
     qm::PreferX11Backend();
     return wxEntry(argc, argv);
 }

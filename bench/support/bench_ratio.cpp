@@ -1,5 +1,4 @@
 #include "bench/support/bench_ratio.h"
-#include "platform/large_page_heap.h"
 
 #include <benchmark/benchmark.h>
 
@@ -132,8 +131,6 @@ void registerFigure(const std::string& caseName, std::function<double()> figure,
 
 int main(int argc, char** argv)
 {
-    // Timed as the program runs (app/main_wx.cpp).
-    qm::restartWithLargePageHeap(argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -21,7 +21,6 @@
 #include "bench/support/large_block_heap.h"
 #include "bench/support/wx_bench_app.h"
 #include "platform/error_report.h"
-#include "platform/large_page_heap.h"
 #include "platform/process_memory.h"
 #include "render/decorations/decoration_set.h"
 #include "render/shading/effect_params.h"
@@ -158,8 +157,6 @@ int run(bool defaultCastPoint, const std::string& savePath)
 
 int main(int argc, char** argv)
 {
-    // Measured as the program runs (app/main_wx.cpp).
-    qm::restartWithLargePageHeap(argv);
     bool defaultCastPoint = false;
     std::string savePath;
     for (int i = 1; i < argc; ++i) {

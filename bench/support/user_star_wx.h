@@ -39,9 +39,10 @@ public:
     // The decorations as they were made and the warps at 0 (untimed, before
     // a case), as a favourite style applied puts a set back.
     void Restore();
-    // What the star's renders kept for the next ones is dropped and the star
-    // drawn again (untimed): an edit that follows meets only the stack of
-    // the star as it is, as a user's first such edit does.
+    // What the renders kept for the next ones (the stacks and every memo)
+    // is dropped and the star drawn again (untimed): an edit that follows
+    // meets only what the star as it is left, as a user's first such edit
+    // does.
     void KeepOnlyNow();
     // A fresh whole render of the star as it is now: a copy rendered with
     // nothing kept from earlier renders, in the canvas's context (ms).

@@ -27,9 +27,10 @@ void noteFrame()
     char line[32];
     const int n = std::snprintf(line, sizeof line, "%lld\n",
                                 static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
-    // One write per line: a reader never sees half of one.
-    if (n > 0 && write(file, line, static_cast<size_t>(n)) < 0)
-        return;
+    // One write per line: a reader never sees half of one. A line lost is
+    // a frame the script does not count; nothing to do about it here.
+    if (n > 0)
+        (void)!write(file, line, static_cast<size_t>(n));
 }
 
 template <typename Fn>

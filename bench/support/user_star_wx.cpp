@@ -140,13 +140,10 @@ void UserStar::Restore()
 
 void UserStar::KeepOnlyNow()
 {
-    // Every memo of the renders goes too (a change of device clears them):
-    // an edit to a value the earlier iterations drew must not find their
-    // casts, heights or reliefs, which the user's first such edit would not.
-    ObjectViews& views = m_windows.Scene().GetObjectViews();
-    RenderDevice* device = views.context().device;
-    views.setDevice(nullptr);
-    views.setDevice(device);
+    // The memos go too: an edit to a value the earlier iterations drew must
+    // not find their casts, heights or reliefs, which the user's first such
+    // edit would not.
+    m_windows.Scene().GetObjectViews().forgetKeptRenders();
     Star().Invalidate(1);
     m_windows.Canvas().Redraw();
     m_windows.Settle();

@@ -282,13 +282,16 @@ bool PerspectiveMesh::apartAcross(float top, float bottom, const Rect& target)
            top > static_cast<float>(target.bottom + kFragmentReach);
 }
 
+bool PerspectiveMesh::apartAlong(float left, float right, const Rect& target)
+{
+    return right < static_cast<float>(target.left - kFragmentReach) ||
+           left > static_cast<float>(target.right + kFragmentReach);
+}
+
 bool PerspectiveMesh::Meets(const Cell& cell, const Rect& target)
 {
     // Written so that a box with a NaN corner counts as meeting.
-    const bool apart = cell.right < static_cast<float>(target.left - kFragmentReach) ||
-                       cell.left > static_cast<float>(target.right + kFragmentReach) ||
-                       apartAcross(cell.top, cell.bottom, target);
-    return !apart;
+    return !apartAlong(cell.left, cell.right, target) && !apartAcross(cell.top, cell.bottom, target);
 }
 
 Rect PerspectiveMesh::Reach(const Cell& cell)

@@ -66,9 +66,10 @@ public:
     template <class Visit> bool ForEachMeeting(size_t tile, const Rect* target, Visit&& visit) const;
 
 private:
-    // Whether a box from top to bottom lies above or below the target, as
-    // Meets reckons it.
+    // Whether a box from top to bottom lies above or below the target, and
+    // whether one from left to right lies beside it, as Meets reckons them.
     static bool apartAcross(float top, float bottom, const Rect& target);
+    static bool apartAlong(float left, float right, const Rect& target);
 
     // Cells in a row of the drawing order that span the same rows of the
     // target: a point's height on the ground depends on its row alone, so a
@@ -100,7 +101,7 @@ template <class Visit> bool PerspectiveMesh::ForEachMeeting(size_t tile, const R
             continue;
         for (uint32_t k = run.begin; k < run.end; ++k) {
             const Cell& cell = t.cells[k];
-            if ((!target || Meets(cell, *target)) && !visit(cell))
+            if ((!target || !apartAlong(cell.left, cell.right, *target)) && !visit(cell))
                 return false;
         }
     }

@@ -101,13 +101,16 @@ public:
     // renders whole: for a change its records do not show (a texture or
     // image file changed on disk).
     void forgetKeptRender(const CGraphObject& object);
+    // Drops what every render kept for the next ones (the stacks and the
+    // memos): the next renders make everything afresh.
+    void forgetKeptRenders() { m_memo.clear(); }
 
     // Shadow passes and brush strokes draw through the device.
     void setDevice(RenderDevice* device)
     {
         // What the last device drew is not this one's.
         if (device != m_context.device)
-            m_memo.clear();
+            forgetKeptRenders();
         m_context.device = device;
     }
     const RenderContext& context() const { return m_context; }

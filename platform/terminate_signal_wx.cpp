@@ -25,29 +25,64 @@ void onSignal(int)
     [[maybe_unused]] ssize_t n = write(g_wakeWrite, &byte, 1);
 }
 
+// Whether the event loop running is the program's own: not a modal
+// dialog's or a mouse session's nested inside it, whose caller still works
+// on the windows a close would take away.
+bool inOutermostLoop()
+{
+    const wxEventLoopBase* active = wxEventLoopBase::GetActive();
+    return !active || !wxTheApp || active == wxTheApp->GetMainLoop();
+}
+
 class TerminatePipeHandler : public wxEventLoopSourceHandler
 {
 public:
     TerminatePipeHandler(int readEnd, std::function<void()> onTerminate)
         : m_readEnd(readEnd), m_onTerminate(std::move(onTerminate))
-    {}
+    {
+        if (wxTheApp)
+            wxTheApp->Bind(wxEVT_IDLE, &TerminatePipeHandler::onIdle, this);
+    }
+    ~TerminatePipeHandler() override
+    {
+        if (wxTheApp)
+            wxTheApp->Unbind(wxEVT_IDLE, &TerminatePipeHandler::onIdle, this);
+    }
 
     void OnReadWaiting() override
     {
         char bytes[64];
         while (read(m_readEnd, bytes, sizeof bytes) > 0) {
         }
-        m_onTerminate();
-        // Closing a window deletes it at the next idle time; with no other
-        // input arriving, idle time must be asked for.
-        wxWakeUpIdle();
+        // As a user cannot close the program while a dialog holds it, the
+        // request waits until the nested loops have ended.
+        m_pending = true;
+        runIfOutermost();
     }
     void OnWriteWaiting() override {}
     void OnExceptionWaiting() override {}
 
 private:
+    void onIdle(wxIdleEvent& event)
+    {
+        event.Skip();
+        runIfOutermost();
+    }
+
+    void runIfOutermost()
+    {
+        if (!m_pending || !inOutermostLoop())
+            return;
+        m_pending = false;
+        m_onTerminate();
+        // Closing a window deletes it at the next idle time; with no other
+        // input arriving, idle time must be asked for.
+        wxWakeUpIdle();
+    }
+
     int m_readEnd;
     std::function<void()> m_onTerminate;
+    bool m_pending = false;
 };
 
 } // namespace

@@ -80,15 +80,28 @@ window_manager_runs() {
     [ -n "$check" ] && xwininfo -id "$check" >/dev/null 2>&1
 }
 
+# Openbox once failed to come up on a loaded machine with nothing said, so
+# its output is kept, a manager that ended or never announced itself is
+# started again (taking the screen from one a test before left ending), and
+# a failure shows what openbox said.
 start_window_manager() {
     wm_pid=
     window_manager_runs && return 0
     command -v openbox >/dev/null || return 1
-    openbox --sm-disable >/dev/null 2>&1 &
-    wm_pid=$!
-    timeout 20 bash -c "$(declare -f window_manager_runs); until window_manager_runs; do sleep 0.1; done" ||
-        { echo "real_input: openbox did not start" >&2; return 1; }
+    local log=${work:-/tmp}/openbox.log try
+    for try in 1 2 3; do
+        openbox --replace --sm-disable >"$log" 2>&1 &
+        wm_pid=$!
+        waitFor 20 window_manager_starting && window_manager_runs && return 0
+        echo "real_input: openbox did not start (try $try):" >&2
+        sed 's/^/  /' "$log" >&2
+        stop_window_manager
+    done
+    return 1
 }
+
+# For waitFor: true once the manager announced itself or its process ended.
+window_manager_starting() { window_manager_runs || ! kill -0 "$wm_pid" 2>/dev/null; }
 
 stop_window_manager() {
     if [ -n "${wm_pid:-}" ]; then

@@ -56,13 +56,12 @@ start_on() {
     exec 3>&-
     timeout 10 bash -c "until [ -s '$run/display' ]; do sleep 0.1; done"
     export DISPLAY=:$(head -1 "$run/display")
-    openbox --sm-disable >"$run/openbox.log" 2>&1 &
-    pids+=($!)
-    if ! waitFor 20 window_manager_runs; then
+    if ! start_window_manager "$run/openbox.log"; then
         echo "help_window_test: FAIL: ${width}x${height}: openbox did not start" >&2
         failures=$((failures + 1))
         return
     fi
+    [ -z "$wm_pid" ] || pids+=("$wm_pid")
 
     make_program_folder "$exe" "$run"
     cp -r "$(dirname "$exe")/Help" "$app/"

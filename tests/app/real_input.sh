@@ -3,9 +3,11 @@
 # xdotool, xwininfo and xprop (x11-utils), ImageMagick, openbox for the
 # window manager and ss (iproute2) to tell when the program has read its
 # input. Each helper is said here once; the scripts share them.
-#   start_window_manager / stop_window_manager: openbox on $DISPLAY, for
-#     focus, activation and window placement as on a desktop (none started
-#     when a manager runs there already); sets $wm_pid to the one started;
+#   start_window_manager [log file] / stop_window_manager: openbox on
+#     $DISPLAY, for focus, activation and window placement as on a desktop
+#     (none started when a manager runs there already), what it says kept
+#     in the log file ($work/openbox.log by default); sets $wm_pid to the
+#     one started;
 #   start_program <log file> [arguments]: "$app/quillmarrow", waits for its
 #     main window, closes the splash with a click, waits until the main
 #     window is placed (see placed); sets $pid, $main and mainX mainY (its
@@ -88,7 +90,7 @@ start_window_manager() {
     wm_pid=
     window_manager_runs && return 0
     command -v openbox >/dev/null || return 1
-    local log=${work:-/tmp}/openbox.log try
+    local log=${1:-${work:-/tmp}/openbox.log} try
     for try in 1 2 3; do
         openbox --replace --sm-disable >"$log" 2>&1 &
         wm_pid=$!

@@ -57,4 +57,9 @@ void copyBytes(void* dst, const void* src, size_t count)
     overPieces(count, [&](size_t begin, size_t end) { std::memcpy(to + begin, from + begin, end - begin); });
 }
 
+void forBytePieces(size_t count, const std::function<void(size_t, size_t)>& body)
+{
+    overPieces(count, body);
+}
+
 } // namespace qm

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace qm {
 
@@ -15,5 +16,10 @@ void fillBytes(uint8_t* dst, uint8_t value, size_t count);
 void fillWords(uint32_t* dst, uint32_t value, size_t count);
 // dst and src must not overlap.
 void copyBytes(void* dst, const void* src, size_t count);
+// body(begin, end) over the pieces of a span of count bytes, split as the
+// fills and copies split theirs: for a pass whose every byte depends only
+// on bytes at its own offset (a mask subtracted from another), which then
+// writes the same bytes however it is split.
+void forBytePieces(size_t count, const std::function<void(size_t, size_t)>& body);
 
 } // namespace qm

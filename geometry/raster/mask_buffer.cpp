@@ -236,28 +236,38 @@ void PasteMaskClipped(uint8_t* dst, int dstWidth, int dstHeight, const uint8_t* 
 
 namespace qm {
 
+// The byte-wise passes below run on the row workers for a large mask (a
+// poster's edge subtracts one mask of tens of megabytes from another).
 void addScaledBytes(uint8_t* dst, const uint8_t* src, size_t count, float f)
 {
-    for (size_t i = 0; i < count; ++i)
-        dst[i] = static_cast<uint8_t>(dst[i] + static_cast<int>(f * static_cast<float>(src[i])));
+    forBytePieces(count, [=](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            dst[i] = static_cast<uint8_t>(dst[i] + static_cast<int>(f * static_cast<float>(src[i])));
+    });
 }
 
 void invertBytes(uint8_t* dst, size_t count)
 {
-    for (size_t i = 0; i < count; ++i)
-        dst[i] = static_cast<uint8_t>(255 - dst[i]);
+    forBytePieces(count, [=](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            dst[i] = static_cast<uint8_t>(255 - dst[i]);
+    });
 }
 
 void subtractBytes(uint8_t* dst, const uint8_t* src, size_t count)
 {
-    for (size_t i = 0; i < count; ++i)
-        dst[i] = dst[i] >= src[i] ? static_cast<uint8_t>(dst[i] - src[i]) : dst[i];
+    forBytePieces(count, [=](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            dst[i] = dst[i] >= src[i] ? static_cast<uint8_t>(dst[i] - src[i]) : dst[i];
+    });
 }
 
 void andBytes(uint8_t* dst, const uint8_t* src, size_t count)
 {
-    for (size_t i = 0; i < count; ++i)
-        dst[i] &= src[i];
+    forBytePieces(count, [=](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            dst[i] &= src[i];
+    });
 }
 
 namespace {

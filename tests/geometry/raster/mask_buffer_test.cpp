@@ -75,29 +75,37 @@ TEST(MaskBuffer, ByteOperationsFollowTheirRules)
         {"invert", Op::Invert, 10, 0, 0, 245},
         {"intersect is bitwise and", Op::Intersect, 0xF0, 0x3C, 0, 0x30},
     };
-    for (const Case& c : cases) {
-        // Long enough for the vectorised body and a scalar tail.
-        const int n = 37;
-        CMaskBuffer a(n, 1);
-        CMaskBuffer b(n, 1);
-        a.Fill(c.a);
-        b.Fill(c.b);
-        switch (c.op) {
-        case Op::AddScaled:
-            a.AddScaled(b, c.f);
-            break;
-        case Op::Invert:
-            a.Invert();
-            break;
-        case Op::Subtract:
-            a.Subtract(b);
-            break;
-        case Op::Intersect:
-            a.Intersect(b);
-            break;
+    // A row long enough for the vectorised body and a scalar tail, and a mask
+    // large enough to be split over the row workers, ending inside a piece:
+    // a piece missed or done twice leaves bytes that differ.
+    const struct
+    {
+        int width;
+        int height;
+    } sizes[] = {{37, 1}, {4099, 2300}};
+    for (const auto& size : sizes)
+        for (const Case& c : cases) {
+            const size_t n = static_cast<size_t>(size.width) * size.height;
+            CMaskBuffer a(size.width, size.height);
+            CMaskBuffer b(size.width, size.height);
+            a.Fill(c.a);
+            b.Fill(c.b);
+            switch (c.op) {
+            case Op::AddScaled:
+                a.AddScaled(b, c.f);
+                break;
+            case Op::Invert:
+                a.Invert();
+                break;
+            case Op::Subtract:
+                a.Subtract(b);
+                break;
+            case Op::Intersect:
+                a.Intersect(b);
+                break;
+            }
+            EXPECT_EQ(bytesOf(a), std::vector<uint8_t>(n, c.expected)) << c.what << ", " << n << " bytes";
         }
-        EXPECT_EQ(bytesOf(a), std::vector<uint8_t>(n, c.expected)) << c.what;
-    }
 }
 
 TEST(MaskBuffer, CopyRectToClipsToTheSourceAndPasteToPlaces)

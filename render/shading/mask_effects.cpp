@@ -530,8 +530,8 @@ const float* Lighting::heightRow(int y)
     return row;
 }
 
-QM_SIMD_CLONES void fieldNormals(const float* up, const float* row, const float* down, int width, float s, float* nx,
-                                 float* ny, float* nz)
+QM_SIMD_CLONES void fieldNormals(const float* __restrict up, const float* __restrict row, const float* __restrict down,
+                                 int width, float s, float* __restrict nx, float* __restrict ny, float* __restrict nz)
 {
     for (int x = 1; x < width - 1; ++x) {
         nx[x] = -s * (row[x + 1] - row[x - 1]);
@@ -1089,9 +1089,11 @@ QM_INLINE float normalizeUnlessTiny(float& x, float& y, float& z)
 
 // Summed normal (normalised unless its length is negligible), mean height
 // and whether the normals cancel, for count cells.
-QM_SIMD_CLONES void rowNormals(const float* a, const float* b, const float* n0x, const float* n0y, const float* n0z,
-                               const float* n1x, const float* n1y, const float* n1z, int count, float* nx, float* ny,
-                               float* nz, float* pz, float* flat)
+QM_SIMD_CLONES void rowNormals(const float* __restrict a, const float* __restrict b, const float* __restrict n0x,
+                               const float* __restrict n0y, const float* __restrict n0z, const float* __restrict n1x,
+                               const float* __restrict n1y, const float* __restrict n1z, int count,
+                               float* __restrict nx, float* __restrict ny, float* __restrict nz, float* __restrict pz,
+                               float* __restrict flat)
 {
     for (int i = 0; i < count; ++i) {
         pz[i] = (a[i] + a[i + 1] + b[i + 1] + b[i]) * 0.25f;
@@ -1107,8 +1109,9 @@ QM_SIMD_CLONES void rowNormals(const float* a, const float* b, const float* n0x,
 }
 
 // Unit vector from the eye to each cell.
-QM_SIMD_CLONES void rowEyeRays(float x0, float scale, float py, const float* pz, float ex, float ey, float ez,
-                               int count, float* px, float* vx, float* vy, float* vz)
+QM_SIMD_CLONES void rowEyeRays(float x0, float scale, float py, const float* __restrict pz, float ex, float ey,
+                               float ez, int count, float* __restrict px, float* __restrict vx, float* __restrict vy,
+                               float* __restrict vz)
 {
     for (int i = 0; i < count; ++i) {
         const float x = (x0 + static_cast<float>(i)) * scale;
@@ -1124,9 +1127,10 @@ QM_SIMD_CLONES void rowEyeRays(float x0, float scale, float py, const float* pz,
 }
 
 // One light: the diffuse factor b and the reflection term n . r per cell.
-QM_SIMD_CLONES void rowLight(float lx, float ly, float lz, const float* px, float py, const float* pz, const float* nx,
-                             const float* ny, const float* nz, const float* vx, const float* vy, const float* vz,
-                             int count, float* b, float* nr)
+QM_SIMD_CLONES void rowLight(float lx, float ly, float lz, const float* __restrict px, float py,
+                             const float* __restrict pz, const float* __restrict nx, const float* __restrict ny,
+                             const float* __restrict nz, const float* __restrict vx, const float* __restrict vy,
+                             const float* __restrict vz, int count, float* __restrict b, float* __restrict nr)
 {
     for (int i = 0; i < count; ++i) {
         float dx = lx - px[i];
@@ -1149,9 +1153,10 @@ QM_SIMD_CLONES void rowLight(float lx, float ly, float lz, const float* px, floa
 // Adds one light's diffuse and highlight to the channel sums; e holds the
 // highlight power where n . r > 0. Adding 0 where the scalar code skips the
 // addition leaves the sums' bits alone: they start at +0 and never become -0.
-QM_SIMD_CLONES void rowAccumulate(const float* b, const float* nr, const float* e, float ir, float ig, float ib,
-                                  float sr, float sg, float sb, int count, float* dr, float* dg, float* db, float* hr,
-                                  float* hg, float* hb)
+QM_SIMD_CLONES void rowAccumulate(const float* __restrict b, const float* __restrict nr, const float* __restrict e,
+                                  float ir, float ig, float ib, float sr, float sg, float sb, int count,
+                                  float* __restrict dr, float* __restrict dg, float* __restrict db,
+                                  float* __restrict hr, float* __restrict hg, float* __restrict hb)
 {
     for (int i = 0; i < count; ++i) {
         const bool lit = b[i] > 0.0f;
@@ -1172,9 +1177,10 @@ inline float channelByte(float value)
     return c;
 }
 
-QM_SIMD_CLONES void rowColours(const uint32_t* source, const float* flat, const float* dr, const float* dg,
-                               const float* db, const float* hr, const float* hg, const float* hb, int count,
-                               uint32_t* out)
+QM_SIMD_CLONES void rowColours(const uint32_t* __restrict source, const float* __restrict flat,
+                               const float* __restrict dr, const float* __restrict dg, const float* __restrict db,
+                               const float* __restrict hr, const float* __restrict hg, const float* __restrict hb,
+                               int count, uint32_t* __restrict out)
 {
     for (int i = 0; i < count; ++i) {
         const uint32_t s = source[i];

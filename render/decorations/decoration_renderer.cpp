@@ -1104,25 +1104,29 @@ std::unique_ptr<CPixelBuffer> CStyledShape::RenderDecorations(const qm::RenderCo
         masksKept = masksKept && d.m_kind != kDecorationBrush;
     };
     size_t p = start;
+    const bool onBaseMask = overlap != qm::Overlap::None && render.unshifted();
     // A Cast shadow behind a plain face is cast from the base mask while
     // the decorations in front of it are drawn.
-    const size_t early = overlap != qm::Overlap::None && render.unshifted()
-                             ? castOnBaseMask(order, start, last.get(), keys)
-                             : order.size();
-    // The face in front of it, whose mask is the base mask too, has its
-    // height field made beside the decorations in front of the face.
+    const size_t early = onBaseMask ? castOnBaseMask(order, start, last.get(), keys) : order.size();
+    // The face in front of it, or else the first lit face, whose mask is the
+    // base mask too, has its height field made beside the decorations in
+    // front of the face (those the budget counts it beside).
+    const size_t beside = onBaseMask && early == order.size()
+                              ? qm::FaceWithHeightsBeside(std::vector<const CDecoration*>(order.begin(), order.end()))
+                              : order.size();
+    const size_t litFace = early < order.size() ? early - 1 : beside > start ? beside : order.size();
     const auto face = [&] {
         render.heightsBeside(
-            *order[early - 1],
+            *order[litFace],
             [&] {
-                for (; p + 1 < early; ++p)
+                for (; p < litFace; ++p)
                     step(p);
             },
             [&] { step(p++); });
     };
     if (early < order.size() && overlap == qm::Overlap::All)
         render.castBeside(*qm::asCastShadow(*order[early]), render.baseMask(), face);
-    else if (early < order.size())
+    else if (litFace < order.size())
         face();
     for (; p < order.size(); ++p)
         step(p);

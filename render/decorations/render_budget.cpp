@@ -153,13 +153,22 @@ std::vector<uint64_t> besideBytes(const std::vector<qm::DecorationReach>& walk, 
     for (const qm::DecorationReach& r : walk)
         order.push_back(r.decoration);
     const size_t s = qm::CastBehindPlainFace(order);
-    if (s == walk.size())
+    // The face's heights, made beside the decorations in front of it; with
+    // a cast behind it, the cast too.
+    const size_t f = qm::FaceWithHeightsBeside(order);
+    if (f == walk.size())
         return beside;
-    const CDecoration& face = *walk[s - 1].decoration;
-    const uint64_t heights = effectBytes(face).reach > 0 ? stageBytes(walk[s - 1], pixels) : 0;
-    for (size_t i = 0; i + 1 < s; ++i)
-        beside[i] += castBytes(s) + heights;
+    const uint64_t heights = effectBytes(*walk[f].decoration).reach > 0 ? stageBytes(walk[f], pixels) : 0;
+    const uint64_t cast = s < walk.size() ? castBytes(s) : 0;
+    for (size_t i = 0; i < f; ++i)
+        beside[i] += cast + heights;
     return beside;
+}
+
+bool lightsFace(const CDecoration& d)
+{
+    const int kind = d.EffectKind();
+    return kind == kEffect3DStyle || kind == kEffectDrill || kind == kEffectEmboss;
 }
 
 } // namespace
@@ -178,8 +187,24 @@ size_t CastBehindPlainFace(const std::vector<const CDecoration*>& order, size_t 
     return order.size();
 }
 
-uint64_t FillRenderBytes(const Rect& bounds, const std::vector<DecorationReach>& walk, bool cutOutMask,
-                         Overlap overlap)
+size_t FaceWithHeightsBeside(const std::vector<const CDecoration*>& order)
+{
+    if (const size_t s = CastBehindPlainFace(order); s < order.size())
+        return s - 1;
+    for (size_t f = 0; f < order.size(); ++f) {
+        const CDecoration* d = order[f];
+        if (!d)
+            continue;
+        const int kind = d->GetKind();
+        if (kind == kDecorationShadow || kind == kDecorationFrame || kind == kDecorationBrush)
+            return order.size();
+        if (kind == kDecorationFace)
+            return f > 0 && d->m_softness == 0 && lightsFace(*d) ? f : order.size();
+    }
+    return order.size();
+}
+
+uint64_t FillRenderBytes(const Rect& bounds, const std::vector<DecorationReach>& walk, bool cutOutMask, Overlap overlap)
 {
     const uint64_t pixels = areaOf(bounds);
     uint64_t walkBytes = kWalkBytes;

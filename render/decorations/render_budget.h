@@ -34,11 +34,11 @@ struct DecorationReach
 };
 
 // What a fill-mode render draws beside what, as far as its budget allows:
-// nothing (one decoration at a time); the height field of a lit face without
-// softness just in front of a Cast shadow (with no shadow in front of the
-// face), made beside the decorations in front of the face; that and every
-// Cast shadow, cast while the decoration in front of it is drawn (behind
-// such a face, while every decoration in front of it is).
+// nothing (one decoration at a time); the height field of the first lit face
+// without softness (with no shadow in front of it), made beside the
+// decorations in front of the face; that and every Cast shadow, cast while
+// the decoration in front of it is drawn (behind such a face, while every
+// decoration in front of it is).
 enum class Overlap
 {
     None,
@@ -51,6 +51,14 @@ enum class Overlap
 // decorations in front of it are drawn: one just behind a face without
 // softness, with no shadow in front of it. order.size() for none.
 size_t CastBehindPlainFace(const std::vector<const CDecoration*>& order, size_t start = 0);
+
+// The position in order of the face whose height field a render makes
+// beside the decorations in front of it: the face in front of the Cast
+// shadow CastBehindPlainFace finds, or else the first face, when it is lit,
+// has no softness (its mask is the base mask) and has decorations in front
+// of it but no shadow (which would shift the masks), frame (which may clip
+// them) or brush. order.size() for none.
+size_t FaceWithHeightsBeside(const std::vector<const CDecoration*>& order);
 
 // The most bytes a fill-mode render over bounds holds at once; walk is every
 // decoration in render order. With a cut-out mask the shape's mask is made

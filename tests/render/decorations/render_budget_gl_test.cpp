@@ -195,6 +195,15 @@ void castBehindLitFace(CDecorationSet& set)
     }));
 }
 
+// The same star after the user adds an outer edge behind the face: the
+// shadow is no longer cast from the base mask, and the face's height field
+// is made while the inner edge is drawn.
+void litFaceBetweenEdges(CDecorationSet& set)
+{
+    castBehindLitFace(set);
+    set.InsertAt(1, made<CEdgeDecoration>(4, [](auto& d) { d.m_width = 6.0f; }));
+}
+
 class RenderBudget : public qm::test::BrushGlTest
 {
 protected:
@@ -206,6 +215,8 @@ protected:
     }
 
     qm::GlRenderDevice m_device{m_renderer};
+
+    void heightsMadeBesideServeTheFace(void (*decorate)(CDecorationSet&));
 
     qm::test::ViewedShape shapeOf(float outer, const std::function<void(CDecorationSet&)>& decorate)
     {
@@ -290,6 +301,7 @@ TEST_F(RenderBudget, EveryRenderStaysWithinItsEstimate)
          })},
         {"the poster's stack", posterStack},
         {"a cast shadow behind a lit face without softness", castBehindLitFace},
+        {"a lit face without softness between edges", litFaceBetweenEdges},
         {"the poster's stack with the shadow dropped",
          [](CDecorationSet& set) {
              posterStack(set);
@@ -352,12 +364,20 @@ TEST_F(RenderBudget, ARenderTooLargeToOverlapDrawsWithLessBeside)
 // without a memo.
 TEST_F(RenderBudget, HeightsMadeBesideServeTheFaceWhenTheMemoHasNoRoom)
 {
-    qm::test::ViewedShape shape = shapeOf(300.0f, castBehindLitFace);
+    for (const auto decorate : {castBehindLitFace, litFaceBetweenEdges}) {
+        SCOPED_TRACE(decorate == castBehindLitFace ? "behind the inner edge" : "between edges");
+        heightsMadeBesideServeTheFace(decorate);
+    }
+}
+
+void RenderBudget::heightsMadeBesideServeTheFace(void (*decorate)(CDecorationSet&))
+{
+    qm::test::ViewedShape shape = shapeOf(300.0f, decorate);
     ASSERT_EQ(shape.Render(), 1);
     const CPixelBuffer fresh = *shape.m_rendered;
     const uint64_t all = shape.RenderBytes(UINT64_MAX);
     for (const uint64_t plan : {all, shape.RenderBytes(all - 1)}) {
-        SCOPED_TRACE(plan == all ? "the shadow cast beside" : "the heights alone beside");
+        SCOPED_TRACE(plan == all ? "the shadows cast beside" : "the heights alone beside");
         qm::RenderMemo memo;
         shape.m_memo = &memo;
         shape.m_budget = plan + (uint64_t(256) << 10);

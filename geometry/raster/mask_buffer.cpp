@@ -234,6 +234,52 @@ void PasteMaskClipped(uint8_t* dst, int dstWidth, int dstHeight, const uint8_t* 
               static_cast<int>(bytes), static_cast<int>(rows));
 }
 
+namespace {
+
+// The two-mask passes go over blocks of this many bytes, and pass over a
+// block that the operation leaves as it is (a subtraction of zeros, an and
+// into zeros) without writing it, or reading the other mask there: the
+// masks of a decorated object are mostly empty beside what they cover, and
+// a pass that reads one mask instead of two and writes nothing takes a
+// third of the memory traffic.
+constexpr size_t kSkipBlock = 64;
+
+bool allZero(const uint8_t* block)
+{
+    uint64_t words[kSkipBlock / 8];
+    std::memcpy(words, block, sizeof words);
+    uint64_t any = 0;
+    for (uint64_t w : words)
+        any |= w;
+    return any == 0;
+}
+
+void subtractSpan(uint8_t* dst, const uint8_t* src, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        dst[i] = dst[i] >= src[i] ? static_cast<uint8_t>(dst[i] - src[i]) : dst[i];
+}
+
+void andSpan(uint8_t* dst, const uint8_t* src, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        dst[i] &= src[i];
+}
+
+// span(dst + i, src + i, n) over [begin, end) in blocks, those whose bytes
+// at unchanged (src for a subtraction, dst for an and) are all zero left out.
+template <class Span>
+void overChangedBlocks(uint8_t* dst, const uint8_t* src, size_t begin, size_t end, const uint8_t* unchanged, Span span)
+{
+    size_t i = begin;
+    for (; i + kSkipBlock <= end; i += kSkipBlock)
+        if (!allZero(unchanged + i))
+            span(dst + i, src + i, kSkipBlock);
+    span(dst + i, src + i, end - i);
+}
+
+} // namespace
+
 namespace qm {
 
 // The byte-wise passes below run on the row workers for a large mask (a
@@ -256,18 +302,12 @@ void invertBytes(uint8_t* dst, size_t count)
 
 void subtractBytes(uint8_t* dst, const uint8_t* src, size_t count)
 {
-    forBytePieces(count, [=](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i)
-            dst[i] = dst[i] >= src[i] ? static_cast<uint8_t>(dst[i] - src[i]) : dst[i];
-    });
+    forBytePieces(count, [=](size_t begin, size_t end) { overChangedBlocks(dst, src, begin, end, src, subtractSpan); });
 }
 
 void andBytes(uint8_t* dst, const uint8_t* src, size_t count)
 {
-    forBytePieces(count, [=](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i)
-            dst[i] &= src[i];
-    });
+    forBytePieces(count, [=](size_t begin, size_t end) { overChangedBlocks(dst, src, begin, end, dst, andSpan); });
 }
 
 namespace {

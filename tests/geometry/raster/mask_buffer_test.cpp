@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace {
@@ -24,6 +25,24 @@ std::vector<uint8_t> bytesOf(const CMaskBuffer& m)
 }
 
 } // namespace
+
+// Mostly zeros with runs of random bytes here and there, as a decoration's
+// masks are: runs of every length from one byte to a few blocks, starting
+// anywhere, the last one reaching the very end.
+CMaskBuffer sparseMask(int w, int h, std::mt19937& rng)
+{
+    CMaskBuffer m(w, h);
+    const size_t n = m.ByteCount();
+    std::uniform_int_distribution<size_t> at(0, n - 1);
+    std::uniform_int_distribution<size_t> length(1, 200);
+    std::uniform_int_distribution<int> value(0, 255);
+    for (size_t runs = n / 300 + 2; runs > 0; --runs) {
+        const size_t begin = runs == 1 ? n - std::min<size_t>(n, 5) : at(rng);
+        for (size_t i = begin, end = std::min(n, begin + length(rng)); i < end; ++i)
+            m.Data()[i] = static_cast<uint8_t>(value(rng));
+    }
+    return m;
+}
 
 TEST(MaskBuffer, ConstructorsPlaceAndZeroFill)
 {
@@ -263,5 +282,36 @@ TEST(MaskBuffer, RecordRefusesImpossibleSizes)
         EXPECT_THROW(m.Serialize(ar), qm::ArchiveError) << c.what;
         EXPECT_EQ(m.m_width, 1) << c.what;
         EXPECT_EQ(m.Data()[0], 9) << c.what;
+    }
+}
+
+// The two-mask passes leave out the blocks they would not change: on sparse
+// masks, in either role and with one mask wholly empty, they give what the
+// plain byte rules give.
+TEST(MaskBuffer, TwoMaskPassesOnSparseMasksFollowTheirRules)
+{
+    std::mt19937 rng(5);
+    for (const auto& [w, h] : {std::pair{37, 1}, std::pair{333, 7}, std::pair{4099, 2300}}) {
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(testing::Message() << w << " x " << h << ", round " << round);
+            const CMaskBuffer a = sparseMask(w, h, rng);
+            const CMaskBuffer b = round == 2 ? CMaskBuffer(w, h) : sparseMask(w, h, rng);
+            std::vector<uint8_t> subtracted = bytesOf(a);
+            std::vector<uint8_t> anded = bytesOf(a);
+            for (size_t i = 0; i < subtracted.size(); ++i) {
+                const uint8_t o = b.Data()[i];
+                subtracted[i] = subtracted[i] >= o ? static_cast<uint8_t>(subtracted[i] - o) : subtracted[i];
+                anded[i] &= o;
+            }
+            CMaskBuffer difference = a;
+            difference.Subtract(b);
+            EXPECT_EQ(bytesOf(difference), subtracted);
+            CMaskBuffer intersection = a;
+            intersection.Intersect(b);
+            EXPECT_EQ(bytesOf(intersection), anded);
+            CMaskBuffer other = b;
+            other.Intersect(a);
+            EXPECT_EQ(bytesOf(other), anded);
+        }
     }
 }

@@ -1,5 +1,8 @@
 #include "bench/support/user_star_wx.h"
 
+// The heap as the program sets it up at its start.
+#include "bench/support/large_block_heap.h"
+
 #include "platform/archive.h"
 #include "render/decorations/decoration.h"
 #include "render/gl/gl_renderer.h"

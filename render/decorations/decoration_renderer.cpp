@@ -250,15 +250,18 @@ class FillModeRender
 public:
     // clearPixels: the first decoration's fill may leave pixels unwritten,
     // which must then read as 0 rather than whatever the memory held. The
-    // frames' clip is made only for a set with a frame.
+    // frames' clip is made only for a set with a frame. A render that goes
+    // on from a step of the last one (resumes) has its stacked pixels
+    // written whole by restore.
     FillModeRender(const CStyledShape& shape, const qm::RenderContext& ctx, const qm::Rect& bounds,
-                   CCompoundShape& warped, SetTextures textures, bool clearPixels, bool hasFrame)
+                   CCompoundShape& warped, SetTextures textures, bool clearPixels, bool hasFrame, bool resumes)
         : m_shape(shape), m_ctx(ctx), m_bounds(bounds), m_warped(warped), m_textures(std::move(textures)),
           m_w(bounds.width()), m_h(bounds.height()), m_edgeFlag(shape.m_decorations->GetEdgeFlag()),
           m_accumulated(bounds), m_baseMask(maskOf(bounds)), m_frameClip(hasFrame ? maskOf(bounds) : CMaskBuffer()),
           m_pool(bounds), m_pixels(bounds)
     {
-        m_accumulated.Fill(0);
+        if (!resumes)
+            m_accumulated.Fill(0);
         if (clearPixels)
             m_pixels.Fill(0);
         m_warped.RenderMask(m_baseMask, m_edgeFlag, 0.0f, 0.0f, 0.0f);
@@ -1058,9 +1061,9 @@ std::unique_ptr<CPixelBuffer> CStyledShape::RenderDecorations(const qm::RenderCo
 
     const bool hasFrame =
         std::any_of(order.begin(), order.end(), [](const CDecoration* d) { return d->m_kind == kDecorationFrame; });
-    FillModeRender render(*this, ctx, bounds, *warped, std::move(textures), !keys.empty() && !keys[0].startsAfresh,
-                          hasFrame);
     const size_t start = qm::ResumePosition(last.get(), keys);
+    FillModeRender render(*this, ctx, bounds, *warped, std::move(textures), !keys.empty() && !keys[0].startsAfresh,
+                          hasFrame, start > 0);
     if (start > 0) {
         render.restore(last->steps[start - 1]);
         next->steps.assign(last->steps.begin(), last->steps.begin() + static_cast<ptrdiff_t>(start));

@@ -52,9 +52,8 @@ std::shared_ptr<const KeptMask> KeptMask::Of(const CMaskBuffer& mask, const Rect
 
 void KeptMask::RestoreInto(CMaskBuffer& mask) const
 {
-    mask.Fill(0);
-    if (!box.isEmpty())
-        pasteBox(bytes.data(), box, mask.Data(), mask.m_width);
+    if (mask.Data())
+        pasteBoxOnZeros(bytes.data(), box, mask.Data(), mask.m_width, mask.m_height);
 }
 
 std::shared_ptr<const KeptPixels> KeptPixels::Of(const CPixelBuffer& pixels, const Rect& box)
@@ -70,9 +69,8 @@ std::shared_ptr<const KeptPixels> KeptPixels::Of(const CPixelBuffer& pixels, con
 
 void KeptPixels::RestoreInto(CPixelBuffer& pixels) const
 {
-    pixels.Fill(0);
-    if (!box.isEmpty())
-        pasteBox(this->pixels.data(), box, pixels.Data(), pixels.Width());
+    if (pixels.Data())
+        pasteBoxOnZeros(this->pixels.data(), box, pixels.Data(), pixels.Width(), pixels.Height());
 }
 
 size_t KeptStack::Bytes() const

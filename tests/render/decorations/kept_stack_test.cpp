@@ -95,7 +95,12 @@ TEST(KeptStack, BuffersKeepTheirCoveredPartAndComeBackWhole)
     back.Fill(77);
     kept->RestoreInto(back);
     EXPECT_EQ(0, std::memcmp(back.Data(), mask.Data(), mask.ByteCount()));
-    EXPECT_TRUE(qm::KeptMask::Of(CMaskBuffer(0, 0, 4, 4))->box.isEmpty());
+    const auto nothing = qm::KeptMask::Of(CMaskBuffer(0, 0, 4, 4));
+    EXPECT_TRUE(nothing->box.isEmpty());
+    CMaskBuffer cleared(0, 0, 4, 4);
+    cleared.Fill(5);
+    nothing->RestoreInto(cleared);
+    EXPECT_EQ(std::vector<uint8_t>(cleared.Data(), cleared.Data() + 16), std::vector<uint8_t>(16, 0));
 
     CPixelBuffer pixels(qm::Rect{0, 0, 10, 6});
     pixels.Fill(0);

@@ -417,9 +417,10 @@ public:
     void heightsBeside(const CDecoration& face, const std::function<void()>& work,
                        const std::function<void()>& drawFace)
     {
-        const CLightSetup* setup = face.m_enabled && lit(face.EffectKind()) && !qm::decorationAs<CPipeDecoration>(face)
-                                       ? qm::effectRecord<CLightSetup>(face)
-                                       : nullptr;
+        const CLightSetup* setup =
+            face.m_enabled && isLitEffect(face.EffectKind()) && !qm::decorationAs<CPipeDecoration>(face)
+                ? qm::effectRecord<CLightSetup>(face)
+                : nullptr;
         if (!setup || (m_ctx.memo && LightHeightsKept(*setup, m_baseMask, m_ctx.memo->heights))) {
             work();
             drawFace();
@@ -767,11 +768,6 @@ private:
         }
     }
 
-    static bool lit(int effectKind)
-    {
-        return effectKind == kEffect3DStyle || effectKind == kEffectDrill || effectKind == kEffectEmboss;
-    }
-
     // Where the lit decorations' height fields are looked for and kept:
     // those made beside this render's walk that the renders' memo could not
     // take, else the renders' memo.
@@ -786,7 +782,7 @@ private:
     // its mask, or anywhere for the lights that shade outside it.
     qm::Rect stackedBox(const Layer& layer) const
     {
-        const CLightSetup* setup = lit(layer.effectKind) ? qm::effectRecord<CLightSetup>(layer.d) : nullptr;
+        const CLightSetup* setup = isLitEffect(layer.effectKind) ? qm::effectRecord<CLightSetup>(layer.d) : nullptr;
         if (setup && setup->m_kind != kEffect3DStyle)
             return qm::Rect{0, 0, m_w, m_h};
         return qm::coverageBox(layer.mask->Data(), m_w, m_h, static_cast<size_t>(m_w));
@@ -1114,10 +1110,11 @@ std::unique_ptr<CPixelBuffer> CStyledShape::RenderDecorations(const qm::RenderCo
     // The face in front of it, or else the first lit face, whose mask is the
     // base mask too, has its height field made beside the decorations in
     // front of the face (those the budget counts it beside).
-    const size_t beside = onBaseMask && early == order.size()
-                              ? qm::FaceWithHeightsBeside(std::vector<const CDecoration*>(order.begin(), order.end()))
-                              : order.size();
-    const size_t litFace = early < order.size() ? early - 1 : beside > start ? beside : order.size();
+    size_t litFace = early < order.size() ? early - 1 : order.size();
+    if (onBaseMask && early == order.size()) {
+        const size_t f = qm::FaceWithHeightsBeside(std::vector<const CDecoration*>(order.begin(), order.end()));
+        litFace = f > start ? f : order.size();
+    }
     const auto face = [&] {
         render.heightsBeside(
             *order[litFace],

@@ -165,12 +165,6 @@ std::vector<uint64_t> besideBytes(const std::vector<qm::DecorationReach>& walk, 
     return beside;
 }
 
-bool lightsFace(const CDecoration& d)
-{
-    const int kind = d.EffectKind();
-    return kind == kEffect3DStyle || kind == kEffectDrill || kind == kEffectEmboss;
-}
-
 } // namespace
 
 namespace qm {
@@ -199,7 +193,7 @@ size_t FaceWithHeightsBeside(const std::vector<const CDecoration*>& order)
         if (kind == kDecorationShadow || kind == kDecorationFrame || kind == kDecorationBrush)
             return order.size();
         if (kind == kDecorationFace)
-            return f > 0 && d->m_softness == 0 && lightsFace(*d) ? f : order.size();
+            return f > 0 && d->m_softness == 0 && isLitEffect(d->EffectKind()) ? f : order.size();
     }
     return order.size();
 }

@@ -23,6 +23,13 @@ constexpr int kEffectGradientProfile = 5;
 constexpr int kEffectBevel6 = 6;
 constexpr int kEffectTubeLight = 7;
 
+// The lit kinds, whose record is a CLightSetup: "3D Style", "Drill" and
+// "Emboss".
+constexpr bool isLitEffect(int kind)
+{
+    return kind == kEffect3DStyle || kind == kEffectDrill || kind == kEffectEmboss;
+}
+
 // Light records carry their enabled flag from this format version on.
 constexpr int kLightEnabledFormatVersion = 56;
 

@@ -24,8 +24,6 @@ std::vector<uint8_t> bytesOf(const CMaskBuffer& m)
     return std::vector<uint8_t>(m.Data(), m.Data() + m.ByteCount());
 }
 
-} // namespace
-
 // Mostly zeros with runs of random bytes here and there, as a decoration's
 // masks are: runs of every length from one byte to a few blocks, starting
 // anywhere, the last one reaching the very end.
@@ -43,6 +41,8 @@ CMaskBuffer sparseMask(int w, int h, std::mt19937& rng)
     }
     return m;
 }
+
+} // namespace
 
 TEST(MaskBuffer, ConstructorsPlaceAndZeroFill)
 {

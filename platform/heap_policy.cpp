@@ -3,13 +3,23 @@
 // Any C library header defines __GLIBC__; without one the test below is
 // always false and the policy silently does nothing.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#if defined(__GLIBC__)
+#include <gnu/libc-version.h>
+#endif
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -27,9 +37,75 @@ constexpr size_t kHeapHeldFreeBytes = size_t(256) << 20;
 constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
 constexpr size_t kAdviseFromBytes = size_t(4) << 20;
 
+#if defined(__GLIBC__) && defined(__linux__)
+
+constexpr const char* kTunables = "GLIBC_TUNABLES";
+constexpr const char* kLargePageHeap = "glibc.malloc.hugetlb";
+
+// Whether the running C library knows the large-page tunable (2.35 on).
+bool libraryHasLargePageHeap()
+{
+    int major = 0;
+    int minor = 0;
+    const std::string version = gnu_get_libc_version();
+    if (std::sscanf(version.c_str(), "%d.%d", &major, &minor) != 2)
+        return false;
+    return major > 2 || (major == 2 && minor >= 35);
+}
+
+// Whether the system gives large pages to a block that asks for them.
+bool systemGivesLargePages()
+{
+    std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string modes;
+    return std::getline(setting, modes) && modes.find("[never]") == std::string::npos;
+}
+
+// This program's arguments as it was started with them.
+std::vector<std::string> ownArguments()
+{
+    std::ifstream file("/proc/self/cmdline", std::ios::binary);
+    const std::string all{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::vector<std::string> arguments;
+    for (size_t at = 0; at < all.size();) {
+        const size_t end = all.find('\0', at);
+        arguments.push_back(all.substr(at, end - at));
+        at = end == std::string::npos ? all.size() : end + 1;
+    }
+    return arguments;
+}
+
+#endif
+
 } // namespace
 
 namespace qm {
+
+void restartWithLargePageHeap()
+{
+#if defined(__GLIBC__) && defined(__linux__)
+    const char* tunables = std::getenv(kTunables);
+    if ((tunables && std::strstr(tunables, kLargePageHeap)) || !libraryHasLargePageHeap() || !systemGivesLargePages())
+        return;
+    std::vector<std::string> arguments = ownArguments();
+    if (arguments.empty())
+        return;
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const std::string before = tunables ? tunables : "";
+    const std::string wanted = std::string(kLargePageHeap) + "=1";
+    if (setenv(kTunables, before.empty() ? wanted.c_str() : (before + ":" + wanted).c_str(), 1) != 0)
+        return;
+    execv("/proc/self/exe", argv.data());
+    // Still here: the program goes on as it is, its environment as it was.
+    if (tunables)
+        setenv(kTunables, before.c_str(), 1);
+    else
+        unsetenv(kTunables);
+#endif
+}
 
 void keepLargeBlocksInHeap()
 {

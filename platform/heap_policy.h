@@ -13,6 +13,20 @@
 
 namespace qm {
 
+// Starts this program again, at once, with the C library told to back the
+// heap and its large mappings with large pages (GNU C library 2.35 and
+// later: the tunable glibc.malloc.hugetlb=1, which it reads only when a
+// program starts). Every block the drivers allocate for themselves, a
+// texture's storage above all, is then faulted in a few hundred pages at a
+// time instead of one small page at a time: on a virtual machine a small
+// page's fault costs microseconds, and a new texture of a poster-sized
+// object (43 MB) took 100 ms to fault in, more than drawing the object.
+// Returns without a restart when the environment names the tunable already
+// (whatever its value: a user may set it to 0), when the system hands out
+// no large pages, or when the restart fails. Call first thing in main, or
+// in a static initialiser: the arguments are read back from the system.
+void restartWithLargePageHeap();
+
 // Blocks up to 32 MB come from the heap and freed memory stays there (up to
 // 128 MB at the top) for the next render. Call once at start.
 void keepLargeBlocksInHeap();

@@ -61,6 +61,20 @@ bool systemGivesLargePages()
     return std::getline(setting, modes) && modes.find("[never]") == std::string::npos;
 }
 
+// The file this program runs from; empty when it is gone (rebuilt or
+// deleted while the program runs).
+std::string ownPath()
+{
+    std::string path(4096, '\0');
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0 || static_cast<size_t>(length) >= path.size())
+        return std::string();
+    path.resize(static_cast<size_t>(length));
+    if (access(path.c_str(), X_OK) != 0)
+        return std::string();
+    return path;
+}
+
 // This program's arguments as it was started with them.
 std::vector<std::string> ownArguments()
 {
@@ -98,7 +112,11 @@ void restartWithLargePageHeap()
     const std::string wanted = std::string(kLargePageHeap) + "=1";
     if (setenv(kTunables, before.empty() ? wanted.c_str() : (before + ":" + wanted).c_str(), 1) != 0)
         return;
-    execv("/proc/self/exe", argv.data());
+    // By its own path, not through /proc/self/exe: the process takes the
+    // name of the file it runs, and the program's stays what ps and pkill
+    // know.
+    if (const std::string path = ownPath(); !path.empty())
+        execv(path.c_str(), argv.data());
     // Still here: the program goes on as it is, its environment as it was.
     if (tunables)
         setenv(kTunables, before.c_str(), 1);

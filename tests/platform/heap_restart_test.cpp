@@ -56,8 +56,9 @@ bool systemGivesLargePages()
 } // namespace
 
 // The program starts again once with the large-page heap asked for, its
-// arguments as they were and the tunables the user set kept; a user's own
-// setting of the tunable is left alone, and nothing restarts twice.
+// name, its arguments as they were and the tunables the user set kept; a
+// user's own setting of the tunable is left alone, and nothing restarts
+// twice.
 TEST(HeapRestart, StartsOnceMoreWithLargePagesAndTheSameArguments)
 {
     if (!systemGivesLargePages())
@@ -70,11 +71,12 @@ TEST(HeapRestart, StartsOnceMoreWithLargePagesAndTheSameArguments)
         const char* expected;
     };
     const Case cases[] = {
-        {nullptr, "2\nglibc.malloc.hugetlb=1\n"},
-        {"", "2\nglibc.malloc.hugetlb=1\n"},
-        {"glibc.malloc.arena_max=2", "2\nglibc.malloc.arena_max=2:glibc.malloc.hugetlb=1\n"},
-        {"glibc.malloc.hugetlb=0", "1\nglibc.malloc.hugetlb=0\n"},
-        {"glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1", "1\nglibc.malloc.arena_max=2:glibc.malloc.hugetlb=1\n"},
+        {nullptr, "2\nqm_heap_restart\nglibc.malloc.hugetlb=1\n"},
+        {"", "2\nqm_heap_restart\nglibc.malloc.hugetlb=1\n"},
+        {"glibc.malloc.arena_max=2", "2\nqm_heap_restart\nglibc.malloc.arena_max=2:glibc.malloc.hugetlb=1\n"},
+        {"glibc.malloc.hugetlb=0", "1\nqm_heap_restart\nglibc.malloc.hugetlb=0\n"},
+        {"glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1",
+         "1\nqm_heap_restart\nglibc.malloc.arena_max=2:glibc.malloc.hugetlb=1\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(runProbe(c.tunables, arguments), std::string(c.expected) + shown)

@@ -167,6 +167,13 @@ int failed(const char* what)
     return 1;
 }
 
+// The program restarts itself at once with its heap in large pages; so does
+// this benchmark, before any child is made.
+const bool kRestartedAsTheProgram = [] {
+    qm::restartWithLargePageHeap();
+    return true;
+}();
+
 // What the program sets up at its start: its heap's treatment of large
 // blocks, and the picture cache, which keeps decoded files while their
 // changes are watched.

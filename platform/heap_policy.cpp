@@ -12,10 +12,8 @@
 #include <vector>
 
 #if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-#if defined(__GLIBC__)
 #include <gnu/libc-version.h>
+#include <malloc.h>
 #endif
 #if defined(__linux__)
 #include <sys/mman.h>

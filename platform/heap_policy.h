@@ -17,10 +17,10 @@ namespace qm {
 // heap and its large mappings with large pages (GNU C library 2.35 and
 // later: the tunable glibc.malloc.hugetlb=1, which it reads only when a
 // program starts). Every block the drivers allocate for themselves, a
-// texture's storage above all, is then faulted in a few hundred pages at a
-// time instead of one small page at a time: on a virtual machine a small
-// page's fault costs microseconds, and a new texture of a poster-sized
-// object (43 MB) took 100 ms to fault in, more than drawing the object.
+// texture's storage above all, is then faulted in 2 MB at a time instead of
+// 4 KB at a time: on a virtual machine a small page's fault costs about
+// 10 microseconds, and a new texture of a poster-sized object (43 MB) took
+// 100 ms to fault in, nearly as long as drawing the object.
 // Returns without a restart when the environment names the tunable already
 // (whatever its value: a user may set it to 0), when the system hands out
 // no large pages, or when the restart fails. Call first thing in main, or

@@ -912,10 +912,10 @@ private:
 // of it is a face without softness, and no shadow from the start on shifts
 // the masks (or draws on the device) before it. Its cast can run beside the
 // decorations in front. order.size() for none.
-size_t castOnBaseMask(const std::vector<CDecoration*>& order, size_t start, const qm::KeptStack* last,
+size_t castOnBaseMask(const std::vector<const CDecoration*>& order, size_t start, const qm::KeptStack* last,
                       const std::vector<qm::StepKeys>& keys)
 {
-    const size_t s = qm::CastBehindPlainFace(std::vector<const CDecoration*>(order.begin(), order.end()), start);
+    const size_t s = qm::CastBehindPlainFace(order, start);
     if (s == order.size())
         return s;
     bool kept = last != nullptr;
@@ -1103,17 +1103,20 @@ std::unique_ptr<CPixelBuffer> CStyledShape::RenderDecorations(const qm::RenderCo
         masksKept = masksKept && d.m_kind != kDecorationBrush;
     };
     size_t p = start;
-    const bool onBaseMask = overlap != qm::Overlap::None && render.unshifted();
     // A Cast shadow behind a plain face is cast from the base mask while
-    // the decorations in front of it are drawn.
-    const size_t early = onBaseMask ? castOnBaseMask(order, start, last.get(), keys) : order.size();
-    // The face in front of it, or else the first lit face, whose mask is the
-    // base mask too, has its height field made beside the decorations in
-    // front of the face (those the budget counts it beside).
-    size_t litFace = early < order.size() ? early - 1 : order.size();
-    if (onBaseMask && early == order.size()) {
-        const size_t f = qm::FaceWithHeightsBeside(std::vector<const CDecoration*>(order.begin(), order.end()));
-        litFace = f > start ? f : order.size();
+    // the decorations in front of it are drawn (early). The face in front
+    // of it, or else the first lit face, whose mask is the base mask too,
+    // has its height field made beside the decorations in front of the face
+    // (those the budget counts it beside).
+    size_t early = order.size();
+    size_t litFace = order.size();
+    if (overlap != qm::Overlap::None && render.unshifted()) {
+        const std::vector<const CDecoration*> walk(order.begin(), order.end());
+        early = castOnBaseMask(walk, start, last.get(), keys);
+        if (early < order.size())
+            litFace = early - 1;
+        else if (const size_t f = qm::FaceWithHeightsBeside(walk); f > start)
+            litFace = f;
     }
     const auto face = [&] {
         render.heightsBeside(

@@ -15,9 +15,16 @@
 
 namespace {
 
-// Blocks up to this size come from the heap, which keeps them once freed
-// (platform/heap_policy.cpp).
+// Outside a render, blocks up to this size come from the heap, which keeps
+// them once freed (platform/heap_policy.cpp).
 constexpr size_t kHeapBlockLimit = size_t(32) << 20;
+// While a render runs, blocks above this size come from the kept pages too.
+// The heap would serve them from the arena of the thread that asks, and a
+// render's masks are made on the row workers: each worker's arena held its
+// own free blocks that no other could use, and gave pages back and faulted
+// them in again 4 KB at a time (a star's edit faulted 70 MB so, half of the
+// edit's time on a virtual machine).
+constexpr size_t kRenderBlockLimit = size_t(4) << 20;
 
 #if defined(__linux__)
 
@@ -187,7 +194,8 @@ namespace qm {
 void* TakeLargeBlock(size_t bytes, size_t& capacity)
 {
 #if defined(__linux__)
-    if (bytes > kHeapBlockLimit) {
+    const bool rendering = g_reusers.load(std::memory_order_relaxed) > 0;
+    if (bytes > kHeapBlockLimit || (rendering && bytes > kRenderBlockLimit)) {
         capacity = wholeLargePages(bytes);
         char* block = keptPages().take(capacity);
         if (!block)
@@ -196,7 +204,7 @@ void* TakeLargeBlock(size_t bytes, size_t& capacity)
         return block;
     }
 #endif
-    capacity = bytes;
+    capacity = 0;
     return ::operator new(bytes);
 }
 
@@ -205,7 +213,7 @@ void GiveLargeBlock(void* block, size_t capacity) noexcept
     if (!block)
         return;
 #if defined(__linux__)
-    if (capacity > kHeapBlockLimit) {
+    if (capacity > 0) {
         mappedInUseChanged(capacity, false);
         if (g_reusers.load(std::memory_order_relaxed) > 0)
             keptPages().keep(static_cast<char*>(block), capacity);

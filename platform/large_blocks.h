@@ -12,8 +12,10 @@
 // touching a byte. Only blocks freed while a render runs (a LargeBlockReuse
 // lives) are kept: a block freed at any other time, such as a picture's
 // pixels when the user's object goes for good, goes back to the system, so
-// that what the user deleted is not held. Smaller blocks go to and come
-// from the heap as usual. Thread-safe.
+// that what the user deleted is not held. While a render runs, blocks above
+// 4 MB are made of those pages too, whichever thread asks. Smaller blocks,
+// and blocks up to 32 MB at other times, go to and come from the heap as
+// usual. Thread-safe.
 
 #include <algorithm>
 #include <cstddef>
@@ -24,8 +26,9 @@ namespace qm {
 constexpr size_t kKeptLargeBlockBytes = size_t(192) << 20;
 
 // An uninitialised block of at least bytes, large ones in whole large pages
-// (kept ones, else fresh ones advised for large pages); capacity gets its
-// real size, which GiveLargeBlock needs back. Throws std::bad_alloc.
+// (kept ones, else fresh ones advised for large pages); capacity gets the
+// size of those pages, or 0 for a block from the heap, which GiveLargeBlock
+// needs back. Throws std::bad_alloc.
 void* TakeLargeBlock(size_t bytes, size_t& capacity);
 // Keeps the pages of the block taken with that capacity for later ones (as
 // many as the bound leaves room for), or frees it.

@@ -1,7 +1,7 @@
 // Large blocks' pages kept once freed: the buffers of a render of a large
 // object come back to the next render instead of being mapped and faulted
-// in again, whatever the sizes of its buffers; blocks the heap keeps anyway
-// are left to it; what is kept stays within its bound, the oldest going
+// in again, whatever the sizes of its buffers; small blocks, and mid-sized
+// ones outside a render, are left to the heap; what is kept stays within its bound, the oldest going
 // first; a block freed while no render runs goes back to the system.
 #include "platform/large_blocks.h"
 
@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -77,9 +78,42 @@ TEST(LargeBlocks, AFreedBlocksPagesServeTheNextLargeBlockWhateverItsSize)
         again.reset();
         qm::DropKeptLargeBlocks();
     }
-    // A block the heap keeps itself is left to the heap.
-    qm::NewLargeBlock<uint8_t>(8 * kMB).reset();
-    EXPECT_EQ(qm::KeptLargeBlockBytes(), 0u);
+}
+
+// The heap serves small blocks, and mid-sized ones outside a render (a
+// tool's buffer made and freed on every move stays with the heap); in a
+// render a mid-sized block comes from the kept pages, whichever thread asks,
+// so that the masks made on the row workers come back to the next render.
+TEST(LargeBlocks, MidSizedBlocksAreKeptOnlyInARender)
+{
+    const struct
+    {
+        const char* what;
+        size_t bytes;
+        bool rendering;
+        bool kept;
+    } cases[] = {
+        {"a small block in a render", 3 * kMB, true, false},
+        {"a mid-sized block in a render", 11 * kMB, true, true},
+        {"a mid-sized block outside a render", 11 * kMB, false, false},
+        {"a large block outside a render", 40 * kMB, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        qm::DropKeptLargeBlocks();
+        const size_t before = qm::LargeBlockBytesInUse();
+        std::unique_ptr<qm::LargeBlockReuse> render;
+        if (c.rendering)
+            render = std::make_unique<qm::LargeBlockReuse>();
+        auto block = qm::NewLargeBlock<uint8_t>(c.bytes);
+        std::fill_n(block.get(), c.bytes, uint8_t(3));
+        const bool mapped = qm::LargeBlockBytesInUse() > before;
+        EXPECT_EQ(mapped, c.kept || c.bytes > 32 * kMB);
+        block.reset();
+        EXPECT_EQ(qm::LargeBlockBytesInUse(), before);
+        EXPECT_EQ(qm::KeptLargeBlockBytes(), c.kept ? wholePages(c.bytes) : 0u);
+    }
+    qm::DropKeptLargeBlocks();
 }
 
 TEST(LargeBlocks, WhatIsKeptStaysWithinItsBoundTheOldestGoingFirst)

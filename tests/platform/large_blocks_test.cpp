@@ -1,8 +1,9 @@
 // Large blocks' pages kept once freed: the buffers of a render of a large
 // object come back to the next render instead of being mapped and faulted
 // in again, whatever the sizes of its buffers; small blocks, and mid-sized
-// ones outside a render, are left to the heap; what is kept stays within its bound, the oldest going
-// first; a block freed while no render runs goes back to the system.
+// ones outside a render, are left to the heap; what is kept stays within its
+// bound, the oldest going first; a block freed while no render runs goes
+// back to the system.
 #include "platform/large_blocks.h"
 
 #include <gtest/gtest.h>
@@ -91,12 +92,13 @@ TEST(LargeBlocks, MidSizedBlocksAreKeptOnlyInARender)
         const char* what;
         size_t bytes;
         bool rendering;
+        bool mapped;
         bool kept;
     } cases[] = {
-        {"a small block in a render", 3 * kMB, true, false},
-        {"a mid-sized block in a render", 11 * kMB, true, true},
-        {"a mid-sized block outside a render", 11 * kMB, false, false},
-        {"a large block outside a render", 40 * kMB, false, false},
+        {"a small block in a render", 3 * kMB, true, false, false},
+        {"a mid-sized block in a render", 11 * kMB, true, true, true},
+        {"a mid-sized block outside a render", 11 * kMB, false, false, false},
+        {"a large block outside a render", 40 * kMB, false, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -107,8 +109,7 @@ TEST(LargeBlocks, MidSizedBlocksAreKeptOnlyInARender)
             render = std::make_unique<qm::LargeBlockReuse>();
         auto block = qm::NewLargeBlock<uint8_t>(c.bytes);
         std::fill_n(block.get(), c.bytes, uint8_t(3));
-        const bool mapped = qm::LargeBlockBytesInUse() > before;
-        EXPECT_EQ(mapped, c.kept || c.bytes > 32 * kMB);
+        EXPECT_EQ(qm::LargeBlockBytesInUse() > before, c.mapped);
         block.reset();
         EXPECT_EQ(qm::LargeBlockBytesInUse(), before);
         EXPECT_EQ(qm::KeptLargeBlockBytes(), c.kept ? wholePages(c.bytes) : 0u);

@@ -173,6 +173,12 @@ KeptPages& keptPages()
 
 // Renders running now (LargeBlockReuse alive).
 std::atomic<int> g_reusers{0};
+
+bool renderRunning()
+{
+    return g_reusers.load(std::memory_order_relaxed) > 0;
+}
+
 // The mapped blocks' bytes in use, and who is told when they change.
 std::atomic<size_t> g_mappedInUse{0};
 std::atomic<void (*)()> g_watcher{nullptr};
@@ -194,8 +200,7 @@ namespace qm {
 void* TakeLargeBlock(size_t bytes, size_t& capacity)
 {
 #if defined(__linux__)
-    const bool rendering = g_reusers.load(std::memory_order_relaxed) > 0;
-    if (bytes > kHeapBlockLimit || (rendering && bytes > kRenderBlockLimit)) {
+    if (bytes > kHeapBlockLimit || (renderRunning() && bytes > kRenderBlockLimit)) {
         capacity = wholeLargePages(bytes);
         char* block = keptPages().take(capacity);
         if (!block)
@@ -215,7 +220,7 @@ void GiveLargeBlock(void* block, size_t capacity) noexcept
 #if defined(__linux__)
     if (capacity > 0) {
         mappedInUseChanged(capacity, false);
-        if (g_reusers.load(std::memory_order_relaxed) > 0)
+        if (renderRunning())
             keptPages().keep(static_cast<char*>(block), capacity);
         else
             munmap(block, capacity);

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -104,9 +104,9 @@ TEST(LargeBlocks, MidSizedBlocksAreKeptOnlyInARender)
         SCOPED_TRACE(c.what);
         qm::DropKeptLargeBlocks();
         const size_t before = qm::LargeBlockBytesInUse();
-        std::unique_ptr<qm::LargeBlockReuse> render;
+        std::optional<qm::LargeBlockReuse> render;
         if (c.rendering)
-            render = std::make_unique<qm::LargeBlockReuse>();
+            render.emplace();
         auto block = qm::NewLargeBlock<uint8_t>(c.bytes);
         std::fill_n(block.get(), c.bytes, uint8_t(3));
         EXPECT_EQ(qm::LargeBlockBytesInUse() > before, c.mapped);

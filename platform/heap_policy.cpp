@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ constexpr int kHeapKeepLimit = 128 * 1024 * 1024;
 // decorated object of poster size leaves 130 to 190 MB free between its
 // renders: with 128 MB nearly every edit handed it all back.
 constexpr size_t kHeapHeldFreeBytes = size_t(256) << 20;
+// The C library's own limit on blocks mapped on their own at once.
+constexpr int kDefaultMappedBlocks = 65536;
 // The large page size of x86-64, and the smallest block worth advising.
 constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
 constexpr size_t kAdviseFromBytes = size_t(4) << 20;
@@ -137,6 +140,34 @@ void releaseFreeHeap()
     const struct mallinfo2 heap = mallinfo2();
     if (heap.fordblks > kHeapHeldFreeBytes)
         malloc_trim(0);
+#endif
+}
+
+namespace {
+
+// Scopes of HeapServesEveryBlock alive now.
+std::mutex g_heapOnlyMutex;
+int g_heapOnlyScopes = 0;
+
+} // namespace
+
+HeapServesEveryBlock::HeapServesEveryBlock()
+{
+    const std::lock_guard lock(g_heapOnlyMutex);
+#if defined(__GLIBC__)
+    if (g_heapOnlyScopes == 0)
+        mallopt(M_MMAP_MAX, 0);
+#endif
+    ++g_heapOnlyScopes;
+}
+
+HeapServesEveryBlock::~HeapServesEveryBlock()
+{
+    const std::lock_guard lock(g_heapOnlyMutex);
+    --g_heapOnlyScopes;
+#if defined(__GLIBC__)
+    if (g_heapOnlyScopes == 0)
+        mallopt(M_MMAP_MAX, kDefaultMappedBlocks);
 #endif
 }
 

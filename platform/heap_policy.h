@@ -39,6 +39,24 @@ void keepLargeBlocksInHeap();
 // size takes up again.
 void releaseFreeHeap();
 
+// While one lives, the C library serves every block from its heap, however
+// large, instead of mapping blocks above 32 MB on their own. For storage a
+// library allocates on our behalf and frees again with each edit, at about
+// the same size (a texture's, in the GL driver): a block mapped on its own
+// goes back to the system when it is freed, and on a virtual machine memory
+// the system took back costs as much to touch again as drawing the object
+// did. The heap keeps it for the next block, within releaseFreeHeap's
+// bound. Scopes may nest, and may overlap on several threads; a block
+// allocated meanwhile on another thread comes from the heap too.
+class HeapServesEveryBlock
+{
+public:
+    HeapServesEveryBlock();
+    ~HeapServesEveryBlock();
+    HeapServesEveryBlock(const HeapServesEveryBlock&) = delete;
+    HeapServesEveryBlock& operator=(const HeapServesEveryBlock&) = delete;
+};
+
 // Asks that the untouched block at p (bytes long) be backed by large pages
 // where it holds whole ones: touching it then faults a few dozen large pages
 // in instead of thousands of small ones, each of which costs microseconds

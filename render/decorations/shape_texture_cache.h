@@ -23,7 +23,9 @@ public:
     ShapeTextureCache& operator=(const ShapeTextureCache&) = delete;
 
     // Uploads the pixels into the shape's texture (made on first use, with
-    // mipmaps or without); the upload's result (CGLTexture::UploadPixelBuffer).
+    // mipmaps or without; made again in the heap's memory after that, see
+    // CGLTexture::SetStorageInHeap); the upload's result
+    // (CGLTexture::UploadPixelBuffer).
     int upload(const CStyledShape& shape, const CPixelBuffer& pixels, int mipmap = 1);
     // The shape's texture, or null before its first upload.
     CGLTexture* texture(const CStyledShape& shape) const;

@@ -12,6 +12,7 @@ ShapeTextureCache::~ShapeTextureCache() = default;
 int ShapeTextureCache::upload(const CStyledShape& shape, const CPixelBuffer& pixels, int mipmap)
 {
     std::unique_ptr<CGLTexture>& texture = m_textures[shape.RenderKey()];
+    const bool madeAgain = texture != nullptr;
     if (!texture && m_spare) {
         qm::Rect spare;
         m_spare->GetImageRect(spare);
@@ -28,6 +29,10 @@ int ShapeTextureCache::upload(const CStyledShape& shape, const CPixelBuffer& pix
         // than the render's last steps.
         texture->SetBuildLevels(false);
     }
+    // Made again after an edit, at about the size it had, the texture takes
+    // the old one's storage from the heap. A shape's first (a picture just
+    // opened) is mapped on its own, and goes back whole when the shape goes.
+    texture->SetStorageInHeap(madeAgain);
     texture->SetMipmap(mipmap);
     return texture->UploadPixelBuffer(pixels);
 }

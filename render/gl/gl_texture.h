@@ -93,6 +93,15 @@ public:
     // (the default). The filter samples level 0 only; a drawing that never
     // switches to a mipmap filter has no use for the levels.
     void SetBuildLevels(bool on) { m_levels = on; }
+    // Whether the driver takes the storage of the tiles (up to 128 MB in
+    // all) from the process heap itself rather than from memory mapped on
+    // its own, for a texture made again at about the same size time after
+    // time (an edited object's): the heap keeps the old storage for the new
+    // one, where mapped memory would go back to the system and cost tens of
+    // milliseconds to touch again (on a virtual machine). Off by default: a
+    // picture's storage is handed back whole once it goes.
+    void SetStorageInHeap(bool on) { m_storageInHeap = on; }
+    bool StorageInHeap() const { return m_storageInHeap; }
     // The next upload sends only this part while the texture exists.
     void SetUpdateRect(int left, int top, int right, int bottom);
     const qm::Rect& GetUpdateRect() const { return m_updateRect; }
@@ -158,6 +167,7 @@ private:
     // its bounds, and its texture is filled again after every edit.
     std::vector<qm::Rect> m_tileHeldBoxes;
     int m_mipmap = 1;
+    bool m_storageInHeap = false;
     bool m_levels = true;
     int m_ownerContext = 0;
 };

@@ -5,6 +5,7 @@
 #include "geometry/point_f.h"
 #include "geometry/raster/mask_buffer.h"
 #include "geometry/raster/pixel_buffer.h"
+#include "platform/heap_policy.h"
 #include "render/gl/gl_renderer.h"
 #include "render/gl/textured_quad.h"
 
@@ -25,6 +26,19 @@ namespace {
 // three times as long to reach the screen. The texels are the same bytes
 // either way.
 constexpr GLint kInternalFormat = GL_RGBA;
+
+// The most storage a texture asked to (SetStorageInHeap) takes from the
+// heap itself; larger ones are mapped on their own, as any other, so that
+// nothing of them stays resident once they go.
+constexpr size_t kHeapTextureBytes = size_t(128) << 20;
+// From this size, a deleted texture's storage is waited for (DeleteTextures).
+constexpr size_t kWaitedTextureBytes = size_t(4) << 20;
+
+size_t storageBytes(qm::Size size)
+{
+    return static_cast<size_t>(std::max(size.width, 0)) * static_cast<size_t>(std::max(size.height, 0)) *
+           sizeof(uint32_t);
+}
 
 int currentContextIndex()
 {
@@ -285,6 +299,9 @@ int CGLTexture::UploadPixelBuffer(const CPixelBuffer& buffer)
     // Tiles keep their mipmaps and linear filtering at any size up to the
     // maximum: only a buffer larger than one texture drops them (above).
     m_tileRects = qm::textureTiles(w, h, maxSide);
+    std::optional<qm::HeapServesEveryBlock> storageInHeap;
+    if (m_storageInHeap && storageBytes(qm::Size{w, h}) <= kHeapTextureBytes)
+        storageInHeap.emplace();
     m_tileNames.reserve(m_tileRects.size());
     m_tileTextureSizes.reserve(m_tileRects.size());
     // Every texel is written below (pixels or zero border): no clearing first.
@@ -453,6 +470,9 @@ qm::Rect CGLTexture::DrawPerspectiveMesh(const qm::PerspectiveMesh& mesh, const 
 void CGLTexture::DeleteTextures()
 {
     if (m_name != qm::kNoTexture || !m_tileNames.empty()) {
+        size_t largest = m_name != qm::kNoTexture ? storageBytes(m_textureSize) : 0;
+        for (const qm::Size& size : m_tileTextureSizes)
+            largest = std::max(largest, storageBytes(size));
         CGLRenderer* renderer = GetCurrentRenderer();
         const int remembered = renderer ? renderer->GetCurrentContext() : 0;
         if (renderer)
@@ -464,6 +484,12 @@ void CGLTexture::DeleteTextures()
         }
         if (!m_tileNames.empty())
             glDeleteTextures(static_cast<GLsizei>(m_tileNames.size()), m_tileNames.data());
+        // The driver holds a deleted texture's storage until the frames
+        // that drew it are done with it, so the texture made next (the
+        // object's after an edit) found it still in use and took fresh
+        // memory. Waiting for those frames hands the storage back now.
+        if (largest >= kWaitedTextureBytes)
+            glFinish();
         if (renderer)
             renderer->MakeCurrent(remembered);
     }

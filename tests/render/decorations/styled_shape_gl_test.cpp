@@ -207,6 +207,11 @@ TEST_F(StyledShapeGl, TextureCacheUploadsPerShape)
     qm::Rect imageRect;
     texture->GetImageRect(imageRect);
     EXPECT_EQ(imageRect, shape->m_rendered->m_rect);
+    // Made again after an edit, its storage comes from the heap; the first
+    // (a picture just opened) is mapped on its own.
+    EXPECT_FALSE(texture->StorageInHeap());
+    EXPECT_NE(textures.upload(*shape, *shape->m_rendered), 0);
+    EXPECT_TRUE(texture->StorageInHeap());
 
     CStyledShape copy(*shape);
     EXPECT_EQ(textures.texture(copy), nullptr);

@@ -5,6 +5,7 @@
 #include "geometry/view/gl_overlay.h"
 #include "geometry/view/view_projection.h"
 #include "platform/gl/gl_surface.h"
+#include "platform/heap_policy.h"
 #include "render/gl/gl_renderer.h"
 #include "render/gl/gl_texture.h"
 #include "render/gl/tile_renderer.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <malloc.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -348,6 +350,73 @@ TEST_F(RenderGl, TilesOfALargePictureAreSentFromItsOwnPixels)
     // The driver's two tiles, and less than half a tile on top of them.
     EXPECT_LT(peak.growth(), 2.5 * tileBytes) << "a tile went through a packed copy";
     EXPECT_EQ(countMismatches(renderTiled(texture, 4096, 2048, 0), source, 0), 0);
+}
+
+// The bytes the C library holds for the process: its heaps and the blocks
+// it mapped on their own.
+size_t heapHeld()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.arena + heap.hblkhd;
+}
+
+// An edited object's texture is made again after every edit, at about the
+// size it had. It must take the memory of the one it replaces, which must
+// stay the process's: memory handed back to the system cost as much to
+// touch again as drawing the object did (on a virtual machine). A picture's
+// texture hands its memory back whole once it goes.
+TEST_F(RenderGl, AnEditedObjectsTextureIsMadeAgainInTheMemoryTheOldOneHeld)
+{
+    if (!qm::test::residentMemoryMeasuredHere())
+        GTEST_SKIP() << "the sanitizer's allocator serves blocks its own way";
+    qm::keepLargeBlocksInHeap(); // as the program does when it starts
+    constexpr size_t kMB = size_t(1) << 20;
+    auto filled = [](int width, int height, uint32_t pixel) {
+        CPixelBuffer buffer(qm::Rect{0, 0, width, height});
+        std::fill_n(buffer.Data(), buffer.PixelCount(), pixel);
+        return buffer;
+    };
+    const CPixelBuffer first = filled(3300, 3200, 0x80402010u);
+    const CPixelBuffer second = filled(3240, 3200, 0x80102040u);
+    const size_t secondBytes = static_cast<size_t>(second.PixelCount()) * 4;
+    qm::setNpotSupport(1);
+    if (qm::maxTextureSize() < 3300)
+        GTEST_SKIP() << "the driver's textures are smaller than the object";
+    CGLTexture other;
+    other.UploadPixelBuffer(filled(4, 4, 0xFF000000u));
+    const struct
+    {
+        const char* what;
+        bool storageInHeap;
+    } cases[] = {{"an object's texture", true}, {"a picture's texture", false}};
+    for (const auto& c : cases) {
+        CGLTexture texture;
+        texture.SetBuildLevels(false);
+        texture.SetStorageInHeap(c.storageInHeap);
+        const size_t before = heapHeld();
+        texture.UploadPixelBuffer(first);
+        if (heapHeld() < before + static_cast<size_t>(first.PixelCount()) * 4)
+            GTEST_SKIP() << "the driver keeps textures outside the process's heap";
+        // A frame draws the texture, the next one the rest of the picture.
+        texture.DrawTiled(255, nullptr);
+        m_renderer.FinishAndSwap();
+        other.DrawTiled(255, nullptr);
+        glFlush();
+
+        const size_t held = heapHeld();
+        texture.UploadPixelBuffer(second);
+        EXPECT_LT(heapHeld(), held + kMB) << c.what << ": made again in fresh memory";
+        EXPECT_EQ(countMismatches(renderTiled(texture, 64, 64, 0), filled(64, 64, 0x80102040u), 0), 0) << c.what;
+        // The texture goes, and the frames that drew it are done.
+        texture.DeleteTextures();
+        other.DrawTiled(255, nullptr);
+        m_renderer.FinishAndSwap();
+        if (c.storageInHeap)
+            EXPECT_GT(heapHeld() + kMB, held) << c.what << ": its memory went back to the system";
+        else
+            EXPECT_LT(heapHeld() + secondBytes, held + kMB) << c.what << ": its memory stayed";
+        malloc_trim(0);
+    }
 }
 
 TEST_F(RenderGl, TileWithinTheMaximumKeepsItsMipmapsAndLinearFiltering)

@@ -38,6 +38,10 @@ constexpr int kDefaultMappedBlocks = 65536;
 constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
 constexpr size_t kAdviseFromBytes = size_t(4) << 20;
 
+// Scopes of HeapServesEveryBlock alive now.
+std::mutex g_heapOnlyMutex;
+int g_heapOnlyScopes = 0;
+
 #if defined(__GLIBC__) && defined(__linux__)
 
 constexpr const char* kTunables = "GLIBC_TUNABLES";
@@ -142,14 +146,6 @@ void releaseFreeHeap()
         malloc_trim(0);
 #endif
 }
-
-namespace {
-
-// Scopes of HeapServesEveryBlock alive now.
-std::mutex g_heapOnlyMutex;
-int g_heapOnlyScopes = 0;
-
-} // namespace
 
 HeapServesEveryBlock::HeapServesEveryBlock()
 {

@@ -93,9 +93,9 @@ public:
     // (the default). The filter samples level 0 only; a drawing that never
     // switches to a mipmap filter has no use for the levels.
     void SetBuildLevels(bool on) { m_levels = on; }
-    // Whether the driver takes the storage of the tiles (up to 128 MB in
-    // all) from the process heap itself rather than from memory mapped on
-    // its own, for a texture made again at about the same size time after
+    // Whether the driver takes the storage of the tiles (for an image of up
+    // to 128 MB) from the process heap itself rather than from memory mapped
+    // on its own, for a texture made again at about the same size time after
     // time (an edited object's): the heap keeps the old storage for the new
     // one, where mapped memory would go back to the system and cost tens of
     // milliseconds to touch again (on a virtual machine). Off by default: a

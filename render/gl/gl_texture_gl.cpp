@@ -27,9 +27,9 @@ namespace {
 // either way.
 constexpr GLint kInternalFormat = GL_RGBA;
 
-// The most storage a texture asked to (SetStorageInHeap) takes from the
-// heap itself; larger ones are mapped on their own, as any other, so that
-// nothing of them stays resident once they go.
+// The largest image whose texture, when asked to (SetStorageInHeap), takes
+// its storage from the heap itself; larger ones are mapped on their own, as
+// any other, so that nothing of them stays resident once they go.
 constexpr size_t kHeapTextureBytes = size_t(128) << 20;
 // From this size, a deleted texture's storage is waited for (DeleteTextures).
 constexpr size_t kWaitedTextureBytes = size_t(4) << 20;

@@ -3,7 +3,6 @@
 #include "geometry/raster/block_box.h"
 #include "geometry/raster/mask_buffer.h"
 #include "geometry/raster/pixel_buffer.h"
-#include "platform/heap_policy.h"
 #include "platform/least_used.h"
 
 #include <algorithm>
@@ -42,9 +41,7 @@ std::shared_ptr<const KeptMask> KeptMask::Of(const CMaskBuffer& mask, const Rect
     auto kept = std::make_shared<KeptMask>();
     kept->box = box;
     if (!kept->box.isEmpty()) {
-        // Large pages for a large box: a poster-sized walk's snapshot faulted
-        // in small pages cost more than drawing the step it keeps.
-        resizeForWriting(kept->bytes, static_cast<size_t>(kept->box.width()) * kept->box.height());
+        kept->bytes.sizeForWriting(static_cast<size_t>(kept->box.width()) * kept->box.height());
         copyBox(mask.Data(), mask.m_width, kept->box, kept->bytes.data());
     }
     return kept;
@@ -61,7 +58,7 @@ std::shared_ptr<const KeptPixels> KeptPixels::Of(const CPixelBuffer& pixels, con
     auto kept = std::make_shared<KeptPixels>();
     kept->box = intersectRect(box, Rect{0, 0, pixels.Width(), pixels.Height()});
     if (!kept->box.isEmpty()) {
-        resizeForWriting(kept->pixels, static_cast<size_t>(kept->box.width()) * kept->box.height());
+        kept->pixels.sizeForWriting(static_cast<size_t>(kept->box.width()) * kept->box.height());
         copyBox(pixels.Data(), pixels.Width(), kept->box, kept->pixels.data());
     }
     return kept;

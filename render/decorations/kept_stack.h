@@ -16,8 +16,8 @@
 // outline, the bounds) starts a new stack.
 
 #include "geometry/point_f.h"
-#include "platform/heap_policy.h"
 #include "platform/int_geometry.h"
+#include "platform/large_blocks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +34,7 @@ namespace qm {
 struct KeptMask
 {
     Rect box; // buffer columns and rows; empty when every byte is 0
-    UnwrittenVector<uint8_t> bytes;
+    LargeArray<uint8_t> bytes;
 
     // The covered part of mask.
     static std::shared_ptr<const KeptMask> Of(const CMaskBuffer& mask);
@@ -49,7 +49,7 @@ struct KeptMask
 struct KeptPixels
 {
     Rect box;
-    UnwrittenVector<uint32_t> pixels;
+    LargeArray<uint32_t> pixels;
 
     static std::shared_ptr<const KeptPixels> Of(const CPixelBuffer& pixels, const Rect& box);
     void RestoreInto(CPixelBuffer& pixels) const;

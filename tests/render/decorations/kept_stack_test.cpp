@@ -4,6 +4,7 @@
 
 #include "geometry/raster/mask_buffer.h"
 #include "geometry/raster/pixel_buffer.h"
+#include "platform/large_blocks.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,47 @@ TEST(KeptStack, ResumesAtTheFirstChangeWhereTheWalkCanStartAgain)
     EXPECT_FALSE(qm::MaskIsKept(*last, keysOf("abcde", "wxyzv", "yyyyy"), 4));
 }
 
+// A render snapshots its walk as it goes. A poster's snapshot (tens of
+// megabytes) made of fresh memory cost the first edits after a picture
+// opened as much again as the render, on a virtual machine: it must take
+// the pages that the render's own freed buffers left, as the render's
+// buffers do, and give them back there when the stack goes during a render.
+TEST(KeptStack, SnapshotsTakeThePagesARenderFreed)
+{
+    CPixelBuffer pixels(qm::Rect{0, 0, 2000, 1000});
+    pixels.Fill(0x80402010u);
+    CMaskBuffer mask(0, 0, 3000, 2000);
+    mask.Fill(0);
+    mask.Data()[3 * 3000 + 2] = 1;
+    mask.Data()[1990 * 3000 + 2990] = 255;
+    // Made before the render: its buffers would take the kept pages too.
+    CPixelBuffer back(qm::Rect{0, 0, 2000, 1000});
+    back.Fill(0);
+    CMaskBuffer maskBack(0, 0, 3000, 2000);
+    maskBack.Fill(0);
+    constexpr size_t kMB = size_t(1) << 20;
+    qm::DropKeptLargeBlocks();
+    {
+        const qm::LargeBlockReuse render;
+        qm::NewLargeBlock<uint8_t>(16 * kMB).reset();
+        const size_t freed = qm::KeptLargeBlockBytes();
+        ASSERT_GE(freed, 16 * kMB);
+
+        auto stacked = qm::KeptPixels::Of(pixels, qm::Rect{0, 0, 2000, 1000});
+        auto kept = qm::KeptMask::Of(mask);
+        EXPECT_LE(qm::KeptLargeBlockBytes() + 14 * kMB, freed) << "a snapshot took fresh memory";
+        stacked->RestoreInto(back);
+        EXPECT_TRUE(back.IsSamePixels(pixels));
+        kept->RestoreInto(maskBack);
+        EXPECT_EQ(0, std::memcmp(maskBack.Data(), mask.Data(), mask.ByteCount()));
+
+        stacked.reset();
+        kept.reset();
+        EXPECT_EQ(qm::KeptLargeBlockBytes(), freed) << "a snapshot's pages left the render's";
+    }
+    qm::DropKeptLargeBlocks();
+}
+
 TEST(KeptStack, BuffersKeepTheirCoveredPartAndComeBackWhole)
 {
     CMaskBuffer mask(0, 0, 30, 20);
@@ -158,7 +200,7 @@ TEST(KeptStack, StacksStayWithinTheirCountAndBytes)
 
     // Buffers shared between steps count once.
     auto shared = std::make_shared<qm::KeptMask>();
-    shared->bytes.resize(100);
+    shared->bytes.sizeForWriting(100);
     qm::KeptStack stack;
     stack.steps.resize(3);
     for (qm::KeptStep& s : stack.steps)

@@ -373,7 +373,7 @@ TEST_F(RenderGl, AnEditedObjectsTextureIsMadeAgainInTheMemoryTheOldOneHeld)
     constexpr size_t kMB = size_t(1) << 20;
     auto filled = [](int width, int height, uint32_t pixel) {
         CPixelBuffer buffer(qm::Rect{0, 0, width, height});
-        std::fill_n(buffer.Data(), buffer.PixelCount(), pixel);
+        buffer.Fill(pixel);
         return buffer;
     };
     const CPixelBuffer first = filled(3300, 3200, 0x80402010u);
